@@ -1,0 +1,390 @@
+// The water substances: states from every pair of arguments, the state
+// cache, errors and units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "model/document_settings.h"
+#include "model/program_units.h"
+#include "properties/fluid_catalog.h"
+#include "properties/property_units.h"
+#include "properties/steam_nbs.h"
+#include "properties/steam_nbs_core.h"
+#include "properties/substance_factory.h"
+#include "session/document_reset.h"
+#include "steam_test_support.h"
+
+namespace voq {
+namespace {
+
+using steam_test::Call;
+using steam_test::Steam;
+using steam_test::UpperCaseName;
+using steam_test::UseSi;
+
+constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
+using Slot = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
+constexpr Slot kSlots[8] = {nullptr,
+                            &TSubstanceBase::Temperature,
+                            &TSubstanceBase::Pressure,
+                            &TSubstanceBase::Enthalpy,
+                            &TSubstanceBase::IntEnergy,
+                            &TSubstanceBase::Entropy,
+                            &TSubstanceBase::Volume,
+                            &TSubstanceBase::Quality};
+
+class SteamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseSi(false); }
+};
+
+Extended Relative(Extended value, Extended reference) { return std::fabs(value / reference - 1); }
+
+TEST_F(SteamTest, FactoryMakesOneObjectTypeForTheFiveRows) {
+  for (const char* name : {"Steam", "Water", "Steam_NBS", "R718", "Ice"}) {
+    const int32_t row = FindSubstanceRow(UpperCaseName(name));
+    std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
+    auto* steam = dynamic_cast<TSteamNBSSubstance*>(object.get());
+    ASSERT_NE(steam, nullptr) << name;
+    EXPECT_EQ(steam->IceFlag, std::string(name) == "Ice" ? 1 : 0) << name;
+    EXPECT_EQ(steam->isIdealGas(), 0);
+    EXPECT_EQ(steam->MolarMass(), 18.015268L);
+  }
+  EXPECT_NE(SteamNBSCoefficients, nullptr);
+}
+
+TEST_F(SteamTest, CriticalConstantsInTheDocumentsUnits) {
+  auto water = Steam("Water");
+  EXPECT_EQ(water->T_crit(), 647.134L);
+  EXPECT_EQ(water->P_crit(), 22064);
+  DocumentSettings.AbsoluteTemperature = 0;
+  DocumentSettings.PressureUnit = 3;
+  EXPECT_NEAR(water->T_crit(), 373.984L, 1e-12L);
+  EXPECT_NEAR(water->P_crit(), 22.064L, 1e-12L);
+}
+
+// IAPWS-95 (steam_iapws95_reference.py). Tolerances: the known difference
+// between this formulation and IAPWS-95 on such a grid, 0.2 % in v and h
+// and 0.01 kJ/kg-K in s (at 1000 K and 50 MPa the two differ by 0.18 % in
+// h and 0.008 kJ/kg-K in s; Wagner and Pruss 2002, section 7, compare the
+// two formulations). cp and w come from differences of this formulation and
+// differ from IAPWS-95 by up to 1.5 % (near the critical region at 700 K
+// and 30 MPa) and 1 % elsewhere.
+struct TGridPoint {
+  Extended T, P, h, s, v, cp, w;
+};
+constexpr TGridPoint kIapws95Grid[] = {
+    {300, 101.325L, 112.6549L, 0.39306L, 1.0034550e-03L, 4.1806L, 1501.52L},
+    {300, 10000, 121.7343L, 0.39029L, 9.9904588e-04L, 4.1536L, 1518.16L},
+    {300, 50000, 157.7553L, 0.37828L, 9.8246665e-04L, 4.0622L, 1585.01L},
+    {400, 101.325L, 2730.3014L, 7.49620L, 1.8019839e+00L, 2.0093L, 490.26L},
+    {400, 20000, 546.6154L, 1.58302L, 1.0556199e-03L, 4.2060L, 1555.69L},
+    {500, 1000, 2891.2183L, 6.82499L, 2.2063881e-01L, 2.2795L, 535.74L},
+    {500, 50000, 991.2933L, 2.50146L, 1.1509066e-03L, 4.3697L, 1415.41L},
+    {600, 5000, 3005.8652L, 6.34780L, 4.9036023e-02L, 2.8334L, 561.07L},
+    {600, 30000, 1471.3562L, 3.41889L, 1.4296469e-03L, 5.5795L, 940.02L},
+    {700, 10000, 3177.3598L, 6.33052L, 2.8284647e-02L, 2.8741L, 602.20L},
+    {700, 30000, 2631.4398L, 5.17538L, 5.4277977e-03L, 10.3512L, 480.01L},
+    {800, 20000, 3326.3973L, 6.25298L, 1.5773771e-02L, 3.0783L, 638.50L},
+    {1000, 1000, 3985.7234L, 8.33797L, 4.6034082e-01L, 2.3048L, 759.50L},
+    {1000, 50000, 3701.2583L, 6.30573L, 8.0984265e-03L, 3.1763L, 740.02L},
+};
+
+TEST_F(SteamTest, SingleStatesAgainstIapws95) {
+  auto steam = Steam("Steam");
+  for (const TGridPoint& p : kIapws95Grid) {
+    SCOPED_TRACE(testing::Message() << p.T << " K " << p.P << " kPa");
+    EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Enthalpy, kT, p.T, kP, p.P), p.h), 2e-3L);
+    EXPECT_NEAR(Call(*steam, &TSubstanceBase::Entropy, kT, p.T, kP, p.P), p.s, 0.01L);
+    EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Volume, kT, p.T, kP, p.P), p.v), 2e-3L);
+    const Extended cpTolerance = p.T == 700 && p.P == 30000 ? 0.015L : 0.01L;
+    EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SpecHeat, kT, p.T, kP, p.P), p.cp), cpTolerance);
+    EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SoundSpeed, kT, p.T, kP, p.P), p.w), 0.01L);
+    EXPECT_EQ(CalcErrorCode, 0);
+  }
+}
+
+TEST_F(SteamTest, QualityIsThePhaseIndicatorOutsideTheDome) {
+  auto steam = Steam("Steam");
+  EXPECT_EQ(Call(*steam, &TSubstanceBase::Quality, kT, 400, kP, 101.325L), 100);
+  EXPECT_EQ(Call(*steam, &TSubstanceBase::Quality, kT, 300, kP, 101.325L), -100);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(SteamTest, MixtureEnthalpyIsTheMeanAtHalfQualityInCelsius) {
+  DocumentSettings.AbsoluteTemperature = 0;
+  auto steam = Steam("Steam");
+  const Extended hf = Call(*steam, &TSubstanceBase::Enthalpy, kT, 100, kX, 0);
+  const Extended hg = Call(*steam, &TSubstanceBase::Enthalpy, kT, 100, kX, 1);
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 100, kX, 0.5L), (hf + hg) / 2, 1e-9L);
+  // The state reports T in the document's scale.
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kX, 0.5L, kH, (hf + hg) / 2), 100, 1e-6L);
+}
+
+// IAPWS-95 saturated states at 373.15 K (python3-iapws) in English units:
+// hf 180.21, hg 1150.29 Btu/lbm, vg 26.779 ft3/lbm, P 14.709 psia. This
+// formulation's temperature scale puts 14.696 psia (1 atm) at 212 F.
+TEST_F(SteamTest, SaturatedStatesInEnglishUnits) {
+  DocumentSettings.UnitSystem = 1;
+  DocumentSettings.AbsoluteTemperature = 0;
+  DocumentSettings.PressureUnit = 0;
+  auto steam = Steam("Steam");
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 212, kX, 0), 180.21L, 0.1L);
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 212, kX, 1), 1150.29L, 0.5L);
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Volume, kT, 212, kX, 1), 26.779L, 0.05L);
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Pressure, kT, 212, kX, 1), 14.696L, 0.005L);
+  // From P the auxiliary saturation equation gives 373.1246 K = 211.954 F,
+  // with IAPWS-95's normal boiling point (373.1243 K).
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 14.696L, kX, 1), 211.954L, 0.01L);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(SteamTest, ArgumentErrors) {
+  auto steam = Steam("Steam");
+  struct Case {
+    Slot slot;
+    int32_t k1, k2, count, error;
+  };
+  const Case cases[] = {
+      {&TSubstanceBase::Temperature, kH, kU, 2, kMsgEnthalpyIndependent},
+      {&TSubstanceBase::Enthalpy, kT, kT, 2, kMsgIdenticalIndependentVariables},
+      {&TSubstanceBase::Temperature, kT, kP, 2, kMsgIndependentIsDependent},
+      {&TSubstanceBase::Enthalpy, kT, 0, 1, kMsgPropertyNeedsTwoVariables},
+      {&TSubstanceBase::Enthalpy, 0, 0, 0, kMsgPropertyIndicator},
+      {&TSubstanceBase::Enthalpy, kT, 13, 2, kMsgPropertyIndicator},
+  };
+  for (const Case& c : cases) {
+    CalcErrorCode = 0;
+    steam->ArgCount = c.count;
+    steam->ArgKind = {0, c.k1, c.k2, 0};
+    TPropertyArgumentRecord a;
+    a.Value[1] = 300;
+    a.Value[2] = 400;
+    UnitConversionEnabled = true;
+    (steam.get()->*c.slot)(a);
+    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << " " << c.k2;
+  }
+  // The compiler's probe call checks the kinds and solves nothing: (h, u)
+  // is refused by its solver, so only at run time.
+  steam->SuppressWarnings = 1;
+  CalcErrorCode = 0;
+  Call(*steam, &TSubstanceBase::Enthalpy, kT, 300, kT, 400);
+  EXPECT_EQ(CalcErrorCode, kMsgIdenticalIndependentVariables);
+  CalcErrorCode = 0;
+  SteamStateBlock[2] = 4321;
+  EXPECT_EQ(Call(*steam, &TSubstanceBase::Pressure, kH, 1, kU, 2), 4321);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(SteamTest, StateErrors) {
+  auto water = Steam("Water");
+  struct Case {
+    int32_t k1;
+    Extended v1;
+    int32_t k2;
+    Extended v2;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {kT, 300, kH, 50, kMsgNoStateForTH},          // below hf = 112.6
+      {kT, 650, kX, 0.5L, kMsgAboveCriticalPoint},  // above 647.134 K
+      {kP, 23000, kX, 0.5L, kMsgAboveCriticalPoint},
+      {kT, 400, kX, 1.5L, kMsgQualityRange},
+      {kP, 100, kX, -0.1L, kMsgQualityRange},
+      {kH, 2500, kX, 2, kMsgQualityRange},
+      {kH, 100, kS, 9, kMsgHsNoConvergence},        // no such state
+      {kT, 300, kP, -5, kMsgPressureBecameNegative},
+  };
+  for (const Case& c : cases) {
+    CalcErrorCode = 0;
+    EXPECT_EQ(Call(*water, &TSubstanceBase::Volume, c.k1, c.v1, c.k2, c.v2), 999);
+    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2;
+    // A failed solution leaves 999 in every entry of the block.
+    EXPECT_EQ(SteamStateBlock[1], 999);
+    EXPECT_EQ(SteamStateBlock[10], 999);
+  }
+}
+
+TEST_F(SteamTest, InternalEnergyBelowTheLiquidGivesACompressedLiquid) {
+  auto water = Steam("Water");
+  const Extended uf = Call(*water, &TSubstanceBase::IntEnergy, kT, 300, kX, 0);
+  EXPECT_EQ(Call(*water, &TSubstanceBase::Quality, kT, 300, kU, uf - 0.01L), -100);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_GT(SteamStateBlock[2], 3.54L);  // above the saturation pressure
+}
+
+// The saturation temperature at 101.325 kPa comes from the auxiliary
+// equation (373.1246 K) and the mixture from the saturated states there.
+TEST_F(SteamTest, PressureAndEnthalpyInTheDome) {
+  auto steam = Steam("Steam");
+  const Extended T = Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kH, 2000);
+  EXPECT_NEAR(T, WaterSatTemperature(101.325L), 1e-12L);
+  const Extended x = SteamStateBlock[7];
+  const TSteamSatState sat = SteamSatStateAtT(T);
+  EXPECT_NEAR(x, (2000 - sat.hf) / (sat.hg - sat.hf), 1e-12L);
+  EXPECT_EQ(SteamStateBlock[2], 101.325L);
+}
+
+// The (P, x) pair at 101.325 kPa is evaluated at 373.1246 K, where the
+// formulation's own saturation pressure is 101.23 kPa: against IAPWS-95 at
+// 101.325 kPa (vg 1.6732011 m3/kg, hf 419.0577 kJ/kg, sf 1.306921 kJ/kg-K)
+// vg is about 0.11 % high and hf and sf about 0.025 % low.
+TEST_F(SteamTest, PressureAndQualityAtOneAtmosphere) {
+  auto steam = Steam("Steam");
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kX, 0), 373.1246L, 1e-4L);
+  const TSteamSatState sat = SteamSatStateAtT(SteamStateBlock[1]);
+  EXPECT_NEAR(sat.P, 101.23L, 0.01L);
+  const Extended hf = Call(*steam, &TSubstanceBase::Enthalpy, kP, 101.325L, kX, 0);
+  const Extended sf = Call(*steam, &TSubstanceBase::Entropy, kP, 101.325L, kX, 0);
+  const Extended vg = Call(*steam, &TSubstanceBase::Volume, kP, 101.325L, kX, 1);
+  EXPECT_EQ(hf, sat.hf);
+  EXPECT_EQ(sf, sat.sf);
+  EXPECT_EQ(vg, sat.vg);
+  EXPECT_LT(Relative(vg, 1.6732011L), 1.2e-3L);
+  EXPECT_GT(vg, 1.6732011L);
+  EXPECT_LT(Relative(hf, 419.0577L), 3e-4L);
+  EXPECT_LT(Relative(sf, 1.306921L), 3e-4L);
+}
+
+TEST_F(SteamTest, IceAndWaterAtThePointOfFusion) {
+  auto ice = Steam("Ice");
+  auto water = Steam("Water");
+  const Extended hIce = Call(*ice, &TSubstanceBase::Enthalpy, kT, 273.15L, kX, 0);
+  EXPECT_EQ(SteamStateBlock[1], 273.15L);
+  const Extended hWater = Call(*water, &TSubstanceBase::Enthalpy, kT, 273.15L, kX, 0);
+  EXPECT_EQ(SteamStateBlock[1], 273.15L);
+  EXPECT_EQ(CalcErrorCode, 0);
+  // The heat of fusion at the triple point is 333.4 kJ/kg (IAPWS R10-06).
+  EXPECT_NEAR(hWater - hIce, 333.4L, 1.0L);
+  EXPECT_NEAR(hWater, 0, 0.05L);
+}
+
+TEST_F(SteamTest, RepeatedStatesComeFromTheBlockExceptTP) {
+  auto steam = Steam("Steam");
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  // A marker in the block shows whether the next call solved again.
+  SteamStateBlock[4] = 12345;
+  EXPECT_EQ(Call(*steam, &TSubstanceBase::IntEnergy, kH, 3000, kP, 500), 12345);
+  Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500);
+  SteamStateBlock[3] = 12345;
+  EXPECT_NE(Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500), 12345);
+  // Ice does not reuse a state that Steam computed.
+  auto ice = Steam("Ice");
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  SteamStateBlock[4] = 12345;
+  EXPECT_NE(Call(*ice, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
+}
+
+TEST_F(SteamTest, ClearingTheCompiledEquationsAndANewDocumentEmptyTheBlock) {
+  auto steam = Steam("Steam");
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  EXPECT_EQ(SteamStateBlock[10], -1);
+  ClearCompiledEquations();
+  EXPECT_TRUE(IsBlank(SteamStateBlock[1]));
+  EXPECT_TRUE(IsBlank(SteamStateBlock[10]));
+  SteamStateBlock[4] = 12345;
+  EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  ResetDocument();
+  EXPECT_EQ(SteamStateBlock[1], -999);
+  EXPECT_EQ(SteamStateBlock[10], 0);
+}
+
+TEST_F(SteamTest, MolarBasisMultipliesOutputsAndDividesInputsOnce) {
+  auto steam = Steam("Steam");
+  const Extended h = Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 1000);
+  const Extended s = Call(*steam, &TSubstanceBase::Entropy, kT, 500, kP, 1000);
+  const Extended v = Call(*steam, &TSubstanceBase::Volume, kT, 500, kP, 1000);
+  UseSi(true);
+  auto molar = Steam("Steam");
+  const Extended M = 18.015268L;
+  EXPECT_NEAR(Call(*molar, &TSubstanceBase::Enthalpy, kT, 500, kP, 1000), M * h, 1e-9L * M * h);
+  EXPECT_NEAR(Call(*molar, &TSubstanceBase::Volume, kT, 500, kP, 1000), M * v, 1e-12L);
+  EXPECT_NEAR(Call(*molar, &TSubstanceBase::Temperature, kP, 1000, kH, M * h), 500, 1e-6L);
+  EXPECT_NEAR(Call(*molar, &TSubstanceBase::Pressure, kH, M * h, kS, M * s), 1000, 1e-3L);
+  EXPECT_NEAR(SteamStateBlock[1], 500, 1e-5L);
+}
+
+// Every pair solved back to the state it was computed from. States are
+// built from (T, P) or (T, x) and cover liquid, vapour, supercritical and
+// two-phase states. The two-phase states have low or middle qualities: at
+// high quality h and s of the mixture at fixed x pass through a maximum or
+// a minimum with T (hg peaks near 500 K), and (h, x) or (s, x) then has two
+// solutions.
+struct TRoundTripState {
+  Extended T;
+  int32_t kind2;
+  Extended value2;
+};
+constexpr TRoundTripState kRoundTripStates[] = {
+    {300, kP, 101.325L},  {350, kP, 5000},     {450, kP, 2000},      {400, kP, 50},
+    {500, kP, 1000},      {600, kP, 5000},     {700, kP, 30000},     {800, kP, 20000},
+    {373.15L, kX, 0.2L},  {450, kX, 0.2L},     {550, kX, 0.5L},      {300, kX, 0.05L},
+};
+
+TEST_F(SteamTest, RoundTripsOfEveryPair) {
+  auto steam = Steam("Steam");
+  for (const TRoundTripState& state : kRoundTripStates) {
+    std::array<Extended, 8> value{};
+    for (int32_t k = kP; k <= kX; ++k) {
+      if (k == state.kind2) continue;
+      value[static_cast<size_t>(k)] = Call(*steam, kSlots[k], kT, state.T, state.kind2, state.value2);
+    }
+    value[kT] = state.T;
+    value[static_cast<size_t>(state.kind2)] = state.value2;
+    ASSERT_EQ(CalcErrorCode, 0);
+    const bool twoPhase = state.kind2 == kX;
+    // Liquids and dense supercritical states barely change with P (and v
+    // barely with T).
+    const bool dense = state.kind2 == kP && value[kV] < 0.01L;
+    for (int32_t k1 = kT; k1 <= kX; ++k1) {
+      for (int32_t k2 = k1 + 1; k2 <= kX; ++k2) {
+        if (k1 == kH && k2 == kU) continue;
+        // The phase indicator is no input; T and P do not fix a two-phase state.
+        if (!twoPhase && k2 == kX) continue;
+        if (twoPhase && k1 == kT && k2 == kP) continue;
+        SCOPED_TRACE(testing::Message() << "state T=" << state.T << " kind " << state.kind2 << "="
+                                        << state.value2 << " pair " << k1 << "," << k2);
+        const int32_t wanted = (k1 == kT || k2 == kT) ? (k1 == kP || k2 == kP ? kH : kP) : kT;
+        // The block holds this very state: emptied, it cannot answer.
+        EmptySteamStateBlock();
+        Call(*steam, kSlots[wanted], k1, value[static_cast<size_t>(k1)], k2, value[static_cast<size_t>(k2)]);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const Extended T = SteamStateBlock[1];
+        const Extended P = SteamStateBlock[2];
+        const bool hasT = k1 == kT;
+        const bool hasP = k1 == kP || k2 == kP;
+        if (twoPhase && !hasT) {
+          // Without T the saturation temperature comes from the auxiliary
+          // equation, which differs from the Gibbs-equality temperature by
+          // at most 0.03 K on this grid (0.0003 K at 373 K).
+          EXPECT_NEAR(T, state.T, 0.03L);
+          EXPECT_LT(Relative(P, value[kP]), hasP ? 1e-6L : 1e-3L);
+        } else if (dense && !(hasT && hasP)) {
+          // The pair's own residual is the test, |f| < 1e-7 in the pair's
+          // units. In v this allows 1e-7/(v beta), 0.4 K at 300 K, and
+          // 1e-7/(v kappa), 200 kPa. Two of h, u and s leave P a few hundred
+          // kPa off in the liquid (s at fixed u hardly depends on P), and T
+          // some 0.004 K.
+          for (int32_t k : {k1, k2}) {
+            EXPECT_NEAR(SteamStateBlock[static_cast<size_t>(k)], value[static_cast<size_t>(k)], 1e-7L) << k;
+          }
+          if (k1 != kV && k2 != kV) {
+            EXPECT_NEAR(T, state.T, 0.01L);
+          }
+        } else {
+          EXPECT_LT(Relative(T, state.T), 1e-6L);
+          EXPECT_LT(Relative(P, value[kP]), 1e-6L);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq
