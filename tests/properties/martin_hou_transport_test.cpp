@@ -1,0 +1,205 @@
+// Viscosity, conductivity, Prandtl number and surface tension of the
+// Martin-Hou substances, and the Stiel-Thodos dense-fluid functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/number_format.h"
+#include "core/text_utils.h"
+#include "model/document_settings.h"
+#include "properties/fluid_catalog.h"
+#include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_solver.h"
+#include "properties/martin_hou_substance.h"
+#include "properties/property_units.h"
+#include "properties/stiel_thodos.h"
+#include "properties/substance_factory.h"
+
+namespace voq {
+namespace {
+
+constexpr int32_t kT = 1, kP = 2, kX = 7;
+
+// SI with kelvin, kPa and kJ.
+void UseSiKelvin() {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.MolarBasis = 0;
+  DocumentSettings.AbsoluteTemperature = 1;
+  DocumentSettings.PressureUnit = 0;
+  DocumentSettings.EnergyUnit = 1;
+  UnitConversionEnabled = true;
+}
+
+std::unique_ptr<TMartinHouSubstance> Fluid(const std::string& name) {
+  const int32_t row = FindSubstanceRow(UpperCaseText(name));
+  auto* object = dynamic_cast<TMartinHouSubstance*>(CreatePropertyObject(row));
+  EXPECT_NE(object, nullptr) << name;
+  return std::unique_ptr<TMartinHouSubstance>(object);
+}
+
+template <typename Op>
+Extended Call(TMartinHouSubstance& s, Op op, int32_t k1, Extended v1, int32_t k2 = 0, Extended v2 = 0) {
+  s.ArgCount = k2 == 0 ? 1 : 2;
+  s.ArgKind[1] = k1;
+  s.ArgKind[2] = k2;
+  TPropertyArgumentRecord a;
+  a.Value[1] = v1;
+  a.Value[2] = v2;
+  ClearCalcError();
+  return (s.*op)(a);
+}
+
+std::string Format3(Extended x) { return FormatValue(TDisplayFormat{kStyleAutomatic, 3}, x); }
+
+class MartinHouTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseSiKelvin(); }
+};
+
+// The dense-fluid functions around their joins: D meets the middle branch
+// 0.0607 (9.045 rhor + 0.63)^1.739 at rhor = 0.9, and D' meets D at 2.2
+// (the further term is 1.9e-9 there). Values by hand: at 0.9 the middle
+// branch is 2.649159; D(2.2) = 22.48473.
+TEST(StielThodosTest, DenseFunctionsJoin) {
+  const auto middle = [](Extended r) { return 0.0607L * std::pow(9.045L * r + 0.63L, 1.739L); };
+  struct Case {
+    Extended rhor;
+    Extended expected;
+    Extended (*f)(Extended);
+    double tolerance;
+  };
+  const Case cases[] = {
+      {0.9L, middle(0.9L), StielThodosDenseD, 1e-6},
+      {0.9L, 2.649159L, StielThodosDenseD, 1e-6},
+      {2.2L, 22.48473L, StielThodosDenseD, 1e-6},
+      {2.2L, StielThodosDenseD(2.2L), StielThodosDenseDPrime, 3e-8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(static_cast<double>(c.f(c.rhor) / c.expected), 1, c.tolerance) << static_cast<double>(c.rhor);
+  }
+  // No step just across either join.
+  EXPECT_NEAR(static_cast<double>(StielThodosDenseD(0.9001L) / middle(0.9L)), 1, 2e-4);
+  EXPECT_NEAR(static_cast<double>(StielThodosDenseDPrime(2.2001L) / StielThodosDenseD(2.2L)), 1, 2e-4);
+}
+
+// Surface tension: no data (215), the one-argument rule (136) and the
+// range (137) with its text built from the correlation's limits.
+TEST_F(MartinHouTransportTest, SurfaceTensionChecks) {
+  auto r12 = Fluid("R12");
+  EXPECT_EQ(Call(*r12, &TSubstanceBase::SurfaceTension, kT, 400), ErrorResultValue);
+  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(MessageArgs[1], Format3(173.1L) + " K < T < " + Format3(383.15L) + " K");
+  EXPECT_EQ(MessageArgs[2], Format3(400) + " K");
+  EXPECT_EQ(MessageArgs[3], "");
+  EXPECT_EQ(Call(*r12, &TSubstanceBase::SurfaceTension, kT, 300, kP, 100), ErrorResultValue);
+  EXPECT_EQ(CalcErrorCode, kMsgTemperatureOnlyArgument);
+  EXPECT_EQ(MessageArgs[1], "SurfaceTension");
+  auto r11 = Fluid("R11");
+  EXPECT_EQ(Call(*r11, &TSubstanceBase::SurfaceTension, kT, 300), ErrorResultValue);
+  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(MessageArgs[1], "Surface tension");
+  // R134a at 300 K: 0.06015 (1 - 300/374.25)^1.2596 = 7.66 mN/m by hand;
+  // published 7.95 mN/m (NIST Chemistry WebBook, R134a), within 4 %.
+  auto r134a = Fluid("R134a_mh");
+  const Extended sigma = Call(*r134a, &TSubstanceBase::SurfaceTension, kT, 300);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(sigma), 0.06015 * std::pow(1 - 300 / 374.25, 1.2596), 1e-9);
+  EXPECT_NEAR(static_cast<double>(sigma), 0.00795, 0.00795 * 0.04);
+}
+
+// Fluids without correlation data report 215 for that property (the
+// value is the dense function's arithmetic on the correlation's 1.0).
+TEST_F(MartinHouTransportTest, UnavailableData) {
+  auto r500 = Fluid("R500");
+  Call(*r500, &TSubstanceBase::Conductivity, kT, 300, kP, 100);
+  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(MessageArgs[1], "Conductivity");
+}
+
+// R11 outside its correlations' ranges (137): a compressed liquid at
+// 150 K (liquid range 230..500 K), a gas at 520 K (gas range 200..380 K).
+TEST_F(MartinHouTransportTest, OutOfRangeNamesTheLimits) {
+  auto r11 = Fluid("R11");
+  struct Case {
+    Extended T, P, low, high;
+  };
+  for (const Case& c : {Case{150, 100, 230, 500}, Case{520, 100, 200, 380}}) {
+    Call(*r11, &TSubstanceBase::Viscosity, kT, c.T, kP, c.P);
+    EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+    EXPECT_EQ(MessageArgs[1], Format3(c.low) + " < T [K] < " + Format3(c.high));
+    EXPECT_EQ(MessageArgs[2], Format3(c.T) + " K");
+  }
+}
+
+// R134a at 300 K: at 1 MPa a liquid (saturation about 0.70 MPa), the
+// liquid correlation (3902 - 25.827 T + 0.059549 T^2 - 4.7095e-5 T^3)
+// 1e-6 Pa s = 2.4168e-4 Pa s by hand; at 50 kPa the dilute gas
+// (-746310 + 43317 T + 0.044895 T^2 - 0.013643 T^3) 1e-12 = 1.18845e-5
+// Pa s by hand, plus a correction below 1 %.
+TEST_F(MartinHouTransportTest, R134aLiquidAndVapourViscosity) {
+  auto r134a = Fluid("R134a_mh");
+  const Extended liquid = Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 1000);
+  EXPECT_EQ(CalcErrorCode, 0);
+  const double T = 300;
+  EXPECT_NEAR(static_cast<double>(liquid), (3902 - 25.827 * T + 0.059549 * T * T - 4.7095e-5 * T * T * T) * 1e-6,
+              1e-12);
+  const Extended vapour = Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 50);
+  EXPECT_EQ(CalcErrorCode, 0);
+  const double dilute = (-746310 + 43317 * T + 0.044895 * T * T - 0.013643 * T * T * T) * 1e-12;
+  EXPECT_GT(vapour, dilute);
+  EXPECT_LT(vapour, dilute * 1.01);
+  // The vapour conductivity at 300 K and 50 kPa: the dilute polynomial
+  // gives 0.013990 W/(m K) by hand; the dense correction adds under 1 %.
+  const Extended k = Call(*r134a, &TSubstanceBase::Conductivity, kT, 300, kP, 50);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_GT(k, 0.013990L);
+  EXPECT_LT(k, 0.013990L * 1.01L);
+  // A two-phase state: 214 naming the property.
+  Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kX, 0.5L);
+  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(MessageArgs[1], "Viscosity");
+  Call(*r134a, &TSubstanceBase::Prandtl, kT, 300, kP, 50);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+// A transport call leaves the solver's reuse of the last answer invalid:
+// Enthalpy at the same arguments afterwards is solved again.
+TEST_F(MartinHouTransportTest, TransportCallInvalidatesTheLastState) {
+  auto r134a = Fluid("R134a_mh");
+  const Extended h = Call(*r134a, &TSubstanceBase::Enthalpy, kT, 300, kP, 50);
+  Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 50);
+  ASSERT_EQ(CalcErrorCode, 0);
+  const int64_t before = MartinHouPairSolveCount;
+  EXPECT_EQ(Call(*r134a, &TSubstanceBase::Enthalpy, kT, 300, kP, 50), h);
+  EXPECT_EQ(MartinHouPairSolveCount, before + 1);
+}
+
+// The built-in blends use their density correlations and never report
+// the dew/bubble test's 207. R410A vapour at 300 K and 100 kPa: the
+// correlation by hand from the state's density.
+TEST_F(MartinHouTransportTest, BlendCorrelations) {
+  for (const char* name : {"R407C", "R410A", "R404A", "R507A"}) {
+    auto blend = Fluid(name);
+    for (Extended P : {100.0L, 500.0L, 1000.0L, 2000.0L}) {
+      Call(*blend, &TSubstanceBase::Viscosity, kT, 280, kP, P);
+      EXPECT_NE(CalcErrorCode, kMsgTransportTwoPhase) << name;
+      Call(*blend, &TSubstanceBase::Conductivity, kT, 280, kP, P);
+      EXPECT_NE(CalcErrorCode, kMsgTransportTwoPhase) << name;
+    }
+  }
+  auto r410a = Fluid("R410A");
+  const Extended mu = Call(*r410a, &TSubstanceBase::Viscosity, kT, 300, kP, 100);
+  EXPECT_EQ(CalcErrorCode, 0);
+  const double rho = 1 / static_cast<double>(Call(*r410a, &TSubstanceBase::Volume, kT, 300, kP, 100));
+  const double B[] = {0.009047, 5.784e-05, 1.309e-07, -2.422e-10, 9.424e-14, 3.933e-17};
+  double expected = -2.695 + 0.0585 * 300 - 2.129e-05 * 300 * 300;
+  for (int i = 0; i < 6; ++i) expected += B[i] * std::pow(rho, i + 1);
+  EXPECT_NEAR(static_cast<double>(mu), expected * 1e-6, 1e-15);
+}
+
+}  // namespace
+}  // namespace voq
