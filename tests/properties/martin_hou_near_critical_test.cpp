@@ -1,0 +1,124 @@
+// Martin-Hou states above the critical temperature at high pressure, where
+// a record's isotherm can leave the range it was fitted to: a state whose
+// volume is no root of the equation of state, or a root cut off from the
+// gas by a spurious loop of the isotherm, is error 210; the states of the
+// fitted range still solve, on their reference data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "martin_hou_reference.h"
+#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_solver.h"
+
+namespace voq {
+namespace {
+
+constexpr int32_t kNcT = 1, kNcP = 2;
+constexpr double kRankinePerKelvin = 1.8;
+constexpr double kKPaPerPsia = 6.894757293168;
+
+void UseNearCriticalFluid(int32_t number) {
+  ResetMartinHouSolverServices();
+  SetMartinHouCurrentFluid(number, *LoadMartinHouCoefficients(number));
+}
+
+// (T, P) in English units, solved afresh; the error it left.
+int32_t SolveTP(double tRankine, double pPsia) {
+  ClearCalcError();
+  MartinHouLastFluid = -99;
+  SolveMartinHouState(0, false, false, 0, 0, 2, 3, kNcT, kNcP, tRankine, pPsia);
+  return CalcErrorCode;
+}
+
+struct TNearCriticalCase {
+  int32_t fluid;
+  double tKelvin, pKPa;
+  int32_t error;
+  const char* why;
+};
+
+TEST(MartinHouNearCritical, DenseStatesAboveTcSolveOnlyOnTheGasBranch) {
+  // R410A (record Tc 345.28 K) at 9802.4 kPa, twice the critical pressure
+  // of its reference equation. At 346 K the isotherm falls monotonically
+  // to the gas; from 350 K a rising stretch (350 K: 1.2 to 1.6 Vc) or a
+  // stretch of negative pressure (375 K: 0.57 to 1.1 Vc) separates the
+  // dense root from the gas, and at 403.55 K the isotherm peaks at 7.27 MPa
+  // and never reaches 9.8 MPa. Before, 355 to 375 K gave h from 442 to
+  // 1,864 kJ/kg, where the reference equation's h rises by 67 kJ/kg from
+  // 351.4 to 378.9 K (R410A.tsv: 80.5 to 109.3 Btu/lbm).
+  const TNearCriticalCase cases[] = {
+      {22, 346, 9802.4, 0, "falls to the gas"},
+      {22, 350, 9802.4, kMsgPropertyNoConvergence, "root beyond a rising stretch"},
+      {22, 360, 9802.4, kMsgPropertyNoConvergence, "root beyond a rising stretch"},
+      {22, 375, 9802.4, kMsgPropertyNoConvergence, "root beyond negative pressures"},
+      {22, 403.550114, 9802.4, kMsgPropertyNoConvergence, "isotherm peaks below P"},
+      {22, 450, 9802.4, 0, "falls to the gas"},
+      {22, 403.550114, 4000, 0, "below the peak, on the gas branch"},
+      // Ammonia_mh (Tc 405.4 K) at 1.03 Tc and twice Pc: neither start of
+      // the volume iteration finds a root; the guess Z = Zc it ended on gave
+      // cp 123 kJ/kg-K where the reference equation gives 6.9.
+      {10, 417.1, 22727, kMsgPropertyNoConvergence, "no root, guessed volume"},
+      {10, 417.1, 5000, 0, "vapour"},
+      {10, 500, 22727, 0, "dense supercritical fluid"},
+  };
+  for (const TNearCriticalCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, " + std::to_string(c.pKPa) +
+                 " kPa: " + c.why);
+    UseNearCriticalFluid(c.fluid);
+    const double T = c.tKelvin * kRankinePerKelvin;
+    const double P = c.pKPa / kKPaPerPsia;
+    EXPECT_EQ(SolveTP(T, P), c.error);
+    if (c.error == 0) {
+      // The state rests on a root of the equation of state.
+      const Extended v = PropertyStateVector[6];
+      EXPECT_NEAR(static_cast<double>(MartinHouPressure(v, T)) / P, 1.0, 2e-4);
+      EXPECT_TRUE(MartinHouVolumeIsRoot(P, T, v));
+    }
+  }
+}
+
+// A transport call reads the volume at (T, P) by the same rule.
+TEST(MartinHouNearCritical, TransportCallsFollowTheVolumeRule) {
+  UseNearCriticalFluid(10);
+  const double T = 417.1 * kRankinePerKelvin;
+  for (const auto& [pKPa, error] : {std::pair{22727.0, kMsgPropertyNoConvergence}, std::pair{5000.0, 0}}) {
+    ClearCalcError();
+    SolveMartinHouState(0, false, false, 0, 0, 2, 9, kNcT, kNcP, T, pKPa / kKPaPerPsia);
+    EXPECT_EQ(CalcErrorCode, error) << pKPa << " kPa";
+  }
+}
+
+// Every supercritical reference state of the range the records were fitted
+// to (T above Tc, v at least Vc, P up to Pc) still solves from (T, P), at
+// the volume of the reference data (tests/data/martin-hou/*.tsv, CoolProp
+// 8.0.0) within the fits' accuracy (largest today 2.6 %, R500).
+TEST(MartinHouNearCritical, FittedRangeStillSolves) {
+  for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
+    const std::string name = MartinHouFluidName(fluid);
+    SCOPED_TRACE(name);
+    const test::MartinHouReference data = test::ReadMartinHouReference(name);
+    UseNearCriticalFluid(fluid);
+    const double tc = MartinHouCurrentFluid[kMhTc];
+    const double pc = MartinHouCurrentFluid[kMhPc];
+    const double vc = MartinHouCurrentFluid[kMhVc];
+    int rows = 0;
+    double worst = 0;
+    for (const test::MartinHouPvtRow& row : data.pvt) {
+      if (!(row.T > tc) || row.v < vc || row.P > pc) continue;
+      ++rows;
+      ASSERT_EQ(SolveTP(row.T, row.P), 0) << row.T << " R, " << row.P << " psia";
+      worst = std::fmax(worst, std::fabs(static_cast<double>(PropertyStateVector[6]) / row.v - 1));
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(worst, 0.03) << "largest relative volume difference";
+  }
+}
+
+}  // namespace
+}  // namespace voq
