@@ -50,6 +50,7 @@ void RecordingCanvas::LineTo(int32_t x, int32_t y) {
   op.Y2 = y;
   op.Colour = PenColor();
   op.PenWidth = PenWidth();
+  op.Style = PenStyle();
   Operations.push_back(std::move(op));
   SetPosition(x, y);
 }
@@ -81,6 +82,31 @@ void RecordingCanvas::FillPolygon(const std::vector<TCanvasPoint>& points, TRgb 
 void RecordingCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   FillRect(rect, colour);
   Operations.back().Operation = TCanvasOperation::kEllipse;
+}
+
+void RecordingCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
+  TCanvasOperation op;
+  op.Operation = TCanvasOperation::kOutlinedPolygon;
+  op.Points = points;
+  op.Colour = PenColor();
+  op.PenWidth = PenWidth();
+  op.Style = PenStyle();
+  op.Brush = brush;
+  Operations.push_back(std::move(op));
+}
+
+void RecordingCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) {
+  TCanvasOperation op;
+  op.Operation = TCanvasOperation::kOutlinedEllipse;
+  op.X = rect.Left;
+  op.Y = rect.Top;
+  op.X2 = rect.Right;
+  op.Y2 = rect.Bottom;
+  op.Colour = PenColor();
+  op.PenWidth = PenWidth();
+  op.Style = PenStyle();
+  op.Brush = brush;
+  Operations.push_back(std::move(op));
 }
 
 std::vector<const TCanvasOperation*> RecordingCanvas::Texts() const {

@@ -34,6 +34,22 @@ bool IsSymbolFace(const TCanvasFont& font);
 
 enum class TPenStyle : int32_t { Solid = 0, Dash = 1, Dot = 2, None = 3 };
 
+// The fill of an outlined shape: none (Hollow), solid, or a hatch of
+// lines in the colour over a transparent background.
+enum class TBrushStyle : int32_t {
+  Hollow = 0,
+  Solid = 1,
+  DiagonalCross = 2,     // both diagonals
+  BackwardDiagonal = 3,  // lines from top left to bottom right
+  ForwardDiagonal = 4,   // lines from bottom left to top right
+  Cross = 5,             // horizontal and vertical lines
+};
+struct TCanvasBrush {
+  TBrushStyle Style = TBrushStyle::Hollow;
+  TRgb Colour = kRgbWhite;
+  bool operator==(const TCanvasBrush&) const = default;
+};
+
 struct TCanvasPoint {
   int32_t X = 0;
   int32_t Y = 0;
@@ -78,6 +94,11 @@ class Canvas {
   virtual void FrameRect(const TRect& rect, TRgb colour) = 0;
   virtual void FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour) = 0;
   virtual void FillEllipse(const TRect& rect, TRgb colour) = 0;
+  // A closed polygon (the last point joined back to the first) and the
+  // ellipse inside rect, outlined in the pen and filled with the brush; a
+  // hollow brush draws the outline only. Neither moves the position.
+  virtual void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) = 0;
+  virtual void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) = 0;
 
  protected:
   void SetPosition(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
@@ -95,7 +116,16 @@ class Canvas {
 
 // One recorded operation.
 struct TCanvasOperation {
-  enum Kind : int32_t { kTextOut, kLine, kFillRect, kFrameRect, kPolygon, kEllipse };
+  enum Kind : int32_t {
+    kTextOut,
+    kLine,
+    kFillRect,
+    kFrameRect,
+    kPolygon,
+    kEllipse,
+    kOutlinedPolygon,  // DrawPolygon: Colour, PenWidth, Style the pen; Brush the fill
+    kOutlinedEllipse,  // DrawEllipse: as above, X .. Y2 the rectangle
+  };
   Kind Operation = kTextOut;
   int32_t X = 0;    // text: the cell's left; line: start; shapes: left
   int32_t Y = 0;
@@ -107,6 +137,8 @@ struct TCanvasOperation {
   bool Transparent = true;  // text: no background behind it
   TRgb Background = kRgbWhite;
   int32_t PenWidth = 1;
+  TPenStyle Style = TPenStyle::Solid;  // lines and outlined shapes: the pen's style
+  TCanvasBrush Brush;                  // outlined shapes
   std::vector<TCanvasPoint> Points;
 };
 
@@ -123,6 +155,8 @@ class RecordingCanvas : public Canvas {
   void FrameRect(const TRect& rect, TRgb colour) override;
   void FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour) override;
   void FillEllipse(const TRect& rect, TRgb colour) override;
+  void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
+  void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
 
   static int32_t CharWidth(const TCanvasFont& font);
   // The texts drawn, in order.

@@ -617,6 +617,8 @@ class MeasuringCanvas : public Canvas {
   void FrameRect(const TRect&, TRgb) override {}
   void FillPolygon(const std::vector<TCanvasPoint>&, TRgb) override {}
   void FillEllipse(const TRect&, TRgb) override {}
+  void DrawPolygon(const std::vector<TCanvasPoint>&, const TCanvasBrush&) override {}
+  void DrawEllipse(const TRect&, const TCanvasBrush&) override {}
 
  private:
   Canvas& inner_;

@@ -92,6 +92,68 @@ void PrintSurfaceCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   surface_.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, colour);
 }
 
+namespace {
+
+// The rows of a polygon's inside by the even-odd rule, each filled as a
+// one-dot rectangle: a print surface knows only lines and rectangles.
+void FillPolygonRows(PrintSurface& surface, const std::vector<TCanvasPoint>& points, TRgb colour) {
+  if (points.size() < 3) return;
+  int32_t top = points[0].Y, bottom = points[0].Y;
+  for (const TCanvasPoint& p : points) {
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  std::vector<double> crossings;
+  for (int32_t y = top; y < bottom; ++y) {
+    const double yc = y + 0.5;
+    crossings.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const TCanvasPoint& a = points[i];
+      const TCanvasPoint& b = points[(i + 1) % points.size()];
+      if ((a.Y <= yc) == (b.Y <= yc)) continue;
+      crossings.push_back(a.X + (yc - a.Y) * (b.X - a.X) / static_cast<double>(b.Y - a.Y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const auto left = static_cast<int32_t>(std::lround(crossings[i]));
+      const auto right = static_cast<int32_t>(std::lround(crossings[i + 1]));
+      if (right > left) surface.FillRect(left, y, right, y + 1, colour);
+    }
+  }
+}
+
+// The ellipse inside rect as a polygon of 48 points.
+std::vector<TCanvasPoint> EllipsePoints(const TRect& rect) {
+  const double cx = (rect.Left + rect.Right) / 2.0, cy = (rect.Top + rect.Bottom) / 2.0;
+  const double rx = (rect.Right - rect.Left) / 2.0, ry = (rect.Bottom - rect.Top) / 2.0;
+  std::vector<TCanvasPoint> points;
+  for (int i = 0; i < 48; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / 48;
+    points.push_back({static_cast<int32_t>(std::lround(cx + rx * std::cos(a))),
+                      static_cast<int32_t>(std::lround(cy + ry * std::sin(a)))});
+  }
+  return points;
+}
+
+}  // namespace
+
+// Solid fills are filled row by row; the hatched fills of bar symbols
+// print as their outline only.
+void PrintSurfaceCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
+  if (points.empty()) return;
+  if (brush.Style == TBrushStyle::Solid) FillPolygonRows(surface_, points, brush.Colour);
+  if (PenStyle() == TPenStyle::None) return;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TCanvasPoint& a = points[i];
+    const TCanvasPoint& b = points[(i + 1) % points.size()];
+    surface_.DrawLine(a.X, a.Y, b.X, b.Y, PenColor(), PenWidth());
+  }
+}
+
+void PrintSurfaceCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) {
+  DrawPolygon(EllipsePoints(rect), brush);
+}
+
 TEntryPage MakePrintEntryPage(PrintSurfaceCanvas& canvas) {
   TEntryPage page;
   page.Target = &canvas;

@@ -35,6 +35,8 @@ class PrintSurfaceCanvas : public Canvas {
   void FrameRect(const TRect& rect, TRgb colour) override;
   void FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour) override;
   void FillEllipse(const TRect& rect, TRgb colour) override;
+  void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
+  void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
 
  private:
   using Key = std::tuple<std::string, int32_t, bool, bool, bool, int32_t>;

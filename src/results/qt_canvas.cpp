@@ -1,5 +1,6 @@
 #include "results/qt_canvas.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,6 +27,17 @@ Qt::PenStyle ToQtPenStyle(TPenStyle style) {
     case TPenStyle::Dot: return Qt::DotLine;
     case TPenStyle::None: return Qt::NoPen;
     default: return Qt::SolidLine;
+  }
+}
+
+Qt::BrushStyle ToQtBrushStyle(TBrushStyle style) {
+  switch (style) {
+    case TBrushStyle::Solid: return Qt::SolidPattern;
+    case TBrushStyle::DiagonalCross: return Qt::DiagCrossPattern;
+    case TBrushStyle::BackwardDiagonal: return Qt::FDiagPattern;  // Qt's "forward" runs top left to bottom right
+    case TBrushStyle::ForwardDiagonal: return Qt::BDiagPattern;
+    case TBrushStyle::Cross: return Qt::CrossPattern;
+    default: return Qt::NoBrush;
   }
 }
 
@@ -108,6 +120,33 @@ void QtCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   painter_.setBrush(ToQColor(colour));
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.drawEllipse(ToQRect(rect));
+  painter_.restore();
+}
+
+void QtCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
+  QPolygon polygon;
+  for (const TCanvasPoint& p : points) polygon << QPoint(p.X, p.Y);
+  painter_.save();
+  QPen pen(ToQColor(PenColor()));
+  pen.setWidth(PenWidth());
+  pen.setStyle(ToQtPenStyle(PenStyle()));
+  painter_.setPen(pen);
+  painter_.setBrush(QBrush(ToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
+  painter_.drawPolygon(polygon);
+  painter_.restore();
+}
+
+void QtCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) {
+  painter_.save();
+  QPen pen(ToQColor(PenColor()));
+  pen.setWidth(PenWidth());
+  pen.setStyle(ToQtPenStyle(PenStyle()));
+  painter_.setPen(pen);
+  painter_.setBrush(QBrush(ToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  // Windows rectangles leave out the right and bottom edges; the outline
+  // runs inside them.
+  painter_.drawEllipse(ToQRect(rect).adjusted(0, 0, -1, -1));
   painter_.restore();
 }
 

@@ -28,6 +28,8 @@ class QtCanvas : public Canvas {
   void FrameRect(const TRect& rect, TRgb colour) override;
   void FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour) override;
   void FillEllipse(const TRect& rect, TRgb colour) override;
+  void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
+  void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
 
   // The QFont a canvas font becomes (its Height is the pixel size).
   static QFont ToQFont(const TCanvasFont& font);
