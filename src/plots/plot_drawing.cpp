@@ -573,8 +573,9 @@ void TPlotPainter::DrawCurveWithAxes(const TPlotLineRecord& curve) {
   DrawYAxis(curve);
   if (curve.YGrid) YGridDrawn = true;
   if (curve.YAxis == 2) RightAxisDrawn = true;
-  // The curve's data, error bars and symbols are drawn here by the curve
-  // painters; the frame box then lies over every curve's line.
+  // The curve's data, error bars and symbols; the frame box then lies over
+  // every curve's line.
+  if (CurvePainter) CurvePainter(*this, curve);
   DrawFrameBox();
   SetPlotPen(1, CurrentColor);
   DrawZeroLines(curve);

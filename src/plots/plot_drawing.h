@@ -10,6 +10,7 @@
 // lands at 32600, far outside any frame, instead of stopping the drawing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/extended.h"
@@ -105,6 +106,13 @@ class TPlotPainter {
   bool X2ScaleExists() const;
   bool Y2ScaleExists() const;
   void SetCurve(const TPlotLineRecord* curve) { curve_ = curve; }
+  Canvas& DrawCanvas() { return canvas_; }
+  const TPlotAxesRecord& Axes() const { return axes_; }
+  double Scale() const { return scale_; }
+
+  // Draws a curve's data, error bars and symbols between its axes and its
+  // frame box (plots/plot_curves.h sets it); empty: axes only.
+  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
 
   TPlotColourRule ColourRule;
   bool DrawingExternal = false;
