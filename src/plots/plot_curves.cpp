@@ -14,7 +14,9 @@ namespace {
 
 int32_t Nearest(Extended v) {
   if (!std::isfinite(v)) return kPlotPixelLimit;
-  return static_cast<int32_t>(std::clamp<Extended>(std::nearbyintl(v), -kPlotPixelLimit, kPlotPixelLimit));
+  // rint rounds as nearbyint (ties to even) without saving the
+  // floating-point environment on every pixel.
+  return static_cast<int32_t>(std::clamp<Extended>(std::rint(v), -kPlotPixelLimit, kPlotPixelLimit));
 }
 
 // The points of the curve that both value arrays hold.

@@ -9,7 +9,10 @@ namespace voq {
 
 namespace {
 
-int64_t Nearest(Extended v) { return static_cast<int64_t>(std::nearbyintl(v)); }
+// Nearest integer, ties to even; rint rounds as nearbyint does in the
+// default mode without saving the floating-point environment, which made
+// the thinning of long curves several times slower.
+int64_t Nearest(Extended v) { return static_cast<int64_t>(std::rint(v)); }
 
 }  // namespace
 
@@ -38,7 +41,7 @@ void PrepareSplinePoints(const TPlotLineRecord& curve, TSplineWork& work, int32_
     bins[kSplineBins] = static_cast<int64_t>(highAt);
     for (size_t i = 0; i < n; ++i) {
       const Extended t = (kSplineBins - 1) * (curve.XValues[i] - low) / (high - low);
-      if (!std::isfinite(t)) continue;
+      if (!(t >= -1 && t <= kSplineBins)) continue;  // outside every bin, or not a number
       const int64_t bin = Nearest(t) + 1;
       if (bin >= 1 && bin <= kSplineBins && bins[bin] < 0) bins[bin] = static_cast<int64_t>(i);
     }
