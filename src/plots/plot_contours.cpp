@@ -28,6 +28,45 @@ TRect FrameRectOf(const TPlotPainter& painter) {
   return TRect{painter.Frame.Left, painter.Frame.Top, painter.Frame.Right, painter.Frame.Bottom};
 }
 
+// The part of a polygon inside the frame (Sutherland-Hodgman against each
+// edge in turn): a grid wider than the axes must not paint over them, and
+// no canvas clips for us.
+std::vector<TCanvasPoint> ClipPolygonToFrame(const std::vector<TCanvasPoint>& polygon, const TPlotFrame& f) {
+  struct P {
+    double X, Y;
+  };
+  std::vector<P> points;
+  for (const TCanvasPoint& p : polygon) points.push_back({double(p.X), double(p.Y)});
+  const auto clip = [&](auto inside, auto cross) {
+    std::vector<P> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const P& a = points[i];
+      const P& b = points[(i + 1) % points.size()];
+      if (inside(a)) {
+        out.push_back(a);
+        if (!inside(b)) out.push_back(cross(a, b));
+      } else if (inside(b)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    points.swap(out);
+  };
+  const auto atX = [](double x) {
+    return [x](const P& a, const P& b) { return P{x, a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X)}; };
+  };
+  const auto atY = [](double y) {
+    return [y](const P& a, const P& b) { return P{a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y), y}; };
+  };
+  clip([&](const P& p) { return p.X >= f.Left; }, atX(f.Left));
+  clip([&](const P& p) { return p.X <= f.Right; }, atX(f.Right));
+  clip([&](const P& p) { return p.Y >= f.Top; }, atY(f.Top));
+  clip([&](const P& p) { return p.Y <= f.Bottom; }, atY(f.Bottom));
+  std::vector<TCanvasPoint> result;
+  for (const P& p : points)
+    result.push_back({static_cast<int32_t>(std::lround(p.X)), static_cast<int32_t>(std::lround(p.Y))});
+  return result;
+}
+
 // The strips of one grid triangle, each filled with its band.
 class TriangleBands {
  public:
@@ -98,7 +137,18 @@ class TriangleBands {
   TCanvasPoint Pixel(const TBandEdgePoint& p) const {
     return {painter_.MapToPixel(1, p.X), painter_.MapToPixel(2, p.Y)};
   }
-  void Fill(const std::vector<TCanvasPoint>& points, int32_t k) { FillBandPolygon(painter_, points, k, levels_); }
+  void Fill(const std::vector<TCanvasPoint>& points, int32_t k) {
+    bool inside = true;
+    const TPlotFrame& f = painter_.Frame;
+    for (const TCanvasPoint& p : points)
+      inside = inside && p.X >= f.Left && p.X <= f.Right && p.Y >= f.Top && p.Y <= f.Bottom;
+    if (inside) {
+      FillBandPolygon(painter_, points, k, levels_);
+      return;
+    }
+    const std::vector<TCanvasPoint> clipped = ClipPolygonToFrame(points, f);
+    if (clipped.size() >= 3) FillBandPolygon(painter_, clipped, k, levels_);
+  }
 
   TPlotPainter& painter_;
   int32_t levels_;

@@ -271,6 +271,9 @@ void TCurvePainter::DrawSplineCurve(const TPlotLineRecord& curve) {
     // A dotted spline keeps every other place: its dots then lie on a
     // polyline of longer pieces, which the dot pattern follows better.
     if (curve.LineType == 2 && j % 2 == 0) continue;
+    // The places run from the first to the last work abscissa whatever
+    // their number: a printed spline's extra places refine it and never
+    // extrapolate the cubic beyond the last point.
     const Extended u = first + (j - 1) * (last - first) / (places - 1);
     const TCanvasPoint p = map(u, EvaluateSpline(work, u));
     Segment(curve.LineType, previous, p, dash);

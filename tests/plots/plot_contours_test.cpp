@@ -162,6 +162,17 @@ TEST(PlotContours, WholeTrianglesAndOneBandWithoutWholeIntervals) {
   grey.painter->SetCurve(&curve);
   DrawColourBands(*grey.painter, curve);
   for (const Op& op : grey.canvas.Operations) EXPECT_EQ(op.Brush.Colour, kRgbBlack);
+  // A grid wider than the axes is cut at the frame: X 0..1 on an axis of
+  // 0..0.5 fills only up to the right edge 400.
+  BandFixture wide;
+  TPlotLineRecord half = OneCell(0.5L, 0.5L);
+  half.XMax = 0.5L;
+  wide.painter->SetCurve(&half);
+  DrawColourBands(*wide.painter, half);
+  ASSERT_EQ(wide.canvas.Operations.size(), 2u);
+  EXPECT_EQ(wide.canvas.Operations[0].Points, (std::vector<TCanvasPoint>{{100, 350}, {400, 200}, {400, 350}}));
+  for (const Op& op : wide.canvas.Operations)
+    for (const TCanvasPoint& p : op.Points) EXPECT_LE(p.X, 400);
   // A grid too short for its cell count draws nothing.
   BandFixture cut;
   TPlotLineRecord shortGrid = OneCell(0, 1);

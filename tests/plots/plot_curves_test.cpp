@@ -104,6 +104,20 @@ TEST(PlotCurves, SplineOfFourPointsIsDrawnThroughItsCubic) {
   }
 }
 
+TEST(PlotCurves, PrintedSplineTakesMorePlacesAndStillEndsAtItsLastPoint) {
+  // 205 places while printing, spread over the same X range: the last is
+  // the last point (3, 1) at (400, 150), not extrapolated past it.
+  CurveFixture f;
+  f.painter->ColourRule.Printing = true;
+  TPlotLineRecord curve = Curve({0, 1, 2, 3}, {0, 1, 0, 1}, 3, -1, 2);
+  curve.Smooth = 1;
+  f.Draw(curve);
+  const std::vector<PixelSegment> lines = Lines(f.canvas);
+  ASSERT_EQ(lines.size(), 204u);
+  EXPECT_EQ(lines.back().X2, 400);
+  EXPECT_EQ(lines.back().Y2, 150);
+}
+
 TEST(PlotCurves, RepeatedAbscissasOfASplineAreJoinedStraight) {
   CurveFixture f;
   TPlotLineRecord curve = Curve({2, 2, 6}, {1, 5, 3});
