@@ -202,7 +202,8 @@ struct TDensityCaseB {
 //   0.6201 g/cm3 at 20 C; n-hexane 0.6548 g/cm3 at 25 C; propylene 0.609
 //   g/cm3 at its normal boiling point 225.5 K (here 225 K, just below it);
 //   normal hydrogen 0.0708 g/cm3 at its normal boiling point 20.37 K (here
-//   20.3 K); carbon monoxide 0.789 g/cm3 at its normal boiling point 81.6 K
+//   20.3 K; the equation is Younglove's for parahydrogen, whose saturated
+//   liquid at its 20.27 K boiling point is 70.8 kg/m3 as well); carbon monoxide 0.789 g/cm3 at its normal boiling point 81.6 K
 //   (here 81.6 K).
 //   R123 at 25 C and 1 atm just above its vapour pressure (91 kPa): the
 //   saturated liquid 1463.6 kg/m3 of Younglove and McLinden's own tables
@@ -245,6 +246,42 @@ const TDensityCaseB kDensityCasesB[] = {
     {"Methanol", 400, 0.1L, 0.1L * 32.04216L / (8.31448L * 400), 1e-4L},
 };
 
+// Three single-phase densities (kg/m3) per fluid at (T K, P kPa), away
+// from the critical region, from each fluid's own published equation
+// evaluated by an independent implementation with an independent
+// transcription of its coefficients: bwr_fluids_reference.py beside this
+// file (coefficients from the pychemqt project, github.com/jjgomera/pychemqt
+// at a26588c5, whose blocks cite Polt, Platzer and Maurer 1992 for
+// isopentane, Platzer, Polt and Maurer 1990 for RC318, Starling 1973 for
+// n-hexane, Angus, Armstrong and de Reuck 1980 for propylene, Younglove
+// and McLinden 1994 for R123, McCarty 1989 for carbon monoxide and
+// Younglove 1982 (parahydrogen) for hydrogen; the three MBWR equations
+// evaluated there in their published pressure-explicit form, not as our
+// reduced Helmholtz recasts). The same equation through two transcriptions
+// agrees to a few parts in 1e6; 2e-5 leaves room for the gas constants'
+// last digits and catches a wrong coefficient long before the 0.2 % a
+// published table would be compared at.
+//   R123 is the exception: our table has the MBWR shape but not Younglove
+// and McLinden's coefficients (its delta^1 terms, the second virial
+// coefficient, are -0.835, -0.533, 2.52, -2.12, -0.324 for tau^0 ... tau^3
+// where their equation recast gives -0.284, 5.94, -9.37, 4.17, -1.74, as
+// Baehr and Tillner-Roth's transformation of it also has). It stays within
+// 5e-5 of the standard equation in the liquid and 3.1e-4 in the gas at 400
+// K: R123 is compared at 5e-4, inside the 0.2 % of a published table.
+const TDensityCaseB kSameEquationDensities[] = {
+    {"Isopentane", 300, 1000, 613.859L, 2e-5L},     {"Isopentane", 400, 5000, 507.199L, 2e-5L},
+    {"Isopentane", 400, 500, 11.8754L, 2e-5L},      {"RC318", 260, 1000, 1644.19L, 2e-5L},
+    {"RC318", 350, 5000, 1314.87L, 2e-5L},          {"RC318", 350, 500, 37.8509L, 2e-5L},
+    {"n-Hexane", 300, 1000, 657.867L, 2e-5L},       {"n-Hexane", 450, 5000, 504.674L, 2e-5L},
+    {"n-Hexane", 450, 300, 7.31889L, 2e-5L},        {"Propylene", 250, 2000, 580.049L, 2e-5L},
+    {"Propylene", 320, 5000, 478.57L, 2e-5L},       {"Propylene", 320, 500, 8.39667L, 2e-5L},
+    {"R123", 300, 1000, 1461.8L, 5e-4L},            {"R123", 400, 5000, 1189.09L, 5e-4L},
+    {"R123", 400, 300, 14.4691L, 5e-4L},            {"Hydrogen", 20, 500, 71.6501L, 2e-5L},
+    {"Hydrogen", 100, 1000, 2.42804L, 2e-5L},       {"Hydrogen", 300, 10000, 7.61963L, 2e-5L},
+    {"CarbonMonoxide", 80, 1000, 800.27L, 2e-5L},   {"CarbonMonoxide", 110, 5000, 673.056L, 2e-5L},
+    {"CarbonMonoxide", 200, 5000, 95.2528L, 2e-5L},
+};
+
 TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {
   for (const TDensityCaseB& c : kDensityCasesB) {
     auto o = ByNameB(c.fluid);
@@ -254,6 +291,19 @@ TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {
     SolveStateTP(*o, c.T, c.P, w);
     ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(WithinB(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T);
+  }
+}
+
+TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithTheSameEquationIndependentlyEvaluated) {
+  for (const TDensityCaseB& c : kSameEquationDensities) {
+    auto o = ByNameB(c.fluid);
+    ASSERT_NE(o, nullptr);
+    CalcErrorCode = 0;
+    TEosWorkState w;
+    SolveStateTP(*o, c.T, c.P, w);
+    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_TRUE(WithinB(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T) << " "
+                                                      << static_cast<double>(c.P);
   }
 }
 
