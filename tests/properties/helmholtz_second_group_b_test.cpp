@@ -218,7 +218,10 @@ struct TDensityCaseB {
 //   At 0.1 kPa and 400 K every fluid here is an ideal gas within 1e-4.
 //   n-Hexane's BWRS equation puts its liquid 0.6 % above the measured
 //   density, carbon monoxide's MBWR equation its liquid at the boiling point
-//   0.3 % above: 1 % and 0.5 % for those two.
+//   0.3 % above: 1 % and 0.5 % for those two. Those offsets are the old
+//   equations' own, not a coefficient's: the same equations evaluated from
+//   an independent transcription (bwr_fluids_reference.py) give 659.05 and
+//   791.31 kg/m3 at these two states, and 609.63 for propylene at 225 K.
 Extended VirialGas(Extended M, Extended R, Extended T, Extended P, Extended bCm3PerMol) {
   const Extended ideal = P * M / (R * T);
   // B in m3/kmol is cm3/mol over 1000; P in kPa, R in kJ/kmol-K.
