@@ -55,8 +55,8 @@ constexpr TSweepCase kR125{"R125", 175, 430};
 // terms (the first derivatives of RC318, n-hexane, propylene, hydrogen and
 // carbon monoxide stay central differences of the value), about 4 to 8
 // times nitrogen's cost by (T, P), where second derivatives by differences
-// of the first ones cost 30 to 250 times. Methanol keeps those differences
-// (about 100 times).
+// of the first ones cost 30 to 250 times. Methanol likewise in one pass
+// over its three groups (about 12 times).
 constexpr TSweepCase kIsopentane{"Isopentane", 200, 580};
 constexpr TSweepCase kRC318{"RC318", 235, 600};
 constexpr TSweepCase kHexane{"n-Hexane", 225, 640};

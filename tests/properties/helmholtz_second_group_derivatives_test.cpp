@@ -14,6 +14,7 @@
 #include "core/calc_state.h"
 #include "eos_call.h"
 #include "properties/helmholtz_bwr.h"
+#include "properties/helmholtz_methanol.h"
 #include "properties/helmholtz_second_group.h"
 #include "properties/helmholtz_second_group_internal.h"
 #include "properties/helmholtz_table_sums.h"
@@ -182,6 +183,36 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
   }
 }
 
+// Methanol's three groups in one pass: MethanolResidual's value and first
+// derivatives bit for bit, the second derivatives its first ones' central
+// differences, and finite at zero density.
+TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
+  TTauPowerCache unused;
+  auto sum = [](THelmholtzPart p, Extended t, Extended d) { return MethanolResidual(p, t, d); };
+  for (const auto& [tau, delta] : kPoints) {
+    const TResidualDerivatives r = MethanolResidualDerivatives(unused, tau, delta);
+    EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
+    EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
+    EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+    EXPECT_EQ(MethanolResidualDelta(unused, tau, delta), r.aDelta);
+    const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
+    const Extended dd =
+        (sum(THelmholtzPart::kDDelta, tau, delta + hd) - sum(THelmholtzPart::kDDelta, tau, delta - hd)) / (2 * hd);
+    const Extended tt =
+        (sum(THelmholtzPart::kDTau, tau + ht, delta) - sum(THelmholtzPart::kDTau, tau - ht, delta)) / (2 * ht);
+    const Extended dt =
+        (sum(THelmholtzPart::kDTau, tau, delta + hd) - sum(THelmholtzPart::kDTau, tau, delta - hd)) / (2 * hd);
+    EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-8L, std::fabs(r.aDelta))) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aTauTau, tt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aDeltaTau, dt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+  }
+  const TResidualDerivatives zero = MethanolResidualDerivatives(unused, 1.2L, 0);
+  EXPECT_EQ(zero.a, 0);
+  const Extended h = 1e-7L;
+  const Extended dd = (sum(THelmholtzPart::kDDelta, 1.2L, h) - sum(THelmholtzPart::kDDelta, 1.2L, 0)) / h;
+  EXPECT_TRUE(Close(zero.aDeltaDelta, dd, 1e-5L, 1));
+}
+
 // What the state solvers read of an object's one-pass evaluation is what its
 // model slots give (the first derivatives of n-pentane and of the Bender
 // and MBWR fluids with difference slots being those slots' central
@@ -191,7 +222,7 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
-        CreateEosCarbonMonoxide}) {
+        CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
     for (const auto& [tau, delta] : kPoints) {
       const TEosDerivatives r = o->Derivatives(tau, delta);
