@@ -51,10 +51,12 @@ constexpr TSweepCase kNeon{"Neon", 25, 300};
 constexpr TSweepCase kEthylene{"Ethylene", 110, 440};
 constexpr TSweepCase kR23{"R23", 120, 460};
 constexpr TSweepCase kR125{"R125", 175, 430};
-// The Bender, BWRS and MBWR fluids and methanol: their residual parts are
-// functions with first derivatives only (analytic for isopentane, R123 and
-// methanol, central differences for the others), the second ones by
-// differences of those; 50 to 250 times nitrogen's cost per call.
+// The Bender, BWRS and MBWR fluids: one pass to second order over their
+// terms (the first derivatives of RC318, n-hexane, propylene, hydrogen and
+// carbon monoxide stay central differences of the value), about 4 to 8
+// times nitrogen's cost by (T, P), where second derivatives by differences
+// of the first ones cost 30 to 250 times. Methanol likewise in one pass
+// over its three groups (about 12 times).
 constexpr TSweepCase kIsopentane{"Isopentane", 200, 580};
 constexpr TSweepCase kRC318{"RC318", 235, 600};
 constexpr TSweepCase kHexane{"n-Hexane", 225, 640};

@@ -1,7 +1,10 @@
 // Evaluation of the Bender, BWRS and MBWR residual parts.
 #include "properties/helmholtz_bwr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/numeric_library.h"
 
@@ -19,7 +22,157 @@ Extended DDeltaPower(int32_t d, Extended delta) {
   return d == 0 ? 0 : static_cast<Extended>(d) * IntPower(d - 1, delta);
 }
 
+// d (d - 1) delta^(d-2), 0 for d below 2.
+Extended D2DeltaPower(int32_t d, Extended delta) {
+  return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * IntPower(d - 2, delta);
+}
+
+// The distinct real exponents of tau of one part, and each term's (damped,
+// polynomial, then scaled) place among them, laid out once per part.
+struct TBwrTauPlan {
+  std::vector<Extended> exponents;
+  std::vector<uint32_t> index;
+};
+
+TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
+  TBwrTauPlan plan;
+  auto add = [&](Extended t) {
+    auto at = std::find(plan.exponents.begin(), plan.exponents.end(), t);
+    if (at == plan.exponents.end()) at = plan.exponents.insert(plan.exponents.end(), t);
+    plan.index.push_back(static_cast<uint32_t>(at - plan.exponents.begin()));
+  };
+  for (const Extended t : p.damped.t) add(t);
+  for (const Extended t : p.polynomial.t) add(t);
+  for (const Extended t : p.scaled.t) add(t);
+  return plan;
+}
+
+const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p) {
+  static std::vector<std::pair<const TBwrResidualPart*, std::unique_ptr<TBwrTauPlan>>> plans;
+  for (const auto& [part, plan] : plans) {
+    if (part == &p) return *plan;
+  }
+  plans.emplace_back(&p, std::make_unique<TBwrTauPlan>(MakeTauPlan(p)));
+  return *plans.back().second;
+}
+
+// tau^t and tau^(t-1) of term k exactly as TauPower gives them.
+struct TBwrTauPowers {
+  bool integerTau = false;
+  Extended tau = 0;
+  const TBwrTauPlan* plan = nullptr;
+  const Extended* power = nullptr;
+  const Extended* below = nullptr;
+  Extended Of(size_t k, Extended t) const {
+    return integerTau ? IntPower(static_cast<int32_t>(t), tau) : power[plan->index[k]];
+  }
+  Extended Below(size_t k, Extended t) const {
+    return integerTau ? IntPower(static_cast<int32_t>(t - 1), tau) : below[plan->index[k]];
+  }
+};
+
+// What one pass sums: everything, aDelta alone, or the value alone.
+enum class TBwrSums { kAll, kDelta, kValue };
+
+template <TBwrSums kWhat>
+TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tau, Extended delta) {
+  constexpr bool kAll = kWhat == TBwrSums::kAll;
+  constexpr bool kValue = kWhat != TBwrSums::kDelta;
+  constexpr bool kDelta = kWhat != TBwrSums::kValue;
+  TBwrTauPowers tp;
+  tp.integerTau = p.integerTau;
+  tp.tau = tau;
+  tp.plan = &TauPlanOf(p);
+  if (!p.integerTau) {
+    if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
+    tp.power = cache.Powers(tau);
+    if constexpr (kAll) tp.below = cache.PowersBelow(tau);
+  }
+  const Extended invTau = 1 / tau;
+  TResidualDerivatives r;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    const Extended e = std::exp(-delta * delta);
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const Extended n = p.damped.n[i], t = p.damped.t[i];
+      const Extended tt = tp.Of(k, t);
+      if constexpr (kDelta) r.aDelta += -2 * n * delta * tt * e;
+      if constexpr (kValue) r.a += n * tt * (e - 1);
+      if constexpr (kAll) {
+        const Extended below = tp.Below(k, t);
+        r.aTau += n * t * below * (e - 1);
+        r.aDeltaDelta += n * tt * e * (4 * delta * delta - 2);
+        r.aTauTau += n * t * (t - 1) * below * invTau * (e - 1);
+        r.aDeltaTau += -2 * n * t * delta * below * e;
+      }
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const Extended n = p.polynomial.n[i], t = p.polynomial.t[i];
+    const int32_t d = p.polynomial.d[i];
+    const Extended tt = tp.Of(k, t);
+    if constexpr (kDelta) r.aDelta += n * DDeltaPower(d, delta) * tt;
+    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt;
+    if constexpr (kAll) {
+      const Extended deltaD = IntPower(d, delta);
+      r.aDeltaDelta += n * D2DeltaPower(d, delta) * tt;
+      if (t != 0) {
+        const Extended below = tp.Below(k, t);
+        r.aTau += n * t * deltaD * below;
+        r.aTauTau += n * t * (t - 1) * deltaD * below * invTau;
+        r.aDeltaTau += n * t * DDeltaPower(d, delta) * below;
+      }
+    }
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  // exp(-gamma delta^l) for the last l seen (every table here has one l).
+  int32_t lastL = -1;
+  Extended deltaL = 0, f = 0;
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const Extended n = s.n[i], t = s.t[i];
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      deltaL = IntPower(l, delta);
+      f = std::exp(-s.gamma * deltaL);
+      lastL = l;
+    }
+    const Extended tt = tp.Of(k, t);
+    const Extended gl = s.gamma * static_cast<Extended>(l);
+    // As ScaledExponentialTerm::Evaluate.
+    const Extended inner = DDeltaPower(d, delta) - gl * IntPower(d + l - 1, delta);
+    if constexpr (kDelta) r.aDelta += n * tt * f * inner;
+    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt * f;
+    if constexpr (kAll) {
+      const Extended deltaD = IntPower(d, delta);
+      const Extended below = t == 0 ? 0 : tp.Below(k, t);
+      r.aTau += t == 0 ? 0 : n * t * deltaD * below * f;
+      r.aDeltaDelta += n * tt * f *
+                       (D2DeltaPower(d, delta) - gl * static_cast<Extended>(2 * d + l - 1) * IntPower(d + l - 2, delta) +
+                        gl * gl * IntPower(d + 2 * l - 2, delta));
+      if (t != 0) {
+        r.aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
+        r.aDeltaTau += n * t * below * f * inner;
+      }
+    }
+  }
+  return r;
+}
+
 }  // namespace
+
+TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                                               Extended delta) {
+  return SumBwrOnePass<TBwrSums::kAll>(part, powers, tau, delta);
+}
+
+Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrOnePass<TBwrSums::kDelta>(part, powers, tau, delta).aDelta;
+}
+
+Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrOnePass<TBwrSums::kValue>(part, powers, tau, delta).a;
+}
 
 Extended ScaledExponentialTerm::Evaluate(THelmholtzPart part, Extended tau, Extended delta) const {
   // The damping from delta^l formed by multiplication.
@@ -92,6 +245,50 @@ Extended HydrogenResidual(THelmholtzPart part, Extended tau, Extended delta) {
 }
 Extended CarbonMonoxideResidual(THelmholtzPart part, Extended tau, Extended delta) {
   return SumBwrResidualPart(CarbonMonoxideResidualPart, part, tau, delta);
+}
+
+TResidualDerivatives IsopentaneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(IsopentaneResidualPart, powers, tau, delta);
+}
+TResidualDerivatives RC318ResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(RC318ResidualPart, powers, tau, delta);
+}
+TResidualDerivatives HexaneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(HexaneResidualPart, powers, tau, delta);
+}
+TResidualDerivatives PropyleneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(PropyleneResidualPart, powers, tau, delta);
+}
+TResidualDerivatives R123ResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(R123ResidualPart, powers, tau, delta);
+}
+TResidualDerivatives HydrogenResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(HydrogenResidualPart, powers, tau, delta);
+}
+TResidualDerivatives CarbonMonoxideResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDerivatives(CarbonMonoxideResidualPart, powers, tau, delta);
+}
+Extended IsopentaneResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDelta(IsopentaneResidualPart, powers, tau, delta);
+}
+Extended R123ResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualDelta(R123ResidualPart, powers, tau, delta);
+}
+
+Extended RC318ResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualValue(RC318ResidualPart, powers, tau, delta);
+}
+Extended HexaneResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualValue(HexaneResidualPart, powers, tau, delta);
+}
+Extended PropyleneResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualValue(PropyleneResidualPart, powers, tau, delta);
+}
+Extended HydrogenResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualValue(HydrogenResidualPart, powers, tau, delta);
+}
+Extended CarbonMonoxideResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrResidualValue(CarbonMonoxideResidualPart, powers, tau, delta);
 }
 
 }  // namespace voq

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "core/extended.h"
+#include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 
 namespace voq {
@@ -54,6 +55,25 @@ struct TBwrResidualPart {
 
 Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, Extended tau, Extended delta);
 
+// The same sums to second order in one pass: a, aDelta and aTau bit for bit
+// as SumBwrResidualPart gives them (the same products in the same order,
+// tau^t of real exponents from the caller's cache, which raises them as
+// PowerReal does), the second derivatives analytic:
+//   damped      n tau^t (e - 1), e = exp(-delta^2):
+//               a_dd = n tau^t e (4 delta^2 - 2), a_dt = -2 n t delta tau^(t-1) e
+//   polynomial  n delta^d tau^t:
+//               a_dd = n d (d - 1) delta^(d-2) tau^t, a_dt = n d t delta^(d-1) tau^(t-1)
+//   scaled      n delta^d tau^t f, f = exp(-gamma delta^l):
+//               a_dd = n tau^t f (d (d - 1) delta^(d-2) - gamma l (2d + l - 1) delta^(d+l-2)
+//                                 + gamma^2 l^2 delta^(d+2l-2)),
+//               a_dt = n t tau^(t-1) f (d delta^(d-1) - gamma l delta^(d+l-1))
+// and a_tt = t (t - 1)/tau^2 times each term's value.
+TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                                               Extended delta);
+// Its aDelta alone, and its value alone, bit for bit.
+Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
+Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
+
 extern const TBwrResidualPart IsopentaneResidualPart;
 extern const TBwrResidualPart RC318ResidualPart;
 extern const TBwrResidualPart HexaneResidualPart;
@@ -71,5 +91,24 @@ Extended PropyleneResidual(THelmholtzPart part, Extended tau, Extended delta);
 Extended R123Residual(THelmholtzPart part, Extended tau, Extended delta);
 Extended HydrogenResidual(THelmholtzPart part, Extended tau, Extended delta);
 Extended CarbonMonoxideResidual(THelmholtzPart part, Extended tau, Extended delta);
+
+// The seven residual parts to second order, and aDelta alone, for the
+// models' one-pass evaluation.
+TResidualDerivatives IsopentaneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives RC318ResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives HexaneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives PropyleneResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives R123ResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives HydrogenResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+TResidualDerivatives CarbonMonoxideResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended IsopentaneResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended R123ResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta);
+// The value alone through the kept powers, for the slots of the fluids
+// whose first derivatives are central differences of it.
+Extended RC318ResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended HexaneResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended PropyleneResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended HydrogenResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended CarbonMonoxideResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
 
 }  // namespace voq

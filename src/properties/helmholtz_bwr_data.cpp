@@ -17,19 +17,30 @@
 // Armstrong and K. M. de Reuck, "International Thermodynamic Tables of the
 // Fluid State 7: Propylene (Propene)", IUPAC, Pergamon, Oxford (1980).
 //
-// R123: B. A. Younglove and M. O. McLinden, "An International Standard
-// Equation of State for the Thermodynamic Properties of Refrigerant 123
-// (2,2-Dichloro-1,1,1-trifluoroethane)", J. Phys. Chem. Ref. Data
-// 23(5):731-779 (1994); 32-term MBWR equation.
+// R123: a 32-term MBWR equation in the form of B. A. Younglove and M. O.
+// McLinden, "An International Standard Equation of State for the
+// Thermodynamic Properties of Refrigerant 123 (2,2-Dichloro-1,1,1-
+// trifluoroethane)", J. Phys. Chem. Ref. Data 23(5):731-779 (1994), but not
+// with its coefficients: the recast of their b1 ... b32 (as in H. D. Baehr
+// and R. Tillner-Roth, "Thermodynamic Properties of Environmentally
+// Acceptable Refrigerants", Springer, Berlin) has the delta^1 terms -0.284,
+// 5.94, -9.37, 4.17, -1.74 where this table has those below. The two agree
+// within 5e-5 in liquid density and 3e-4 in the gas at 400 K.
 //
-// Hydrogen: the 32-term MBWR equation of B. A. Younglove, "Thermophysical
-// Properties of Fluids. I. Argon, Ethylene, Parahydrogen, Nitrogen, Nitrogen
-// Trifluoride, and Oxygen", J. Phys. Chem. Ref. Data 11, Suppl. 1 (1982);
-// gamma 0.91464479.
+// Hydrogen: the 32-term MBWR equation of parahydrogen of B. A. Younglove,
+// "Thermophysical Properties of Fluids. I. Argon, Ethylene, Parahydrogen,
+// Nitrogen, Nitrogen Trifluoride, and Oxygen", J. Phys. Chem. Ref. Data 11,
+// Suppl. 1 (1982), with its gamma = -0.0041 L2/mol2 reduced by the
+// critical density 14.936 mol/L of the constant set: 0.0041 x 14.936^2 =
+// 0.91464479.
 //
-// Carbon monoxide: the 32-term MBWR form, after R. D. Goodwin, "Carbon
-// Monoxide Thermophysical Properties from 68 to 1000 K at Pressures to 100
-// MPa", J. Phys. Chem. Ref. Data 14(4):849-932 (1985).
+// Carbon monoxide: the 32-term MBWR equation of R. D. McCarty,
+// "Correlations for the Thermophysical Properties of Carbon Monoxide",
+// NIST, Boulder (1989), reduced by 132.8 K and 10.85 mol/L.
+//
+// The densities of isopentane, RC318, n-hexane, propylene, hydrogen and
+// carbon monoxide agree within 1e-5 with the same equations evaluated from
+// an independent transcription (tests/properties/bwr_fluids_reference.py).
 #include <array>
 
 #include "properties/helmholtz_bwr.h"

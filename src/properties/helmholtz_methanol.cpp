@@ -58,6 +58,90 @@ Extended MethanolResidual(THelmholtzPart part, Extended tau, Extended delta) {
   return sum;
 }
 
+namespace {
+
+// d (d - 1) delta^(d-2), 0 for d below 2.
+Extended SecondDeltaPower(int32_t d, Extended delta) {
+  return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * IntPower(d - 2, delta);
+}
+
+// (delta^d exp(-Z))'' / exp(-Z), Z = K delta^l.
+Extended DampedSecond(int32_t d, int32_t l, Extended K, Extended delta) {
+  const Extended el = static_cast<Extended>(l);
+  return SecondDeltaPower(d, delta) - el * static_cast<Extended>(2 * d - 1 + l) * K * IntPower(d + l - 2, delta) +
+         el * el * K * K * IntPower(d + 2 * l - 2, delta);
+}
+
+// One pass over the three groups; kAll false: aDelta alone. The value and
+// first derivatives are MethanolResidual's expressions.
+template <bool kAll>
+TResidualDerivatives MethanolOnePass(Extended tau, Extended delta) {
+  const TMethanolResidualTables& m = MethanolResidualTables;
+  const Extended kd = m.kappa * delta;
+  const Extended invTau = 1 / tau;
+  TResidualDerivatives r;
+  for (size_t i = 0; i < m.n1.size(); ++i) {
+    const int32_t d = m.d1[i], t = m.t1[i];
+    const Extended tauT = IntPower(t, tau);
+    r.aDelta += m.n1[i] * d * IntPower(d - 1, delta) * tauT;
+    if constexpr (kAll) {
+      const Extended deltaD = IntPower(d, delta);
+      r.a += m.n1[i] * deltaD * tauT;
+      r.aDeltaDelta += m.n1[i] * SecondDeltaPower(d, delta) * tauT;
+      if (t != 0) {
+        const Extended below = IntPower(t - 1, tau);
+        r.aTau += m.n1[i] * t * deltaD * below;
+        r.aTauTau += m.n1[i] * t * (t - 1) * deltaD * below * invTau;
+        r.aDeltaTau += m.n1[i] * d * t * IntPower(d - 1, delta) * below;
+      }
+    }
+  }
+  for (size_t i = 0; i < m.n2.size(); ++i) {
+    const int32_t d = m.d2[i], t = m.t2[i], l = m.l2[i];
+    const Extended X = IntPower(l, kd);
+    const Extended f = std::exp(-X);
+    const Extended tauT = IntPower(t, tau);
+    const Extended inner = d - l * X;
+    r.aDelta += m.n2[i] * tauT * IntPower(d - 1, delta) * f * inner;
+    if constexpr (kAll) {
+      const Extended deltaD = IntPower(d, delta);
+      const Extended below = IntPower(t - 1, tau);
+      r.a += m.n2[i] * deltaD * tauT * f;
+      r.aTau += m.n2[i] * t * deltaD * below * f;
+      r.aDeltaDelta += m.n2[i] * tauT * f * DampedSecond(d, l, IntPower(l, m.kappa), delta);
+      r.aTauTau += m.n2[i] * t * (t - 1) * deltaD * below * invTau * f;
+      r.aDeltaTau += m.n2[i] * t * below * IntPower(d - 1, delta) * f * inner;
+    }
+  }
+  for (size_t i = 0; i < m.n3.size(); ++i) {
+    const int32_t d = m.d3[i], mm = m.m3[i];
+    const Extended Y = IntPower(mm, m.c3[i] * kd);
+    const Extended e = std::exp(m.beta3[i] * m.lambda * tau - m.alpha3[i] - Y);
+    const Extended inner = d - mm * Y;
+    r.aDelta += m.n3[i] * IntPower(d - 1, delta) * e * inner;
+    if constexpr (kAll) {
+      const Extended deltaD = IntPower(d, delta);
+      const Extended bl = m.beta3[i] * m.lambda;
+      r.a += m.n3[i] * deltaD * e;
+      r.aTau += m.n3[i] * deltaD * m.beta3[i] * m.lambda * e;
+      r.aDeltaDelta += m.n3[i] * e * DampedSecond(d, mm, IntPower(mm, m.c3[i] * m.kappa), delta);
+      r.aTauTau += m.n3[i] * deltaD * bl * bl * e;
+      r.aDeltaTau += m.n3[i] * bl * IntPower(d - 1, delta) * e * inner;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+TResidualDerivatives MethanolResidualDerivatives(TTauPowerCache&, Extended tau, Extended delta) {
+  return MethanolOnePass<true>(tau, delta);
+}
+
+Extended MethanolResidualDelta(TTauPowerCache&, Extended tau, Extended delta) {
+  return MethanolOnePass<false>(tau, delta).aDelta;
+}
+
 Extended MethanolLiquidViscosity(Extended T, Extended P) {
   const Extended theta = (T - 298.15L) / 25;
   const Extended C = 1000 * (79.5L + 38.5L * theta);

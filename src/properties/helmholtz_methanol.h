@@ -12,6 +12,7 @@
 
 #include "core/extended.h"
 #include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 
 namespace voq {
@@ -30,6 +31,19 @@ extern const TMethanolResidualTables MethanolResidualTables;
 
 // Value or one first derivative, analytic.
 Extended MethanolResidual(THelmholtzPart part, Extended tau, Extended delta);
+
+// The same to second order in one pass: a, aDelta and aTau bit for bit as
+// MethanolResidual gives them (the same products in the same order), the
+// second derivatives analytic. With g = delta^d exp(-Z), Z = (k delta)^l
+// (group 2: k = kappa, l; group 3: k = c kappa, l = m) and K = k^l,
+//   g'' = exp(-Z) (d (d - 1) delta^(d-2) - l (2d - 1 + l) K delta^(d+l-2)
+//                  + l^2 K^2 delta^(d+2l-2)),
+// finite at zero density; group 3's tau-dependence exp(beta lambda tau)
+// gives a_tautau = (beta lambda)^2 a and a_deltatau = beta lambda a_delta.
+// The powers of tau are exact integer powers: the cache goes unused.
+TResidualDerivatives MethanolResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
+// Its aDelta alone, bit for bit.
+Extended MethanolResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta);
 
 // The viscosity slot: a liquid-only correlation with a pressure factor,
 //   theta = (T - 298.15)/25, C = 1000 (79.5 + 38.5 theta) kPa,

@@ -102,6 +102,14 @@ Extended HydrogenAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended
   return (o.MolarMassValue / o.GasConstant * h0 + H) / o.TCrit - 1 / tau;
 }
 
+// (1 - cp0/Rbar)/tau^2 with cp0/Rbar = sum a_i T^k_i.
+Extended HydrogenAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended) {
+  const Extended T = o.TCrit / tau;
+  Extended cp = 0;
+  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) cp += HydrogenCp0Coef[i] * PowerReal(T, HydrogenCp0Exp[i]);
+  return (1 - cp) / (tau * tau);
+}
+
 namespace {
 
 // A delta at or below 0 takes ln(1e-6): neon's ideal part is asked for
@@ -171,15 +179,40 @@ const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
 const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, nullptr, &PentaneResidualPart, true, nullptr,
                                       PentaneSatPressure, PentaneSatLiquidDensity, PentaneSatVaporDensity,
                                       Cp0Alpha0TauTau<PentaneIdealPart>};
-// The Bender, BWRS and MBWR residual parts (helmholtz_bwr.h).
-const TSecondGroupModel kIsopentaneModel{Cp0Alpha0<IsopentaneIdealPart>, nullptr, nullptr, false, IsopentaneResidual,
-                                         IsopentaneSatPressure, IsopentaneSatLiquidDensity,
-                                         IsopentaneSatVaporDensity};
-const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>, nullptr, nullptr, true,
-                                        PropyleneResidual, PropyleneSatPressure, PropyleneSatLiquidDensity,
-                                        PropyleneSatVaporDensity};
-const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>, nullptr, nullptr, true, RC318Residual,
-                                    RC318SatPressure, RC318SatLiquidDensity, RC318SatVaporDensity};
+// The Bender, BWRS and MBWR residual parts (helmholtz_bwr.h), each with its
+// one-pass second derivatives; of those whose first-derivative slots are
+// central differences, the one-pass evaluation keeps those differences.
+const TSecondGroupModel kIsopentaneModel{Cp0Alpha0<IsopentaneIdealPart>,
+                                         nullptr,
+                                         nullptr,
+                                         false,
+                                         IsopentaneResidual,
+                                         IsopentaneSatPressure,
+                                         IsopentaneSatLiquidDensity,
+                                         IsopentaneSatVaporDensity,
+                                         Cp0Alpha0TauTau<IsopentaneIdealPart>,
+                                         IsopentaneResidualDerivatives,
+                                         IsopentaneResidualDelta};
+const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
+                                        nullptr,
+                                        nullptr,
+                                        true,
+                                        PropyleneResidual,
+                                        PropyleneSatPressure,
+                                        PropyleneSatLiquidDensity,
+                                        PropyleneSatVaporDensity,
+                                        AnalyticAlpha0TauTau<PropyleneIdealGasPart>,
+                                        PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue};
+const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
+                                    nullptr,
+                                    nullptr,
+                                    true,
+                                    RC318Residual,
+                                    RC318SatPressure,
+                                    RC318SatLiquidDensity,
+                                    RC318SatVaporDensity,
+                                    Cp0Alpha0TauTau<RC318IdealPart>,
+                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue};
 const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0Tau<MethanolIdealGasPart>,
                                        nullptr,
@@ -188,12 +221,20 @@ const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        MethanolSatPressure,
                                        MethanolSatLiquidDensity,
                                        MethanolSatVaporDensity,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
+                                       AnalyticAlpha0TauTau<MethanolIdealGasPart>,
+                                       MethanolResidualDerivatives,
+                                       MethanolResidualDelta,
                                        MethanolViscosity};
-const TSecondGroupModel kHydrogenModel{HydrogenAlpha0, HydrogenAlpha0Tau, nullptr, true, HydrogenResidual,
-                                       HydrogenSatPressure, HydrogenSatLiquidDensity, HydrogenSatVaporDensity};
+const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
+                                       HydrogenAlpha0Tau,
+                                       nullptr,
+                                       true,
+                                       HydrogenResidual,
+                                       HydrogenSatPressure,
+                                       HydrogenSatLiquidDensity,
+                                       HydrogenSatVaporDensity,
+                                       HydrogenAlpha0TauTau,
+                                       HydrogenResidualDerivatives, nullptr, nullptr, nullptr, HydrogenResidualValue};
 const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              nullptr,
@@ -201,9 +242,19 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideResidual,
                                              CarbonMonoxideSatPressure,
                                              CarbonMonoxideSatLiquidDensity,
-                                             CarbonMonoxideSatVaporDensity};
-const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>, nullptr, nullptr, true, HexaneResidual,
-                                     HexaneSatPressure, HexaneSatLiquidDensity, HexaneSatVaporDensity};
+                                             CarbonMonoxideSatVaporDensity,
+                                             Cp0Alpha0TauTau<CarbonMonoxideIdealPart>,
+                                             CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue};
+const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
+                                     nullptr,
+                                     nullptr,
+                                     true,
+                                     HexaneResidual,
+                                     HexaneSatPressure,
+                                     HexaneSatLiquidDensity,
+                                     HexaneSatVaporDensity,
+                                     Cp0Alpha0TauTau<HexaneIdealPart>,
+                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,
@@ -211,7 +262,10 @@ const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    R123Residual,
                                    R123SatPressure,
                                    R123SatLiquidDensity,
-                                   R123SatVaporDensity};
+                                   R123SatVaporDensity,
+                                   AnalyticAlpha0TauTau<R123IdealGasPart>,
+                                   R123ResidualDerivatives,
+                                   R123ResidualDelta};
 
 // ---- Constant sets --------------------------------------------------------
 

@@ -61,6 +61,10 @@ struct TSecondGroupModel {
   // Null: the transport variant's own slots.
   TTransportSlotFunction viscosity = nullptr;
   TTransportSlotFunction conductivity = nullptr;
+  // The residual function's value alone through the object's kept powers
+  // of tau, bit for bit (of the same signature as residualDelta); null:
+  // residualFunction.
+  TResidualDeltaFunction residualValue = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -89,6 +93,7 @@ class TSecondGroupEos final : public Variant {
   }
   Extended AlphaR(Extended tau, Extended delta) override {
     if (tableSums_) return tableSums_->Value(tau, delta);
+    if (model_.residualValue != nullptr) return model_.residualValue(tauPowers_, tau, delta);
     return Residual(THelmholtzPart::kValue, tau, delta);
   }
   Extended AlphaRDelta(Extended tau, Extended delta) override {
@@ -119,9 +124,10 @@ class TSecondGroupEos final : public Variant {
 
   // Everything at one point in one pass, in 10-byte reals: Alpha0 and
   // Alpha0Tau from their slots; the residual part's value and first
-  // derivatives bit for bit as its slots give them (n-pentane's first
-  // derivatives are its slots' central differences of AlphaR, taken here
-  // too), the second derivatives analytic, and so is alpha0's where the
+  // derivatives bit for bit as its slots give them (the first derivatives
+  // of n-pentane and of the Bender and MBWR fluids with difference slots
+  // are those slots' central differences of AlphaR, taken here too), the
+  // second derivatives analytic, and so is alpha0's where the
   // model gives it. A model without a one-pass residual keeps the shared
   // default.
   TEosDerivatives Derivatives(Extended tau, Extended delta) override {
@@ -143,7 +149,7 @@ class TSecondGroupEos final : public Variant {
     r.aRDeltaDelta = d.aDeltaDelta;
     r.aRTauTau = d.aTauTau;
     r.aRDeltaTau = d.aDeltaTau;
-    if (tableSums_ && model_.numericResidualDerivatives) {
+    if (model_.numericResidualDerivatives) {
       r.aRDelta = this->NumericAlphaRDelta(tau, delta);
       r.aRTau = this->NumericAlphaRTau(tau, delta);
     }
@@ -157,6 +163,7 @@ class TSecondGroupEos final : public Variant {
       return model_.numericResidualDerivatives ? this->NumericAlphaRDelta(tau, delta)
                                                : tableSums_->DeltaDerivative(tau, delta);
     }
+    if (model_.numericResidualDerivatives) return this->NumericAlphaRDelta(tau, delta);
     if (model_.residualDelta != nullptr) return model_.residualDelta(tauPowers_, tau, delta);
     return Variant::HelmholtzAlphaRDelta(tau, delta);
   }

@@ -1,13 +1,20 @@
 #pragma once
 // Property calls on a fluid model as the evaluator makes them: the argument
 // kinds set on the object, unit conversion on, the document in SI mass
-// units with kPa, kJ and K.
+// units with kPa, kJ and K; and the round trip of a fluid's states through
+// every pair of arguments that the fluid tests share.
+#include <gtest/gtest.h>
+
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
+#include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
 
@@ -60,6 +67,60 @@ inline std::array<Extended, 8> State(TSubstanceBase& o, int32_t k1, Extended v1,
   std::array<Extended, 8> s{};
   for (size_t k = 1; k <= 7; ++k) s[k] = EosStateCache[k];
   return s;
+}
+
+// ---- Round trips through every pair ---------------------------------------
+
+// One state of a fluid's round-trip grid: its temperature (K) and density
+// (kg/m3), a name for the messages, and whether it lies under the dome.
+struct TPairGridPoint {
+  const char* fluid;
+  const char* name;
+  Extended T, rho;
+  bool twoPhase;
+};
+
+// Every pair of T, P, h, u, s, v and x but (h, u).
+inline constexpr std::array<std::pair<int32_t, int32_t>, 20> kEveryPair{
+    {{kT, kP}, {kT, kH}, {kT, kU}, {kT, kS}, {kT, kV}, {kP, kH}, {kP, kU}, {kP, kS}, {kP, kV}, {kH, kS},
+     {kU, kS}, {kH, kV}, {kU, kV}, {kS, kV}, {kT, kX}, {kP, kX}, {kH, kX}, {kU, kX}, {kS, kX}, {kV, kX}}};
+
+inline ::testing::AssertionResult WithinRelative(Extended got, Extended want, Extended rel) {
+  if (std::fabs(got - want) <= rel * std::fabs(want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << static_cast<double>(got) << " is not within " << static_cast<double>(rel)
+                                       << " of " << static_cast<double>(want);
+}
+
+// The state at (T, rho) of `point`, solved back from each pair of its own
+// properties: T and P within 1e-6 and the quality within 1e-6, with no
+// error. Pairs with x are asked of two-phase states only, the others of
+// single-phase states only; (T, P) names no phase on the saturation line,
+// and a compressed liquid above the saturated-liquid h of its temperature
+// reads as two-phase by (T, h), so those two are left out. A compressed
+// liquid of the grid lies below the critical pressure, where (T, P) labels
+// it as liquid.
+inline void ExpectEveryPairSolvesBack(TGeneralEosSubstance& o, const TPairGridPoint& g) {
+  const std::array<Extended, 8> ref = State(o, kT, g.T, kV, 1 / g.rho);
+  ASSERT_EQ(CalcErrorCode, 0) << g.fluid << " " << g.name;
+  const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
+  ASSERT_EQ(twoPhase, g.twoPhase) << g.fluid << " " << g.name << " x " << static_cast<double>(ref[kX]);
+  if (!twoPhase && ref[kX] == -100) {
+    EXPECT_LT(ref[kP], o.PCrit) << g.fluid << " " << g.name;
+  }
+  const Extended hSatLiquid = g.T < o.TCrit ? Call(o, kH, kT, g.T, kX, 0) : 0;
+  for (const auto& [k1, k2] : kEveryPair) {
+    if ((k2 == kX) != twoPhase) continue;
+    if (k1 == kT && k2 == kH && ref[kX] == -100 && ref[kH] > hSatLiquid) continue;
+    if (twoPhase && k1 == kT && k2 == kP) continue;
+    const std::array<Extended, 8> got = State(o, k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
+    const std::string where =
+        std::string(g.fluid) + " " + g.name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
+    EXPECT_EQ(CalcErrorCode, 0) << where;
+    if (CalcErrorCode != 0) continue;
+    EXPECT_TRUE(WithinRelative(got[kT], ref[kT], 1e-6L)) << where << " T";
+    EXPECT_TRUE(WithinRelative(got[kP], ref[kP], 1e-6L)) << where << " P";
+    EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(ref[kX]), 1e-6) << where;
+  }
 }
 
 }  // namespace voq::testing

@@ -202,7 +202,8 @@ struct TDensityCaseB {
 //   0.6201 g/cm3 at 20 C; n-hexane 0.6548 g/cm3 at 25 C; propylene 0.609
 //   g/cm3 at its normal boiling point 225.5 K (here 225 K, just below it);
 //   normal hydrogen 0.0708 g/cm3 at its normal boiling point 20.37 K (here
-//   20.3 K); carbon monoxide 0.789 g/cm3 at its normal boiling point 81.6 K
+//   20.3 K; the equation is Younglove's for parahydrogen, whose saturated
+//   liquid at its 20.27 K boiling point is 70.8 kg/m3 as well); carbon monoxide 0.789 g/cm3 at its normal boiling point 81.6 K
 //   (here 81.6 K).
 //   R123 at 25 C and 1 atm just above its vapour pressure (91 kPa): the
 //   saturated liquid 1463.6 kg/m3 of Younglove and McLinden's own tables
@@ -217,7 +218,10 @@ struct TDensityCaseB {
 //   At 0.1 kPa and 400 K every fluid here is an ideal gas within 1e-4.
 //   n-Hexane's BWRS equation puts its liquid 0.6 % above the measured
 //   density, carbon monoxide's MBWR equation its liquid at the boiling point
-//   0.3 % above: 1 % and 0.5 % for those two.
+//   0.3 % above: 1 % and 0.5 % for those two. Those offsets are the old
+//   equations' own, not a coefficient's: the same equations evaluated from
+//   an independent transcription (bwr_fluids_reference.py) give 659.05 and
+//   791.31 kg/m3 at these two states, and 609.63 for propylene at 225 K.
 Extended VirialGas(Extended M, Extended R, Extended T, Extended P, Extended bCm3PerMol) {
   const Extended ideal = P * M / (R * T);
   // B in m3/kmol is cm3/mol over 1000; P in kPa, R in kJ/kmol-K.
@@ -245,6 +249,42 @@ const TDensityCaseB kDensityCasesB[] = {
     {"Methanol", 400, 0.1L, 0.1L * 32.04216L / (8.31448L * 400), 1e-4L},
 };
 
+// Three single-phase densities (kg/m3) per fluid at (T K, P kPa), away
+// from the critical region, from each fluid's own published equation
+// evaluated by an independent implementation with an independent
+// transcription of its coefficients: bwr_fluids_reference.py beside this
+// file (coefficients from the pychemqt project, github.com/jjgomera/pychemqt
+// at a26588c5, whose blocks cite Polt, Platzer and Maurer 1992 for
+// isopentane, Platzer, Polt and Maurer 1990 for RC318, Starling 1973 for
+// n-hexane, Angus, Armstrong and de Reuck 1980 for propylene, Younglove
+// and McLinden 1994 for R123, McCarty 1989 for carbon monoxide and
+// Younglove 1982 (parahydrogen) for hydrogen; the three MBWR equations
+// evaluated there in their published pressure-explicit form, not as our
+// reduced Helmholtz recasts). The same equation through two transcriptions
+// agrees to a few parts in 1e6; 2e-5 leaves room for the gas constants'
+// last digits and catches a wrong coefficient long before the 0.2 % a
+// published table would be compared at.
+//   R123 is the exception: our table has the MBWR shape but not Younglove
+// and McLinden's coefficients (its delta^1 terms, the second virial
+// coefficient, are -0.835, -0.533, 2.52, -2.12, -0.324 for tau^0 ... tau^3
+// where their equation recast gives -0.284, 5.94, -9.37, 4.17, -1.74, as
+// Baehr and Tillner-Roth's transformation of it also has). It stays within
+// 5e-5 of the standard equation in the liquid and 3.1e-4 in the gas at 400
+// K: R123 is compared at 5e-4, inside the 0.2 % of a published table.
+const TDensityCaseB kSameEquationDensities[] = {
+    {"Isopentane", 300, 1000, 613.859L, 2e-5L},     {"Isopentane", 400, 5000, 507.199L, 2e-5L},
+    {"Isopentane", 400, 500, 11.8754L, 2e-5L},      {"RC318", 260, 1000, 1644.19L, 2e-5L},
+    {"RC318", 350, 5000, 1314.87L, 2e-5L},          {"RC318", 350, 500, 37.8509L, 2e-5L},
+    {"n-Hexane", 300, 1000, 657.867L, 2e-5L},       {"n-Hexane", 450, 5000, 504.674L, 2e-5L},
+    {"n-Hexane", 450, 300, 7.31889L, 2e-5L},        {"Propylene", 250, 2000, 580.049L, 2e-5L},
+    {"Propylene", 320, 5000, 478.57L, 2e-5L},       {"Propylene", 320, 500, 8.39667L, 2e-5L},
+    {"R123", 300, 1000, 1461.8L, 5e-4L},            {"R123", 400, 5000, 1189.09L, 5e-4L},
+    {"R123", 400, 300, 14.4691L, 5e-4L},            {"Hydrogen", 20, 500, 71.6501L, 2e-5L},
+    {"Hydrogen", 100, 1000, 2.42804L, 2e-5L},       {"Hydrogen", 300, 10000, 7.61963L, 2e-5L},
+    {"CarbonMonoxide", 80, 1000, 800.27L, 2e-5L},   {"CarbonMonoxide", 110, 5000, 673.056L, 2e-5L},
+    {"CarbonMonoxide", 200, 5000, 95.2528L, 2e-5L},
+};
+
 TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {
   for (const TDensityCaseB& c : kDensityCasesB) {
     auto o = ByNameB(c.fluid);
@@ -257,14 +297,22 @@ TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {
   }
 }
 
+TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithTheSameEquationIndependentlyEvaluated) {
+  for (const TDensityCaseB& c : kSameEquationDensities) {
+    auto o = ByNameB(c.fluid);
+    ASSERT_NE(o, nullptr);
+    CalcErrorCode = 0;
+    TEosWorkState w;
+    SolveStateTP(*o, c.T, c.P, w);
+    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_TRUE(WithinB(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T) << " "
+                                                      << static_cast<double>(c.P);
+  }
+}
+
 // ---- Every pair ------------------------------------------------------------------
 
-struct TGridPointB {
-  const char* fluid;
-  const char* name;
-  Extended T, rho;
-  bool twoPhase;
-};
+using TGridPointB = testing::TPairGridPoint;
 
 // Compressed liquid (just denser than the saturated liquid of its
 // temperature, below the critical pressure), two-phase, vapour and
@@ -300,41 +348,11 @@ const TGridPointB kGridB[] = {
     {"Methanol", "supercritical 530 K", 530, 300, false},  {"Methanol", "supercritical 560 K", 560, 50, false},
 };
 
-const std::vector<std::pair<int32_t, int32_t>> kPairsB = {
-    {kT, kP}, {kT, kH}, {kT, kU}, {kT, kS}, {kT, kV},
-    {kP, kH}, {kP, kU}, {kP, kS}, {kP, kV}, {kH, kS},
-    {kU, kS}, {kH, kV}, {kU, kV}, {kS, kV}, {kT, kX},
-    {kP, kX}, {kH, kX}, {kU, kX}, {kS, kX}, {kV, kX}};
-
 TEST(HelmholtzSecondGroupBTest, EveryPairSolvesBackToTheStateItCameFrom) {
   for (const TGridPointB& g : kGridB) {
     auto o = ByNameB(g.fluid);
     ASSERT_NE(o, nullptr);
-    const std::array<Extended, 8> ref = State(*o, kT, g.T, kV, 1 / g.rho);
-    ASSERT_EQ(CalcErrorCode, 0) << g.fluid << " " << g.name;
-    const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
-    ASSERT_EQ(twoPhase, g.twoPhase) << g.fluid << " " << g.name << " x " << static_cast<double>(ref[kX]);
-    if (!twoPhase && ref[kX] == -100) {
-      EXPECT_LT(ref[kP], o->PCrit) << g.fluid << " " << g.name;
-    }
-    const Extended hSatLiquid = g.T < o->TCrit ? Call(*o, kH, kT, g.T, kX, 0) : 0;
-    for (const auto& [k1, k2] : kPairsB) {
-      if ((k2 == kX) != twoPhase) continue;
-      // A compressed liquid above the saturated-liquid h of its temperature
-      // reads as two-phase by (T, h).
-      if (k1 == kT && k2 == kH && ref[kX] == -100 && ref[kH] > hSatLiquid) continue;
-      // (T, P) on the saturation line names no phase.
-      if (twoPhase && k1 == kT && k2 == kP) continue;
-      const std::array<Extended, 8> got =
-          State(*o, k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
-      const std::string where =
-          std::string(g.fluid) + " " + g.name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
-      if (CalcErrorCode != 0) continue;
-      EXPECT_TRUE(WithinB(got[kT], ref[kT], 1e-6L)) << where << " T";
-      EXPECT_TRUE(WithinB(got[kP], ref[kP], 1e-6L)) << where << " P";
-      EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(ref[kX]), 1e-6) << where;
-    }
+    testing::ExpectEveryPairSolvesBack(*o, g);
   }
 }
 

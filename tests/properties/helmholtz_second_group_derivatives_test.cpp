@@ -13,6 +13,8 @@
 
 #include "core/calc_state.h"
 #include "eos_call.h"
+#include "properties/helmholtz_bwr.h"
+#include "properties/helmholtz_methanol.h"
 #include "properties/helmholtz_second_group.h"
 #include "properties/helmholtz_second_group_internal.h"
 #include "properties/helmholtz_table_sums.h"
@@ -136,13 +138,91 @@ TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
   }
 }
 
+// The Bender, BWRS and MBWR parts in one pass: the value and first
+// derivatives (and the value or aDelta summed alone) are
+// SumBwrResidualPart's bit for bit (tau^t of real exponents
+// through the kept powers, also on a second round), the second derivatives
+// its first ones' central differences, at zero density too.
+TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
+  for (const TBwrResidualPart* part :
+       {&IsopentaneResidualPart, &RC318ResidualPart, &HexaneResidualPart, &PropyleneResidualPart, &R123ResidualPart,
+        &HydrogenResidualPart, &CarbonMonoxideResidualPart}) {
+    TTauPowerCache powers;
+    auto sum = [&](THelmholtzPart p, Extended t, Extended d) { return SumBwrResidualPart(*part, p, t, d); };
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& [tau, delta] : kPoints) {
+        const TResidualDerivatives r = SumBwrResidualDerivatives(*part, powers, tau, delta);
+        EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
+        EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
+        EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+        EXPECT_EQ(SumBwrResidualDelta(*part, powers, tau, delta), r.aDelta);
+        EXPECT_EQ(SumBwrResidualValue(*part, powers, tau, delta), r.a);
+        const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
+        const Extended dd =
+            (sum(THelmholtzPart::kDDelta, tau, delta + hd) - sum(THelmholtzPart::kDDelta, tau, delta - hd)) / (2 * hd);
+        const Extended tt =
+            (sum(THelmholtzPart::kDTau, tau + ht, delta) - sum(THelmholtzPart::kDTau, tau - ht, delta)) / (2 * ht);
+        const Extended dt =
+            (sum(THelmholtzPart::kDTau, tau, delta + hd) - sum(THelmholtzPart::kDTau, tau, delta - hd)) / (2 * hd);
+        EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-8L, std::fabs(r.aDelta))) << tau << " " << delta;
+        EXPECT_TRUE(Close(r.aTauTau, tt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+        EXPECT_TRUE(Close(r.aDeltaTau, dt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+      }
+    }
+    // At zero density: a_deltadelta by a one-sided difference of a_delta,
+    // a_deltatau and a_tautau vanish with the value (every d = 0 term has
+    // its partner).
+    for (const Extended tau : {0.8L, 1.5L}) {
+      const TResidualDerivatives r = SumBwrResidualDerivatives(*part, powers, tau, 0);
+      EXPECT_TRUE(std::isfinite(static_cast<double>(r.aDeltaDelta)));
+      const Extended h = 1e-7L;
+      const Extended dd = (sum(THelmholtzPart::kDDelta, tau, h) - sum(THelmholtzPart::kDDelta, tau, 0)) / h;
+      EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-5L, 1)) << tau;
+      EXPECT_NEAR(static_cast<double>(r.aTauTau), 0, 1e-12) << tau;
+    }
+  }
+}
+
+// Methanol's three groups in one pass: MethanolResidual's value and first
+// derivatives bit for bit, the second derivatives its first ones' central
+// differences, and finite at zero density.
+TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
+  TTauPowerCache unused;
+  auto sum = [](THelmholtzPart p, Extended t, Extended d) { return MethanolResidual(p, t, d); };
+  for (const auto& [tau, delta] : kPoints) {
+    const TResidualDerivatives r = MethanolResidualDerivatives(unused, tau, delta);
+    EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
+    EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
+    EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+    EXPECT_EQ(MethanolResidualDelta(unused, tau, delta), r.aDelta);
+    const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
+    const Extended dd =
+        (sum(THelmholtzPart::kDDelta, tau, delta + hd) - sum(THelmholtzPart::kDDelta, tau, delta - hd)) / (2 * hd);
+    const Extended tt =
+        (sum(THelmholtzPart::kDTau, tau + ht, delta) - sum(THelmholtzPart::kDTau, tau - ht, delta)) / (2 * ht);
+    const Extended dt =
+        (sum(THelmholtzPart::kDTau, tau, delta + hd) - sum(THelmholtzPart::kDTau, tau, delta - hd)) / (2 * hd);
+    EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-8L, std::fabs(r.aDelta))) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aTauTau, tt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aDeltaTau, dt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+  }
+  const TResidualDerivatives zero = MethanolResidualDerivatives(unused, 1.2L, 0);
+  EXPECT_EQ(zero.a, 0);
+  const Extended h = 1e-7L;
+  const Extended dd = (sum(THelmholtzPart::kDDelta, 1.2L, h) - sum(THelmholtzPart::kDDelta, 1.2L, 0)) / h;
+  EXPECT_TRUE(Close(zero.aDeltaDelta, dd, 1e-5L, 1));
+}
+
 // What the state solvers read of an object's one-pass evaluation is what its
-// model slots give (n-pentane's first derivatives being its slots' central
+// model slots give (the first derivatives of n-pentane and of the Bender
+// and MBWR fluids with difference slots being those slots' central
 // differences), and the second derivatives of the whole of phi agree with
 // central differences of the slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
   for (const TCreate create :
-       {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon}) {
+       {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
+        CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
+        CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
     for (const auto& [tau, delta] : kPoints) {
       const TEosDerivatives r = o->Derivatives(tau, delta);

@@ -595,12 +595,7 @@ TEST(HelmholtzSecondGroupTest, XenonSurfaceTension) {
 
 // ---- Every pair ------------------------------------------------------------------
 
-struct TGroupGridPoint {
-  const char* fluid;
-  const char* name;
-  Extended T, rho;
-  bool twoPhase;
-};
+using TGroupGridPoint = testing::TPairGridPoint;
 
 // Compressed liquid (just denser than the saturated liquid of its
 // temperature, below the critical pressure), two-phase, vapour and
@@ -628,41 +623,11 @@ const TGroupGridPoint kGroupGrid[] = {
     {"Xenon", "supercritical 320 K", 320, 800, false},  {"Xenon", "supercritical 600 K", 600, 100, false},
 };
 
-const std::vector<std::pair<int32_t, int32_t>> kGroupPairs = {
-    {kT, kP}, {kT, kH}, {kT, kU}, {kT, kS}, {kT, kV},
-    {kP, kH}, {kP, kU}, {kP, kS}, {kP, kV}, {kH, kS},
-    {kU, kS}, {kH, kV}, {kU, kV}, {kS, kV}, {kT, kX},
-    {kP, kX}, {kH, kX}, {kU, kX}, {kS, kX}, {kV, kX}};
-
 TEST(HelmholtzSecondGroupTest, EveryPairSolvesBackToTheStateItCameFrom) {
   for (const TGroupGridPoint& g : kGroupGrid) {
     auto o = ByName(g.fluid);
     ASSERT_NE(o, nullptr);
-    const std::array<Extended, 8> ref = State(*o, kT, g.T, kV, 1 / g.rho);
-    ASSERT_EQ(CalcErrorCode, 0) << g.fluid << " " << g.name;
-    const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
-    ASSERT_EQ(twoPhase, g.twoPhase) << g.fluid << " " << g.name << " x " << static_cast<double>(ref[kX]);
-    if (!twoPhase && ref[kX] == -100) {
-      EXPECT_LT(ref[kP], o->PCrit) << g.fluid << " " << g.name;
-    }
-    const Extended hSatLiquid = g.T < o->TCrit ? Call(*o, kH, kT, g.T, kX, 0) : 0;
-    for (const auto& [k1, k2] : kGroupPairs) {
-      if ((k2 == kX) != twoPhase) continue;
-      // A compressed liquid above the saturated-liquid h of its temperature
-      // reads as two-phase by (T, h).
-      if (k1 == kT && k2 == kH && ref[kX] == -100 && ref[kH] > hSatLiquid) continue;
-      // (T, P) on the saturation line names no phase.
-      if (twoPhase && k1 == kT && k2 == kP) continue;
-      const std::array<Extended, 8> got =
-          State(*o, k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
-      const std::string where =
-          std::string(g.fluid) + " " + g.name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
-      if (CalcErrorCode != 0) continue;
-      EXPECT_TRUE(Within(got[kT], ref[kT], 1e-6L)) << where << " T";
-      EXPECT_TRUE(Within(got[kP], ref[kP], 1e-6L)) << where << " P";
-      EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(ref[kX]), 1e-6) << where;
-    }
+    testing::ExpectEveryPairSolvesBack(*o, g);
   }
 }
 
