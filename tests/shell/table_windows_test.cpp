@@ -144,6 +144,8 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
     dialog->LastRunSpin()->setValue(2);
     dialog->OKBtn()->click();
   });
+  // The question where the results go, declined.
+  testing::AnswerNextDialog("SaveAppendDlg", false);
   MacroRecording = true;
   window_->Action("SolveTable1")->trigger();
   MacroRecording = false;
@@ -152,7 +154,7 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
   EXPECT_EQ(Y(3), 6.0L);
   EXPECT_TRUE(IsBlank(Y(2)));
   EXPECT_TRUE(IsBlank(Y(4)));
-  EXPECT_NE(MacroText.find("SolveTable 'Table 1' Rows=3..2"), std::string::npos) << MacroText;
+  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=3..2\r\n");
   MacroText.clear();
   // OK over runs 1-5 fills the column.
   testing::ActOnNextDialog("SolveTableDlg", [](QDialog* d) {
