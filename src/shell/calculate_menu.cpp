@@ -38,6 +38,7 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   recorder_.target = &textRecorder_;
   saveDialog_.parent = &window;
   commands_.SetSaveAppendDialog(&saveDialog_);
+  SetSaveTableResultsDialog(&saveDialog_);
   solveTableDialog_.parent = &window;
   solveTableDialog_.OpenChanged = [](bool open) { DialogOpen = open; };
   commands_.SetSolveTableDialog(&solveTableDialog_);
@@ -70,7 +71,9 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   }
 }
 
-TCalculateMenu::~TCalculateMenu() = default;
+TCalculateMenu::~TCalculateMenu() {
+  if (SaveTableResultsQuestion() == &saveDialog_) SetSaveTableResultsDialog(nullptr);
+}
 
 void TCalculateMenu::SetMacroRecorder(MacroRecorder* recorder) {
   recorder_.target = recorder != nullptr ? recorder : &textRecorder_;

@@ -67,8 +67,9 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
     void AppendLine(const std::string& line) override { target->AppendLine(line); }
     MacroRecorder* target = nullptr;
   } recorder_;
-  // The program's results-file dialog: TSaveAppendDlg.
-  class SaveDialog : public SaveAppendDialog {
+  // The program's results-file dialog: TSaveAppendDlg, also the question
+  // after a recorded table run.
+  class SaveDialog : public SaveAppendDialog, public SaveTableResultsDialog {
    public:
     bool Execute(const std::string& caption, std::string& fileName, bool& append) override;
     QWidget* parent = nullptr;

@@ -12,13 +12,18 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "session/compile_driver.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
 #include "shell/shell_state.h"
+#include "tables/qt/alter_values_dlg.h"
 #include "tables/qt/linear_regression_dlg.h"
+#include "tables/qt/new_table_dlg.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
 #include "tables/qt/table_window.h"
@@ -90,6 +95,14 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("DeleteLookupTable1", [this] {
     TableDialogCommand(kLookupTableKind, [this] { TDeleteTableDlg(kLookupTableKind, &window_).Execute(); });
   });
+  // New parametric tables, their variables and their values.
+  window_.SetHandler("NewParametricTable1", [this] { NewParametricTable1Click(); });
+  window_.SetHandler("NewTableButton1", [this] { NewParametricTable1Click(); });
+  window_.SetHandler("InsertDeleteVars1", [this] { InsertDeleteVars(-1, true); });
+  window_.SetHandler("AlterValues1", [this] {
+    TableDialogCommand(kParametricTableKind, [this] { ExecuteAlterValuesDlg(&window_); });
+  });
+  TQtTableDialogs::InsertVariables = [this](int32_t position) { InsertDeleteVars(position, false); };
   // New, Open and Save Lookup Table.
   window_.SetHandler("NewLookupTable1", [this] {
     TNewLookupDlg dialog(&window_);
@@ -178,6 +191,7 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
 
 TTableWindows::~TTableWindows() {
   TQtTableDialogs::DialogOpenChanged = nullptr;
+  TQtTableDialogs::InsertVariables = nullptr;
   if (files_ != nullptr && &DocumentFiles() == this) SetDocumentFileWindows(nullptr);
 }
 
@@ -191,6 +205,34 @@ void TTableWindows::TableDialogCommand(int32_t kind, const std::function<void()>
   if (table->Grid().RegisterEdit() == 0) return;
   run();
   AfterTableCommand(table, kind);
+}
+
+bool TTableWindows::CheckedWithVariables() {
+  // A check that leaves the program's modes as a solve command expects.
+  const bool checkOnly = CheckOnlyMode;
+  const bool withoutSolving = CompileWithoutSolving;
+  EnsureCompiled(false);
+  CheckOnlyMode = checkOnly;
+  CompileWithoutSolving = withoutSolving;
+  if (TEquationForm* equations = window_.EquationForm()) equations->Editor()->document()->clearUndoRedoStacks();
+  if (CalcErrorCode != 0 || !EquationsCompiled) return false;
+  const TProgramUnitRecord* unit = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  return unit != nullptr && unit->UsedVariableCount > 0;
+}
+
+void TTableWindows::NewParametricTable1Click() {
+  if (!CheckedWithVariables()) return;
+  if (TTableWindow* table = Slot(kParametricTableKind))
+    if (table->View()->Editor()->isVisible() && !table->View()->CommitEditor()) return;
+  if (ExecuteNewTableDlg(false, false, -1, &window_)) ShowTableWindow(kParametricTableKind);
+  MarkDocumentChanged();
+}
+
+void TTableWindows::InsertDeleteVars(int32_t position, bool tableChoice) {
+  if (!CheckedWithVariables()) return;
+  TableDialogCommand(kParametricTableKind, [this, position, tableChoice] {
+    if (ExecuteNewTableDlg(true, tableChoice, position, &window_)) MarkDocumentChanged();
+  });
 }
 
 void TTableWindows::AfterTableCommand(TTableWindow* table, int32_t kind) {

@@ -38,6 +38,14 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   // Shows kind's window and brings it to the front.
   void ShowTableWindow(int32_t kind);
 
+  // Tables > New Parametric Table (and its tool button): after a check of
+  // the equations, the new-table dialog; its table's window shown.
+  void NewParametricTable1Click();
+  // Tables > Insert/Delete Vars (position -1, the table choice enabled) and
+  // the parametric window's Insert Column commands (the 0-based list
+  // position, the shown table only): the new-table dialog in insert mode.
+  void InsertDeleteVars(int32_t position, bool tableChoice);
+
   // Tables > Store Parametric Table: the parametric table written to a
   // ".PAR" file (the selected tab's caption + ".par" proposed), its folder
   // added to the search path.
@@ -83,6 +91,9 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   void TableDialogCommand(int32_t kind, const std::function<void()>& run);
   // After a command on table: refreshed, or freed with its last table.
   void AfterTableCommand(TTableWindow* table, int32_t kind);
+  // The equations checked (not solved): true when they compiled and the
+  // current program unit has variables.
+  bool CheckedWithVariables();
 
   TVOQ_D& window_;
   DocumentFileWindows* files_ = nullptr;

@@ -20,8 +20,6 @@
 
 namespace voq {
 
-int32_t NewTableColumnCount = 0;
-
 namespace {
 
 TProgramUnitRecord* ListedUnit() { return CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit; }

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tables/tables_state.h"
+
 namespace voq {
 
-// A table over ParametricColumnOrder[1..NewTableColumnCount] with runs
-// rows named name: the window made, or a new tab of it.
-// The number of columns the next CreateParametricTable makes.
-extern int32_t NewTableColumnCount;
-
+// A table over ParametricColumnOrder[1..NewTableColumnCount] (both in
+// tables/tables_state.h) with runs rows named name: the window made, or a
+// new tab of it.
 void CreateParametricTable(int32_t runs, const std::string& name);
 
 // The shown parametric table's columns become the variables listed (main

@@ -407,6 +407,10 @@ void SolveTableRuns() {
   }
 }
 
+namespace {
+SaveTableResultsDialog* saveTableResults = nullptr;
+}  // namespace
+
 void RunSolveTable() {
   Platform().SetBusyCursor(1);
   TableCompileFailed = false;
@@ -448,9 +452,24 @@ void RunSolveTable() {
   if (CalcErrorCode == 0) {
     if (TTableForm* form = TableForms[1].get()) form->Visible = true;
     SolveServices().BringDebugWindowToFront();
+    // A recorded macro saves the table where the user says, each time it
+    // replays this run.
+    if (MacroRecording && saveTableResults != nullptr) {
+      Platform().SetBusyCursor(0);
+      std::string fileName;
+      bool append = false;
+      if (saveTableResults->Execute("Save Parametric Table Results in File", fileName, append)) {
+        std::string line = "SaveTable " + fileName + (append ? "  /APPEND" : "");
+        if (line.size() > 255) line.resize(255);
+        MacroText += line + "\r\n";
+      }
+    }
   }
   Platform().SetBusyCursor(0);
 }
+
+void SetSaveTableResultsDialog(SaveTableResultsDialog* dialog) { saveTableResults = dialog; }
+SaveTableResultsDialog* SaveTableResultsQuestion() { return saveTableResults; }
 
 TSolveTableChoices SolveTableDialogDefaults() {
   TSolveTableChoices choices;

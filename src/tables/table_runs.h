@@ -70,8 +70,22 @@ TSolveTableChoices SolveTableDialogDefaults();
 // in tab order, until one ends with an error) solved over its run range.
 void SolveTableWithChoices(const TSolveTableChoices& choices);
 
+// The question a recorded table run asks afterwards: the text file the
+// results go to ("Save Parametric Table Results in File") and whether they
+// are appended; false for Cancel.
+class SaveTableResultsDialog {
+ public:
+  virtual ~SaveTableResultsDialog() = default;
+  virtual bool Execute(const std::string& caption, std::string& fileName, bool& append) = 0;
+};
+// Installs the question (not owned); nullptr: none is asked.
+void SetSaveTableResultsDialog(SaveTableResultsDialog* dialog);
+SaveTableResultsDialog* SaveTableResultsQuestion();
+
 // The command: the runs FirstRun..LastRun of the shown Parametric table,
-// errors reported, windows refreshed.
+// errors reported, windows refreshed; while a macro is recorded, a run
+// without error asks where its results are saved and records
+// "SaveTable file" (with "  /APPEND" when appended).
 void RunSolveTable();
 // The run loop; leaves CalcErrorCode set when a run failed (the compiler's
 // own report is marked by TableCompileFailed). The guesses of every unit

@@ -15,6 +15,7 @@ int32_t NewTableKind = 0;
 std::array<int32_t, 5> TableRowCounts{-10, -10, -10, -10, -10};
 std::array<int32_t, 5> TableColumnCounts{};
 std::vector<int32_t> ParametricColumnOrder;
+int32_t NewTableColumnCount = 0;
 int32_t LastRun = 1;
 int32_t TableRunOffset = 1;
 TDisplayFormat DefaultColumnFormat{kStyleAutomatic, 4};
@@ -37,6 +38,7 @@ void DisposeDocumentTables() {
   TableColumnCounts.fill(0);
   NewTableKind = 0;
   ParametricColumnOrder.clear();
+  NewTableColumnCount = 0;
 }
 
 void ResetTablesState() {

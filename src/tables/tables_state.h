@@ -28,6 +28,9 @@ extern std::array<int32_t, 5> TableRowCounts;
 extern std::array<int32_t, 5> TableColumnCounts;
 // The parametric table's variable of each column in column order, [1..].
 extern std::vector<int32_t> ParametricColumnOrder;
+// The number of columns the next CreateParametricTable makes (0 until a
+// table is made).
+extern int32_t NewTableColumnCount;
 // The last run of the parametric table's run range (FirstRun is with the
 // export, language/export_after_run.h).
 extern int32_t LastRun;

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,7 +38,10 @@
 #include "shell/calculate_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "tables/qt/alter_values_dlg.h"
 #include "tables/qt/linear_regression_dlg.h"
+#include "tables/qt/new_table_dlg.h"
+#include "tables/qt/save_append_dlg.h"
 #include "tables/qt/solve_table_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
 #include "tables/qt/table_window.h"
@@ -72,8 +77,8 @@ class TableWindowsTest : public ::testing::Test {
   }
   // "y = 2*T" checked and a Parametric table of rows runs over T and y,
   // T entered as 1..rows.
-  TTableForm* Parametric(int32_t rows) {
-    Equations().SetText("y = 2*T");
+  TTableForm* Parametric(int32_t rows, const std::string& equations = "y = 2*T") {
+    Equations().SetText(equations);
     EquationsCompiled = false;
     CheckOnlyMode = true;
     CompileEquations(false, false);
@@ -144,6 +149,8 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
     dialog->LastRunSpin()->setValue(2);
     dialog->OKBtn()->click();
   });
+  // The question where the results go, declined.
+  testing::AnswerNextDialog("SaveAppendDlg", false);
   MacroRecording = true;
   window_->Action("SolveTable1")->trigger();
   MacroRecording = false;
@@ -152,7 +159,7 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
   EXPECT_EQ(Y(3), 6.0L);
   EXPECT_TRUE(IsBlank(Y(2)));
   EXPECT_TRUE(IsBlank(Y(4)));
-  EXPECT_NE(MacroText.find("SolveTable 'Table 1' Rows=3..2"), std::string::npos) << MacroText;
+  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=3..2\r\n");
   MacroText.clear();
   // OK over runs 1-5 fills the column.
   testing::ActOnNextDialog("SolveTableDlg", [](QDialog* d) {
@@ -398,6 +405,123 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   EXPECT_EQ(platform_.AlertCount(), 1);
   EXPECT_EQ(platform_.LastAlertKind(), kAlertWarningYesNo);
   EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(2), 7.0L);
+}
+
+// A person's road through a new table: New Parametric Table after a failed
+// check shows the error box and no dialog; then the dialog makes the table,
+// Alter Values fills the inputs, and a recorded Solve Table asks where the
+// results go.
+TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
+  platform_.SetScriptedAnswer(0);  // the real message boxes
+  Equations().SetText("y = = 2");
+  EquationsCompiled = false;
+  std::string error;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &error);
+  // A dialog that came up would be closed and noted by this guard, which
+  // goes before the next dialog is awaited.
+  bool opened = false;
+  auto* guard = new QTimer(testing::TestScope());
+  QObject::connect(guard, &QTimer::timeout, guard, [&opened] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr && dialog->objectName() == QLatin1String("NewTableDlg")) {
+      opened = true;
+      dialog->reject();
+    }
+  });
+  guard->start(10);
+  window_->Action("NewParametricTable1")->trigger();
+  delete guard;
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(TableForms[1], nullptr);
+
+  Equations().SetText("y = 2*x");
+  EquationsCompiled = false;
+  std::string caption;
+  testing::ActOnNextDialog("NewTableDlg", [&caption](QDialog* d) {
+    auto* dialog = static_cast<TNewTableDlg*>(d);
+    caption = dialog->windowTitle().toStdString();
+    for (int i = 0; i < dialog->VarList()->count(); ++i)
+      QTest::mouseClick(dialog->VarList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        dialog->VarList()->visualItemRect(dialog->VarList()->item(i)).center());
+    QTest::mouseClick(dialog->IncludeBtn(), Qt::LeftButton);
+    dialog->SpinRuns()->setValue(5);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("NewParametricTable1")->trigger();
+  EXPECT_EQ(caption, "New Parametric Table");
+  ASSERT_NE(TableForms[1], nullptr);
+  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return WindowList[kParametricTableWindow]->isVisible(); }, 3000));
+  EXPECT_EQ(TableRowCounts[1], 5);
+  EXPECT_EQ(TableColumnCounts[1], 2);
+  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Title(), "x");
+
+  // x := 10, 20, ..., 50 through Tables > Alter Values.
+  testing::ActOnNextDialog("AlterValuesDlg", [](QDialog* d) {
+    auto* dialog = static_cast<TAlterValuesDlg*>(d);
+    dialog->SpinFirst()->setValue(1);
+    dialog->SpinLast()->setValue(5);
+    dialog->FirstValue()->setText("10");
+    dialog->ModeBox()->setCurrentIndex(1);  // Increment
+    dialog->SecondValue()->setText("10");
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("AlterValues1")->trigger();
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(r), 10.0L * r) << r;
+
+  // Solve Table over runs 1-5 while recording: the save question follows.
+  MacroRecording = true;
+  MacroText.clear();
+  testing::AnswerNextDialog("SolveTableDlg", true);
+  std::string question;
+  testing::ActOnNextDialog("SaveAppendDlg", [&question](QDialog* d) {
+    auto* dialog = static_cast<TSaveAppendDlg*>(d);
+    question = dialog->windowTitle().toStdString();
+    dialog->FileNameEdit()->setText("results.txt");
+    dialog->doAppendCB()->setChecked(true);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("SolveTable1")->trigger();
+  MacroRecording = false;
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Y(r), 20.0L * r) << r;
+  EXPECT_EQ(question, "Save Parametric Table Results in File");
+  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=1..5\r\nSaveTable results.txt  /APPEND\r\n");
+  MacroText.clear();
+}
+
+// The parametric window's Insert Column to the Left opens the dialog in
+// insert mode on the shown table only; the added variable becomes the
+// first column.
+TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
+  Parametric(3, "y = 2*T + z\nz = 1");
+  window_->Action("ParametricTable1")->trigger();
+  auto* table = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow]);
+  ASSERT_NE(table, nullptr);
+  bool tableChoice = true;
+  std::string caption;
+  testing::ActOnNextDialog("NewTableDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TNewTableDlg*>(d);
+    caption = dialog->windowTitle().toStdString();
+    tableChoice = dialog->TableBox()->isEnabled();
+    QListWidget* vars = dialog->VarList();
+    for (int i = 0; i < vars->count(); ++i)
+      if (vars->item(i)->text() == "z")
+        QTest::mouseClick(vars->viewport(), Qt::LeftButton, Qt::NoModifier, vars->visualItemRect(vars->item(i)).center());
+    QTest::mouseClick(dialog->IncludeBtn(), Qt::LeftButton);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  TTableForm* f = table->Grid().Form();
+  f->Selection = TGridRect{1, 1, 1, 1};
+  table->Dialogs().TableEdit(table->Grid(), "InsertColumntotheLeft1", "Insert Column to the Left");
+  EXPECT_EQ(caption, "Insert/Delete Variables");
+  EXPECT_FALSE(tableChoice);
+  std::vector<std::string> titles;
+  for (TTableColumnRecord* c = TableForms[1]->Columns; c != nullptr; c = c->Next) titles.push_back(c->Title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"z", "T", "y"}));
+  EXPECT_EQ(TableForms[1]->GridColCount, 4);
+  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Cell(3), 3.0L);
+  EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
 }
 
 }  // namespace

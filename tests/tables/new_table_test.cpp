@@ -128,6 +128,18 @@ TEST_F(NewTableTest, OkMakesTheTableRecordsTheMacroAndNamesACopy) {
   EXPECT_EQ(TableRowCounts[1], 3);
 }
 
+TEST_F(NewTableTest, TablesResetForgetsTheColumnCount) {
+  CompileOnly("y = 2*x");
+  TNewTableModel m(false, false, -1);
+  for (auto& t : m.VarList) t.Selected = true;
+  m.Add();
+  ASSERT_TRUE(m.Ok());
+  EXPECT_EQ(NewTableColumnCount, 2);
+  ResetTablesState();
+  EXPECT_EQ(NewTableColumnCount, 0);
+  EXPECT_TRUE(ParametricColumnOrder.empty());
+}
+
 TEST_F(NewTableTest, AnEmptyNameBeepsAndKeepsTheDialogOpen) {
   CompileOnly("y = 2*x");
   TNewTableModel m(false, false, -1);

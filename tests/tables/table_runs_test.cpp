@@ -221,6 +221,41 @@ TEST_F(TableRunsTest, MacroRecordsTheSolvedTable) {
   EXPECT_TRUE(IsBlank(Cell(2, 3)));
 }
 
+// The question after a recorded run: a file name answered records
+// "SaveTable" (appending when asked); Cancel or no recording record
+// nothing.
+TEST_F(TableRunsTest, RecordedRunAsksWhereTheResultsAreSaved) {
+  struct Question : SaveTableResultsDialog {
+    bool Execute(const std::string& caption, std::string& fileName, bool& append) override {
+      captions.push_back(caption);
+      fileName = name;
+      append = appendIt;
+      return answer;
+    }
+    std::vector<std::string> captions;
+    std::string name = "C:\\out\\runs.txt";
+    bool appendIt = false;
+    bool answer = true;
+  } question;
+  SetSaveTableResultsDialog(&question);
+  CompileOnly("y = 2*T");
+  Table({"T", "y"}, {{1, 2}, {B, B}});
+  MacroText.clear();
+  RunSolveTable();
+  EXPECT_TRUE(question.captions.empty()) << "not recording";
+  MacroRecording = true;
+  RunSolveTable();
+  question.appendIt = true;
+  RunSolveTable();
+  question.answer = false;
+  RunSolveTable();
+  EXPECT_EQ(question.captions,
+            (std::vector<std::string>(3, "Save Parametric Table Results in File")));
+  EXPECT_EQ(MacroText, "SaveTable C:\\out\\runs.txt\r\nSaveTable C:\\out\\runs.txt  /APPEND\r\n");
+  MacroRecording = false;
+  SetSaveTableResultsDialog(nullptr);
+}
+
 TEST_F(TableRunsTest, NoRunsWhenTheRangeIsEmpty) {
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, 2}, {B, B}});

@@ -1,13 +1,18 @@
 #pragma once
-// The table window's Alter Values dialog (TTableChgDlg) over the model of
-// tables/alter_values.h: the run range, Clear or Set Values, the first and
-// the second value (last value, increment or multiplier) and the pattern.
+// The Alter Values dialogs over the models of tables/alter_values.h: the
+// table window's column dialog (TTableChgDlg: the run range, Clear or Set
+// Values, the first and the second value (last value, increment or
+// multiplier) and the pattern) and the Tables menu's whole-table dialog
+// (TAlterValuesDlg: any column of any parametric table, Apply, and Cancel
+// reverting every Apply).
 #include <QDialog>
+#include <vector>
 
 #include "tables/alter_values.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -47,6 +52,55 @@ class TTableChgDlg : public QDialog {
   QComboBox* kind_;
   QSpinBox* rows_;
   QPushButton* ok_;
+  std::vector<QLabel*> units_;
 };
+
+class TAlterValuesDlg : public QDialog {
+ public:
+  TAlterValuesDlg(TAlterValuesModel& model, QWidget* parent = nullptr);
+  QComboBox* TableBox() const { return table_; }
+  QComboBox* ColumnBox() const { return column_; }
+  QSpinBox* SpinFirst() const { return first_; }
+  QSpinBox* SpinLast() const { return last_; }
+  QRadioButton* ClearValues() const { return clear_; }
+  QRadioButton* SetValues() const { return set_; }
+  QLineEdit* FirstValue() const { return firstValue_; }
+  QLineEdit* SecondValue() const { return secondValue_; }
+  QComboBox* ModeBox() const { return mode_; }
+  QPushButton* OKBtn() const { return ok_; }
+  QPushButton* ApplyBtn() const { return apply_; }
+  QPushButton* CancelBtn() const { return cancel_; }
+
+  // Cancel, Esc and the close box: every Apply reverted.
+  void reject() override;
+
+ private:
+  // The model's table, range, columns and values shown again.
+  void FromModel();
+  void ToModel();
+  void Enable();
+  // OK and Apply: true when the table was filled; a refusal focuses the
+  // field the model names.
+  bool Fill();
+
+  TAlterValuesModel& model_;
+  QComboBox* table_;
+  QComboBox* column_;
+  QSpinBox* first_;
+  QSpinBox* last_;
+  QRadioButton* clear_;
+  QRadioButton* set_;
+  QLineEdit* firstValue_;
+  QLineEdit* secondValue_;
+  QComboBox* mode_;
+  QPushButton* ok_;
+  QPushButton* apply_;
+  QPushButton* cancel_;
+  bool filling_ = false;
+};
+
+// Tables > Alter Values over the parametric window: the model's activation
+// (its undo copy), the dialog shown modally; true after OK.
+bool ExecuteAlterValuesDlg(QWidget* parent);
 
 }  // namespace voq

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/program_units.h"
 #include "platform/qt/qt_platform.h"
@@ -75,6 +76,19 @@ int32_t TQtTableDialogs::TabInfo(const std::string& caption, std::string& title,
   }
   if (DialogOpenChanged != nullptr) DialogOpenChanged(false);
   return result;
+}
+
+void TQtTableDialogs::TableEdit(TTableGrid& grid, const std::string& item, const std::string& caption) {
+  TTableForm* f = grid.Form();
+  const bool insert = item == "InsertColumn1" || item == "InsertColumntotheLeft1";
+  if (insert && f != nullptr && f->TableKind == kParametricTableKind && InsertVariables) {
+    // A parametric column is a variable: the added ones go after the
+    // selection's right column, or before its left one.
+    const int32_t position = item == "InsertColumn1" ? f->Selection.Right : f->Selection.Left - 1;
+    InsertVariables(std::max(position, 0));
+    return;
+  }
+  TableGridDialogs::TableEdit(grid, item, caption);
 }
 
 }  // namespace voq

@@ -4,8 +4,10 @@
 // Modal results: 1 OK, 2 Cancel, 4 Duplicate, 6 Delete. TQtTableDialogs is
 // the table windows' TableGridDialogs in the program: the tab dialog is
 // this one, the column format and Sort dialogs those of
-// tables/qt/table_edit_dlgs.h; Alter Values keeps the grid's default.
+// tables/qt/table_edit_dlgs.h, Alter Values TTableChgDlg of
+// tables/qt/alter_values_dlg.h.
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "tables/table_grid.h"
@@ -51,6 +53,13 @@ class TQtTableDialogs : public TableGridDialogs {
   // Called with true before a dialog opens and false after it closed (the
   // program keeps its dialog-open flag with it).
   static inline void (*DialogOpenChanged)(bool open) = nullptr;
+  // The parametric window's Insert Column commands: the program's
+  // Insert/Delete Variables at a 0-based column position (installed by the
+  // program; without it the command is not yet available).
+  static inline std::function<void(int32_t position)> InsertVariables;
+  // Insert Column of a parametric table goes to InsertVariables; the other
+  // edits run on the grid.
+  void TableEdit(TTableGrid& grid, const std::string& item, const std::string& caption) override;
 
  private:
   QWidget* parent_;
