@@ -165,8 +165,6 @@ bool SolveTableCommand(const std::string& line) {
     CalcErrorCode = kMsgSolveTableWithoutTable;
     return true;
   }
-  FirstRun = 1;
-  LastRun = TableRowCounts[size_t(kParametricTableKind)];
   std::string rest = AfterFirstToken(line);
   std::string name;
   SplitFirstToken(rest, name);
@@ -187,6 +185,11 @@ bool SolveTableCommand(const std::string& line) {
       break;
     }
   if (tab < 0) return true;
+  // The tab is shown first: showing a table brings back its own run range,
+  // which the range of the line then replaces.
+  if (form->CurrentTable != tab + 1) form->SwitchToTab(tab);
+  FirstRun = 1;
+  LastRun = TableRowCounts[size_t(kParametricTableKind)];
   std::string token;
   SplitFirstToken(rest, token);
   if (token.compare(0, 3, "ROW") == 0 || token.compare(0, 3, "RUN") == 0) SplitFirstToken(rest, token);
@@ -204,7 +207,6 @@ bool SolveTableCommand(const std::string& line) {
   if (TryInteger(b, value)) LastRun = value;
   WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(FirstRun) + ".." +
                 std::to_string(LastRun) + "\n");
-  if (form->TabIndex != tab && int32_t(form->TabCaptions.size()) > tab) form->SwitchToTab(tab);
   RunSolveTable();
   return true;
 }

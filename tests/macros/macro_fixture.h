@@ -82,13 +82,16 @@ class MacroTest : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> LogLines() const { return LogLines(Path(kMacroLogName)); }
-  // The main program's variable, or nullptr.
-  static TVariableRecord* Var(const std::string& name) {
+  static int32_t FindVariableInMain(const std::string& name) {
     TProgramUnitRecord* saved = CurrentProgramUnit;
     CurrentProgramUnit = MainProgramUnit;
     const int32_t i = FindVariable(name);
     CurrentProgramUnit = saved;
-    return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
+    return i;
+  }
+  // The main program's variable, or nullptr.
+  static TVariableRecord* Var(const std::string& name) {
+    return MainProgramUnit != nullptr ? MainProgramUnit->Variable(FindVariableInMain(name)) : nullptr;
   }
   // Runs one line as a file macro would and gives its error.
   int32_t Line(const std::string& line) {
