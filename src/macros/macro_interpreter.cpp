@@ -357,7 +357,6 @@ void ResetMacroState() {
   MacroParameters.reset();
   MacroLogPath.clear();
   WordApplication = std::string(1, '\0');
-  SetMacroHost(nullptr);
 }
 
 void InstallMacros() { RegisterEngineReset(&ResetMacroState); }

@@ -44,6 +44,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/gform.h"
 #include "shell/insert_array_dlg.h"
+#include "shell/macro_host_shell.h"
 #include "shell/shell_state.h"
 #include "shell/unit_dialogs.h"
 #include "shell/search_dialogs.h"
@@ -275,6 +276,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   InstallVarInfoCommand(*this);
   InstallSearchCommands(*this);
   InstallInsertArrayCommand(*this);
+  InstallMacroCommands(*this);
 }
 
 TVOQ_D::~TVOQ_D() {
