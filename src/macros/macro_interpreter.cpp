@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "macros/macro_commands.h"
 #include "macros/macro_host.h"
+#include "macros/macro_window.h"
 #include "platform/platform.h"
 #include "session/engine.h"
 
@@ -356,6 +357,7 @@ void ResetMacroState() {
   MacroPlayingFromWindow = false;
   MacroParameters.reset();
   MacroLogPath.clear();
+  MacroFileName.clear();
   WordApplication = std::string(1, '\0');
 }
 

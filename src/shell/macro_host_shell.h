@@ -27,6 +27,9 @@ class TShellMacroHost : public QObject, public MacroHost {
   void Solve() override;
   void ResetGuesses() override;
   void ProcessEvents() override;
+  int32_t MacroWindowLineCount() const override;
+  std::string MacroWindowLine(int32_t index) const override;
+  void SelectMacroLine(int32_t index) override;
   // The main window closes once the event loop runs.
   void TerminateApplication() override;
   // QStandardPaths' application data folder.
@@ -36,6 +39,16 @@ class TShellMacroHost : public QObject, public MacroHost {
   void Run(const std::string& name);
   TVOQ_D& window_;
 };
+
+// File > Open or Create Macro File: opens the Macro window on a macro file
+// chosen in the file dialog and starts recording; while recording, the same
+// item (then "Close Macro") closes the window.
+void MakeMacro1Click(TVOQ_D& window);
+// A new Macro window across the bottom of the main window's client area,
+// the Equations window shortened to end above it.
+void CreateMacroWindow(TVOQ_D& window);
+// The File menu's macro item follows the recording state when the menu opens.
+void UpdateMacroMenuItems(TVOQ_D& window);
 
 // Installs the macro commands of the main window (called by its constructor).
 void InstallMacroCommands(TVOQ_D& window);

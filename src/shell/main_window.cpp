@@ -80,6 +80,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
        {{"New1", "&New"}, {"Open1", "&Open..."}, {"Merge1", "&Merge..."}, {"Save1", "&Save"},
         {"SaveAs1", "Save &As..."}, {nullptr, nullptr}, {"LoadLibrary1", "&Load Library..."},
         {"LoadTextbook1", "Load &Textbook..."}, {"StandAlone1", "Make &Distributable Program..."},
+        {"MakeMacro1", "Open or Create Macro File"},
         {nullptr, nullptr}, {"Print1", "&Print..."}, {"PrintSetup1", "P&rint Setup..."},
         {nullptr, nullptr}, {"Exit1", "E&xit"}}},
       {"Edit1", "&Edit",
