@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMetaObject>
@@ -29,12 +30,22 @@ namespace voq {
 
 TShellMacroHost::TShellMacroHost(TVOQ_D& window) : QObject(&window), window_(window) {
   SetMacroHost(this);
+  window.installEventFilter(this);
   ShellCommands().RunMacro = [](const std::string& fileName, bool terminate) { RunMacro(fileName, terminate); };
 }
 
 TShellMacroHost::~TShellMacroHost() {
   // The RunMacro hook stays: without this host it runs on the engine's.
   if (&Macros() == this) SetMacroHost(nullptr);
+}
+
+bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close && MacroWindow != nullptr && !window_.Calculating &&
+      !MacroWindow->close()) {
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TShellMacroHost::Run(const std::string& name) {

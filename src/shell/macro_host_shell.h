@@ -35,6 +35,11 @@ class TShellMacroHost : public QObject, public MacroHost {
   // QStandardPaths' application data folder.
   std::string UserDataFolder() const override;
 
+ protected:
+  // Closing the main window closes the Macro window first, so a changed
+  // macro is offered for saving; a save that fails keeps the program open.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Run(const std::string& name);
   TVOQ_D& window_;

@@ -143,6 +143,24 @@ TEST_F(MacroFormTest, AFailedSaveIsReportedAndTheWindowStays) {
   EXPECT_EQ(form_->Line(0), "Solve");
 }
 
+// Ending the program offers to save a changed macro; a failed save keeps
+// the program and the macro.
+TEST_F(MacroFormTest, ClosingTheMainWindowOffersToSaveTheMacro) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  MacroText += "Solve\r\n";
+  form_->TakeRecordedLines();
+  fs::create_directories(MacroFileName);
+  scripted.alertAnswers.push_back(kResultYes);
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(MacroWindow, form_.data());
+  fs::remove_all(MacroFileName);
+  scripted.alertAnswers.push_back(kResultYes);
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_EQ(ReadMacroFileLines(MacroFileName), std::vector<std::string>{"Solve"});
+}
+
 TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
   QAction* item = window_->Action("MakeMacro1");
   ASSERT_NE(item, nullptr);
