@@ -2,6 +2,7 @@
 
 #include "documents/documents_state.h"
 #include "documents/user_libraries.h"
+#include "macros/macro_interpreter.h"
 #include "output/palette.h"
 #include "platform/host.h"
 #include "plots/plots_state.h"
@@ -12,13 +13,15 @@
 namespace voq {
 
 // The resets run in the order registered: the plots and tables are freed
-// before the documents' carried state and the user libraries go, and the
+// before the documents' carried state and the user libraries go, then the
+// macro interpreter's run state, and the
 // output's palette and print state, then the 3-D view's caches.
 void InstallEngineLayers() {
   InstallPlots();
   InstallTables();
   InstallDocuments();
   InstallUserLibraries();
+  InstallMacros();
   InstallOutput();
   InstallView3d();
 }

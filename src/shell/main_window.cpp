@@ -44,6 +44,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/gform.h"
 #include "shell/insert_array_dlg.h"
+#include "shell/macro_host_shell.h"
 #include "shell/shell_state.h"
 #include "shell/unit_dialogs.h"
 #include "shell/search_dialogs.h"
@@ -79,6 +80,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
        {{"New1", "&New"}, {"Open1", "&Open..."}, {"Merge1", "&Merge..."}, {"Save1", "&Save"},
         {"SaveAs1", "Save &As..."}, {nullptr, nullptr}, {"LoadLibrary1", "&Load Library..."},
         {"LoadTextbook1", "Load &Textbook..."}, {"StandAlone1", "Make &Distributable Program..."},
+        {"MakeMacro1", "Open or Create Macro File"},
         {nullptr, nullptr}, {"Print1", "&Print..."}, {"PrintSetup1", "P&rint Setup..."},
         {nullptr, nullptr}, {"Exit1", "E&xit"}}},
       {"Edit1", "&Edit",
@@ -275,6 +277,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   InstallVarInfoCommand(*this);
   InstallSearchCommands(*this);
   InstallInsertArrayCommand(*this);
+  InstallMacroCommands(*this);
 }
 
 TVOQ_D::~TVOQ_D() {

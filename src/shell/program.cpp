@@ -26,6 +26,7 @@
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
 #include "shell/file_menu.h"
+#include "shell/dde_server.h"
 #include "shell/main_window.h"
 #include "shell/table_windows.h"
 #include "shell/seams.h"
@@ -151,6 +152,9 @@ int RunProgram(int argc, char** argv) {
     EnsureCompiled(true);
   }
   if (ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
+  // The data-exchange server: the first copy serves "VOQ".
+  TDdeServer dde(window);
+  dde.Listen();
   if (PlayingMacroFile) ShellCommands().RunMacro(StartupMacroFile, true);
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   const int result = QApplication::exec();

@@ -9,7 +9,6 @@
 namespace voq {
 
 std::string StartupMacroFile;
-bool MacroPlayingFromWindow = false;
 bool LenientCompile = false;
 bool DdeCommandActive = false;
 std::string InstanceTitle = "VOQ";

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "macros/macro_interpreter.h"
+
 namespace voq {
 
 // The first command-line parameter names a macro file that runs in batch
 // mode; its name, cut to 255 characters.
 extern std::string StartupMacroFile;
-// A macro is played from the Macro window; a data-exchange command runs.
-extern bool MacroPlayingFromWindow;
+// MacroPlayingFromWindow (a macro is played from the Macro window) is the
+// macro layer's, macros/macro_interpreter.h.
 // The next compile accepts what a strict one refuses; cleared by Solve.
 extern bool LenientCompile;
 extern bool DdeCommandActive;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "documents/defaults_file.h"
@@ -35,6 +36,7 @@
 #include "platform/scripted_platform.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "tables/tables_state.h"
 #include "shell/shell_state.h"
 #include "units/unit_table.h"
 #include "qt_app.h"

@@ -1,0 +1,543 @@
+#include "macros/macro_commands.h"
+
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/number_format.h"
+#include "core/number_text.h"
+#include "core/search_path.h"
+#include "core/text_utils.h"
+#include "documents/document_files.h"
+#include "language/export_after_run.h"
+#include "language/operands.h"
+#include "macros/macro_host.h"
+#include "macros/macro_interpreter.h"
+#include "model/document_settings.h"
+#include "model/program_units.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "session/compile_driver.h"
+#include "session/min_max.h"
+#include "session/problem_summary.h"
+#include "tables/table_model.h"
+#include "tables/table_runs.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+namespace {
+
+std::string LeftTrimmed(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+std::string Trimmed(const std::string& text) {
+  std::string s = LeftTrimmed(text);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// The text after the first token of line.
+std::string AfterFirstToken(const std::string& line) {
+  std::string rest = line;
+  std::string token;
+  SplitFirstToken(rest, token);
+  return rest;
+}
+
+void Fail(int32_t message, const std::string& argument) {
+  CalcErrorCode = message;
+  SetMessageArg(1, argument);
+}
+
+// A conversion error of an integer: the run ends with the text in MessageText.
+void IntegerConversionError(const std::string& text) {
+  CalcErrorCode = 100;
+  MessageText = "'" + text + "' is not a valid integer value";
+}
+
+bool TryInteger(const std::string& text, int32_t& value) {
+  const std::string s = Trimmed(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = int32_t(negative ? -v : v);
+  return true;
+}
+
+// --- Documents ----------------------------------------------------------------------
+
+bool OpenCommand(const std::string& line) {
+  const std::string file = LeftTrimmed(line.substr(4));
+  WriteMacroLog("Opening " + file + "\n");
+  std::string resolved;
+  if (FileExistsOnPath(file, &resolved)) {
+    Macros().ReadaFile(resolved);
+  } else {
+    Fail(kMsgFileNotFound, file);
+  }
+  return true;
+}
+
+bool SaveCommand(const std::string& line) {
+  const std::string file = Trimmed(AfterFirstToken(line));
+  WriteMacroLog("Saving " + file + "\n");
+  SaveDocumentFile(file, false, false, false);
+  return true;
+}
+
+bool MergeCommand(const std::string& line) {
+  const std::string text = Trimmed(AfterFirstToken(line));
+  EquationsEditor& editor = Equations();
+  std::string file = text;
+  int32_t position = 0;
+  const size_t slash = text.find(" /");
+  if (slash == std::string::npos) {
+    editor.SetText(editor.GetText() + "\r\n");
+    position = int32_t(editor.GetText().size());
+  } else {
+    file = Trimmed(text.substr(0, slash));
+    const std::string number = Trimmed(text.substr(slash + 2));
+    if (!TryInteger(number, position)) {
+      IntegerConversionError(number);
+      return true;
+    }
+    if (position > int32_t(editor.GetText().size())) editor.SetText(editor.GetText() + "\r\n");
+  }
+  WriteMacroLog("Merging " + file + "  /" + std::to_string(position) + "\n");
+  const int32_t length = int32_t(editor.GetText().size());
+  Macros().SetEquationsCaret(position < 0 || position > length ? 0 : position);
+  std::string resolved = file;
+  FileExistsOnPath(file, &resolved);
+  ReadDocumentFile(resolved, true);
+  return true;
+}
+
+bool NewCommand(const std::string&) {
+  WriteMacroLog("NEW\n");
+  Macros().NewDocument();
+  return true;
+}
+
+bool QuitCommand(const std::string&) {
+  // The Macro window's own text never ends the program.
+  if (MacroPlayingFromWindow) return true;
+  WriteMacroLog("Quitting\n");
+  Macros().ExitProgram();
+  return true;
+}
+
+bool LoadLibCommand(const std::string& line) {
+  const std::string file = Trimmed(AfterFirstToken(line));
+  WriteMacroLog("Loading library file " + file + "\n");
+  std::string resolved;
+  if (FileExistsOnPath(file, &resolved)) {
+    Macros().LoadLibrary(resolved);
+  } else {
+    Fail(kMsgLibraryLoadFailed, file);
+  }
+  return true;
+}
+
+// --- Solving ---------------------------------------------------------------------------
+
+bool SolveCommand(const std::string&) {
+  WriteMacroLog("Solving " + Macros().DocumentFileName() + "\n");
+  Macros().Solve();
+  return true;
+}
+
+bool SolveTableCommand(const std::string& line) {
+  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  if (form == nullptr) {
+    CalcErrorCode = kMsgSolveTableWithoutTable;
+    return true;
+  }
+  std::string rest = AfterFirstToken(line);
+  std::string name;
+  SplitFirstToken(rest, name);
+  RemoveQuoteChars(name);
+  if (CalcErrorCode == kMsgUnmatchedQuotes) {
+    // Unbalanced quotes around the table name.
+    SetMessageArg(1, line);
+    return true;
+  }
+  std::vector<std::string> names = form->TabCaptions;
+  if (names.empty() && TableLists[size_t(kParametricTableKind)])
+    for (const auto& h : *TableLists[size_t(kParametricTableKind)]) names.push_back(h->Name);
+  if (names.empty()) names.push_back(form->TableName);
+  int32_t tab = -1;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (SameTextNoCase(names[i], name)) {
+      tab = int32_t(i);
+      break;
+    }
+  if (tab < 0) return true;
+  // The tab is shown first: showing a table brings back its own run range,
+  // which the range of the line then replaces.
+  if (form->CurrentTable != tab + 1) form->SwitchToTab(tab);
+  FirstRun = 1;
+  LastRun = TableRowCounts[size_t(kParametricTableKind)];
+  std::string token;
+  SplitFirstToken(rest, token);
+  if (token.compare(0, 3, "ROW") == 0 || token.compare(0, 3, "RUN") == 0) SplitFirstToken(rest, token);
+  std::string a = token;
+  std::string b;
+  const size_t dots = token.find("..");
+  if (dots != std::string::npos) {
+    a = token.substr(0, dots);
+    b = LeftTrimmed(token.substr(dots + 2));
+  } else if (!token.empty()) {
+    SplitFirstToken(rest, b);
+  }
+  int32_t value = 0;
+  if (TryInteger(a, value)) FirstRun = value;
+  if (TryInteger(b, value)) LastRun = value;
+  WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(FirstRun) + ".." +
+                std::to_string(LastRun) + "\n");
+  RunSolveTable();
+  return true;
+}
+
+// The variable of the main program named name; 0 with error 652 when none.
+int32_t MainVariable(const std::string& name) {
+  TProgramUnitRecord* saved = CurrentProgramUnit;
+  CurrentProgramUnit = MainProgramUnit;
+  const int32_t i = name.empty() ? 0 : FindVariable(name);
+  CurrentProgramUnit = saved;
+  if (i <= 0) Fail(kMsgVariableMissing, name);
+  return i;
+}
+
+bool MinMaxCommand(const std::string& line) {
+  std::string rest = line;
+  std::string token;
+  SplitFirstToken(rest, token);
+  const bool maximise = UpperCaseText(token) == "MAXIMIZE";
+  // The variables are looked up in the compiled equations.
+  if (!EquationsCompiled) {
+    CalcErrorCode = 0;
+    CheckOnlyMode = true;
+    CompileEquations(false, false);
+    CheckOnlyMode = false;
+    if (CalcErrorCode > 0) return true;
+  }
+  std::string name;
+  SplitFirstToken(rest, name);
+  const int32_t objective = MainVariable(name);
+  if (objective <= 0) return true;
+  std::vector<int16_t> independent;
+  for (;;) {
+    std::string x;
+    SplitFirstToken(rest, x);
+    if (x.empty()) break;
+    const int32_t i = MainVariable(x);
+    if (i <= 0) return true;
+    independent.push_back(int16_t(i));
+  }
+  // The settings hold ten independent variables at most, as the Min/Max
+  // dialog's check says.
+  if (int32_t(independent.size()) > kMacroMaxIndependent) {
+    SetMessageArg(1, std::to_string(independent.size()));
+    SetMessageArg(2, std::to_string(kMacroMaxIndependent));
+    CalcErrorCode = kMsgFreedomLimit;
+    return true;
+  }
+  MinMaxSetup.Maximise = maximise ? 1 : 0;
+  MinMaxSetup.ObjectiveVariable = int16_t(objective);
+  MinMaxSetup.IndependentVariables.fill(0);
+  MinMaxSetup.IndependentCount = int16_t(independent.size());
+  for (size_t k = 0; k < independent.size(); ++k) MinMaxSetup.IndependentVariables[k + 1] = independent[k];
+  WriteMacroLog(line + "\n");
+  MinMaxMode = true;
+  RunMinMax();
+  MinMaxMode = false;
+  return true;
+}
+
+bool CheckCommand(const std::string&) {
+  CalcErrorCode = 0;
+  CheckOnlyMode = true;
+  if (!EquationsCompiled) CompileEquations(true, false);
+  CheckOnlyMode = false;
+  return true;
+}
+
+bool UpdateGuessCommand(const std::string&) {
+  WriteMacroLog("Updating guess values\n");
+  UpdateGuessesFromSolution(-1);
+  return true;
+}
+
+bool ResetGuessCommand(const std::string&) {
+  WriteMacroLog("Reseting guess values\n");
+  Macros().ResetGuesses();
+  return true;
+}
+
+// --- Settings ---------------------------------------------------------------------------
+
+bool UnitsCommand(const std::string& line) {
+  std::string rest = LeftTrimmed(line.substr(5));
+  WriteMacroLog("Setting the Unit Sytem to " + rest + "\n");
+  TDocumentSettingsRecord& s = DocumentSettings;
+  for (;;) {
+    std::string word;
+    SplitFirstToken(rest, word);
+    if (word.empty()) break;
+    word = UpperCaseText(word);
+    auto si = [&s](int absolute) {
+      s.UnitSystem = 0;
+      if (absolute >= 0) s.AbsoluteTemperature = uint8_t(absolute);
+    };
+    auto english = [&s](int absolute) {
+      s.UnitSystem = 1;
+      if (absolute >= 0) s.AbsoluteTemperature = uint8_t(absolute);
+    };
+    if (word == "C") si(0);
+    else if (word == "F") english(0);
+    else if (word == "K") si(1);
+    else if (word == "R") english(1);
+    else if (word == "KPA") si(-1), s.PressureUnit = 0;
+    else if (word == "PSIA") english(-1), s.PressureUnit = 0;
+    else if (word == "BAR") si(-1), s.PressureUnit = 1;
+    else if (word == "ATM") english(-1), s.PressureUnit = 1;
+    else if (word == "MASS") s.MolarBasis = 0;
+    else if (word == "MOLAR") s.MolarBasis = 1;
+    // The angle factor follows the flag, as the Unit System dialog sets it.
+    else if (word == "RAD") s.AngleUnit = 1, s.AngleFactor = 1;
+    else if (word == "DEG") s.AngleUnit = 0, s.AngleFactor = kDegreeAngleFactor;
+    else if (word == "PA") si(-1), s.PressureUnit = 2;
+    else if (word == "MPA") si(-1), s.PressureUnit = 3;
+    else if (word == "J") si(-1), s.EnergyUnit = 0;
+    else if (word == "KJ") si(-1), s.EnergyUnit = 1;
+  }
+  ApplyUnitSettingsChange();
+  return true;
+}
+
+bool StopCritCommand(const std::string& line) {
+  std::string rest = AfterFirstToken(line);
+  for (;;) {
+    std::string key;
+    SplitFirstToken(rest, key);
+    if (key.empty()) break;
+    key = UpperCaseText(key);
+    if (key == "IT" || key == "TIME") {
+      std::string value;
+      SplitFirstToken(rest, value);
+      int32_t n = 0;
+      if (!TryInteger(value, n)) {
+        IntegerConversionError(value);
+        return true;
+      }
+      (key == "IT" ? StopCriteria.MaxIterations : StopCriteria.MaxElapsedSeconds) = n;
+    } else if (key == "RES" || key == "VAR") {
+      std::string value;
+      SplitFirstToken(rest, value);
+      Extended v = 0;
+      if (TryStrToReal(Trimmed(value), v))
+        (key == "RES" ? StopCriteria.RelativeResidualTolerance : StopCriteria.ChangeTolerance) = v;
+    }
+  }
+  DocumentUnchanged = false;
+  return true;
+}
+
+// The six items of a variable or of a letter's defaults.
+struct VarInfoTarget {
+  Extended* Guess;
+  Extended* Lower;
+  Extended* Upper;
+  uint8_t* Style;
+  int16_t* Digits;
+  std::string* Units;
+};
+
+// The messages of VAR (362, 363) and DEFVARINFO (364, 365).
+struct VarInfoMessages {
+  int32_t Conversion;
+  int32_t Instruction;
+};
+
+// Applies the items of rest to target, logging each; stops at the end of
+// the line or at an error (CalcErrorCode set).
+void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoTarget& target,
+                       const VarInfoMessages& messages) {
+  auto readValue = [&](const std::string& text, Extended& value) {
+    bool ok = false;
+    const Extended v = ParseReal(text, ok);
+    if (!ok) {
+      Fail(messages.Conversion, line);
+      return false;
+    }
+    value = v;
+    return true;
+  };
+  for (;;) {
+    std::string key;
+    SplitFirstToken(rest, key);
+    if (key.empty()) return;
+    const std::string upper = UpperCaseText(key);
+    if (upper == "GUESS" || upper == "LOWER" || upper == "UPPER") {
+      std::string value;
+      SplitFirstToken(rest, value);
+      if (value.empty()) return;
+      Extended* field = upper == "GUESS" ? target.Guess : upper == "LOWER" ? target.Lower : target.Upper;
+      if (!readValue(value, *field)) return;
+      const char* label = upper == "GUESS" ? "Guess=" : upper == "LOWER" ? "Lower=" : "Upper=";
+      WriteMacroLog(label + value + "  ");
+    } else if (upper == "DISPLAY") {
+      std::string format;
+      SplitFirstToken(rest, format);
+      if (format.empty()) return;
+      format = UpperCaseText(format);
+      WriteMacroLog("Format=" + format + "  ");
+      const char kind = format[0];
+      auto digits = [&format]() -> int16_t {
+        static const std::string kDigits = "0123456789";
+        const size_t at = kDigits.find(format[1]);
+        return at == std::string::npos ? int16_t(-1) : int16_t(at);
+      };
+      if (kind == 'F' || kind == 'E') {
+        *target.Style = kind == 'F' ? kStyleFixed : kStyleExponential;
+        if (format.size() > 1) *target.Digits = digits();
+      } else if (kind == 'H') {
+        *target.Style = kStyleExponentialSet;
+      } else {
+        *target.Style = kStyleAutomatic;
+        *target.Digits = 3;
+      }
+    } else if (upper == "UNITS") {
+      rest = LeftTrimmed(rest);
+      if (!rest.empty() && rest[0] == '\'') {
+        const size_t close = rest.find('\'', 1);
+        if (close == std::string::npos) {
+          Fail(kMsgUnmatchedQuotes, "(" + line + ")");
+          return;
+        }
+        const std::string units = rest.substr(1, close - 1).substr(0, 30);
+        *target.Units = units;
+        WriteMacroLog("Units=" + units);
+        rest = LeftTrimmed(rest.substr(close + 1));
+      } else {
+        // Without quotes the rest of the line is the units.
+        *target.Units = Trimmed(rest).substr(0, 30);
+        WriteMacroLog("Units=" + *target.Units);
+        return;
+      }
+    } else {
+      // A bare value is the guess.
+      bool ok = false;
+      const Extended v = ParseReal(key, ok);
+      if (!ok) {
+        Fail(messages.Instruction, line);
+        return;
+      }
+      *target.Guess = v;
+      WriteMacroLog("Guess=" + key + "  ");
+    }
+  }
+}
+
+std::string AfterFirstBlank(const std::string& line) {
+  const size_t blank = line.find(' ');
+  return blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+bool VarCommand(const std::string& line) {
+  std::string rest = AfterFirstBlank(line);
+  std::string name;
+  SplitFirstToken(rest, name);
+  if (name.empty()) return true;
+  TProgramUnitRecord* unit = MainProgramUnit;
+  const size_t slash = name.find('/');
+  if (slash != std::string::npos) {
+    const std::string unitName = name.substr(0, slash);
+    name = name.substr(slash + 1);
+    unit = nullptr;
+    for (TProgramUnitRecord* u : ProgramUnitList)
+      if (u != nullptr && SameTextNoCase(u->Name, unitName)) unit = u;
+    if (unit == nullptr) return true;
+  }
+  if (unit == nullptr) return true;
+  TProgramUnitRecord* saved = CurrentProgramUnit;
+  CurrentProgramUnit = unit;
+  int32_t index = FindVariable(name);
+  if (index <= 0) index = FindOrAddVariable(name, -1, -1);
+  TVariableRecord* v = unit->Variable(index);
+  if (v != nullptr) {
+    WriteMacroLog("Setting VarInfo for " + v->Name + ":");
+    ApplyVarInfoItems(rest, line, {&v->Guess, &v->LowerLimit, &v->UpperLimit, &v->Style, &v->Digits, &v->Units},
+                      {kMsgVarInfoNumber, kMsgVarInfoInstruction});
+    WriteMacroLog("\n");
+    DocumentUnchanged = false;
+  }
+  CurrentProgramUnit = saved;
+  return true;
+}
+
+bool DefVarInfoCommand(const std::string& line) {
+  std::string rest = AfterFirstBlank(line);
+  std::string letter;
+  SplitFirstToken(rest, letter);
+  letter = UpperCaseText(letter);
+  if (letter.empty() || letter[0] < 'A' || letter[0] > 'Z') {
+    Fail(kMsgUnknownCommand, line);
+    return true;
+  }
+  TLetterDefaultRecord& d = LetterDefaults[size_t(letter[0] - 'A')];
+  WriteMacroLog("Setting Default VarInfo for " + letter.substr(0, 1) + "  ");
+  ApplyVarInfoItems(rest, line, {&d.Guess, &d.LowerLimit, &d.UpperLimit, &d.Style, &d.Digits, &d.Units},
+                    {kMsgDefVarInfoNumber, kMsgDefVarInfoInstruction});
+  WriteMacroLog("\n");
+  DocumentUnchanged = false;
+  return true;
+}
+
+}  // namespace
+
+void ApplyUnitSettingsChange() {
+  DocumentUnchanged = false;
+  // The J/kJ choice is an SI one: English units keep kJ for a later switch.
+  if (DocumentSettings.UnitSystem == 1) DocumentSettings.EnergyUnit = 1;
+  SolutionAvailable = false;
+  EquationsCompiled = false;
+  // Every variable back to status 0 and the property caches emptied.
+  ClearCompiledEquations();
+  Macros().UnitSettingsChanged();
+}
+
+void InstallDocumentMacroCommands() {
+  SetMacroCommand("OPEN ", OpenCommand);
+  SetMacroCommand("UNITS", UnitsCommand);
+  SetMacroCommand("QUIT", QuitCommand);
+  SetMacroCommand("SOLVETABLE", SolveTableCommand);
+  SetMacroCommand("SOLVE", SolveCommand);
+  SetMacroCommand("VAR", VarCommand);
+  SetMacroCommand("DEFVARINFO", DefVarInfoCommand);
+  SetMacroCommand("LOADLIB", LoadLibCommand);
+  SetMacroCommand("SAVE", SaveCommand);
+  SetMacroCommand("MERGE", MergeCommand);
+  SetMacroCommand("NEW", NewCommand);
+  SetMacroCommand("UPDATEGUESS", UpdateGuessCommand);
+  SetMacroCommand("RESETGUESS", ResetGuessCommand);
+  SetMacroCommand("STOPCRIT", StopCritCommand);
+  SetMacroCommand("MINIMIZE", MinMaxCommand);
+  SetMacroCommand("MAXIMIZE", MinMaxCommand);
+  SetMacroCommand("CHECK", CheckCommand);
+}
+
+}  // namespace voq

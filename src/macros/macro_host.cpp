@@ -1,0 +1,66 @@
+#include "macros/macro_host.h"
+
+#include <cstdlib>
+
+#include "core/calc_state.h"
+#include "documents/document_files.h"
+#include "documents/user_libraries.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "session/compile_driver.h"
+#include "session/document_reset.h"
+#include "session/problem_summary.h"
+#include "solver/evaluator.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+namespace {
+MacroHost* installedHost = nullptr;
+}  // namespace
+
+MacroHost& Macros() {
+  static EngineMacroHost engineHost;
+  return installedHost != nullptr ? *installedHost : engineHost;
+}
+
+void SetMacroHost(MacroHost* host) { installedHost = host; }
+
+void EngineMacroHost::ReadaFile(const std::string& fileName) {
+  if (ReadDocumentFile(fileName, false)) FileName = fileName;
+}
+
+void EngineMacroHost::NewDocument() {
+  ResetDocument();
+  Equations().SetText(std::string());
+  FileName.clear();
+  SolutionAvailable = false;
+  DocumentUnchanged = true;
+}
+
+void EngineMacroHost::LoadLibrary(const std::string& fileName) { LoadLibraryFile(fileName, false); }
+
+void EngineMacroHost::SetEquationsCaret(int32_t position) {
+  if (auto* editor = dynamic_cast<InMemoryEquationsEditor*>(&Equations())) editor->SetCaret(position);
+}
+
+void EngineMacroHost::Solve() {
+  CalcErrorCode = 0;
+  CurrentRun = 0;
+  MinMaxMode = false;
+  CheckOnlyMode = false;
+  CompileEquations(false, true);
+}
+
+void EngineMacroHost::ResetGuesses() { ResetAllGuesses(0); }
+
+std::string EngineMacroHost::UserDataFolder() const {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::string(xdg) + "/VOQ";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::string(home) + "/.local/share/VOQ";
+  return std::string();
+}
+
+}  // namespace voq

@@ -1,0 +1,78 @@
+#pragma once
+// What the macro interpreter needs of the program around it: the main
+// window's commands that a macro line stands for (open, new, exit, solve,
+// reset guesses, load a library), the Macro window's lines and selection,
+// and the event loop between lines. The desktop program implements it over
+// its windows; EngineMacroHost does the engine's part of each command for a
+// host without windows (and as the base of the tests' fakes).
+#include <cstdint>
+#include <string>
+
+namespace voq {
+
+class MacroHost {
+ public:
+  virtual ~MacroHost() = default;
+
+  // --- Document commands --------------------------------------------------------
+  // Reads a document as File Open does (the name exists).
+  virtual void ReadaFile(const std::string& fileName) = 0;
+  // File New without the save question.
+  virtual void NewDocument() = 0;
+  // File Exit.
+  virtual void ExitProgram() = 0;
+  // Loads one user library file (the name exists).
+  virtual void LoadLibrary(const std::string& fileName) = 0;
+  // The current document's file name ("" when untitled).
+  virtual std::string DocumentFileName() const = 0;
+  // The Equations editor's caret, before a merge.
+  virtual void SetEquationsCaret(int32_t position) = 0;
+
+  // --- Calculation commands --------------------------------------------------------
+  virtual void Solve() = 0;
+  virtual void ResetGuesses() = 0;
+  // The windows' part of a change of unit settings (results shown in the old
+  // units are no longer valid).
+  virtual void UnitSettingsChanged() {}
+
+  // --- The Macro window ---------------------------------------------------------------
+  virtual int32_t MacroWindowLineCount() const { return 0; }
+  virtual std::string MacroWindowLine(int32_t /*index*/) const { return std::string(); }
+  // Selects the whole line (0-based) of the Macro window's text.
+  virtual void SelectMacroLine(int32_t /*index*/) {}
+
+  // --- The run ------------------------------------------------------------------------
+  // Lets pending window events through between lines.
+  virtual void ProcessEvents() {}
+  // Asks the application to end after a command-line run.
+  virtual void TerminateApplication() {}
+  // Where the log goes when the program folder cannot take it.
+  virtual std::string UserDataFolder() const = 0;
+};
+
+// The engine's part of every command: documents read and reset through the
+// document layer, the solve sequence run directly.
+class EngineMacroHost : public MacroHost {
+ public:
+  void ReadaFile(const std::string& fileName) override;
+  void NewDocument() override;
+  void ExitProgram() override { ExitRequested = true; }
+  void LoadLibrary(const std::string& fileName) override;
+  std::string DocumentFileName() const override { return FileName; }
+  void SetEquationsCaret(int32_t position) override;
+  void Solve() override;
+  void ResetGuesses() override;
+  void TerminateApplication() override { TerminateRequested = true; }
+  // $XDG_DATA_HOME/VOQ, else ~/.local/share/VOQ.
+  std::string UserDataFolder() const override;
+
+  std::string FileName;
+  bool ExitRequested = false;
+  bool TerminateRequested = false;
+};
+
+// The host in force; nullptr puts a built-in EngineMacroHost back.
+MacroHost& Macros();
+void SetMacroHost(MacroHost* host);
+
+}  // namespace voq

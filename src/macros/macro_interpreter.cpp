@@ -1,0 +1,366 @@
+#include "macros/macro_interpreter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "core/text_utils.h"
+#include "macros/macro_commands.h"
+#include "macros/macro_host.h"
+#include "macros/macro_window.h"
+#include "platform/platform.h"
+#include "session/engine.h"
+
+namespace voq {
+
+bool MacroPlayingFromWindow = false;
+std::optional<std::vector<std::string>> MacroParameters;
+std::string MacroLogPath;
+std::string WordApplication(1, '\0');
+
+namespace {
+
+// The log of the run in progress; nullptr outside a run and when no log
+// could be written.
+std::FILE* logFile = nullptr;
+bool logReported = false;
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[64];
+  if (std::strftime(buffer, sizeof buffer, "%x %X", &local) == 0) return std::string();
+  return buffer;
+}
+
+// The I/O result a failed log is reported with.
+int32_t LogErrorCode(int error) {
+  if (error == EACCES || error == EPERM || error == EISDIR || error == EROFS) return 5;
+  if (error == ENOSPC) return 101;
+  return 103;
+}
+
+// A log that fails is dropped, and said so once per run: the run and the
+// program go on without it.
+void LogFailed(int error) {
+  if (logFile != nullptr) std::fclose(logFile);
+  logFile = nullptr;
+  MacroLogPath.clear();
+  if (logReported) return;
+  logReported = true;
+  ReportIOError(LogErrorCode(error));
+}
+
+std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
+  path = (std::filesystem::path(folder) / kMacroLogName).string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) error = errno;
+  return f;
+}
+
+void OpenLog() {
+  logReported = false;
+  MacroLogPath.clear();
+  int error = 0;
+  std::string path;
+  std::FILE* f = CreateLog(ProgramDirectory.empty() ? std::string(".") : ProgramDirectory, path, error);
+  if (f == nullptr) {
+    const std::string folder = Macros().UserDataFolder();
+    if (!folder.empty()) {
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      f = CreateLog(folder, path, error);
+    }
+  }
+  if (f == nullptr) {
+    LogFailed(error);
+    return;
+  }
+  logFile = f;
+  MacroLogPath = path;
+}
+
+void CloseLog() {
+  if (logFile == nullptr) return;
+  if (std::fclose(logFile) != 0) {
+    logFile = nullptr;
+    LogFailed(errno);
+  }
+  logFile = nullptr;
+}
+
+void FlushLog() {
+  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return text.substr(i);
+}
+
+// A strict integer: optional sign and digits only.
+bool ParseMacroInteger(const std::string& text, int64_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// The source a run reads its lines from.
+class MacroSource {
+ public:
+  explicit MacroSource(const std::string& source) : window_(SameTextNoCase(source, kMacroWindowSource)) {
+    if (!window_) {
+      file_.open(source, std::ios::binary);
+      opened_ = file_.is_open();
+    }
+  }
+  bool Window() const { return window_; }
+  bool Opened() const { return window_ || opened_; }
+  int32_t Index() const { return index_; }
+  bool AtEnd() {
+    if (window_) return index_ + 1 >= Macros().MacroWindowLineCount();
+    return !opened_ || file_.peek() == std::char_traits<char>::eof();
+  }
+  std::string Next() {
+    std::string line;
+    if (window_) {
+      ++index_;
+      line = Macros().MacroWindowLine(index_);
+    } else {
+      std::getline(file_, line);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > size_t(kMacroLineLength)) line.resize(size_t(kMacroLineLength));
+    return line;
+  }
+
+ private:
+  bool window_;
+  bool opened_ = false;
+  std::ifstream file_;
+  int32_t index_ = -1;
+};
+
+}  // namespace
+
+void WriteMacroLog(const std::string& text) {
+  if (logFile == nullptr) return;
+  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno);
+}
+
+std::string PrepareMacroLine(const std::string& line) {
+  std::string s = line.substr(0, size_t(kMacroLineLength));
+  // "//" anywhere comments out the whole line.
+  if (s.find("//") != std::string::npos) return " ";
+  if (!MacroParameters) return s;
+  const std::vector<std::string>& parameters = *MacroParameters;
+  // One pass from left to right: the text a parameter puts in is never
+  // searched again, so a parameter holding "%%1" cannot loop.
+  size_t from = 0;
+  for (;;) {
+    const size_t at = s.find("%%", from);
+    if (at == std::string::npos) break;
+    const size_t start = at + 2;
+    size_t end = start;
+    while (end < s.size() && s[end] != ' ' && s[end] != ArgumentSeparator) ++end;
+    const std::string numberText = s.substr(start, end - start);
+    int64_t n = 0;
+    if (!ParseMacroInteger(numberText, n)) {
+      CalcErrorCode = 100;
+      MessageText = "'" + numberText + "' is not a valid integer value";
+      return s;
+    }
+    if (n < 1 || n > int64_t(parameters.size())) break;
+    const std::string& value = parameters[size_t(n - 1)];
+    s.replace(at, end - at, value);
+    from = at + value.size();
+  }
+  return s;
+}
+
+void ReportMacroProblem(const std::string& message) {
+  if (MacroPlayingFromWindow) {
+    CalcErrorCode = 100;
+    MessageText = message;
+    return;
+  }
+  WriteMacroLog(message + "\n");
+}
+
+std::vector<TMacroCommandEntry>& MacroCommandTable() {
+  static std::vector<TMacroCommandEntry> table = [] {
+    using T = MacroKeywordTest;
+    using F = MacroLineForm;
+    std::vector<TMacroCommandEntry> t = {
+        {"OPEN ", T::LinePrefix, F::Trimmed, {}},
+        {"UNITS", T::LinePrefix, F::Trimmed, {}},
+        {"QUIT", T::LinePrefix, F::None, {}},
+        {"SOLVETABLE", T::TokenStarts, F::Upper, {}},
+        {"SOLVE", T::LinePrefix, F::None, {}},
+        {"SAVESOL", T::TokenStarts, F::Trimmed, {}},
+        {"SAVETABLE", T::TokenStarts, F::Trimmed, {}},
+        {"SAVELOOK", T::TokenStarts, F::Trimmed, {}},
+        {"SAVEARR", T::TokenStarts, F::Trimmed, {}},
+        {"NEWTABLE", T::LinePrefix, F::Trimmed, {}},
+        {"ALTERVAL", T::TokenStarts, F::Trimmed, {}},
+        {"VAR", T::LinePrefix, F::Trimmed, {}},
+        {"DEFVARINFO", T::LinePrefix, F::Trimmed, {}},
+        {"LOADLIB", T::TokenContains, F::Trimmed, {}},
+        {"PRINT", T::TokenEquals, F::Upper, {}},
+        {"SAVE", T::TokenEquals, F::Trimmed, {}},
+        {"MERGE", T::TokenEquals, F::Trimmed, {}},
+        {"PASTE", T::TokenEquals, F::Upper, {}},
+        {"NEW", T::LineEquals, F::Upper, {}},
+        {"UPDATEGUESS", T::LinePrefix, F::Upper, {}},
+        {"RESETGUESS", T::LinePrefix, F::Upper, {}},
+        {"PRINTSETUP", T::TokenEquals, F::Upper, {}},
+        {"STOPCRIT", T::TokenEquals, F::Upper, {}},
+        {"NEWLOOK", T::TokenStarts, F::Upper, {}},
+        {"OPENLOOK", T::TokenStarts, F::Upper, {}},
+        {"NEWXYPLOT", T::TokenEquals, F::Upper, {}},
+        {"NEWPLOT", T::TokenEquals, F::Upper, {}},
+        {"OVERLAYPLOT", T::TokenEquals, F::Upper, {}},
+        {"MODIFYAX", T::TokenContains, F::Upper, {}},
+        {"MODIFYPLOT", T::TokenEquals, F::Upper, {}},
+        {"PROPPLOT", T::LinePrefix, F::Upper, {}},
+        {"DELETEPLOT", T::LineContains, F::Upper, {}},
+        {"PARAMETRIC[", T::TokenStarts, F::Upper, {}},
+        {"LOOKUP[", T::TokenStarts, F::Upper, {}},
+        {"COPY ", T::LinePrefix, F::Upper, {}},
+        {"SHOW", T::TokenEquals, F::Upper, {}},
+        {"WORD", T::LinePrefix, F::TrimmedUpper, {}},
+        {"MINIMIZE", T::TokenEquals, F::Trimmed, {}},
+        {"MAXIMIZE", T::TokenEquals, F::Trimmed, {}},
+        {"CHECK", T::TokenEquals, F::Trimmed, {}},
+    };
+    return t;
+  }();
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    InstallDocumentMacroCommands();
+  }
+  return table;
+}
+
+void SetMacroCommand(const std::string& keyword, MacroCommand command) {
+  for (TMacroCommandEntry& e : MacroCommandTable())
+    if (e.Keyword == keyword) e.Command = command;
+}
+
+void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) {
+  handled = false;
+  const std::string upper = UpperCaseText(line);
+  const std::string trimmed = WithoutLeadingBlanks(line);
+  std::string rest = line;
+  std::string token;
+  SplitFirstToken(rest, token);
+  token = UpperCaseText(token);
+  for (const TMacroCommandEntry& e : MacroCommandTable()) {
+    bool match = false;
+    switch (e.Test) {
+      case MacroKeywordTest::LinePrefix: match = upper.compare(0, e.Keyword.size(), e.Keyword) == 0; break;
+      case MacroKeywordTest::TokenStarts: match = token.compare(0, e.Keyword.size(), e.Keyword) == 0; break;
+      case MacroKeywordTest::TokenEquals: match = token == e.Keyword; break;
+      case MacroKeywordTest::TokenContains: match = token.find(e.Keyword) != std::string::npos; break;
+      case MacroKeywordTest::LineEquals: match = upper == e.Keyword; break;
+      case MacroKeywordTest::LineContains: match = upper.find(e.Keyword) != std::string::npos; break;
+    }
+    if (!match) continue;
+    // A command that is not in this program yet: the line is not understood.
+    if (!e.Command) break;
+    std::string form;
+    switch (e.Form) {
+      case MacroLineForm::None: break;
+      case MacroLineForm::Upper: form = upper; break;
+      case MacroLineForm::Trimmed: form = trimmed; break;
+      case MacroLineForm::TrimmedUpper: form = UpperCaseText(trimmed); break;
+    }
+    handled = e.Command(form);
+    if (handled) return;
+  }
+  std::string blankless = trimmed;
+  TrimShort(blankless, int32_t(blankless.size()) + 1);
+  if (blankless.empty()) return;
+  CalcErrorCode = kMsgUnknownCommand;
+  SetMessageArg(1, line);
+  ReportMacroProblem(GetMessageText(kMsgUnknownCommand));
+}
+
+void RunMacro(const std::string& source, bool terminate) {
+  MacroSource input(source);
+  MacroPlayingFromWindow = input.Window();
+  // The word processor a macro drives is opened by the run that uses it.
+  WordApplication = std::string(1, '\0');
+  OpenLog();
+  WriteMacroLog("Starting execution of " + source + " at: " + NowText() + "\n");
+  if (!input.Opened()) {
+    SetMessageArg(1, source.substr(0, 120));
+    WriteMacroLog(GetMessageText(kMsgFileNotFound) + "\n");
+  }
+  FlushLog();
+  CalcErrorCode = 0;
+  while (!input.AtEnd()) {
+    CalcErrorCode = 0;
+    const std::string line = PrepareMacroLine(input.Next());
+    if (CalcErrorCode <= 0) {
+      if (!line.empty() && line[0] == ';') {
+        WriteMacroLog(line + "\n");
+      } else {
+        bool handled = false;
+        ExecuteMacroCommand(line, handled, true);
+      }
+    }
+    FlushLog();
+    const bool failed = CalcErrorCode > 0;
+    if (failed) {
+      if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
+      WriteMacroLog("*** Error *** " + MessageText + "\n");
+      FlushLog();
+      if (input.Window()) {
+        Macros().SelectMacroLine(input.Index());
+        ShowAlert(MessageText, kAlertErrorOk, false);
+      }
+    }
+    Macros().ProcessEvents();
+    if (failed) break;
+  }
+  WriteMacroLog("Stopping at: " + NowText() + "\n");
+  CloseLog();
+  if (terminate) Macros().TerminateApplication();
+}
+
+void ResetMacroState() {
+  if (logFile != nullptr) std::fclose(logFile);
+  logFile = nullptr;
+  logReported = false;
+  MacroPlayingFromWindow = false;
+  MacroParameters.reset();
+  MacroLogPath.clear();
+  MacroFileName.clear();
+  WordApplication = std::string(1, '\0');
+}
+
+void InstallMacros() { RegisterEngineReset(&ResetMacroState); }
+
+}  // namespace voq

@@ -1,0 +1,79 @@
+#include "macros/macro_window.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+std::string MacroFileName;
+
+TMacroWindowLayout MacroWindowLayout(int32_t clientWidth, int32_t clientHeight, int32_t buttonWidth,
+                                     int32_t buttonHeight) {
+  TMacroWindowLayout l;
+  l.PlayLeft = clientWidth - buttonWidth - 10;
+  l.PlayTop = (clientHeight - buttonHeight) / 4;
+  l.HelpLeft = l.PlayLeft;
+  l.HelpTop = l.PlayTop + 40;
+  l.MemoWidth = clientWidth - buttonWidth - 20;
+  l.MemoHeight = clientHeight;
+  return l;
+}
+
+std::string MacroFileNameFor(const std::string& chosen) {
+  std::string name = chosen.substr(0, 255);
+  if (!std::filesystem::path(name).has_extension()) name += ".vmf";
+  return name;
+}
+
+std::string MacroWindowCaption(const std::string& fileName) {
+  SetMessageArg(1, fileName.substr(0, 120));
+  return GetMessageText(kMsgBuildingMacroList);
+}
+
+std::string MacroSaveQuestion(const std::string& fileName) { return "Save macro in file " + fileName + "?"; }
+
+std::vector<std::string> ReadMacroFileLines(const std::string& fileName) {
+  std::vector<std::string> lines;
+  std::ifstream in(fileName, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int32_t WriteMacroFileLines(const std::string& fileName, const std::vector<std::string>& lines) {
+  std::FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (f == nullptr) return errno == EACCES || errno == EPERM || errno == EISDIR || errno == EROFS ? 5 : 103;
+  bool ok = true;
+  for (const std::string& line : lines) {
+    const std::string text = line + "\r\n";
+    ok = ok && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  }
+  ok = (std::fclose(f) == 0) && ok;
+  return ok ? 0 : 101;
+}
+
+std::vector<std::string> TakeRecordedMacroLines() {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < MacroText.size()) {
+    size_t end = MacroText.find('\n', start);
+    if (end == std::string::npos) end = MacroText.size();
+    std::string line = MacroText.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  MacroText.clear();
+  return lines;
+}
+
+}  // namespace voq

@@ -1,0 +1,145 @@
+#include "shell/macro_host_shell.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <filesystem>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/search_path.h"
+#include "documents/user_libraries.h"
+#include "macros/macro_interpreter.h"
+#include "macros/macro_window.h"
+#include "macros/qt/macro_form.h"
+#include "platform/platform.h"
+#include "shell/equations_form.h"
+#include "shell/main_window.h"
+#include "shell/seams.h"
+#include "shell/shell_state.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+TShellMacroHost::TShellMacroHost(TVOQ_D& window) : QObject(&window), window_(window) {
+  SetMacroHost(this);
+  window.installEventFilter(this);
+  ShellCommands().RunMacro = [](const std::string& fileName, bool terminate) { RunMacro(fileName, terminate); };
+}
+
+TShellMacroHost::~TShellMacroHost() {
+  // The RunMacro hook stays: without this host it runs on the engine's.
+  if (&Macros() == this) SetMacroHost(nullptr);
+}
+
+bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close && MacroWindow != nullptr && !window_.Calculating &&
+      !MacroWindow->close()) {
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TShellMacroHost::Run(const std::string& name) {
+  if (auto handler = window_.Handler(name)) handler();
+}
+
+void TShellMacroHost::ReadaFile(const std::string& fileName) { ShellCommands().ReadaFile(fileName); }
+void TShellMacroHost::NewDocument() { Run("New1"); }
+void TShellMacroHost::ExitProgram() { Run("Exit1"); }
+void TShellMacroHost::LoadLibrary(const std::string& fileName) { LoadLibraryFile(fileName, false); }
+std::string TShellMacroHost::DocumentFileName() const { return window_.FileName; }
+void TShellMacroHost::SetEquationsCaret(int32_t position) { window_.SelectEquationsText(position, position, 0); }
+void TShellMacroHost::Solve() { Run("Solve1"); }
+void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }
+void TShellMacroHost::ProcessEvents() { QCoreApplication::processEvents(); }
+
+int32_t TShellMacroHost::MacroWindowLineCount() const { return MacroWindow != nullptr ? MacroWindow->LineCount() : 0; }
+std::string TShellMacroHost::MacroWindowLine(int32_t index) const {
+  return MacroWindow != nullptr ? MacroWindow->Line(index) : std::string();
+}
+void TShellMacroHost::SelectMacroLine(int32_t index) {
+  if (MacroWindow != nullptr) MacroWindow->SelectLine(index);
+}
+
+void TShellMacroHost::TerminateApplication() {
+  QMetaObject::invokeMethod(&window_, "close", Qt::QueuedConnection);
+}
+
+std::string TShellMacroHost::UserDataFolder() const {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+}
+
+void CreateMacroWindow(TVOQ_D& window) {
+  delete MacroWindow;
+  auto* form = new TMacroWindow;
+  form->OnHelp = [&window] { window.SetHelpFile(); };
+  window.MdiArea()->addSubWindow(form);
+  form->setWindowTitle(QString::fromLatin1(MacroWindowCaption(MacroFileName).c_str()));
+  const QSize client = window.MdiArea()->viewport()->size();
+  // The frame around the client area (title bar and borders) is known once
+  // the window is laid out.
+  form->show();
+  if (form->layout() != nullptr) form->layout()->activate();
+  const QSize frame = form->size() - form->widget()->size();
+  form->resize(client.width() - 4, kMacroWindowClientHeight + frame.height());
+  const int top = client.height() - form->height();
+  form->move(0, top);
+  if (TEquationForm* equations = window.EquationForm()) {
+    const QRect r = equations->geometry();
+    if (top - r.top() < r.height() && top > r.top()) equations->resize(r.width(), top - r.top());
+  }
+  form->Show();
+  form->raise();
+  form->MacroMemo()->setFocus();
+}
+
+void MakeMacro1Click(TVOQ_D& window) {
+  if (MacroRecording || MacroWindow != nullptr) {
+    // Closing asks whether to save a changed macro; a save that fails keeps
+    // the window, and recording, as they were.
+    if (MacroWindow != nullptr && !MacroWindow->close()) return;
+    MacroRecording = false;
+    return;
+  }
+  std::string name = DirectorySettings.size() > 2 && !DirectorySettings[2].empty() ? DirectorySettings[2] + "/" : "";
+  if (!Platform().AskSaveFileName("Enter filename of new or existing macro file",
+                                  "VOQ Macro Files (*.vmf)|*.vmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", 1,
+                                  name) ||
+      name.empty())
+    return;
+  MacroFileName = MacroFileNameFor(name);
+  const std::string folder = std::filesystem::path(MacroFileName).parent_path().string();
+  if (!folder.empty()) AddSearchDirectory(folder);
+  CreateMacroWindow(window);
+  std::string resolved;
+  if (FileExistsOnPath(MacroFileName, &resolved)) MacroWindow->SetLines(ReadMacroFileLines(resolved));
+  MacroText.clear();
+  MacroRecording = true;
+}
+
+void UpdateMacroMenuItems(TVOQ_D& window) {
+  QAction* item = window.Action("MakeMacro1");
+  if (item == nullptr) return;
+  const bool recording = MacroRecording;
+  item->setText(QString::fromLatin1(GetMessageText(recording ? kMsgCloseMacroCaption : kMsgOpenMacroCaption).c_str()));
+  if (QAction* a = window.Action("StandAlone1"); a != nullptr && recording) a->setEnabled(false);
+  if (QAction* a = window.Action("LoadTextbook1")) a->setEnabled(!recording);
+}
+
+void InstallMacroCommands(TVOQ_D& window) {
+  new TShellMacroHost(window);
+  window.SetHandler("MakeMacro1", [&window] { MakeMacro1Click(window); });
+  if (QMenu* file = window.Menu("File1"))
+    QObject::connect(file, &QMenu::aboutToShow, &window, [&window] { UpdateMacroMenuItems(window); });
+}
+
+}  // namespace voq

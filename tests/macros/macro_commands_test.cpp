@@ -1,0 +1,359 @@
+#include "macros/macro_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/number_format.h"
+#include "documents/document_files.h"
+#include "language/export_after_run.h"
+#include "language/operands.h"
+#include "macro_fixture.h"
+#include "model/document_settings.h"
+#include "model/solve_session.h"
+#include "session/compile_driver.h"
+#include "session/document_reset.h"
+#include "session/min_max.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
+
+namespace voq::testing {
+namespace {
+
+class MacroCommandsTest : public MacroTest {
+ protected:
+  // A problem file of text in the test folder.
+  std::string Document(const std::string& name, const std::string& text) {
+    editor.SetText(text);
+    EXPECT_TRUE(SaveDocumentFile(Path(name), false, false, false));
+    return Path(name);
+  }
+  void CompileOnly(const std::string& text) {
+    editor.SetText(text);
+    EquationsCompiled = false;
+    CheckOnlyMode = true;
+    CompileEquations(false, false);
+    CheckOnlyMode = false;
+    ASSERT_EQ(CalcErrorCode, 0) << text;
+  }
+  Extended Solved(const std::string& name) {
+    const TVariableRecord* v = Var(name);
+    return v != nullptr ? v->Value : BlankValue;
+  }
+  // Runs the lines as one macro file and gives the log's lines between the
+  // start and stop lines.
+  std::vector<std::string> Run(const std::string& text) {
+    RunMacro(Write("run.vmf", text), false);
+    std::vector<std::string> lines = LogLines();
+    if (lines.size() < 2) return {};
+    return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
+  }
+};
+
+// The command-line road: open, units, a variable's guess and bounds, solve
+// and save, each logged as it runs.
+TEST_F(MacroCommandsTest, AFileOpensSetsSolvesAndSaves) {
+  // T^2 = 4 T + 5 has the roots 5 and -1; from the guess 300 Newton's method
+  // reaches 5.
+  const std::string model = Document("model.voq", "T^2 = 4*T + 5");
+  ResetDocument();
+  editor.SetText("");
+  const std::string out = Path("out.voq");
+  const std::string macro = Write("m.vmf", "OPEN " + model + "\r\nUNITS K KPA KJ\r\nVAR T GUESS=300 LOWER=-INF\r\nSOLVE\r\nSAVE " +
+                                               out + "\r\n");
+  RunMacro(macro, true);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0].rfind("Starting execution of " + macro + " at: ", 0), 0u);
+  EXPECT_EQ(lines[1], "Opening " + model);
+  EXPECT_EQ(lines[2], "Setting the Unit Sytem to K KPA KJ");
+  EXPECT_EQ(lines[3], "Setting VarInfo for T:Guess=300  Lower=-INF  ");
+  EXPECT_EQ(lines[4], "Solving " + model);
+  EXPECT_EQ(lines[5], "Saving " + out);
+  EXPECT_EQ(lines[6].rfind("Stopping at: ", 0), 0u);
+  EXPECT_TRUE(host.TerminateRequested);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(double(Solved("T")), 5.0, 1e-6);
+  EXPECT_EQ(Var("T")->Guess, 300);
+  EXPECT_EQ(Var("T")->LowerLimit, -InfinityValue);
+  EXPECT_EQ(DocumentSettings.UnitSystem, 0);
+  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(DocumentSettings.PressureUnit, 0);
+  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  // The saved document carries the settings and the variable's information.
+  ResetDocument();
+  DocumentSettings.AbsoluteTemperature = 0;
+  ASSERT_TRUE(ReadDocumentFile(out, false));
+  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(Var("T")->Guess, 300);
+}
+
+TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
+  EXPECT_EQ(Line("OPEN " + Path("none.voq")), kMsgFileNotFound);
+  EXPECT_EQ(MessageArgs[1], Path("none.voq"));
+  CalcErrorCode = 0;
+  EXPECT_EQ(Line("LOADLIB " + Path("none.lib")), kMsgLibraryLoadFailed);
+}
+
+TEST_F(MacroCommandsTest, NewQuitAndTheGuessCommandsLogTheirLines) {
+  CompileOnly("x = 2");
+  const auto lines = Run("UPDATEGUESS\r\nRESETGUESS\r\nNEW\r\nQUIT\r\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"Updating guess values", "Reseting guess values", "NEW", "Quitting"}));
+  EXPECT_EQ(editor.GetText(), "");
+  EXPECT_EQ(host.ExitCount, 1);
+  // From the Macro window QUIT does nothing.
+  host.WindowLines = {"QUIT"};
+  RunMacro("MACROWINDOW", false);
+  EXPECT_EQ(host.ExitCount, 1);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+struct MergeCase {
+  const char* line;  // after the file name
+  const char* text;  // the Equations text afterwards
+  const char* log;   // after the file name
+};
+
+TEST_F(MacroCommandsTest, MergeInsertsAtTheEndOrAtTheGivenPosition) {
+  const std::string file = Document("part.voq", "b = 2");
+  const MergeCase cases[] = {
+      {"", "a = 1\r\nb = 2", "  /7"},
+      {" /0", "b = 2a = 1", "  /0"},
+      // Beyond the end: a line break is appended and the text goes first.
+      {" /99", "b = 2a = 1\r\n", "  /99"},
+  };
+  for (const MergeCase& c : cases) {
+    ResetDocument();
+    editor.SetText("a = 1");
+    const auto lines = Run(std::string("merge ") + file + c.line + "\r\n");
+    EXPECT_EQ(editor.GetText(), c.text) << c.line;
+    EXPECT_EQ(lines, std::vector<std::string>{"Merging " + file + c.log}) << c.line;
+  }
+}
+
+TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
+  CompileOnly("y = 2*T");
+  // Two tables of five runs: "Table 1" and "Table 2", T = 1..5 and 10..50.
+  ParametricColumnOrder = {0, FindVariableInMain("T"), FindVariableInMain("y")};
+  TableRowCounts[1] = 5;
+  TableColumnCounts[1] = 2;
+  TTableForm* form = CreateTableForm(kParametricTableKind);
+  ASSERT_NE(form, nullptr);
+  form->TableName = "Table 1";
+  form->MultipleTableRefresh();
+  for (int32_t r = 1; r <= 5; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
+  form->MultipleTableRefresh();
+  form->MultipleTableSetup();
+  form->TableName = "Table 2";
+  for (int32_t r = 1; r <= 5; ++r) form->SetmyCell(0, 1, 10 * r, r, 1, 1);
+  form->MultipleTableRefresh();
+  form->SwitchToTab(0);
+
+  auto y = [](int32_t table, int32_t row) { return (*TableLists[1])[size_t(table)]->Columns->Next->Cell(row); };
+  EXPECT_TRUE(Run("SOLVETABLE Nope 1 2\r\n").empty());
+  EXPECT_EQ(CalcErrorCode, 0);
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(y(1, r)));
+
+  EXPECT_EQ(Run("SOLVETABLE 'Table 2' Rows=3..5\r\n"), std::vector<std::string>{"Solving Table 'Table 2'  Runs 3..5"});
+  EXPECT_EQ(CalcErrorCode, 0);
+  form->MultipleTableRefresh();
+  EXPECT_TRUE(IsBlank(y(1, 2)));
+  EXPECT_EQ(y(1, 3), 60);
+  EXPECT_EQ(y(1, 5), 100);
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(y(0, r))) << r;
+  EXPECT_EQ(form->CurrentTable, 2);
+
+  // Tab names are compared without regard to case; two numbers are a range.
+  (*TableLists[1])[0]->Name = "TABLE2";
+  form->TableName = "TABLE2";
+  (*TableLists[1])[1]->Name = "Other";
+  form->TabCaptions = {"TABLE2", "Other"};
+  form->SwitchToTab(1);
+  Run("SOLVETABLE Table2 3 5\r\n");
+  EXPECT_EQ(form->CurrentTable, 1);
+  form->MultipleTableRefresh();
+  EXPECT_TRUE(IsBlank(y(0, 2)));
+  EXPECT_EQ(y(0, 3), 6);
+  EXPECT_EQ(y(0, 5), 10);
+}
+
+TEST_F(MacroCommandsTest, SolveTableWithoutATableIs361) {
+  EXPECT_EQ(Line("SOLVETABLE 'Table 1'"), kMsgSolveTableWithoutTable);
+}
+
+struct UnitsCase {
+  const char* line;
+  int system, absolute, pressure, energy, molar, angle;
+};
+
+TEST_F(MacroCommandsTest, UnitsAppliesItsKeywordsLeftToRight) {
+  const UnitsCase cases[] = {
+      {"UNITS K KPA KJ", 0, 1, 0, 1, 0, 0},
+      {"UNITS F PSIA", 1, 0, 0, 1, 0, 0},  // English keeps kJ
+      {"UNITS R ATM MOLAR RAD", 1, 1, 1, 1, 1, 1},
+      {"UNITS C MPA J MASS DEG", 0, 0, 3, 0, 0, 0},
+      {"units bar pa", 0, 0, 2, 0, 0, 0},
+      {"UNITS SI", 0, 0, 2, 0, 0, 0},  // no keyword: nothing changes
+  };
+  for (const UnitsCase& c : cases) {
+    EXPECT_EQ(Line(c.line), 0) << c.line;
+    const TDocumentSettingsRecord& s = DocumentSettings;
+    EXPECT_EQ(s.UnitSystem, c.system) << c.line;
+    EXPECT_EQ(s.AbsoluteTemperature, c.absolute) << c.line;
+    EXPECT_EQ(s.PressureUnit, c.pressure) << c.line;
+    EXPECT_EQ(s.EnergyUnit, c.energy) << c.line;
+    EXPECT_EQ(s.MolarBasis, c.molar) << c.line;
+    EXPECT_EQ(s.AngleUnit, c.angle) << c.line;
+    EXPECT_EQ(s.AngleFactor, c.angle == 1 ? 1.0L : kDegreeAngleFactor) << c.line;
+  }
+  EXPECT_EQ(host.UnitChanges, 6);
+}
+
+TEST_F(MacroCommandsTest, AfterUnitsRadTheNextSolveWorksInRadians) {
+  editor.SetText("y = SIN(PI/2)");
+  Line("SOLVE");
+  ASSERT_EQ(CalcErrorCode, 0);
+  // In degrees: sin(pi/2 degrees).
+  EXPECT_NEAR(double(Solved("y")), std::sin(M_PI / 2 * M_PI / 180), 1e-6);
+  Line("UNITS RAD");
+  Line("SOLVE");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(double(Solved("y")), 1.0, 1e-15);
+}
+
+// The compiled statements and the property states of a solve in SI must not
+// survive a change of units: the solve after UNITS gives what a fresh solve
+// in those units gives.
+TEST_F(MacroCommandsTest, AfterUnitsASteamModelSolvesAsAFreshOneInTheNewUnits) {
+  const std::string text = "T = 150\r\nP = 100\r\nh = Enthalpy(Steam, T=T, P=P)\r\nv = Volume(Steam, T=T, P=P)";
+  Line("UNITS C KPA KJ");
+  editor.SetText(text);
+  Line("SOLVE");
+  ASSERT_EQ(CalcErrorCode, 0);
+  const Extended siH = Solved("h");
+  Line("UNITS F PSIA");
+  Line("SOLVE");
+  ASSERT_EQ(CalcErrorCode, 0);
+  const Extended afterH = Solved("h");
+  const Extended afterV = Solved("v");
+  EXPECT_NE(afterH, siH);
+
+  ResetDocument();
+  Line("UNITS F PSIA");
+  editor.SetText(text);
+  Line("SOLVE");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(Solved("h"), afterH);
+  EXPECT_EQ(Solved("v"), afterV);
+}
+
+TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRun) {
+  EXPECT_EQ(Line("STOPCRIT IT 50 TIME=20 RES 1E-8 VAR 1E-10 other"), 0);
+  EXPECT_EQ(StopCriteria.MaxIterations, 50);
+  EXPECT_EQ(StopCriteria.MaxElapsedSeconds, 20);
+  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-8L);
+  EXPECT_EQ(StopCriteria.ChangeTolerance, 1E-10L);
+  EXPECT_EQ(Line("STOPCRIT RES x"), 0);  // an unreadable real is passed over
+  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-8L);
+  EXPECT_EQ(Line("STOPCRIT IT 5.5"), 100);
+}
+
+struct VarCase {
+  const char* line;
+  int32_t error;
+  const char* log;  // the log line
+};
+
+TEST_F(MacroCommandsTest, VarInfoItemsAndTheirErrors) {
+  CompileOnly("T = 2");
+  const VarCase cases[] = {
+      {"VAR T 450", 0, "Setting VarInfo for T:Guess=450  "},
+      {"VARINFO T GUESS=1 LOWER=-INF UPPER=INF", 0, "Setting VarInfo for T:Guess=1  Lower=-INF  Upper=INF  "},
+      {"VAR T DISPLAY F3 UNITS 'kJ/kg K'", 0, "Setting VarInfo for T:Format=F3  Units=kJ/kg K"},
+      {"VAR T UNITS kPa bar", 0, "Setting VarInfo for T:Units=kPa bar"},
+      {"VAR T UNITS 'kPa", kMsgUnmatchedQuotes, "Setting VarInfo for T:"},
+      {"VAR T GUESS=abc", kMsgVarInfoNumber, "Setting VarInfo for T:"},
+      {"VAR T BOGUS", kMsgVarInfoInstruction, "Setting VarInfo for T:"},
+      {"VAR nomodule/T 5", 0, nullptr},
+  };
+  for (const VarCase& c : cases) {
+    const auto lines = Run(std::string(c.line) + "\r\n");
+    if (c.log == nullptr) {
+      EXPECT_TRUE(lines.empty()) << c.line;
+    } else {
+      ASSERT_FALSE(lines.empty()) << c.line;
+      EXPECT_EQ(lines[0], c.log) << c.line;
+    }
+    EXPECT_EQ(CalcErrorCode, c.error) << c.line;
+  }
+  const TVariableRecord* t = Var("T");
+  EXPECT_EQ(t->Guess, 1);
+  EXPECT_EQ(t->LowerLimit, -InfinityValue);
+  EXPECT_EQ(t->UpperLimit, InfinityValue);
+  EXPECT_EQ(t->Style, kStyleFixed);
+  EXPECT_EQ(t->Digits, 3);
+  EXPECT_EQ(t->Units, "kPa bar");
+  EXPECT_EQ(MessageArgs[1], "VAR T BOGUS");
+
+  struct DisplayCase {
+    const char* format;
+    int style, digits;
+  } displays[] = {{"E", kStyleExponential, 3}, {"e5", kStyleExponential, 5}, {"FX", kStyleFixed, -1},
+                  {"H", kStyleExponentialSet, -1}, {"A", kStyleAutomatic, 3}};
+  for (const DisplayCase& d : displays) {
+    EXPECT_EQ(Line(std::string("VAR T DISPLAY ") + d.format), 0);
+    EXPECT_EQ(Var("T")->Style, d.style) << d.format;
+    EXPECT_EQ(Var("T")->Digits, d.digits) << d.format;
+  }
+}
+
+TEST_F(MacroCommandsTest, DefVarInfoSetsALettersDefaults) {
+  EXPECT_EQ(Run("DEFVARINFO p GUESS=100 LOWER=0 UNITS 'kPa'\r\n"),
+            std::vector<std::string>{"Setting Default VarInfo for P  Guess=100  Lower=0  Units=kPa"});
+  EXPECT_EQ(LetterDefaults['P' - 'A'].Guess, 100);
+  EXPECT_EQ(LetterDefaults['P' - 'A'].LowerLimit, 0);
+  EXPECT_EQ(LetterDefaults['P' - 'A'].Units, "kPa");
+  EXPECT_EQ(Line("DEFVARINFO 1 GUESS=2"), kMsgUnknownCommand);
+  EXPECT_EQ(Line("DEFVARINFO T GUESS=x"), kMsgDefVarInfoNumber);
+  EXPECT_EQ(Line("DEFVARINFO T BOGUS"), kMsgDefVarInfoInstruction);
+}
+
+TEST_F(MacroCommandsTest, MinimizeChecksItsVariablesAndTheirNumber) {
+  std::string text = "f = 0";
+  std::string line = "MINIMIZE f";
+  for (int i = 1; i <= 11; ++i) {
+    text += " + (x" + std::to_string(i) + " - 1)^2";
+    line += " x" + std::to_string(i);
+  }
+  CompileOnly(text);
+  EXPECT_EQ(Line("MINIMIZE f x1 nothere"), kMsgVariableMissing);
+  EXPECT_EQ(MessageArgs[1], "nothere");
+  EXPECT_EQ(Line("MAXIMIZE nothere x1"), kMsgVariableMissing);
+  EXPECT_EQ(Line(line), kMsgFreedomLimit);
+  EXPECT_EQ(MessageArgs[1], "11");
+  EXPECT_EQ(MessageArgs[2], "10");
+}
+
+TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
+  // f = (x - 3)^2 + 1 is least at x = 3.
+  CompileOnly("f = (x - 3)^2 + 1");
+  EXPECT_EQ(Run("VAR x GUESS=1 LOWER=0 UPPER=10\r\nMINIMIZE f x\r\n"),
+            (std::vector<std::string>{"Setting VarInfo for x:Guess=1  Lower=0  Upper=10  ", "MINIMIZE f x"}));
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(MinMaxSetup.Maximise, 0);
+  EXPECT_EQ(MinMaxSetup.IndependentCount, 1);
+  EXPECT_NEAR(double(Solved("x")), 3.0, 1e-3);
+  EXPECT_FALSE(MinMaxMode);
+}
+
+TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {
+  editor.SetText("x = 1\r\ny = x + 1");
+  EXPECT_EQ(Line("CHECK"), 0);
+  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_FALSE(CheckOnlyMode);
+}
+
+}  // namespace
+}  // namespace voq::testing

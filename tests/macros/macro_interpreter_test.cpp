@@ -1,0 +1,175 @@
+#include "macros/macro_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "core/message_ids.h"
+#include "macros/macro_commands.h"
+#include "macro_fixture.h"
+
+namespace voq::testing {
+namespace {
+
+// --- Reading a line -----------------------------------------------------------------------
+
+struct PrepareCase {
+  const char* line;
+  const char* expected;
+};
+
+TEST_F(MacroTest, ParametersAreSubstitutedInOnePassAndStopAtTheFirstOutOfRange) {
+  MacroParameters = std::vector<std::string>{"A", "B"};
+  const PrepareCase cases[] = {
+      {"OPEN %%2 ", "OPEN B "},
+      {"OPEN %%3", "OPEN %%3"},        // only two parameters: as typed
+      {"%%1,%%2", "A,B"},              // the argument separator ends a number
+      {"x %%3 %%1", "x %%3 %%1"},      // substitution stops at the first out of range
+      {"SOLVE // %%1", " "},           // "//" anywhere: the whole line is blank
+      {"; note %%2", "; note B"},
+  };
+  for (const PrepareCase& c : cases) {
+    CalcErrorCode = 0;
+    EXPECT_EQ(PrepareMacroLine(c.line), c.expected) << c.line;
+    EXPECT_EQ(CalcErrorCode, 0) << c.line;
+  }
+}
+
+// A parameter that itself holds "%%1" is put in once and not searched
+// again (searching from the front again never ended).
+TEST_F(MacroTest, AParameterHoldingAReferenceDoesNotLoop) {
+  MacroParameters = std::vector<std::string>{"x%%1"};
+  EXPECT_EQ(PrepareMacroLine("%%1"), "x%%1");
+  EXPECT_EQ(PrepareMacroLine("%%1 %%1"), "x%%1 x%%1");
+}
+
+TEST_F(MacroTest, WithoutParametersReferencesStayAndLinesAreCut) {
+  EXPECT_EQ(PrepareMacroLine("OPEN %%1"), "OPEN %%1");
+  EXPECT_EQ(PrepareMacroLine(std::string(300, 'a')).size(), 255u);
+}
+
+TEST_F(MacroTest, ANumberTextThatIsNoIntegerIsAConversionError) {
+  MacroParameters = std::vector<std::string>{"A"};
+  PrepareMacroLine("OPEN %%x1");
+  EXPECT_EQ(CalcErrorCode, 100);
+  EXPECT_NE(MessageText.find("'x1'"), std::string::npos);
+}
+
+// --- The dispatcher -----------------------------------------------------------------------
+
+TEST_F(MacroTest, UnknownLinesAre359AndBlankLinesNothing) {
+  EXPECT_EQ(Line("FROBNICATE now"), kMsgUnknownCommand);
+  EXPECT_EQ(MessageArgs[1], "FROBNICATE now");
+  CalcErrorCode = 0;
+  EXPECT_EQ(Line("   "), 0);
+  EXPECT_EQ(Line(""), 0);
+  // Prefix tests look at the line with its blanks: an indented SOLVE is not one.
+  EXPECT_EQ(Line("  SOLVE"), kMsgUnknownCommand);
+  CalcErrorCode = 0;
+  // Commands of later parts of the language are not understood yet.
+  EXPECT_EQ(Line("PRINTSETUP"), kMsgUnknownCommand);
+}
+
+TEST_F(MacroTest, TheTableOrderDecidesWhichCommandTakesALine) {
+  std::vector<std::string> taken;
+  for (const char* keyword : {"SOLVETABLE", "SOLVE", "VAR", "PRINT", "PRINTSETUP"})
+    SetMacroCommand(keyword, [&taken, keyword](const std::string&) {
+      taken.push_back(keyword);
+      return true;
+    });
+  Line("solvetable 'T' 1 2");
+  Line("VARINFO x 3");
+  Line("PRINTSETUP");
+  Line("print equations");
+  EXPECT_EQ(taken, (std::vector<std::string>{"SOLVETABLE", "VAR", "PRINTSETUP", "PRINT"}));
+  // Back to the program's own commands for the tests that follow.
+  SetMacroCommand("PRINT", {});
+  SetMacroCommand("PRINTSETUP", {});
+  InstallDocumentMacroCommands();
+}
+
+// --- Running --------------------------------------------------------------------------------
+
+TEST_F(MacroTest, AnEmptyMacroLogsOnlyItsStartAndStop) {
+  const std::string file = Write("empty.vmf", "");
+  RunMacro(file, false);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Starting execution of " + file + " at: ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("Stopping at: ", 0), 0u);
+  EXPECT_EQ(MacroLogPath, Path(kMacroLogName));
+}
+
+TEST_F(MacroTest, CommentsAreSkippedSemicolonLinesLoggedAndTheFirstErrorStopsAFileRun) {
+  const std::string file =
+      Write("run.vmf", "; first note\r\nNEW // a comment\r\n\r\n  SOLVE\r\nNEW\r\n");
+  RunMacro(file, true);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "; first note");
+  // An unknown line in a file run is in the log twice: as the problem and as the error.
+  EXPECT_EQ(lines[2], "Unrecognized command:   SOLVE.");
+  EXPECT_EQ(lines[3], "*** Error *** Unrecognized command:   SOLVE.");
+  EXPECT_EQ(lines[4].rfind("Stopping at: ", 0), 0u);
+  EXPECT_TRUE(host.TerminateRequested);
+  EXPECT_TRUE(host.Selected.empty());
+}
+
+TEST_F(MacroTest, AWindowRunSelectsTheFailingLineShowsItAndRunsNoFurther) {
+  host.WindowLines = {"NEW", "; note", "BOGUS line", "QUIT"};
+  RunMacro("MacroWindow", false);
+  EXPECT_TRUE(MacroPlayingFromWindow);
+  EXPECT_EQ(host.Selected, std::vector<int32_t>{2});
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text, "Unrecognized command: BOGUS line.");
+  EXPECT_EQ(host.ExitCount, 0);
+  EXPECT_FALSE(host.TerminateRequested);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "*** Error *** Unrecognized command: BOGUS line.");
+}
+
+TEST_F(MacroTest, AMissingSourceRunsAsEmptyAndIsNamedInTheLog) {
+  RunMacro(Path("none.vmf"), false);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "File " + Path("none.vmf") + " was not found.");
+}
+
+// A program folder where the log cannot be created (a folder holds its
+// name): the log goes to the data folder and nothing ends the program.
+TEST_F(MacroTest, ALogThatCannotBeCreatedGoesToTheDataFolder) {
+  fs::create_directories(dir / kMacroLogName);
+  const std::string file = Write("m.vmf", "NEW\r\n");
+  RunMacro(file, false);
+  EXPECT_EQ(MacroLogPath, (fs::path(host.DataFolder) / kMacroLogName).string());
+  const auto lines = LogLines(MacroLogPath);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "NEW");
+  EXPECT_TRUE(platform.alerts.empty());
+  EXPECT_FALSE(host.TerminateRequested);
+}
+
+// Neither folder can take the log: the run goes on without it and says so
+// once.
+TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
+  fs::create_directories(dir / kMacroLogName);
+  fs::create_directories(fs::path(host.DataFolder) / kMacroLogName);
+  const std::string file = Write("m.vmf", "NEW\r\nNEW\r\n");
+  editor.SetText("x = 1");
+  RunMacro(file, false);
+  EXPECT_TRUE(MacroLogPath.empty());
+  EXPECT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(editor.GetText(), "");
+  EXPECT_FALSE(host.TerminateRequested);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
+  WordApplication = "open";
+  RunMacro(Write("m.vmf", ""), false);
+  EXPECT_EQ(WordApplication, std::string(1, '\0'));
+}
+
+}  // namespace
+}  // namespace voq::testing

@@ -1,0 +1,207 @@
+// The Macro window: its layout, Play with a failing line, recording, the
+// save question on closing, and its picture.
+#include "macros/qt/macro_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <filesystem>
+#include <fstream>
+
+#include "core/calc_state.h"
+#include "core/program_flags.h"
+#include "macros/macro_interpreter.h"
+#include "macros/macro_window.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/scripted_platform.h"
+#include "shell/macro_host_shell.h"
+#include "shell/main_window.h"
+#include "shell/seams.h"
+#include "tables/tables_state.h"
+#include "shell/qt_app.h"
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MacroFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_macroform");
+    window_ = std::make_unique<TVOQ_D>();
+    window_->InstallHostServices(platform_);
+    window_->FormCreate(dir_);
+    window_->resize(900, 600);
+    window_->show();
+    ProgramDirectory = dir_;
+    MacroFileName = dir_ + "/m.vmf";
+    CreateMacroWindow(*window_);
+    MacroRecording = true;
+    form_ = MacroWindow;
+    ASSERT_NE(form_, nullptr);
+  }
+  void TearDown() override {
+    delete MacroWindow;
+    MacroRecording = false;
+    MacroText.clear();
+    window_.reset();
+    ResetShellCommands();
+    RestoreInstalledHost();
+    fs::remove_all(dir_);
+  }
+  // Sizes the window so that its client area is width x height.
+  void ClientSize(int width, int height) {
+    const QSize frame = form_->size() - form_->widget()->size();
+    form_->resize(width + frame.width(), height + frame.height());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form_->widget()->width() == width && form_->widget()->height() == height; }, 3000))
+        << form_->widget()->width() << "x" << form_->widget()->height();
+  }
+  std::string SelectedText() const {
+    return form_->MacroMemo()->textCursor().selectedText().toStdString();
+  }
+
+  std::string dir_;
+  QtPlatform platform_;
+  std::unique_ptr<TVOQ_D> window_;
+  QPointer<TMacroWindow> form_;
+};
+
+TEST_F(MacroFormTest, TheMemoAndButtonsFollowTheClientWidth) {
+  ClientSize(400, 86);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->MacroMemo()->width() == 319; }, 3000));
+  EXPECT_EQ(form_->PlayB()->x(), 329);
+  EXPECT_EQ(form_->PlayB()->y(), (86 - 25) / 4);
+  EXPECT_EQ(form_->HelpB()->x(), 329);
+  EXPECT_EQ(form_->HelpB()->y(), (86 - 25) / 4 + 40);
+  EXPECT_EQ(form_->MacroMemo()->height(), 86);
+  EXPECT_EQ(form_->Tag, 99);
+  EXPECT_EQ(form_->windowTitle().toStdString(), "Building Macro Command List in " + MacroFileName);
+}
+
+// The real message box of a failing line, answered as a user would; the line
+// is selected, nothing after it runs, and recording goes on afterwards.
+TEST_F(MacroFormTest, PlayStopsAtTheFailingLineSelectsItAndRecordingGoesOn) {
+  form_->SetLines({"UNITS K", "; a note", "BOGUS line", "QUIT"});
+  std::string shown;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(form_->PlayB(), Qt::LeftButton);
+  EXPECT_EQ(shown, "Unrecognized command: BOGUS line.");
+  EXPECT_EQ(SelectedText(), "BOGUS line");
+  EXPECT_FALSE(MacroPlayingFromWindow);
+  EXPECT_TRUE(MacroRecording);
+  EXPECT_TRUE(form_->isVisible());  // QUIT never ran
+  MacroText += "Solve\r\n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LineCount() == 5; }, 3000));
+  EXPECT_EQ(form_->Line(4), "Solve");
+}
+
+TEST_F(MacroFormTest, ClosingWithoutAChangeAsksNothing) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  form_->SetLines({"SOLVE"});
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(scripted.alerts.empty());
+  EXPECT_FALSE(MacroRecording);
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_FALSE(fs::exists(MacroFileName));
+}
+
+TEST_F(MacroFormTest, ClosingAfterRecordingSavesTheLinesOnYes) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  scripted.alertAnswers.push_back(kResultYes);
+  MacroText += "Solve\r\n";
+  form_->TakeRecordedLines();
+  EXPECT_TRUE(form_->close());
+  ASSERT_EQ(scripted.alerts.size(), 1u);
+  EXPECT_EQ(scripted.alerts[0].text, "Save macro in file " + MacroFileName + "?");
+  EXPECT_EQ(ReadMacroFileLines(MacroFileName), std::vector<std::string>{"Solve"});
+}
+
+// A save that fails is reported and the window, with its text, stays.
+TEST_F(MacroFormTest, AFailedSaveIsReportedAndTheWindowStays) {
+  fs::create_directories(MacroFileName);  // a folder where the file should go
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  scripted.alertAnswers.push_back(kResultYes);
+  MacroText += "Solve\r\n";
+  form_->TakeRecordedLines();
+  EXPECT_FALSE(form_->close());
+  ASSERT_EQ(scripted.alerts.size(), 2u);
+  EXPECT_NE(scripted.alerts[1].text.find("denied"), std::string::npos) << scripted.alerts[1].text;
+  EXPECT_EQ(MacroWindow, form_.data());
+  EXPECT_TRUE(MacroRecording);
+  EXPECT_EQ(form_->Line(0), "Solve");
+}
+
+// Ending the program offers to save a changed macro; a failed save keeps
+// the program and the macro.
+TEST_F(MacroFormTest, ClosingTheMainWindowOffersToSaveTheMacro) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  MacroText += "Solve\r\n";
+  form_->TakeRecordedLines();
+  fs::create_directories(MacroFileName);
+  scripted.alertAnswers.push_back(kResultYes);
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(MacroWindow, form_.data());
+  fs::remove_all(MacroFileName);
+  scripted.alertAnswers.push_back(kResultYes);
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_EQ(ReadMacroFileLines(MacroFileName), std::vector<std::string>{"Solve"});
+}
+
+TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
+  QAction* item = window_->Action("MakeMacro1");
+  ASSERT_NE(item, nullptr);
+  UpdateMacroMenuItems(*window_);
+  EXPECT_EQ(item->text().toStdString(), "Close Macro");
+  EXPECT_FALSE(window_->Action("LoadTextbook1")->isEnabled());
+  MakeMacro1Click(*window_);  // closes the unchanged window
+  EXPECT_EQ(MacroWindow, nullptr);
+  UpdateMacroMenuItems(*window_);
+  EXPECT_EQ(item->text().toStdString(), "Open or Create Macro");
+  EXPECT_TRUE(window_->Action("LoadTextbook1")->isEnabled());
+}
+
+TEST(MacroWindowModelTest, NamesWithoutAnExtensionGetVmf) {
+  EXPECT_EQ(MacroFileNameFor("/d/run"), "/d/run.vmf");
+  EXPECT_EQ(MacroFileNameFor("/d/run.txt"), "/d/run.txt");
+  EXPECT_EQ(MacroFileNameFor("/d.x/run"), "/d.x/run.vmf");
+}
+
+// The picture after recording a solve and a unit change: both lines are in
+// the memo and drawn.
+TEST_F(MacroFormTest, PictureAfterRecordingASolveAndAUnitChange) {
+  ClientSize(600, 86);
+  MacroText += "Solve\r\nUNITS K kPa MASS DEG KJ\r\n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LineCount() == 2; }, 3000));
+  EXPECT_EQ(form_->Lines(), (std::vector<std::string>{"Solve", "UNITS K kPa MASS DEG KJ"}));
+  QTest::qWait(50);
+  const QImage picture = form_->grab().toImage();
+  testing::SaveTestPicture(picture, "macro_window.png");
+  // The memo's first two text lines hold dark text pixels.
+  QPlainTextEdit* memo = form_->MacroMemo();
+  const QPoint origin = memo->viewport()->mapTo(form_, QPoint(0, 0));
+  const int lineHeight = memo->fontMetrics().lineSpacing();
+  for (int line = 0; line < 2; ++line) {
+    int dark = 0;
+    for (int y = origin.y() + line * lineHeight; y < origin.y() + (line + 1) * lineHeight + 4; ++y)
+      for (int x = origin.x(); x < origin.x() + 200 && x < picture.width(); ++x)
+        if (y < picture.height() && qGray(picture.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 10) << "line " << line;
+  }
+}
+
+}  // namespace
+}  // namespace voq
