@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "documents/defaults_file.h"
@@ -36,6 +37,7 @@
 #include "session/engine.h"
 #include "session/program_start.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 #include "units/unit_table.h"
 #include "qt_app.h"
 
