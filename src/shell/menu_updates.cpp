@@ -1,0 +1,188 @@
+#include "shell/menu_updates.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <functional>
+
+#include "core/calc_state.h"
+#include "core/program_flags.h"
+#include "model/warnings_window.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "plots/plots_state.h"
+#include "session/compile_driver.h"
+#include "shell/calculate_menu.h"
+#include "shell/equations_form.h"
+#include "shell/gform.h"
+#include "shell/main_window.h"
+#include "shell/menu_states.h"
+#include "shell/shell_state.h"
+#include "tables/qt/table_window.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+namespace {
+
+void Apply(TVOQ_D& window, const char* name, const TMenuItemState& state) {
+  QAction* action = window.Action(name);
+  if (action == nullptr) return;
+  if (!state.Caption.empty()) action->setText(QString::fromStdString(Cp1252ToUtf8(state.Caption)));
+  action->setEnabled(state.Enabled);
+}
+
+void Enable(TVOQ_D& window, const std::string& name, bool enabled) {
+  if (QAction* action = window.Action(name)) action->setEnabled(enabled);
+}
+
+// The active child window's number: the multiple-document area's active
+// window, else the one the idle hook noted; 0 when none exists.
+int32_t ActiveTag(TVOQ_D& window) {
+  if (auto* form = dynamic_cast<TGForm*>(window.MdiArea()->activeSubWindow())) return form->Tag;
+  const int32_t tag = ActiveChildWindow;
+  return tag >= 1 && tag <= 11 && WindowList[size_t(tag)] != nullptr ? tag : 0;
+}
+
+bool TableExists(int32_t tag) { return WindowList[size_t(tag)] != nullptr; }
+
+TEditMenuInput EditInput(TVOQ_D& window) {
+  TEditMenuInput in;
+  in.Tag = ActiveTag(window);
+  in.HasActiveChild = in.Tag != 0;
+  in.Distributable = DistributableMode;
+  in.ClipboardText = !QApplication::clipboard()->text().isEmpty();
+  if (in.Tag == kEquationsWindow) {
+    QPlainTextEdit* editor = window.EquationForm()->Editor();
+    in.EditorSelection = editor->textCursor().hasSelection();
+    in.EditorCanUndo = editor->document()->isUndoAvailable();
+  }
+  if (auto* table = dynamic_cast<TTableWindow*>(in.Tag > 0 ? WindowList[size_t(in.Tag)] : nullptr)) {
+    if (TTableForm* form = table->Grid().Form()) {
+      in.Selection = {form->Selection.Left, form->Selection.Top, form->Selection.Right, form->Selection.Bottom};
+      in.GridColCount = form->GridColCount;
+      in.GridRowCount = form->GridRowCount;
+      in.TableHasUndo = form->HasUndo();
+      in.GridFocused = table->View() != nullptr && table->View()->hasFocus();
+      in.ShiftHeld = table->Grid().ShiftHeld || Platform().ShiftKeyDown();
+    }
+  }
+  return in;
+}
+
+void ApplyEdit(TVOQ_D& window, const TEditMenuState& s) {
+  Apply(window, "Undo1", s.Undo);
+  Apply(window, "Cut1", s.Cut);
+  Apply(window, "Copy1", s.Copy);
+  Apply(window, "Paste1", s.Paste);
+  Apply(window, "Clear1", s.Clear);
+  Apply(window, "SelectAll1", s.SelectAll);
+  Apply(window, "InsertModifyArray1", s.InsertModifyArray);
+  if (s.ButtonsFollow) {
+    Enable(window, "Cutbutton1", s.Cut.Enabled);
+    Enable(window, "CopyButton1", s.Copy.Enabled);
+    Enable(window, "PasteButton1", s.Paste.Enabled);
+  }
+}
+
+bool AnyTableWindow() {
+  return TableExists(kParametricTableWindow) || TableExists(kLookupTableWindow) || TableExists(kArraysTableWindow) ||
+         TableExists(kIntegralTableWindow);
+}
+
+int32_t PlotCount() { return WindowList[kPlotWindow] != nullptr ? int32_t(PlotList.size()) : 0; }
+
+}  // namespace
+
+void InstallMenuUpdates(TVOQ_D& window) {
+  TVOQ_D* w = &window;
+  QObject::connect(window.Menu("Edit1"), &QMenu::aboutToShow, w, [w] { ApplyEdit(*w, EditMenuState(EditInput(*w))); });
+  QObject::connect(window.Menu("Search1"), &QMenu::aboutToShow, w, [w] {
+    const int32_t tag = ActiveTag(*w);
+    const TSearchMenuState s = SearchMenuState(tag != 0, tag, w->Calculating);
+    Enable(*w, "Find1", s.Find);
+    Enable(*w, "Replace1", s.Replace);
+    Enable(*w, "Next1", s.Next);
+  });
+  QObject::connect(window.Menu("Window1"), &QMenu::aboutToShow, w, [w] {
+    TWindowMenuInput in;
+    in.SolutionAvailable = SolutionAvailable;
+    in.SolutionStarted = SolutionStarted;
+    in.CheckOnlyStarted = CheckOnlyStarted;
+    in.ParametricExists = TableExists(kParametricTableWindow);
+    in.LookupExists = TableExists(kLookupTableWindow);
+    in.ArraysExists = TableExists(kArraysTableWindow);
+    in.IntegralExists = TableExists(kIntegralTableWindow);
+    in.PlotCount = PlotCount();
+    in.Distributable = DistributableMode;
+    in.DebugExists = WindowList[kDebugWindow] != nullptr;
+    if (in.DebugExists) in.DebugCaption = Utf8ToCp1252(WindowList[kDebugWindow]->windowTitle().toStdString());
+    in.WarningsPending = WarningsPending;
+    const TWindowMenuState s = WindowMenuState(in);
+    if (s.EquationsTouched) {
+      Apply(*w, "Equations1", s.Equations);
+      Apply(*w, "FormattedEquations1", s.FormattedEquations);
+      Enable(*w, "EqnWindowButton1", s.Equations.Enabled);
+      Enable(*w, "FmtEqnsWindowButton1", s.FormattedEquations.Enabled);
+    }
+    Apply(*w, "Solution1", s.Solution);
+    Apply(*w, "Residuals1", s.Residuals);
+    Enable(*w, "ResButton", s.Residuals.Enabled);
+    Apply(*w, "ParametricTable1", s.ParametricTable);
+    Apply(*w, "Arrays1", s.Arrays);
+    Apply(*w, "LookupTable1", s.LookupTable);
+    Apply(*w, "IntegralTable1", s.IntegralTable);
+    Apply(*w, "PlotWindows1", s.PlotWindows);
+    Apply(*w, "DebugWindow1", s.DebugWindow);
+    Apply(*w, "Warnings1", s.Warnings);
+  });
+  QObject::connect(window.Menu("Options1"), &QMenu::aboutToShow, w, [w] {
+    // Opening the Options menu counts as a change: its dialogs change the
+    // document's settings without passing through the editor.
+    DocumentUnchanged = false;
+    const bool diagram = ActiveTag(*w) == kDiagramWindow;
+    const TOptionsMenuState s = OptionsMenuState(diagram, false, DistributableMode);
+    Apply(*w, "ShowDiagramToolBar", s.ShowDiagramToolBar);
+    for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "StopCriteria1", "Preferences1", "DefaultInfo1"})
+      Enable(*w, name, s.OthersEnabled);
+  });
+  QObject::connect(window.Menu("Tables1"), &QMenu::aboutToShow, w, [w] {
+    TTablesMenuInput in;
+    in.ParametricExists = TableExists(kParametricTableWindow);
+    in.LookupExists = TableExists(kLookupTableWindow);
+    in.AnyTableExists = AnyTableWindow();
+    in.Distributable = DistributableMode;
+    for (const auto& [name, enabled] : TablesMenuState(in)) Enable(*w, name, enabled);
+  });
+  QObject::connect(window.Menu("Plot1"), &QMenu::aboutToShow, w, [w] {
+    TPlotsMenuInput in;
+    in.AnyTableExists = AnyTableWindow();
+    in.PlotCount = PlotCount();
+    in.PlotActive = ActiveTag(*w) == kPlotWindow;
+    const TPlotsMenuState s = PlotsMenuState(in);
+    for (const auto& [name, enabled] : s.Enabled) Enable(*w, name, enabled);
+    if (QAction* item = w->Action("ShowToolBar1")) item->setText(QString::fromStdString(Cp1252ToUtf8(s.ShowToolBarCaption)));
+  });
+  // Windows menu commands of windows this window knows.
+  window.SetHandler("IntegralTable1", [w] {
+    if (std::function<void()> show = w->Handler("IntegralButton")) show();
+  });
+  window.SetHandler("DebugWindow1", [w] {
+    if (WindowList[kDebugWindow] != nullptr) w->ShowAndFocus(kDebugWindow);
+  });
+  window.SetHandler("Warnings1", [w] {
+    if (w->CalculateMenu() != nullptr) w->CalculateMenu()->ShowWarningsList();
+  });
+}
+
+}  // namespace voq
