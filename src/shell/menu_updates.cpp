@@ -6,9 +6,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/calc_state.h"
@@ -26,6 +30,7 @@
 #include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/menu_states.h"
+#include "shell/print_setup.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
 #include "tables/table_model.h"
@@ -102,6 +107,29 @@ bool AnyTableWindow() {
 
 int32_t PlotCount() { return WindowList[kPlotWindow] != nullptr ? int32_t(PlotList.size()) : 0; }
 
+// The system's page set-up dialog over the printer Print Setup chose last.
+class TQtPrintSetupDialog : public PrintSetupDialog {
+ public:
+  explicit TQtPrintSetupDialog(QWidget* owner) : owner_(owner) {}
+  bool PrinterExists() override { return !QPrinterInfo::availablePrinters().isEmpty(); }
+  bool Execute(TPrintSetupChoice& choice) override {
+    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(choice.Printer)));
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(choice.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(choice.Copies, 1));
+    QPageSetupDialog dialog(&printer, owner_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice.Printer = Utf8ToCp1252(printer.printerName().toStdString());
+    choice.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.Copies = printer.copyCount();
+    return true;
+  }
+
+ private:
+  QWidget* owner_;
+};
+
 }  // namespace
 
 void InstallMenuUpdates(TVOQ_D& window) {
@@ -172,6 +200,10 @@ void InstallMenuUpdates(TVOQ_D& window) {
     const TPlotsMenuState s = PlotsMenuState(in);
     for (const auto& [name, enabled] : s.Enabled) Enable(*w, name, enabled);
     if (QAction* item = w->Action("ShowToolBar1")) item->setText(QString::fromStdString(Cp1252ToUtf8(s.ShowToolBarCaption)));
+  });
+  window.SetHandler("PrintSetup1", [w] {
+    TQtPrintSetupDialog dialog(w);
+    PrintSetup1Click(dialog);
   });
   // Windows menu commands of windows this window knows.
   window.SetHandler("IntegralTable1", [w] {
