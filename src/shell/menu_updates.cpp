@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -29,7 +31,9 @@
 #include "shell/equations_form.h"
 #include "shell/gform.h"
 #include "shell/main_window.h"
+#include "shell/library_commands.h"
 #include "shell/menu_states.h"
+#include "shell/seams.h"
 #include "shell/print_setup.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
@@ -130,6 +134,52 @@ class TQtPrintSetupDialog : public PrintSetupDialog {
   QWidget* owner_;
 };
 
+// The main window's side of Load Library.
+class TQtLibraryWindows : public LibraryCommandWindows {
+ public:
+  explicit TQtLibraryWindows(TVOQ_D& window) : window_(window) {}
+  ~TQtLibraryWindows() override {
+    while (busy_ > 0) SetBusyCursor(false);
+  }
+  void HideResultWindows() override {
+    for (int32_t tag : {kSolutionWindow, kResidualsWindow})
+      if (WindowList[size_t(tag)] != nullptr) WindowList[size_t(tag)]->Hide();
+  }
+  void SetBusyCursor(bool busy) override {
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      ++busy_;
+    } else if (busy_ > 0) {
+      QApplication::restoreOverrideCursor();
+      --busy_;
+    }
+  }
+  void GetEquationsSelection(int32_t& start, int32_t& length) override {
+    const QTextCursor cursor = window_.EquationForm()->Editor()->textCursor();
+    start = cursor.anchor();
+    length = cursor.position() - cursor.anchor();
+  }
+  void SetEquationsSelection(int32_t start, int32_t length) override {
+    QPlainTextEdit* editor = window_.EquationForm()->Editor();
+    QTextCursor cursor = editor->textCursor();
+    const int end = editor->document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(start, 0, end));
+    cursor.setPosition(std::clamp(start + length, 0, end), QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+  }
+  void ShowEquations() override {
+    window_.EquationForm()->Editor()->setVisible(true);
+    window_.EquationForm()->Editor()->viewport()->update();
+  }
+  void RebuildLibraryHelpMenu() override {
+    if (ShellCommands().BuildLibraryHelpMenu) ShellCommands().BuildLibraryHelpMenu();
+  }
+
+ private:
+  TVOQ_D& window_;
+  int busy_ = 0;
+};
+
 }  // namespace
 
 void InstallMenuUpdates(TVOQ_D& window) {
@@ -205,6 +255,20 @@ void InstallMenuUpdates(TVOQ_D& window) {
     TQtPrintSetupDialog dialog(w);
     PrintSetup1Click(dialog);
   });
+  window.SetHandler("LoadLibrary1", [w] {
+    QFileDialog dialog(w, QStringLiteral("Load Library"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("VOQ library files (*.LIB *.lib)"), QStringLiteral("Fortran DLL files (*.FDL *.fdl)"),
+                           QStringLiteral("C/Pascal functions (*.DLF *.dlf)"), QStringLiteral("C/Pascal procs (*.DLP *.dlp)"),
+                           QStringLiteral("External library (*.DLL *.dll)"),
+                           QStringLiteral("Real fluid property files (*.MHE *.mhe)"),
+                           QStringLiteral("Ideal gas property files (*.IDG *.idg)"), QStringLiteral("All Types (*)")});
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<std::string> names;
+    for (const QString& file : dialog.selectedFiles()) names.push_back(Utf8ToCp1252(file.toStdString()));
+    LoadLibraryFiles(names, *MakeLibraryWindows(*w));
+  });
   // Windows menu commands of windows this window knows.
   window.SetHandler("IntegralTable1", [w] {
     if (std::function<void()> show = w->Handler("IntegralButton")) show();
@@ -215,6 +279,10 @@ void InstallMenuUpdates(TVOQ_D& window) {
   window.SetHandler("Warnings1", [w] {
     if (w->CalculateMenu() != nullptr) w->CalculateMenu()->ShowWarningsList();
   });
+}
+
+std::unique_ptr<LibraryCommandWindows> MakeLibraryWindows(TVOQ_D& window) {
+  return std::make_unique<TQtLibraryWindows>(window);
 }
 
 }  // namespace voq

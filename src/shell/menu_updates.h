@@ -4,10 +4,17 @@
 // from the child windows and applies the captions and enabled states that
 // menu_states.h computes. Also the Windows menu's Integral Tables, Debug
 // Window and Warnings commands.
+#include <memory>
+
 namespace voq {
 
 class TVOQ_D;
+class LibraryCommandWindows;
 
 void InstallMenuUpdates(TVOQ_D& window);
+
+// The main window's side of Load Library (the Equations editor's selection,
+// the hourglass, the result windows hidden).
+std::unique_ptr<LibraryCommandWindows> MakeLibraryWindows(TVOQ_D& window);
 
 }  // namespace voq
