@@ -236,6 +236,14 @@ void TTableWindows::ArrangeWindows(const TWindowArrangement& plan) {
   if (files_ != nullptr) files_->ArrangeWindows(plan);
 }
 
+bool TTableWindows::WindowLayout(int32_t window, TWindowLayoutInfo& info) {
+  return files_ != nullptr && files_->WindowLayout(window, info);
+}
+
+int32_t TTableWindows::ActiveLayoutWindow() {
+  return files_ != nullptr ? files_->ActiveLayoutWindow() : 0;
+}
+
 TTableWindow* TTableWindows::Window(int32_t kind) {
   if (TTableWindow* existing = Slot(kind)) return existing;
   if (kind < 1 || kind > 4 || !TableForms[size_t(kind)]) return nullptr;
