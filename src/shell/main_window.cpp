@@ -44,6 +44,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/gform.h"
 #include "shell/insert_array_dlg.h"
+#include "shell/help_pages.h"
 #include "shell/menu_states.h"
 #include "shell/menu_updates.h"
 #include "shell/shell_state.h"
@@ -515,6 +516,8 @@ void TVOQ_D::SetHelpFile() {
   } else {
     HelpFile = ProgramDirectory + "/VOQ.HLP";
   }
+  // The message boxes' Help buttons open this help file's pages.
+  if (platform_ != nullptr) platform_->SetHelpPages([file = HelpFile](int32_t context) { return HelpPage(file, context); });
 }
 
 void TVOQ_D::setCaption(const std::string& /*name*/) {

@@ -31,6 +31,8 @@
 #include "shell/equations_form.h"
 #include "shell/gform.h"
 #include "shell/main_window.h"
+#include "shell/add_help_dlg.h"
+#include "shell/help_pages.h"
 #include "shell/library_commands.h"
 #include "shell/menu_states.h"
 #include "shell/seams.h"
@@ -43,6 +45,8 @@
 namespace voq {
 
 namespace {
+
+HelpLauncher* menuHelpLauncher = nullptr;
 
 void Apply(TVOQ_D& window, const char* name, const TMenuItemState& state) {
   QAction* action = window.Action(name);
@@ -269,6 +273,22 @@ void InstallMenuUpdates(TVOQ_D& window) {
     for (const QString& file : dialog.selectedFiles()) names.push_back(Utf8ToCp1252(file.toStdString()));
     LoadLibraryFiles(names, *MakeLibraryWindows(*w));
   });
+  // Help > Help Index (and the tool bar's Help button) and Using Help.
+  for (const char* name : {"HelpIndex1", "HelpButton1"}) {
+    window.SetHandler(name, [w] {
+      // A distributable program shows its own model's help, which it does
+      // not have yet.
+      if (DistributableMode) return;
+      w->SetHelpFile();
+      DesktopHelpLauncher desktop;
+      HelpIndex1Click(w->HelpFile, menuHelpLauncher != nullptr ? *menuHelpLauncher : desktop);
+    });
+  }
+  window.SetHandler("UsingHelp1", [w] {
+    w->SetHelpFile();
+    DesktopHelpLauncher desktop;
+    UsingHelp1Click(w->HelpFile, menuHelpLauncher != nullptr ? *menuHelpLauncher : desktop);
+  });
   // Windows menu commands of windows this window knows.
   window.SetHandler("IntegralTable1", [w] {
     if (std::function<void()> show = w->Handler("IntegralButton")) show();
@@ -280,6 +300,8 @@ void InstallMenuUpdates(TVOQ_D& window) {
     if (w->CalculateMenu() != nullptr) w->CalculateMenu()->ShowWarningsList();
   });
 }
+
+void SetMenuHelpLauncher(HelpLauncher* launcher) { menuHelpLauncher = launcher; }
 
 std::unique_ptr<LibraryCommandWindows> MakeLibraryWindows(TVOQ_D& window) {
   return std::make_unique<TQtLibraryWindows>(window);

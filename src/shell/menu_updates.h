@@ -11,7 +11,12 @@ namespace voq {
 class TVOQ_D;
 class LibraryCommandWindows;
 
+class HelpLauncher;
+
 void InstallMenuUpdates(TVOQ_D& window);
+
+// Where the Help menu opens its pages (nullptr: the desktop's browser).
+void SetMenuHelpLauncher(HelpLauncher* launcher);
 
 // The main window's side of Load Library (the Equations editor's selection,
 // the hourglass, the result windows hidden).

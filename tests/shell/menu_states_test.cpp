@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "shell/help_pages.h"
+#include "shell/help_text.h"
 
 namespace voq {
 namespace {
@@ -378,6 +380,30 @@ TEST(PrintSetupMacroLine, CopiesOfOneOrFewerAreRecordedAsOne) {
   EXPECT_EQ(PrintSetupMacroLine("Office", true, 0), "PRINTSETUP  PRINTER='Office'  ORIENTATION=LANDSCAPE  COPIES=1");
   EXPECT_EQ(PrintSetupMacroLine("Lab 2", false, 3), "PRINTSETUP  PRINTER='Lab 2'  ORIENTATION=PORTRAIT  COPIES=3");
   EXPECT_EQ(PrintSetupMacroLine("P", false, -4), "PRINTSETUP  PRINTER='P'  ORIENTATION=PORTRAIT  COPIES=1");
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+class RecordingHelpLauncher : public HelpLauncher {
+ public:
+  std::vector<std::string> Opened;
+  void OpenInBrowser(const std::string& target) override { Opened.push_back(target); }
+};
+
+TEST(HelpPages, OneMappingFromContextToPage) {
+  EXPECT_EQ(HelpPage("/opt/voq/VOQ.HLP", kHelpContents), "/opt/voq/VOQ/index.html");
+  EXPECT_EQ(HelpPage("/opt/voq/VOQ_FRA.HLP", kHelpOnHelp), "/opt/voq/VOQ_FRA/using_help.html");
+  EXPECT_EQ(HelpPage("/opt/voq/VOQ.HLP", 4012), "/opt/voq/VOQ/4012.html");
+  // A folder with a dot in its name and a help file without an extension.
+  EXPECT_EQ(HelpPage("/opt/voq.1/HELP", 7), "/opt/voq.1/HELP/7.html");
+  RecordingHelpLauncher launcher;
+  HelpIndex1Click("/p/VOQ.HLP", launcher);
+  UsingHelp1Click("/p/VOQ.HLP", launcher);
+  EXPECT_EQ(launcher.Opened, (std::vector<std::string>{"/p/VOQ/index.html", "/p/VOQ/using_help.html"}));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QTimer>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "shell/file_menu.h"
+#include "shell/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/table_windows.h"
 #include "tables/qt/table_window.h"
@@ -186,6 +189,31 @@ TEST_F(MenuUpdatesTest, WindowsMenuRecordsShowLinesAndFollowsTheSolution) {
   // Ctrl+U reaches the same item.
   EXPECT_EQ(window_->Action("Solution1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
   EXPECT_EQ(window_->Action("IntegralTable1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+}
+
+// The Help button of a real message box opens the page the Help menu's
+// mapping gives for its context.
+TEST_F(MenuUpdatesTest, AlertHelpButtonOpensTheMappedPage) {
+  std::vector<std::string> opened;
+  platform_.SetHelpOpener([&opened](const std::string& page) { opened.push_back(page); });
+  window_->SetHelpFile();
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, tries = 0]() mutable {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (QAbstractButton* help = box->button(QMessageBox::Help)) {
+        poll->stop();
+        help->click();
+        box->button(QMessageBox::Ok)->click();
+        return;
+      }
+    }
+    if (++tries > 500) poll->stop();
+  });
+  poll->start(10);
+  platform_.ShowAlertBox("Something to read about.", kAlertInfoOk, 4012);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], HelpPage(window_->HelpFile, 4012));
+  EXPECT_EQ(opened[0], dir_ + "/VOQ/4012.html");
 }
 
 }  // namespace
