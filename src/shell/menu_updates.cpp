@@ -35,6 +35,7 @@
 #include "shell/help_pages.h"
 #include "shell/library_commands.h"
 #include "shell/menu_states.h"
+#include "shell/result_windows.h"
 #include "shell/seams.h"
 #include "shell/print_setup.h"
 #include "shell/shell_state.h"
@@ -289,6 +290,17 @@ void InstallMenuUpdates(TVOQ_D& window) {
     DesktopHelpLauncher desktop;
     UsingHelp1Click(w->HelpFile, menuHelpLauncher != nullptr ? *menuHelpLauncher : desktop);
   });
+  // The Edit menu's commands on the result windows; the other windows keep
+  // the commands set before (the Equations window's, and the table
+  // windows' routed in front of these).
+  for (const char* name : {"Undo1", "Cut1", "Copy1", "Paste1", "Clear1", "SelectAll1"}) {
+    std::function<void()> previous = window.Handler(name);
+    const std::string command = name;
+    window.SetHandler(name, [w, previous, command] {
+      if (ResultWindowEdit(ActiveTag(*w), command)) return;
+      if (previous) previous();
+    });
+  }
   // Windows menu commands of windows this window knows.
   window.SetHandler("IntegralTable1", [w] {
     if (std::function<void()> show = w->Handler("IntegralButton")) show();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -29,6 +30,7 @@
 #include "qt_app.h"
 #include "shell/file_menu.h"
 #include "shell/help_pages.h"
+#include "shell/result_windows.h"
 #include "shell/main_window.h"
 #include "shell/table_windows.h"
 #include "tables/qt/table_window.h"
@@ -214,6 +216,46 @@ TEST_F(MenuUpdatesTest, AlertHelpButtonOpensTheMappedPage) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], HelpPage(window_->HelpFile, 4012));
   EXPECT_EQ(opened[0], dir_ + "/VOQ/4012.html");
+}
+
+// The Edit menu's commands by window: each reaches the active window's own
+// command or does nothing, never another window's and never "not yet
+// available".
+TEST_F(MenuUpdatesTest, EditCommandsReachTheActiveWindowOrDoNothing) {
+  QPlainTextEdit* editor = window_->EquationForm()->Editor();
+  editor->setPlainText(QStringLiteral("x = 3"));
+  window_->Action("Solve1")->trigger();
+  ASSERT_TRUE(SolutionAvailable);
+  struct TCase {
+    int32_t window;
+    const char* command;
+    bool copies;  // the clipboard's text changes
+  };
+  const TCase cases[] = {
+      {kSolutionWindow, "Copy1", true},     {kSolutionWindow, "Cut1", false},
+      {kSolutionWindow, "Paste1", false},   {kSolutionWindow, "Clear1", false},
+      {kSolutionWindow, "SelectAll1", false}, {kResidualsWindow, "Copy1", true},
+      {kResidualsWindow, "Cut1", false},    {kResidualsWindow, "SelectAll1", false},
+      {kEquationsWindow, "Copy1", true},
+  };
+  ShowResidualsWindow();
+  ASSERT_NE(WindowList[kResidualsWindow], nullptr);
+  const int alerts = platform_.AlertCount();
+  for (const TCase& c : cases) {
+    window_->ShowAndFocus(c.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[c.window]; }, 5000));
+    if (c.window == kEquationsWindow) editor->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("marker"));
+    window_->Action(c.command)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text() != QStringLiteral("marker"), c.copies) << c.window << c.command;
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("x = 3")) << c.window << c.command;
+  }
+  // The Equations window pastes over its selection.
+  editor->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("marker"));
+  window_->Action("Paste1")->trigger();
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("marker"));
+  EXPECT_EQ(platform_.AlertCount(), alerts) << platform_.LastAlertText();
 }
 
 }  // namespace
