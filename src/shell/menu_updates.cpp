@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -48,6 +49,45 @@ namespace voq {
 namespace {
 
 HelpLauncher* menuHelpLauncher = nullptr;
+DiagramMenuWindow* diagramMenuWindow = nullptr;
+
+// The Diagram Window item: a plain item with Ctrl+D while the diagram has
+// no child windows, else a submenu of the main diagram and its hot areas,
+// built again only when their number changed.
+void UpdateDiagramSubmenu(TVOQ_D& window) {
+  QAction* item = window.Action("DiagramWindow1");
+  if (item == nullptr) return;
+  const std::vector<TDiagramMenuItem> items =
+      DiagramSubmenu(diagramMenuWindow != nullptr ? diagramMenuWindow->HotAreas() : std::vector<TDiagramHotArea>{});
+  QMenu* submenu = item->menu();
+  if (items.empty()) {
+    if (submenu != nullptr) {
+      item->setMenu(nullptr);
+      delete submenu;
+      item->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    }
+    return;
+  }
+  if (submenu != nullptr && submenu->actions().size() == qsizetype(items.size())) return;
+  if (submenu == nullptr) {
+    submenu = new QMenu(&window);
+    submenu->setObjectName(QStringLiteral("DiagramWindowMenu"));
+    item->setMenu(submenu);
+  }
+  submenu->clear();
+  item->setShortcut(QKeySequence());
+  for (const TDiagramMenuItem& entry : items) {
+    QAction* action = submenu->addAction(QString::fromStdString(Cp1252ToUtf8(entry.Caption)));
+    if (entry.Tag == 0) {
+      action->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    const int32_t tag = entry.Tag;
+    QObject::connect(action, &QAction::triggered, &window, [tag] {
+      if (diagramMenuWindow != nullptr) diagramMenuWindow->ShowDiagramWindow(tag);
+    });
+  }
+}
 
 void Apply(TVOQ_D& window, const char* name, const TMenuItemState& state) {
   QAction* action = window.Action(name);
@@ -228,6 +268,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     Apply(*w, "PlotWindows1", s.PlotWindows);
     Apply(*w, "DebugWindow1", s.DebugWindow);
     Apply(*w, "Warnings1", s.Warnings);
+    UpdateDiagramSubmenu(*w);
   });
   QObject::connect(window.Menu("Options1"), &QMenu::aboutToShow, w, [w] {
     // Opening the Options menu counts as a change: its dialogs change the
@@ -314,6 +355,8 @@ void InstallMenuUpdates(TVOQ_D& window) {
 }
 
 void SetMenuHelpLauncher(HelpLauncher* launcher) { menuHelpLauncher = launcher; }
+
+void SetDiagramMenuWindow(DiagramMenuWindow* diagram) { diagramMenuWindow = diagram; }
 
 std::unique_ptr<LibraryCommandWindows> MakeLibraryWindows(TVOQ_D& window) {
   return std::make_unique<TQtLibraryWindows>(window);

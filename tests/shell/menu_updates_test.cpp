@@ -258,5 +258,47 @@ TEST_F(MenuUpdatesTest, EditCommandsReachTheActiveWindowOrDoNothing) {
   EXPECT_EQ(platform_.AlertCount(), alerts) << platform_.LastAlertText();
 }
 
+class FakeDiagramMenuWindow : public DiagramMenuWindow {
+ public:
+  std::vector<TDiagramHotArea> Areas;
+  std::vector<int32_t> Shown;
+  std::vector<TDiagramHotArea> HotAreas() override { return Areas; }
+  void ShowDiagramWindow(int32_t tag) override { Shown.push_back(tag); }
+};
+
+TEST_F(MenuUpdatesTest, DiagramWindowItemListsTheHotAreasAsASubmenu) {
+  FakeDiagramMenuWindow diagram;
+  SetDiagramMenuWindow(&diagram);
+  struct TForget {
+    ~TForget() { SetDiagramMenuWindow(nullptr); }
+  } forget;
+  QMenu* windows = window_->Menu("Window1");
+  QAction* item = window_->Action("DiagramWindow1");
+  emit windows->aboutToShow();
+  EXPECT_EQ(item->menu(), nullptr) << "no hot areas: a plain item";
+  // A (child B) and C.
+  diagram.Areas = {{"A", 0}, {"C", 0}, {"B", 1}};
+  emit windows->aboutToShow();
+  QMenu* submenu = item->menu();
+  ASSERT_NE(submenu, nullptr);
+  std::vector<std::string> captions;
+  for (QAction* a : submenu->actions()) captions.push_back(a->text().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Main Diagram Window", "    A", "        B", "    C"}));
+  EXPECT_EQ(submenu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+  EXPECT_TRUE(item->shortcut().isEmpty());
+  submenu->actions()[2]->trigger();
+  EXPECT_EQ(diagram.Shown, (std::vector<int32_t>{3}));
+  // The same number of hot areas leaves the submenu as it is.
+  QAction* first = submenu->actions()[0];
+  diagram.Areas[0].Name = "Renamed";
+  emit windows->aboutToShow();
+  EXPECT_EQ(item->menu()->actions()[0], first);
+  EXPECT_EQ(item->menu()->actions()[1]->text().toStdString(), "    A");
+  diagram.Areas.clear();
+  emit windows->aboutToShow();
+  EXPECT_EQ(item->menu(), nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+}
+
 }  // namespace
 }  // namespace voq
