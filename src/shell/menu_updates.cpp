@@ -230,13 +230,8 @@ class TQtLibraryWindows : public LibraryCommandWindows {
 void InstallMenuUpdates(TVOQ_D& window) {
   TVOQ_D* w = &window;
   QObject::connect(window.Menu("Edit1"), &QMenu::aboutToShow, w, [w] { ApplyEdit(*w, EditMenuState(EditInput(*w))); });
-  QObject::connect(window.Menu("Search1"), &QMenu::aboutToShow, w, [w] {
-    const int32_t tag = ActiveTag(*w);
-    const TSearchMenuState s = SearchMenuState(tag != 0, tag, w->Calculating);
-    Enable(*w, "Find1", s.Find);
-    Enable(*w, "Replace1", s.Replace);
-    Enable(*w, "Next1", s.Next);
-  });
+  // The Search menu's opening handler is the search commands' own
+  // (TSearchCommands::Search1Click, over SearchMenuState).
   QObject::connect(window.Menu("Window1"), &QMenu::aboutToShow, w, [w] {
     TWindowMenuInput in;
     in.SolutionAvailable = SolutionAvailable;
