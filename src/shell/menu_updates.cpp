@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -225,10 +226,37 @@ class TQtLibraryWindows : public LibraryCommandWindows {
   int busy_ = 0;
 };
 
+// A menu item's key works only while its item is enabled, and the items
+// are set when their menu opens. Before a key that may be a menu item's
+// (Ctrl or Alt held, or a function key) reaches the main window's
+// shortcuts, the menus without side effects on opening are brought up to
+// date, so a key follows the active window as the opened menu would.
+class TShortcutMenuRefresh : public QObject {
+ public:
+  explicit TShortcutMenuRefresh(TVOQ_D& window) : QObject(&window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || window_.Calculating || !target->isWidgetType()) return false;
+    if (static_cast<QWidget*>(target)->window() != &window_) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+    if (!functionKey && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) return false;
+    for (const char* name : {"Edit1", "Search1", "Window1", "Tables1", "Plot1"}) {
+      if (QMenu* menu = window_.Menu(name)) emit menu->aboutToShow();
+    }
+    return false;
+  }
+
+ private:
+  TVOQ_D& window_;
+};
+
 }  // namespace
 
 void InstallMenuUpdates(TVOQ_D& window) {
   TVOQ_D* w = &window;
+  qApp->installEventFilter(new TShortcutMenuRefresh(window));
   QObject::connect(window.Menu("Edit1"), &QMenu::aboutToShow, w, [w] { ApplyEdit(*w, EditMenuState(EditInput(*w))); });
   // The Search menu's opening handler is the search commands' own
   // (TSearchCommands::Search1Click, over SearchMenuState).

@@ -227,11 +227,13 @@ TEST_F(MainWindowTest, MenuItemsCarryTheirKeys) {
   QTest::keyClick(window_->windowHandle(), Qt::Key_F1);
   SetMenuHelpLauncher(nullptr);
   EXPECT_EQ(help.opened, HelpPage(window_->HelpFile, kHelpContents));
-  // A key whose command is not built yet says so.
+  // A key whose command is not built yet says so (an enabled item without
+  // its command).
+  window_->SetHandler("Equations1", nullptr);
   const int before = platform_.AlertCount();
-  QTest::keyClick(window_->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(platform_.AlertCount(), before + 1);
-  EXPECT_EQ(platform_.LastAlertText(), "\"Plot Windows\" is not yet available.");
+  EXPECT_EQ(platform_.LastAlertText(), "\"Equations\" is not yet available.");
 }
 
 // The windows show the program's icon, not the toolkit's.

@@ -300,5 +300,24 @@ TEST_F(MenuUpdatesTest, DiagramWindowItemListsTheHotAreasAsASubmenu) {
   EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
 }
 
+// A menu opened over one window leaves its items set for that window; the
+// keys still follow the window that is active when they are pressed.
+TEST_F(MenuUpdatesTest, KeysFollowTheProgramNotTheLastOpenedMenu) {
+  // The Windows menu opened before a solution leaves Solution off.
+  emit window_->Menu("Window1")->aboutToShow();
+  ASSERT_FALSE(window_->Action("Solution1")->isEnabled());
+  QPlainTextEdit* editor = window_->EquationForm()->Editor();
+  editor->setPlainText(QStringLiteral("x = 3"));
+  window_->Action("Solve1")->trigger();
+  ASSERT_TRUE(SolutionAvailable);
+  window_->ShowAndFocus(kEquationsWindow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[kEquationsWindow]; }, 5000));
+  QApplication::setActiveWindow(window_.get());
+  editor->setFocus();
+  QTest::keyClick(window_->windowHandle(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[kSolutionWindow]; }, 2000))
+      << "Ctrl+U showed the Solution window";
+}
+
 }  // namespace
 }  // namespace voq
