@@ -274,6 +274,18 @@ TOptionsMenuState OptionsMenuState(bool diagramActive, bool diagramToolBarVisibl
   return s;
 }
 
+std::vector<std::pair<std::string, bool>> CalculateMenuState(const TCalculateMenuInput& in) {
+  return {
+      // Units are not checked in complex mode.
+      {"ChecKUnits1", !in.ComplexMode && !in.Distributable},
+      {"SolveTable1", in.ParametricExists},
+      {"MinMaxTable1", in.ParametricExists},
+      {"UncertaintyPropagationTable1", in.ParametricExists},
+      {"UpdateGuesses1", in.HasVariables && in.SolutionAvailable},
+      {"ResetGuesses1", in.HasVariables},
+  };
+}
+
 std::vector<std::pair<std::string, bool>> TablesMenuState(const TTablesMenuInput& in) {
   const bool par = in.ParametricExists;
   const bool lkp = in.LookupExists;

@@ -138,6 +138,16 @@ struct TOptionsMenuState {
 };
 TOptionsMenuState OptionsMenuState(bool diagramActive, bool diagramToolBarVisible, bool distributable);
 
+struct TCalculateMenuInput {
+  bool ComplexMode = false;
+  bool Distributable = false;
+  bool ParametricExists = false;
+  bool HasVariables = false;  // the current program unit has variables
+  bool SolutionAvailable = false;
+};
+// Calculate1Click: item name and enabled state.
+std::vector<std::pair<std::string, bool>> CalculateMenuState(const TCalculateMenuInput& in);
+
 struct TTablesMenuInput {
   bool ParametricExists = false;
   bool LookupExists = false;

@@ -25,6 +25,8 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "model/document_settings.h"
+#include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "plots/plots_state.h"
@@ -230,7 +232,7 @@ class TQtLibraryWindows : public LibraryCommandWindows {
 // are set when their menu opens. Before a key that may be a menu item's
 // (Ctrl or Alt held, or a function key) reaches the main window's
 // shortcuts, the menus without side effects on opening are brought up to
-// date, so a key follows the active window as the opened menu would.
+// date, so a key follows the program as the opened menu would.
 class TShortcutMenuRefresh : public QObject {
  public:
   explicit TShortcutMenuRefresh(TVOQ_D& window) : QObject(&window), window_(window) {}
@@ -242,7 +244,7 @@ class TShortcutMenuRefresh : public QObject {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
     if (!functionKey && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) return false;
-    for (const char* name : {"Edit1", "Search1", "Window1", "Tables1", "Plot1"}) {
+    for (const char* name : {"Edit1", "Search1", "Calculate1", "Window1", "Tables1", "Plot1"}) {
       if (QMenu* menu = window_.Menu(name)) emit menu->aboutToShow();
     }
     return false;
@@ -302,6 +304,16 @@ void InstallMenuUpdates(TVOQ_D& window) {
     Apply(*w, "ShowDiagramToolBar", s.ShowDiagramToolBar);
     for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "StopCriteria1", "Preferences1", "DefaultInfo1"})
       Enable(*w, name, s.OthersEnabled);
+  });
+  QObject::connect(window.Menu("Calculate1"), &QMenu::aboutToShow, w, [w] {
+    TCalculateMenuInput in;
+    in.ComplexMode = Preferences.ComplexMode != 0;
+    in.Distributable = DistributableMode;
+    in.ParametricExists = TableExists(kParametricTableWindow);
+    in.HasVariables = MainProgramUnit != nullptr && CurrentProgramUnit != nullptr &&
+                      CurrentProgramUnit->UsedVariableCount > 0;
+    in.SolutionAvailable = SolutionAvailable;
+    for (const auto& [name, enabled] : CalculateMenuState(in)) Enable(*w, name, enabled);
   });
   QObject::connect(window.Menu("Tables1"), &QMenu::aboutToShow, w, [w] {
     TTablesMenuInput in;

@@ -408,3 +408,34 @@ TEST(HelpPages, OneMappingFromContextToPage) {
 
 }  // namespace
 }  // namespace voq
+
+namespace voq {
+namespace {
+
+TEST(CalculateMenuState, TableRunsNeedTheTableAndGuessesTheVariables) {
+  TCalculateMenuInput in;
+  auto s = CalculateMenuState(in);
+  EXPECT_TRUE(MenuItemEnabledIn(s, "ChecKUnits1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "SolveTable1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "MinMaxTable1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "UncertaintyPropagationTable1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "ResetGuesses1"));
+  in.ParametricExists = true;
+  in.HasVariables = true;
+  s = CalculateMenuState(in);
+  EXPECT_TRUE(MenuItemEnabledIn(s, "SolveTable1"));
+  EXPECT_TRUE(MenuItemEnabledIn(s, "UncertaintyPropagationTable1"));
+  EXPECT_TRUE(MenuItemEnabledIn(s, "ResetGuesses1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "UpdateGuesses1")) << "no solution to take guesses from";
+  in.SolutionAvailable = true;
+  in.ComplexMode = true;
+  s = CalculateMenuState(in);
+  EXPECT_TRUE(MenuItemEnabledIn(s, "UpdateGuesses1"));
+  EXPECT_FALSE(MenuItemEnabledIn(s, "ChecKUnits1"));
+  in.ComplexMode = false;
+  in.Distributable = true;
+  EXPECT_FALSE(MenuItemEnabledIn(CalculateMenuState(in), "ChecKUnits1"));
+}
+
+}  // namespace
+}  // namespace voq
