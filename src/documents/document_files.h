@@ -83,6 +83,18 @@ TDocumentFormatHooks& DocumentFormatHooks();
 // What the reader asks of the child windows; the default does nothing (the
 // console front end and the engine's tests).
 struct TWindowArrangement;
+// Where a child window is now, for a save: its place in the main window's
+// client area, whether the program considers it open (IsShown) and whether
+// it is on the screen, and its position in the stacking order (1 the front
+// window).
+struct TWindowLayoutInfo {
+  bool Exists = false;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Shown = false;
+  bool Visible = false;
+  int32_t StackPosition = 0;
+};
+
 class DocumentFileWindows {
  public:
   virtual ~DocumentFileWindows() = default;
@@ -95,6 +107,12 @@ class DocumentFileWindows {
   virtual void SetDocumentCaption(const std::string& /*fileName*/) {}
   // Places, shows and stacks the child windows as the plan says.
   virtual void ArrangeWindows(const TWindowArrangement& /*plan*/) {}
+  // Where child window (1 to 11) is now; false when the program cannot
+  // tell (a save then writes the entry the last read left).
+  virtual bool WindowLayout(int32_t /*window*/, TWindowLayoutInfo& /*info*/) { return false; }
+  // The active child window, negated when it is maximised; 0 when the
+  // program cannot tell.
+  virtual int32_t ActiveLayoutWindow() { return 0; }
 };
 // The windows in force; nullptr puts the quiet default back.
 DocumentFileWindows& DocumentFiles();

@@ -13,6 +13,7 @@
 #include "core/string_constants.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
+#include "documents/document_files.h"
 #include "documents/documents_state.h"
 #include "language/export_after_run.h"
 #include "model/program_units.h"
@@ -149,6 +150,9 @@ namespace {
 constexpr int32_t kLayoutWindows = 9;
 constexpr int32_t kParametricWindow = 4;
 constexpr int32_t kPlotWindow = 9;
+constexpr int32_t kSolutionEntry = 2;
+constexpr int32_t kResidualsEntry = 3;
+constexpr int32_t kFormattedEntry = 5;
 
 std::vector<uint8_t> AbsentWindowEntry() {
   std::vector<uint8_t> e(kWindowLayoutEntrySize, 0);
@@ -167,6 +171,31 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
     std::vector<uint8_t> e = size_t(w) <= WindowLayoutEntries.size() ? WindowLayoutEntries[size_t(w - 1)]
                                                                      : AbsentWindowEntry();
     e.resize(kWindowLayoutEntrySize, 0);
+    TWindowLayoutInfo info;
+    if (DocumentFiles().WindowLayout(w, info)) {
+      if (!info.Exists) {
+        e = AbsentWindowEntry();
+      } else {
+        // The rectangle in the main window's coordinates: the reader takes
+        // off the frame (4) and the caption and menu bar (42). The tool
+        // bar's 24 pixels are not counted in.
+        const int32_t left = info.Left + 4;
+        const int32_t top = info.Top + 42;
+        Set16(e.data(), left);
+        Set16(e.data() + 2, top);
+        Set16(e.data() + 4, left + info.Width);
+        Set16(e.data() + 6, top + info.Height);
+        // The result windows reopen only with a solution; the Formatted
+        // Equations window is made again from the equations.
+        bool shown = info.Shown;
+        if (w == kSolutionEntry || w == kFormattedEntry) shown = false;
+        if (w == kResidualsEntry && !SolutionAvailable) shown = false;
+        e[8] = shown ? 1 : 0;
+        int32_t stack = info.Shown && info.Visible ? info.StackPosition : 0;
+        if (w == kResidualsEntry || (w == kSolutionEntry && !SolutionAvailable)) stack = 0;
+        Set16(e.data() + 13, stack);
+      }
+    }
     if (w == kParametricWindow && TableForms[kParametricTableKind] != nullptr) {
       Set16(e.data() + 9, FirstRun);
       Set16(e.data() + 11, LastRun);
@@ -176,6 +205,7 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
     out.insert(out.end(), e.begin(), e.end());
   }
   int32_t active = WindowLayoutActive;
+  if (const int32_t now = DocumentFiles().ActiveLayoutWindow(); now != 0) active = now;
   const int32_t window = active < 0 ? -active : active;
   if (window < 1 || window > kLayoutWindows || (window == kPlotWindow && PlotList.empty())) active = 1;
   Put16(out, active);

@@ -347,6 +347,33 @@ void TFileMenu::SetDocumentCaption(const std::string& fileName) {
   }
 }
 
+bool TFileMenu::WindowLayout(int32_t window, TWindowLayoutInfo& info) {
+  info = TWindowLayoutInfo{};
+  TGForm* form = window >= 1 && window < int32_t(WindowList.size()) ? WindowList[size_t(window)] : nullptr;
+  if (form == nullptr) return true;  // written as absent
+  info.Exists = true;
+  // A maximised window keeps the place it goes back to.
+  const QRect place = form->isMaximized() ? form->normalGeometry() : form->geometry();
+  info.Left = place.x();
+  info.Top = place.y();
+  info.Width = place.width();
+  info.Height = place.height();
+  info.Shown = form->IsShown;
+  info.Visible = form->isVisible();
+  // Front first, counted over every child window.
+  const QList<QMdiSubWindow*> order = window_.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+  for (qsizetype k = 0; k < order.size(); ++k) {
+    if (order[k] == form) info.StackPosition = int32_t(order.size() - k);
+  }
+  return true;
+}
+
+int32_t TFileMenu::ActiveLayoutWindow() {
+  auto* form = dynamic_cast<TGForm*>(window_.MdiArea()->activeSubWindow());
+  if (form == nullptr || form->Tag < 1) return 1;
+  return form->isMaximized() ? -form->Tag : form->Tag;
+}
+
 void TFileMenu::ArrangeWindows(const TWindowArrangement& plan) {
   if (plan.CloseAll) {
     for (size_t w = 1; w < WindowList.size(); ++w) {

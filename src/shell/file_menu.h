@@ -60,6 +60,8 @@ class TFileMenu : public QObject, public DocumentFileWindows {
   void ShowEquations() override;
   void SetDocumentCaption(const std::string& fileName) override;
   void ArrangeWindows(const TWindowArrangement& plan) override;
+  bool WindowLayout(int32_t window, TWindowLayoutInfo& info) override;
+  int32_t ActiveLayoutWindow() override;
 
  private:
   void DeleteAutoSaveCopy();

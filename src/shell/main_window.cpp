@@ -45,6 +45,9 @@
 #include "shell/gform.h"
 #include "shell/insert_array_dlg.h"
 #include "shell/macro_host_shell.h"
+#include "shell/help_pages.h"
+#include "shell/menu_states.h"
+#include "shell/menu_updates.h"
 #include "shell/shell_state.h"
 #include "shell/unit_dialogs.h"
 #include "shell/search_dialogs.h"
@@ -85,7 +88,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {nullptr, nullptr}, {"Exit1", "E&xit"}}},
       {"Edit1", "&Edit",
        {{"Undo1", "&Undo"}, {nullptr, nullptr}, {"Cut1", "Cu&t"}, {"Copy1", "&Copy"},
-        {"Paste1", "&Paste"}, {"Clear1", "&Clear"}, {"SelectAll1", "Select &All"},
+        {"Paste1", "&Paste"}, {"Clear1", "&Delete"}, {"SelectAll1", "Select &All"},
         {"InsertModifyArray1", "Insert/Modify Array"}}},
       {"Search1", "&Search",
        {{"Find1", "&Find..."}, {"Replace1", "&Replace..."}, {"Next1", "Find &Next"}}},
@@ -121,10 +124,11 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {nullptr, nullptr}, {"PropertyPlot1", "&Property Plot..."}, {"CurveFit1", "&Curve Fit..."}}},
       {"Window1", "&Windows",
        {{"Equations1", "&Equations"}, {"FormattedEquations1", "&Formatted Equations"},
-        {"Solution1", "&Solution"}, {"Residuals1", "&Residuals"},
-        {"ParametricTable1", "&Parametric Table"}, {"LookupTable1", "&Lookup Table"},
-        {"Arrays1", "&Arrays"}, {"DiagramWindow1", "&Diagram Window"}, {nullptr, nullptr},
-        {"Tile1", "&Tile"}, {"Cascade1", "&Cascade"}}},
+        {"Solution1", "Sol&ution"}, {"Arrays1", "Arra&ys"}, {"Residuals1", "&Residuals"},
+        {"ParametricTable1", "Parametric &Tables"}, {"IntegralTable1", "&Integral Tables"},
+        {"PlotWindows1", "&Plot Windows"}, {"LookupTable1", "&Lookup Tables"},
+        {"DiagramWindow1", "&Diagram Window"}, {"DebugWindow1", "De&bug Window"}, {"Warnings1", "Warnings"},
+        {nullptr, nullptr}, {"Tile1", "&Tile"}, {"Cascade1", "&Cascade"}}},
       {"Help1", "&Help",
        {{"HelpIndex1", "Help &Index"}, {"UsingHelp1", "&Using Help"}, {"VOQManualAcrobat1", "VOQ &Manual"},
         {nullptr, nullptr}, {"AboutVOQ1", "&About VOQ..."}}},
@@ -278,6 +282,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   InstallSearchCommands(*this);
   InstallInsertArrayCommand(*this);
   InstallMacroCommands(*this);
+  InstallMenuUpdates(*this);
 }
 
 TVOQ_D::~TVOQ_D() {
@@ -336,6 +341,7 @@ void TVOQ_D::BuildShortcuts() {
       {"UpdateGuesses1", "Ctrl+G"}, {"Equations1", "Ctrl+E"},    {"FormattedEquations1", "Ctrl+F"},
       {"Solution1", "Ctrl+U"},     {"Arrays1", "Ctrl+Y"},        {"Residuals1", "Ctrl+R"},
       {"ParametricTable1", "Ctrl+T"}, {"LookupTable1", "Ctrl+L"}, {"DiagramWindow1", "Ctrl+D"},
+      {"IntegralTable1", "Ctrl+I"}, {"PlotWindows1", "Ctrl+Alt+P"}, {"DebugWindow1", "Ctrl+B"},
       {"HelpIndex1", "F1"},
   };
   for (const auto& [name, key] : keys) {
@@ -371,12 +377,8 @@ void TVOQ_D::BuildEditCommands() {
   onEditor("Paste1", [](QPlainTextEdit& e) { e.paste(); });
   onEditor("Clear1", [](QPlainTextEdit& e) { e.textCursor().removeSelectedText(); });
   onEditor("SelectAll1", [](QPlainTextEdit& e) { e.selectAll(); });
-  connect(Menu("Edit1"), &QMenu::aboutToShow, this, [this, editor] {
-    QPlainTextEdit* e = editor();
-    const bool selection = e != nullptr && e->textCursor().hasSelection();
-    for (const char* name : {"Cut1", "Copy1", "Clear1"}) Action(name)->setEnabled(e == nullptr || selection);
-    Action("Undo1")->setEnabled(e == nullptr || e->document()->isUndoAvailable());
-  });
+  // The Edit menu's captions and enabling by the active window are the
+  // menu updates' (InstallMenuUpdates).
   // Windows > Solution shows the window while a solution (or the last
   // iteration's values) exists, also after it was closed.
   SetHandler("Solution1", [this] {
@@ -434,6 +436,11 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
   if (Calculating) return;
   auto it = handlers_.find(name);
   if (it != handlers_.end() && it->second) {
+    // The Windows menu's commands leave their line in a macro being recorded.
+    if (MacroRecording) {
+      const std::string line = WindowCommandMacroLine(name);
+      if (!line.empty()) MacroText += line + "\r\n";
+    }
     GuardEventHandler([&] { it->second(); });
     return;
   }
@@ -512,6 +519,8 @@ void TVOQ_D::SetHelpFile() {
   } else {
     HelpFile = ProgramDirectory + "/VOQ.HLP";
   }
+  // The message boxes' Help buttons open this help file's pages.
+  if (platform_ != nullptr) platform_->SetHelpPages([file = HelpFile](int32_t context) { return HelpPage(file, context); });
 }
 
 void TVOQ_D::setCaption(const std::string& /*name*/) {

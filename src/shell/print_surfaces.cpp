@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "documents/documents_state.h"
 #include "output/symbol_font.h"
 #include "platform/qt/qt_platform.h"
+#include "shell/print_setup.h"
 
 namespace voq {
 
@@ -118,7 +120,13 @@ void QtPaintSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t 
 
 QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch)
     : pdfPath_(pdfPath) {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  // The printer Print Setup chose while it is still there, else the
+  // system's default.
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (!PrintSetupPrinter.empty()) {
+    const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(PrintSetupPrinter)));
+    if (!chosen.isNull()) info = chosen;
+  }
   pdf_ = QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
   if (pdf_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -130,6 +138,8 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch)
   }
   printer_->setResolution(dotsPerInch);
   printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  // The document's orientation (Print Setup, or the "L" of its header).
+  printer_->setPageOrientation(PrinterLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 QtPrinterSurface::~QtPrinterSurface() {
@@ -138,7 +148,9 @@ QtPrinterSurface::~QtPrinterSurface() {
 
 bool QtPrinterSurface::StartDocument(const std::string& title, int32_t copies) {
   printer_->setDocName(ToQString(title));
-  printer_->setCopyCount(std::max(copies, 1));
+  // A job that asks for no particular number prints the copies Print
+  // Setup chose.
+  printer_->setCopyCount(copies > 1 ? copies : std::max(PrintSetupCopies, 1));
   if (!painter_.begin(printer_.get())) return false;
   painter_.setPen(Qt::black);
   return true;

@@ -3,6 +3,7 @@
 // The windows themselves are result windows (results/residual_form.h,
 // results/debug_form.h), which define these functions.
 
+#include <cstdint>
 #include <string>
 
 namespace voq {
@@ -29,5 +30,11 @@ void OpenDebugWindow(TProgramUnitRecord* unit, int mode);
 void RaiseDebugWindow();
 // A document reset frees it.
 void FreeDebugWindow();
+
+// The Edit menu's command ("Undo1", "Cut1", "Copy1", "Paste1", "Clear1",
+// "SelectAll1") on the Solution, Residuals or Formatted Equations window:
+// true when window is one of them (a command it does not offer does
+// nothing), false for every other window.
+bool ResultWindowEdit(int32_t window, const std::string& command);
 
 }  // namespace voq

@@ -19,6 +19,9 @@ struct TShellCommands {
   std::function<void(const std::string& fileName, bool terminate)> RunMacro;
   // Loads the user libraries while the splash box is up.
   std::function<void()> ReadExternals;
+  // Builds the Help menu's items of the libraries that bring their own
+  // help again (after Load Library); empty: nothing to build.
+  std::function<void()> BuildLibraryHelpMenu;
 };
 
 // The hooks in force; ResetShellCommands puts the defaults back.

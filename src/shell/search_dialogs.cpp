@@ -17,6 +17,7 @@
 #include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/menu_states.h"
 #include "shell/result_windows.h"
 
 namespace voq {
@@ -312,13 +313,11 @@ ResidualSearch* TSearchCommands::Residuals() {
 }
 
 void TSearchCommands::Search1Click() {
-  const bool equations = ActiveChildWindow == kEquationsWindow;
-  const bool residuals = ActiveChildWindow == kResidualsWindow;
-  const bool enabled = (equations || residuals) && !window_.Calculating;
-  for (const char* name : {"Find1", "Next1"}) {
-    if (QAction* action = window_.Action(name)) action->setEnabled(enabled);
-  }
-  if (QAction* action = window_.Action("Replace1")) action->setEnabled(enabled && equations);
+  const TSearchMenuState state =
+      SearchMenuState(ActiveChildWindow != kNoWindow, ActiveChildWindow, window_.Calculating);
+  if (QAction* action = window_.Action("Find1")) action->setEnabled(state.Find);
+  if (QAction* action = window_.Action("Next1")) action->setEnabled(state.Next);
+  if (QAction* action = window_.Action("Replace1")) action->setEnabled(state.Replace);
 }
 
 void TSearchCommands::Find1Click() {

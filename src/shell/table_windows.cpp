@@ -80,17 +80,30 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("StoreParametricTable1", [this] { StoreParametricTable1Click(); });
   window_.SetHandler("RetrieveParametricTable1", [this] { RetrieveParametricTable1Click(); });
   // The Tables menu's row, column and table dialogs.
+  // The row and column dialogs count as a change whatever their answer;
+  // deleting a parametric table does when it is confirmed.
   window_.SetHandler("InsertDeleteRuns1", [this] {
-    TableDialogCommand(kParametricTableKind, [this] { TInsertRunsDlg(kParametricTableKind, &window_).exec(); });
+    TableDialogCommand(kParametricTableKind, [this] {
+      TInsertRunsDlg(kParametricTableKind, &window_).exec();
+      MarkDocumentChanged();
+    });
   });
   window_.SetHandler("InsertDeleteLookupRows1", [this] {
-    TableDialogCommand(kLookupTableKind, [this] { TInsertRunsDlg(kLookupTableKind, &window_).exec(); });
+    TableDialogCommand(kLookupTableKind, [this] {
+      TInsertRunsDlg(kLookupTableKind, &window_).exec();
+      MarkDocumentChanged();
+    });
   });
   window_.SetHandler("InsertDeleteLookupCols1", [this] {
-    TableDialogCommand(kLookupTableKind, [this] { TInsertColsDlg(&window_).exec(); });
+    TableDialogCommand(kLookupTableKind, [this] {
+      TInsertColsDlg(&window_).exec();
+      MarkDocumentChanged();
+    });
   });
   window_.SetHandler("DeleteParametricTable1", [this] {
-    TableDialogCommand(kParametricTableKind, [this] { TDeleteTableDlg(kParametricTableKind, &window_).Execute(); });
+    TableDialogCommand(kParametricTableKind, [this] {
+      if (TDeleteTableDlg(kParametricTableKind, &window_).Execute() == 1) MarkDocumentChanged();
+    });
   });
   window_.SetHandler("DeleteLookupTable1", [this] {
     TableDialogCommand(kLookupTableKind, [this] { TDeleteTableDlg(kLookupTableKind, &window_).Execute(); });
@@ -276,6 +289,14 @@ void TTableWindows::SetDocumentCaption(const std::string& fileName) {
 void TTableWindows::ArrangeWindows(const TWindowArrangement& plan) {
   OpenDocumentTableWindows();
   if (files_ != nullptr) files_->ArrangeWindows(plan);
+}
+
+bool TTableWindows::WindowLayout(int32_t window, TWindowLayoutInfo& info) {
+  return files_ != nullptr && files_->WindowLayout(window, info);
+}
+
+int32_t TTableWindows::ActiveLayoutWindow() {
+  return files_ != nullptr ? files_->ActiveLayoutWindow() : 0;
 }
 
 TTableWindow* TTableWindows::Window(int32_t kind) {

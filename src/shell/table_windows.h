@@ -83,6 +83,8 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   void ShowEquations() override;
   void SetDocumentCaption(const std::string& fileName) override;
   void ArrangeWindows(const TWindowArrangement& plan) override;
+  bool WindowLayout(int32_t window, TWindowLayoutInfo& info) override;
+  int32_t ActiveLayoutWindow() override;
 
  private:
   // A table dialog of the Tables menu over kind's window: nothing without

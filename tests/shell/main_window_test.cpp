@@ -1,3 +1,6 @@
+#include "shell/help_pages.h"
+#include "shell/help_text.h"
+#include "shell/menu_updates.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>
@@ -214,11 +217,23 @@ TEST_F(MainWindowTest, MenuItemsCarryTheirKeys) {
   QTest::keyClick(window_->windowHandle(), Qt::Key_K, Qt::ControlModifier);
   EXPECT_TRUE(solved);
   EXPECT_TRUE(checked);
-  // A key whose command is not built yet says so.
-  const int before = platform_.AlertCount();
+  // F1 opens the help's contents page.
+  class : public HelpLauncher {
+   public:
+    void OpenInBrowser(const std::string& target) override { opened = target; }
+    std::string opened;
+  } help;
+  SetMenuHelpLauncher(&help);
   QTest::keyClick(window_->windowHandle(), Qt::Key_F1);
+  SetMenuHelpLauncher(nullptr);
+  EXPECT_EQ(help.opened, HelpPage(window_->HelpFile, kHelpContents));
+  // A key whose command is not built yet says so (an enabled item without
+  // its command).
+  window_->SetHandler("Equations1", nullptr);
+  const int before = platform_.AlertCount();
+  QTest::keyClick(window_->windowHandle(), Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(platform_.AlertCount(), before + 1);
-  EXPECT_EQ(platform_.LastAlertText(), "\"Help Index\" is not yet available.");
+  EXPECT_EQ(platform_.LastAlertText(), "\"Equations\" is not yet available.");
 }
 
 // The windows show the program's icon, not the toolkit's.

@@ -38,6 +38,7 @@
 #include "session/program_start.h"
 #include "tables/tables_state.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 #include "units/unit_table.h"
 #include "qt_app.h"
 

@@ -200,7 +200,9 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     runs->RowsEdit()->setValue(2);
     QTest::mouseClick(d->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
   });
+  DocumentUnchanged = true;
   window_->Action("InsertDeleteRuns1")->trigger();
+  EXPECT_FALSE(DocumentUnchanged) << "the runs changed";
   EXPECT_EQ(caption, "Insert or Delete Parametric Table Runs");
   EXPECT_EQ(TableRowCounts[1], 5);
   EXPECT_EQ(LastRun, 5);
@@ -211,7 +213,9 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     ASSERT_NE(del, nullptr);
     QTest::mouseClick(del->DeleteBtn(), Qt::LeftButton);
   });
+  DocumentUnchanged = true;
   window_->Action("DeleteParametricTable1")->trigger();
+  EXPECT_FALSE(DocumentUnchanged) << "the table was deleted";
   EXPECT_EQ(caption, "Delete 1 Parametric  table");
   EXPECT_EQ(TableForms[1], nullptr);
   EXPECT_EQ(WindowList[kParametricTableWindow], nullptr) << "the window went with its last table";

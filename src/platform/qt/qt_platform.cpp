@@ -129,7 +129,8 @@ int QtPlatform::RunBox(const std::string& caption, const std::string& text, int 
     // Enter keeps answering the box after a click on Help.
     help->setFocusPolicy(Qt::NoFocus);
     help->setAutoDefault(false);
-    const QString page = QString::fromStdString(helpFolder_) + QStringLiteral("/%1.html").arg(helpContext);
+    const QString page = helpPages_ ? QString::fromStdString(helpPages_(helpContext))
+                                    : QString::fromStdString(helpFolder_) + QStringLiteral("/%1.html").arg(helpContext);
     QObject::connect(help, &QPushButton::clicked, [this, page] {
       if (helpOpener_) {
         helpOpener_(page.toStdString());

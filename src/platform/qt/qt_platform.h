@@ -44,6 +44,9 @@ class QtPlatform : public PlatformServices {
   // The folder of the HTML help pages a Help button opens
   // ("<folder>/<context>.html").
   void SetHelpFolder(const std::string& folder) { helpFolder_ = folder; }
+  // The page of a help context, when the program maps them (the folder
+  // above is then not used).
+  void SetHelpPages(std::function<std::string(int32_t)> pages) { helpPages_ = std::move(pages); }
   // Opens a help page instead of the desktop's viewer (a test records it).
   void SetHelpOpener(std::function<void(const std::string&)> opener) { helpOpener_ = std::move(opener); }
   // The button a test presses in the next alerts (0: the user answers).
@@ -66,6 +69,7 @@ class QtPlatform : public PlatformServices {
   int busyCursor_ = 0;
   int scriptedAnswer_ = 0;
   std::string helpFolder_;
+  std::function<std::string(int32_t)> helpPages_;
   std::function<void(const std::string&)> helpOpener_;
   std::string lastAlertText_;
   std::string lastAlertCaption_;

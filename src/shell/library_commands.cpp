@@ -1,0 +1,105 @@
+#include "shell/library_commands.h"
+
+#include <cctype>
+#include <new>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "core/search_path.h"
+#include "documents/user_libraries.h"
+#include "model/program_units.h"
+#include "model/routines.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "properties/fluid_catalog.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+namespace {
+
+// The extension as a Windows name compares it: upper case, its dot and at
+// most three letters.
+std::string UpperExtension4(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string ext = name.substr(dot, 4);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows) {
+  if (UpperExtension4(name) != ".LIB") {
+    LoadLibraryFile(name, false);
+    return;
+  }
+  int32_t selStart = 0;
+  int32_t selLength = 0;
+  windows.GetEquationsSelection(selStart, selLength);
+  const bool unchanged = DocumentUnchanged;
+  std::string saved;
+  try {
+    saved = Equations().GetText();
+  } catch (const std::bad_alloc&) {
+    if (PlayingMacroFile) {
+      CalcErrorCode = kMsgOutOfMemory;
+    } else {
+      ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertInfoOk, true);
+    }
+    windows.SetBusyCursor(false);
+    return;
+  }
+  // The loader changes to the library's folder and back itself.
+  LoadLibraryFile(name, false);
+  Equations().SetText(saved);
+  windows.SetEquationsSelection(selStart, selLength);
+  DocumentUnchanged = unchanged;
+  SortLibraryRoutines(1, FunctionCount);
+  windows.ShowEquations();
+  LoadingLibrary = false;
+}
+
+void LoadLibraryFiles(const std::vector<std::string>& names, LibraryCommandWindows& windows) {
+  if (!names.empty()) {
+    AddSearchDirectory(FolderOf(names.front()));
+    SolutionAvailable = false;
+    windows.HideResultWindows();
+    LoadingLibrary = true;
+    windows.SetBusyCursor(true);
+    CalcErrorCode = 0;
+    for (const std::string& name : names) {
+      if (MacroRecording) MacroText += "LoadLib " + name + "\r\n";
+      const std::string ext = UpperExtension4(name);
+      if (ext == ".MHE" || ext == ".IDG") {
+        RegisterFluidFile(name);
+      } else {
+        LoadOneLibraryFile(name, windows);
+      }
+      if (CalcErrorCode > 0) {
+        windows.SetBusyCursor(false);
+        const std::string text = CalcErrorCode == kMsgPreparedText ? MessageText : GetMessageText(CalcErrorCode);
+        ShowAlert(text, kAlertErrorOk, true);
+        break;
+      }
+    }
+    // Routines compiled before the load may call ones it replaced.
+    ClearCompiledEquations();
+    CompactFunctionTable();
+    windows.SetBusyCursor(false);
+  }
+  LoadingLibrary = false;
+  windows.ShowEquations();
+  windows.RebuildLibraryHelpMenu();
+}
+
+}  // namespace voq

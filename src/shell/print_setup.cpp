@@ -1,0 +1,26 @@
+#include "shell/print_setup.h"
+
+#include <algorithm>
+
+#include "documents/documents_state.h"
+#include "shell/menu_states.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+std::string PrintSetupPrinter;
+int32_t PrintSetupCopies = 1;
+
+void PrintSetup1Click(PrintSetupDialog& dialog) {
+  TPrintSetupChoice choice{PrintSetupPrinter, PrinterLandscape, PrintSetupCopies};
+  if (!dialog.Execute(choice)) return;
+  // A job prints at least one copy.
+  const int32_t copies = std::max<int32_t>(choice.Copies, 1);
+  PrinterLandscape = choice.Landscape;
+  PrintSetupPrinter = choice.Printer;
+  PrintSetupCopies = copies;
+  if (MacroRecording && dialog.PrinterExists())
+    MacroText += PrintSetupMacroLine(choice.Printer, choice.Landscape, copies) + "\r\n";
+}
+
+}  // namespace voq
