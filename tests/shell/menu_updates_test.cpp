@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -28,6 +29,8 @@
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "shell/equations_form.h"
+#include "shell/main_window.h"
 #include "shell/file_menu.h"
 #include "shell/help_pages.h"
 #include "shell/result_windows.h"

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
