@@ -112,6 +112,47 @@ TEST_F(LookupTableFilesTest, RoundTrips) {
   }
 }
 
+// The ".LKT" file ends with the window's outer bounds (left, top, right,
+// bottom as int16); reading it gives the window that outer size, and a
+// rectangle that is empty or inverted leaves the window's size alone.
+TEST_F(LookupTableFilesTest, LktKeepsTheWindowsOuterBounds) {
+  TTableForm* form = MakeSteam();
+  form->WindowLeft = 30;
+  form->WindowTop = -4;
+  form->WindowWidth = 420;
+  form->WindowHeight = 250;
+  const std::string path = Path("bounds.lkt");
+  ASSERT_TRUE(WriteLookupFile(path));
+  const std::string bytes = Read(path);
+  ASSERT_GE(bytes.size(), 24u);
+  // 30, -4, 450, 246 little-endian.
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x1E\x00\xFC\xFF\xC2\x01\xF6\x00", 8));
+  ResetTablesState();
+  ASSERT_EQ(ReadLookupFile(path), 0);
+  form = TableForms[size_t(kLookupTableKind)].get();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->WindowWidth, 420);
+  EXPECT_EQ(form->WindowHeight, 250);
+  EXPECT_TRUE(form->WindowSizeRead);
+  // Written again unchanged, the rectangle's size is kept.
+  form->WindowSizeRead = false;
+  ASSERT_TRUE(WriteLookupFile(Path("again.lkt")));
+  const std::string again = Read(Path("again.lkt"));
+  EXPECT_EQ(again.substr(again.size() - 4), std::string("\xA4\x01\xFA\x00", 4)) << "right 420, bottom 250 from 0, 0";
+
+  std::string inverted = bytes;
+  inverted.replace(inverted.size() - 8, 8, std::string("\x64\x00\x64\x00\x0A\x00\x0A\x00", 8));
+  std::ofstream(Path("inverted.lkt"), std::ios::binary) << inverted;
+  ResetTablesState();
+  MakeSteam();
+  const int32_t width = TableForms[size_t(kLookupTableKind)]->WindowWidth;
+  ASSERT_EQ(ReadLookupFile(Path("inverted.lkt")), 0);
+  form = TableForms[size_t(kLookupTableKind)].get();
+  EXPECT_EQ(form->WindowWidth, width);
+  EXPECT_FALSE(form->WindowSizeRead);
+  CalcErrorCode = 0;
+}
+
 TEST_F(LookupTableFilesTest, SaveLookupAfterASolve) {
   MakeSteam();
   const std::string out = Path("saved.csv");
