@@ -253,8 +253,15 @@ int32_t ReadTextTab(const std::string& fileName) {
     ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
-  for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next)
-    for (int32_t r = 1; r <= int32_t(rows); ++r) col->SetFlag(r, 1);
+  for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next) {
+    for (int32_t r = 1; r <= int32_t(rows); ++r) {
+      col->SetFlag(r, 1);
+      // "' '" is how a blank string cell is written: it reads back blank,
+      // as the equations' reader of the same file has it.
+      const Extended v = col->Cell(r);
+      if (col->IsString != 0 && !IsBlank(v) && Trimmed(StringConstText(int32_t(v))).empty()) col->SetCell(r, BlankValue);
+    }
+  }
   return NameNewTable(*form, path);
 }
 
