@@ -73,6 +73,8 @@ class TableWindowsTest : public ::testing::Test {
     SetDirectiveWindows(tables_.get());
   }
   void TearDown() override {
+    MacroRecording = false;
+    MacroText.clear();
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
     SetDirectiveWindows(nullptr);
@@ -450,6 +452,8 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   EXPECT_EQ(refusal, GetMessageText(kMsgNoLookupTable));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/None.lkt"));
 
+  MacroRecording = true;
+  MacroText.clear();
   testing::ActOnNextDialog("NewLookupDlg", [](QDialog* d) {
     auto* title = d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"));
     ASSERT_NE(title, nullptr);
@@ -460,6 +464,7 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   window_->Action("NewLookupTable1")->trigger();
   ASSERT_TRUE(TableForms[kLookupTableKind]);
   EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\n");
   for (int32_t r = 1; r <= 20; ++r) FindColumn(TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
   auto* table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
   ASSERT_NE(table, nullptr);
@@ -496,6 +501,7 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   ASSERT_TRUE(TableForms[kLookupTableKind]);
   EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
   EXPECT_EQ(FindColumn(TableForms[kLookupTableKind]->Columns, 2)->Cell(20), 30.0L);
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n");
   table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
@@ -509,6 +515,10 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   EXPECT_EQ(text, "A Lookup table with name Pumps exists.  Delete the existing table?");
   EXPECT_EQ(TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
   EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n")
+      << "a cancelled read records nothing";
+  MacroRecording = false;
+  MacroText.clear();
 }
 
 }  // namespace
