@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -254,6 +255,17 @@ TEST_F(TableWindowTest, LktFileStoresAndRestoresTheWindowsOuterBounds) {
       << table->width() << "x" << table->height() << " for " << stored.width() << "x" << stored.height();
   EXPECT_FALSE(form->WindowSizeRead);
   EXPECT_EQ(form->TabCaptions.size(), 2u);
+  // The picture of the whole window, caption and frame included, is the
+  // stored outer size; its caption strip is drawn.
+  const QImage image = table->grab().toImage();
+  const std::string picture = testing::SaveTestPicture(image, "lookup_window_outer_bounds.png");
+  EXPECT_EQ(image.size(), stored.size()) << picture;
+  std::set<QRgb> captionColours;
+  const int captionHeight = client->mapTo(table, QPoint(0, 0)).y();
+  for (int y = 0; y < captionHeight; ++y)
+    for (int x = 0; x < image.width(); x += 2) captionColours.insert(image.pixel(x, y));
+  EXPECT_GT(captionHeight, 10) << picture;
+  EXPECT_GT(captionColours.size(), 2u) << picture;
   area.removeSubWindow(table);
   table->setParent(nullptr);
   std::filesystem::remove_all(dir);
