@@ -436,6 +436,25 @@ void TypeIntoNextFileDialog(const std::string& path, std::string* caption) {
   poll->start(10);
 }
 
+// Keeps the name the next file dialog proposes and closes it with Esc.
+void CancelNextFileDialog(std::string* proposed) {
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, proposed, tries = 0]() mutable {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (name != nullptr && name->isVisible()) {
+      poll->stop();
+      *proposed = name->text().toStdString();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      poll->deleteLater();
+    } else if (++tries >= 500) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
+
 // The Tables menu's lookup commands with the real dialogs: a new table
 // from the New Lookup Table dialog, saved as ".LKT" through the real save
 // dialog (the window's outer bounds in the file), read back through the
@@ -506,6 +525,11 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
   EXPECT_EQ(table->size(), bounds.size());
+  // Save proposes the table's own file; Esc writes nothing.
+  std::string proposed;
+  CancelNextFileDialog(&proposed);
+  window_->Action("SaveLookupTable1")->trigger();
+  EXPECT_EQ(proposed, "Pumps.lkt");
 
   // Read again: the real box asks about the name; Cancel drops the new tab.
   std::string text;

@@ -16,6 +16,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "model/lookup_table_access.h"
+#include "model/program_units.h"
 #include "output/solution_text.h"
 #include "tables/lookup_files.h"
 #include "tables/table_dialogs.h"
@@ -491,10 +492,12 @@ TEST_F(LookupTableCommandsTest, OpenRecordsEachFileReadAndStopsAtTheFirstError) 
   std::ofstream(Path("b.txt"), std::ios::binary) << "3 1\r\n5\r\n";
   std::ofstream(Path("c.txt"), std::ios::binary) << "1 1\r\n7\r\n";
   std::vector<std::string> macro;
+  const int64_t clears = CompiledEquationsClears;
   const int32_t read = OpenLookupFiles({Path("a.txt"), Path("b.txt"), Path("c.txt")},
                                        [&](const std::string& line) { macro.push_back(line); });
   EXPECT_EQ(read, 1);
   EXPECT_EQ(CalcErrorCode, kMsgLookupReadError);
+  EXPECT_EQ(CompiledEquationsClears, clears + 1) << "equations compiled against the old tabs go";
   ASSERT_EQ(macro.size(), 1u);
   EXPECT_EQ(macro[0], "OpenLookup " + Path("a.txt"));
   EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
