@@ -1,6 +1,8 @@
 #include "tables/lookup_table_files.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,10 +130,18 @@ int32_t ReadLktTab(const std::string& path) {
   }
   TTableForm* form = LookupForm();
   if (form == nullptr) return CalcErrorCode = kMsgLookupReadError;
+  // The stored rectangle is the window's outer bounds (frame and caption
+  // included); its size becomes the window's outer size. An empty or
+  // inverted rectangle leaves the window as it is.
   if (pos + 8 <= bytes.size()) {
-    auto word = [&](size_t at) { return int16_t(uint16_t(bytes[at]) | uint16_t(bytes[at + 1]) << 8); };
-    form->WindowWidth = word(pos + 4) - word(pos);
-    form->WindowHeight = word(pos + 6) - word(pos + 2);
+    auto word = [&](size_t at) { return int32_t(int16_t(uint16_t(bytes[at]) | uint16_t(bytes[at + 1]) << 8)); };
+    const int32_t width = word(pos + 4) - word(pos);
+    const int32_t height = word(pos + 6) - word(pos + 2);
+    if (width > 0 && height > 0) {
+      form->WindowWidth = width;
+      form->WindowHeight = height;
+      form->WindowSizeRead = true;
+    }
   }
   return NameNewTable(*form, path);
 }
@@ -243,8 +253,15 @@ int32_t ReadTextTab(const std::string& fileName) {
     ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
-  for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next)
-    for (int32_t r = 1; r <= int32_t(rows); ++r) col->SetFlag(r, 1);
+  for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next) {
+    for (int32_t r = 1; r <= int32_t(rows); ++r) {
+      col->SetFlag(r, 1);
+      // "' '" is how a blank string cell is written: it reads back blank,
+      // as the equations' reader of the same file has it.
+      const Extended v = col->Cell(r);
+      if (col->IsString != 0 && !IsBlank(v) && Trimmed(StringConstText(int32_t(v))).empty()) col->SetCell(r, BlankValue);
+    }
+  }
   return NameNewTable(*form, path);
 }
 
@@ -580,7 +597,11 @@ bool WriteLookupFile(const std::string& fileName) {
     bytes[0] = uint8_t(header.size());
     for (size_t i = 0; i < header.size() && i < 15; ++i) bytes[1 + i] = uint8_t(header[i]);
     WriteTableSection(bytes, TableKindToWindowTag(kLookupTableKind), false);
-    const int16_t rect[4] = {0, 0, int16_t(form->WindowWidth), int16_t(form->WindowHeight)};
+    // The window's outer bounds: left, top, right, bottom.
+    auto word = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+    const int16_t rect[4] = {word(form->WindowLeft), word(form->WindowTop),
+                             word(int64_t(form->WindowLeft) + form->WindowWidth),
+                             word(int64_t(form->WindowTop) + form->WindowHeight)};
     for (int16_t v : rect) {
       bytes.push_back(uint8_t(uint16_t(v) & 0xFF));
       bytes.push_back(uint8_t(uint16_t(v) >> 8));

@@ -227,6 +227,10 @@ class TTableForm {
   // parametric table file keeps it).
   int32_t WindowTop = 0;
   int32_t WindowLeft = 0;
+  // WindowWidth and WindowHeight were just read from a ".LKT" file: the
+  // view gives its window that outer size on its next refresh and clears
+  // the mark. Otherwise the view keeps the four fields at its outer bounds.
+  bool WindowSizeRead = false;
   bool Visible = false;
   bool Maximized = false;
   std::string Caption;

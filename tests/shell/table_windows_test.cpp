@@ -1,7 +1,8 @@
 // The table windows in the program: the Windows menu item makes and shows
 // the Parametric table's window in its slot, Solve Table finds it, a
 // refused cell edit stops the Solve, $SUMROW adds and removes the sum row
-// of the open window, and a document reset closes the windows.
+// of the open window, a document reset closes the windows, and the
+// lookup commands run with the real file dialogs and message boxes.
 #include "shell/table_windows.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,13 +23,18 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/search_path.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
@@ -46,6 +54,7 @@
 #include "tables/qt/solve_table_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
 #include "tables/qt/table_window.h"
+#include "tables/lookup_table_files.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -68,6 +77,8 @@ class TableWindowsTest : public ::testing::Test {
     SetDirectiveWindows(tables_.get());
   }
   void TearDown() override {
+    MacroRecording = false;
+    MacroText.clear();
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
     SetDirectiveWindows(nullptr);
@@ -527,6 +538,138 @@ TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
   EXPECT_EQ(TableForms[1]->GridColCount, 4);
   EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Cell(3), 3.0L);
   EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
+}
+
+// Answers the next file dialog that comes up within about five seconds
+// by typing path into its file name field and pressing Return, keeping
+// its caption.
+void TypeIntoNextFileDialog(const std::string& path, std::string* caption) {
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, path, caption, tries = 0]() mutable {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (name != nullptr && name->isVisible()) {
+      poll->stop();
+      if (caption != nullptr) *caption = dialog->windowTitle().toStdString();
+      // Set whole, so no completion list takes the Return.
+      name->setText(QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+      poll->deleteLater();
+    } else if (++tries >= 500) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
+
+// Keeps the name the next file dialog proposes and closes it with Esc.
+void CancelNextFileDialog(std::string* proposed) {
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, proposed, tries = 0]() mutable {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (name != nullptr && name->isVisible()) {
+      poll->stop();
+      *proposed = name->text().toStdString();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      poll->deleteLater();
+    } else if (++tries >= 500) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
+
+// The Tables menu's lookup commands with the real dialogs: a new table
+// from the New Lookup Table dialog, saved as ".LKT" through the real save
+// dialog (the window's outer bounds in the file), read back through the
+// real open dialog into a new window of that outer size, and read again
+// into the real message box about the name, whose Cancel removes the new
+// tab.
+TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
+  platform_.SetScriptedAnswer(0);
+  // Without a lookup table the real box says so, and no file is made.
+  std::string refusal;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &refusal);
+  TypeIntoNextFileDialog(dir_ + "/None.lkt", nullptr);
+  window_->Action("SaveLookupTable1")->trigger();
+  EXPECT_EQ(refusal, GetMessageText(kMsgNoLookupTable));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/None.lkt"));
+
+  MacroRecording = true;
+  MacroText.clear();
+  testing::ActOnNextDialog("NewLookupDlg", [](QDialog* d) {
+    auto* title = d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"));
+    ASSERT_NE(title, nullptr);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Pumps"));
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+  });
+  window_->Action("NewLookupTable1")->trigger();
+  ASSERT_TRUE(TableForms[kLookupTableKind]);
+  EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\n");
+  for (int32_t r = 1; r <= 20; ++r) FindColumn(TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
+  auto* table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->mdiArea(), nullptr);
+  table->move(50, 40);
+  table->resize(table->width(), 260);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->isVisible() && table->widget()->height() < table->height(); }));
+  QTest::qWait(50);
+  const QRect bounds = table->geometry();
+
+  const std::string file = dir_ + "/Pumps.lkt";
+  std::string caption;
+  TypeIntoNextFileDialog(file, &caption);
+  window_->Action("SaveLookupTable1")->trigger();
+  EXPECT_EQ(caption, "Save Lookup Table");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(platform_.AlertCount(), 1) << "only the refusal above";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 24u);
+  auto word = [&](size_t from) { return int(int16_t(uint8_t(bytes[from]) | uint8_t(bytes[from + 1]) << 8)); };
+  const size_t at = bytes.size() - 8;
+  EXPECT_EQ(QRect(QPoint(word(at), word(at + 2)), QPoint(word(at + 4) - 1, word(at + 6) - 1)), bounds)
+      << "the window's outer bounds";
+  EXPECT_EQ(TableForms[kLookupTableKind]->Caption, "Lookup Table: " + file);
+  std::string found;
+  EXPECT_TRUE(FileExistsOnPath("Pumps.lkt", &found)) << "the folder joined the search path";
+
+  // A fresh window for the file read back takes its stored outer size.
+  tables_->CloseTableWindows();
+  TypeIntoNextFileDialog(file, &caption);
+  window_->Action("OpenLookupTable1")->trigger();
+  EXPECT_EQ(caption, "Open Lookup Table");
+  ASSERT_TRUE(TableForms[kLookupTableKind]);
+  EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
+  EXPECT_EQ(FindColumn(TableForms[kLookupTableKind]->Columns, 2)->Cell(20), 30.0L);
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n");
+  table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
+  EXPECT_EQ(table->size(), bounds.size());
+  // Save proposes the table's own file; Esc writes nothing.
+  std::string proposed;
+  CancelNextFileDialog(&proposed);
+  window_->Action("SaveLookupTable1")->trigger();
+  EXPECT_EQ(proposed, "Pumps.lkt");
+
+  // Read again: the real box asks about the name; Cancel drops the new tab.
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
+  TypeIntoNextFileDialog(file, nullptr);
+  window_->Action("OpenLookupTable1")->trigger();
+  EXPECT_EQ(text, "A Lookup table with name Pumps exists.  Delete the existing table?");
+  EXPECT_EQ(TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n")
+      << "a cancelled read records nothing";
+  MacroRecording = false;
+  MacroText.clear();
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "model/lookup_table_access.h"
+#include "model/program_units.h"
+#include "output/solution_text.h"
 #include "tables/lookup_files.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_fixture.h"
@@ -112,6 +115,47 @@ TEST_F(LookupTableFilesTest, RoundTrips) {
   }
 }
 
+// The ".LKT" file ends with the window's outer bounds (left, top, right,
+// bottom as int16); reading it gives the window that outer size, and a
+// rectangle that is empty or inverted leaves the window's size alone.
+TEST_F(LookupTableFilesTest, LktKeepsTheWindowsOuterBounds) {
+  TTableForm* form = MakeSteam();
+  form->WindowLeft = 30;
+  form->WindowTop = -4;
+  form->WindowWidth = 420;
+  form->WindowHeight = 250;
+  const std::string path = Path("bounds.lkt");
+  ASSERT_TRUE(WriteLookupFile(path));
+  const std::string bytes = Read(path);
+  ASSERT_GE(bytes.size(), 24u);
+  // 30, -4, 450, 246 little-endian.
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x1E\x00\xFC\xFF\xC2\x01\xF6\x00", 8));
+  ResetTablesState();
+  ASSERT_EQ(ReadLookupFile(path), 0);
+  form = TableForms[size_t(kLookupTableKind)].get();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->WindowWidth, 420);
+  EXPECT_EQ(form->WindowHeight, 250);
+  EXPECT_TRUE(form->WindowSizeRead);
+  // Written again unchanged, the rectangle's size is kept.
+  form->WindowSizeRead = false;
+  ASSERT_TRUE(WriteLookupFile(Path("again.lkt")));
+  const std::string again = Read(Path("again.lkt"));
+  EXPECT_EQ(again.substr(again.size() - 4), std::string("\xA4\x01\xFA\x00", 4)) << "right 420, bottom 250 from 0, 0";
+
+  std::string inverted = bytes;
+  inverted.replace(inverted.size() - 8, 8, std::string("\x64\x00\x64\x00\x0A\x00\x0A\x00", 8));
+  std::ofstream(Path("inverted.lkt"), std::ios::binary) << inverted;
+  ResetTablesState();
+  MakeSteam();
+  const int32_t width = TableForms[size_t(kLookupTableKind)]->WindowWidth;
+  ASSERT_EQ(ReadLookupFile(Path("inverted.lkt")), 0);
+  form = TableForms[size_t(kLookupTableKind)].get();
+  EXPECT_EQ(form->WindowWidth, width);
+  EXPECT_FALSE(form->WindowSizeRead);
+  CalcErrorCode = 0;
+}
+
 TEST_F(LookupTableFilesTest, SaveLookupAfterASolve) {
   MakeSteam();
   const std::string out = Path("saved.csv");
@@ -185,6 +229,93 @@ TEST_F(LookupTableFilesTest, TextFileWithFormatsAndStrings) {
   EXPECT_TRUE(IsBlank(record.Columns[1].Values[3]));
 }
 
+// The "S" column of a text lookup file solved through LOOKUP$ and
+// LOOKUP$ROW: by the file's name (the equations' reader) and by the tab the
+// window read it into, with the string the Solution shows.
+TEST_F(LookupTableFilesTest, StringColumnSolvedThroughLookupDollar) {
+  const std::string path = Path("Phases.txt");
+  std::ofstream(path, std::ios::binary) << "-1 -2\r\nF2 Temp [C]\r\nS0 Phase\r\n"
+                                           "10\t'liquid'\t\r\n20\t'liquid'\t\r\n100\t'two phase'\t\r\n"
+                                           "150\t' '\t\r\n200\t'vapour'\t\r\n";
+  auto text = [this](const std::string& name) {
+    const TVariableRecord* v = MainProgramUnit->Variable(VariableIndex(name));
+    return v != nullptr ? StringConstText(int32_t(v->Value)) : std::string("(none)");
+  };
+  Solve("F$ = '" + path + "'\r\nP$ = LOOKUP$(F$, 3, 'Phase')\r\nQ$ = LOOKUP$(F$, 5, 2)\r\n"
+        "r = LOOKUP$ROW(F$, 'Phase', 'two phase')\r\nt = LOOKUP(F$, 3, 'Temp')",
+        "r");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(text("P$"), "two phase");
+  EXPECT_EQ(text("Q$"), "vapour");
+  const TVariableRecord* p = MainProgramUnit->Variable(VariableIndex("P$"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(SolutionValueText(*p).find("two phase"), std::string::npos) << SolutionValueText(*p);
+  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("r"))->Value, 3.0L);
+  EXPECT_NEAR(double(MainProgramUnit->Variable(VariableIndex("t"))->Value), 100.0, 1E-9);
+
+  // The same file read into the window: the tab "Phases" answers alike,
+  // and the string search ignores case.
+  ASSERT_EQ(ReadLookupFile(path), 0);
+  Solve("P$ = LOOKUP$('Phases', 3, 'Phase')\r\nQ$ = LOOKUP$('Phases', 1, 2)\r\n"
+        "r = LOOKUP$ROW('Phases', 'Phase', 'LIQUID')",
+        "r");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(text("P$"), "two phase");
+  EXPECT_EQ(UpperCaseText(text("Q$")), "LIQUID") << "one constant, spelt as last written";
+  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("r"))->Value, 1.0L);
+  EXPECT_TRUE(IsBlank(FindColumn(TableForms[size_t(kLookupTableKind)]->Columns, 2)->Cell(4)))
+      << "\"' '\" is a blank cell in the window as for the equations";
+  // The blank string of row 4 is no value: reading it, or a search that
+  // passes it, is error 67 on that cell.
+  for (const char* equation : {"S$ = LOOKUP$('Phases', 4, 'Phase')", "r = LOOKUP$ROW('Phases', 'Phase', 'vapour')",
+                               "S$ = LOOKUP$(F$, 4, 2)\r\nF$ = '" }) {
+    std::string text = equation;
+    if (text.back() == '\'') text += path + "'";
+    platform.alerts.clear();
+    Solve(text, "r");
+    EXPECT_EQ(CalcErrorCode, kMsgNonNumericTableValue) << equation;
+    ASSERT_FALSE(platform.alerts.empty()) << equation;
+    EXPECT_NE(platform.alerts.back().text.find("row 4, column 2"), std::string::npos) << platform.alerts.back().text;
+    CalcErrorCode = 0;
+  }
+}
+
+// Every display style through the text form: E, F and automatic come back
+// as written with their digits; style 2 (written "N") reads back as
+// automatic; a string column stays a string column.
+TEST_F(LookupTableFilesTest, TextFormKeepsStylesAndDigits) {
+  TTableForm* form = MakeLookup(5, 2, "Styles");
+  const uint8_t styles[5] = {kStyleExponential, kStyleFixed, kStyleExponentialSet, kStyleAutomatic,
+                             kStyleStringConstant};
+  int32_t k = 0;
+  for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next, ++k) {
+    c->Format = {styles[k], uint8_t(k + 2)};
+    c->Name = "c" + std::to_string(k + 1);
+    c->SetCell(1, k + 0.5L);
+  }
+  TTableColumnRecord* last = FindColumn(form->Columns, 5);
+  last->IsString = 1;
+  last->SetCell(1, Extended(StringConstIndex("steel")));
+  last->SetCell(2, Extended(StringConstIndex("copper")));
+  form->MultipleTableRefresh();
+  ASSERT_TRUE(WriteLookupFile(Path("styles.txt")));
+  EXPECT_EQ(Read(Path("styles.txt")).substr(0, 41), "2 -5\r\nE2 c1\r\nF3 c2\r\nN4 c3\r\nA5 c4\r\nS6 c5\r\n");
+  ResetTablesState();
+  ASSERT_EQ(ReadLookupFile(Path("styles.txt")), 0);
+  form = TableForms[size_t(kLookupTableKind)].get();
+  ASSERT_NE(form, nullptr);
+  const uint8_t expected[5] = {kStyleExponential, kStyleFixed, kStyleAutomatic, kStyleAutomatic, kStyleStringConstant};
+  k = 0;
+  for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next, ++k) {
+    EXPECT_EQ(c->Format.Style, expected[k]) << "column " << k + 1;
+    EXPECT_EQ(c->Format.Digits, k + 2) << "column " << k + 1;
+    EXPECT_EQ(c->Name, "c" + std::to_string(k + 1));
+  }
+  EXPECT_EQ(k, 5);
+  EXPECT_EQ(FindColumn(form->Columns, 2)->Cell(1), 1.5L);
+  EXPECT_EQ(StringConstText(int32_t(FindColumn(form->Columns, 5)->Cell(2))), "copper");
+}
+
 TEST_F(LookupTableFilesTest, CsvColumnsFromTheFirstLine) {
   for (const char* body : {"1,2,3\r\n4,5,6\r\n", "1,2,3,\r\n4,5,6,\r\n"}) {
     ResetTablesState();
@@ -198,6 +329,15 @@ TEST_F(LookupTableFilesTest, CsvColumnsFromTheFirstLine) {
     ASSERT_TRUE(ReadTextLookupFile(path, record)) << body;
     EXPECT_EQ(record.ColumnCount, 3) << body;
     EXPECT_EQ(record.Columns[2].Values[1], 6.0L) << body;
+    // An equation reads the third column by the file's name.
+    LookupFileList.clear();
+    EXPECT_EQ(Solve("x = LOOKUP('" + path + "', 2, 3)", "x"), 6.0L) << body;
+    EXPECT_EQ(CalcErrorCode, 0) << body;
+    // A fourth column does not exist: the last one is read, with a warning.
+    platform.alerts.clear();
+    EXPECT_EQ(Solve("x = LOOKUP('" + path + "', 2, 4)", "x"), 6.0L) << body;
+    EXPECT_EQ(platform.alerts.size(), 1u) << body << ": the warnings prompt";
+    CalcErrorCode = 0;
   }
 }
 
@@ -352,10 +492,12 @@ TEST_F(LookupTableCommandsTest, OpenRecordsEachFileReadAndStopsAtTheFirstError) 
   std::ofstream(Path("b.txt"), std::ios::binary) << "3 1\r\n5\r\n";
   std::ofstream(Path("c.txt"), std::ios::binary) << "1 1\r\n7\r\n";
   std::vector<std::string> macro;
+  const int64_t clears = CompiledEquationsClears;
   const int32_t read = OpenLookupFiles({Path("a.txt"), Path("b.txt"), Path("c.txt")},
                                        [&](const std::string& line) { macro.push_back(line); });
   EXPECT_EQ(read, 1);
   EXPECT_EQ(CalcErrorCode, kMsgLookupReadError);
+  EXPECT_EQ(CompiledEquationsClears, clears + 1) << "equations compiled against the old tabs go";
   ASSERT_EQ(macro.size(), 1u);
   EXPECT_EQ(macro[0], "OpenLookup " + Path("a.txt"));
   EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);

@@ -1,8 +1,12 @@
 #include "tables/table_services.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,52 @@ TEST_F(TableServicesTest, NewDocumentFreesTheLookupFilesItsEquationsLoaded) {
   EXPECT_EQ(LookupFileList[0]->TableId, 1);
   EXPECT_EQ(LookupFileList[1]->TableId, 3);
   LookupFileList.clear();
+}
+
+// The same through a solve: a file the equations loaded goes with File >
+// New, one a library routine loaded while the library was read stays, and
+// the freed file's identifier is not given out again.
+TEST_F(TableServicesTest, NewDocumentKeepsOnlyTheLibrarysLookupFiles) {
+  InstallTableServices();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("voq_reset_lookup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string own = (dir / "own.csv").string();
+  const std::string lib = (dir / "libdata.csv").string();
+  const std::string library = (dir / "lookups.lib").string();
+  std::ofstream(own, std::ios::binary) << "1,2\r\n";
+  std::ofstream(lib, std::ios::binary) << "7,8\r\n";
+  std::ofstream(library, std::ios::binary) << "FUNCTION g(i)\r\ng := LOOKUP('" << lib << "', 1, i)\r\nEND\r\n";
+  LookupFileList.clear();
+  editor.SetText("$INCLUDE " + library + "\r\nx = g(2) + LOOKUP('" + own + "', 1, 1)");
+  EquationsCompiled = false;
+  CheckOnlyMode = false;
+  CompileEquations(false, false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_NEAR(double(Var("x")->Value), 9.0, 1E-9);
+  ASSERT_EQ(LookupFileList.size(), 2u);
+  int32_t libraryId = 0;
+  int32_t highest = 0;
+  for (const auto& file : LookupFileList) {
+    if (file->FromLibrary) libraryId = file->TableId;
+    highest = std::max(highest, file->TableId);
+  }
+  ASSERT_NE(libraryId, 0) << "the library's file is marked";
+  ResetDocument();
+  ASSERT_EQ(LookupFileList.size(), 1u);
+  EXPECT_EQ(LookupFileList[0]->TableId, libraryId);
+  EXPECT_TRUE(LookupFileList[0]->FromLibrary);
+  // The next file loaded takes a new identifier.
+  editor.SetText("y = LOOKUP('" + own + "', 1, 2)");
+  EquationsCompiled = false;
+  CompileEquations(false, false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  for (const auto& file : LookupFileList) {
+    if (!file->FromLibrary) {
+      EXPECT_GT(file->TableId, highest);
+    }
+  }
+  LookupFileList.clear();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TableServicesTest, AccessReadsTheTableModel) {

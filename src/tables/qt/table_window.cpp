@@ -337,8 +337,40 @@ void TTableWindow::Refresh() {
     rebuilding_ = false;
   }
   f->ManageRowInfo();
+  // The read size waits until the window is in its work area (or shown
+  // on its own), where its frame is known.
+  if (f->WindowSizeRead && (mdiArea() != nullptr || isVisible())) {
+    f->WindowSizeRead = false;
+    TakeReadSize(f->WindowWidth, f->WindowHeight);
+  }
+  KeepBounds();
   view_->SyncScrollBars();
   view_->viewport()->update();
+}
+
+void TTableWindow::TakeReadSize(int32_t outerWidth, int32_t outerHeight) {
+  if (isMaximized() || isMinimized()) return;
+  // A file may come from a larger screen: the window stays within the
+  // area it lives in.
+  if (mdiArea() != nullptr) {
+    const QSize area = ClientSize();
+    outerWidth = std::min(outerWidth, area.width());
+    outerHeight = std::min(outerHeight, area.height());
+  }
+  // The rectangle is the outer one; a top-level window is sized by its
+  // client area, inside the frame the window system adds.
+  const QSize frame = frameGeometry().size() - size();
+  resize(std::max(1, outerWidth - frame.width()), std::max(1, outerHeight - frame.height()));
+}
+
+void TTableWindow::KeepBounds() {
+  TTableForm* f = grid_.Form();
+  if (f == nullptr || f->TableKind != kLookupTableKind || f->WindowSizeRead || isMaximized() || isMinimized()) return;
+  const QRect outer = frameGeometry();
+  f->WindowLeft = outer.x();
+  f->WindowTop = outer.y();
+  f->WindowWidth = outer.width();
+  f->WindowHeight = outer.height();
 }
 
 void TTableWindow::FormActivate() {
@@ -514,6 +546,12 @@ void TTableWindow::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
   grid_.CopyColumnWidths();
   SnapToGrid();
+  KeepBounds();
+}
+
+void TTableWindow::moveEvent(QMoveEvent* event) {
+  TGForm::moveEvent(event);
+  KeepBounds();
 }
 
 QImage TTableWindow::Picture() {

@@ -92,6 +92,7 @@ class TTableWindow : public TGForm {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -101,6 +102,11 @@ class TTableWindow : public TGForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void MenuItemChosen(const std::string& item, int32_t tag);
+  // The outer size a lookup file stored, given to the window.
+  void TakeReadSize(int32_t outerWidth, int32_t outerHeight);
+  // The lookup window's outer bounds into its model, which ".LKT" files
+  // store.
+  void KeepBounds();
 
   TTableGrid grid_;
   std::unique_ptr<TQtTableDialogs> ownDialogs_;

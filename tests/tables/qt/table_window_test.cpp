@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -199,6 +201,74 @@ TEST_F(TableWindowTest, LookupWindowAfterOpeningATextLookupFile) {
   EXPECT_GT(CountPixels(image, 1, 0, dark), 10) << path;
   EXPECT_GT(CountPixels(image, 2, 0, dark), 10) << path;
   EXPECT_GT(CountPixels(image, 2, 5, dark), 3) << "the last row's value is drawn";
+}
+
+// A lookup window in a main window's work area keeps its outer bounds
+// (caption and frame included) in its model; an ".LKT" file stores them
+// and, read back, gives the window that outer size again.
+TEST_F(TableWindowTest, LktFileStoresAndRestoresTheWindowsOuterBounds) {
+  const std::string dir = testing::MakeTempFolder("voq_lkt_bounds");
+  const std::string file = dir + "/First.txt";
+  {
+    // Thirty rows, so the window's height is not bounded by the table's.
+    std::ofstream out(file, std::ios::binary);
+    out << "30 2\r\n";
+    for (int r = 1; r <= 30; ++r) out << r << '\t' << 2 * r << "\r\n";
+  }
+  ASSERT_EQ(ReadLookupFile(file), 0);
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  Show(kLookupTableKind);
+  TTableWindow* table = window_.get();
+  area.addSubWindow(table);
+  table->Show();
+  table->move(40, 30);
+  table->resize(520, 320);
+  QWidget* client = table->widget();
+  ASSERT_TRUE(WaitFor([&] { return client->height() > 0 && client->height() < table->height(); }));
+  QTest::qWait(50);
+  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  const QRect stored = table->geometry();
+  EXPECT_EQ(form->WindowLeft, stored.x());
+  EXPECT_EQ(form->WindowTop, stored.y());
+  EXPECT_EQ(form->WindowWidth, stored.width()) << "outer width, frame included";
+  EXPECT_EQ(form->WindowHeight, stored.height()) << "outer height, caption included";
+  EXPECT_GT(form->WindowHeight, client->height());
+  const std::string lkt = dir + "/Bounds.lkt";
+  ASSERT_TRUE(WriteLookupFile(lkt));
+  std::ifstream in(lkt, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 24u);
+  auto word = [&](size_t from) { return int(int16_t(uint8_t(bytes[from]) | uint8_t(bytes[from + 1]) << 8)); };
+  const size_t at = bytes.size() - 8;
+  EXPECT_EQ(QRect(QPoint(word(at), word(at + 2)), QPoint(word(at + 4) - 1, word(at + 6) - 1)), stored);
+
+  // Another size, then the file read into a new tab: the window has the
+  // stored outer size again.
+  table->resize(stored.width(), 200);
+  ASSERT_TRUE(WaitFor([&] { return table->height() < stored.height(); }));
+  EXPECT_EQ(form->WindowHeight, table->height());
+  ASSERT_EQ(ReadLookupFile(lkt), 0);
+  table->Refresh();
+  ASSERT_TRUE(WaitFor([&] { return table->size() == stored.size(); }))
+      << table->width() << "x" << table->height() << " for " << stored.width() << "x" << stored.height();
+  EXPECT_FALSE(form->WindowSizeRead);
+  EXPECT_EQ(form->TabCaptions.size(), 2u);
+  // The picture of the whole window, caption and frame included, is the
+  // stored outer size; its caption strip is drawn.
+  const QImage image = table->grab().toImage();
+  const std::string picture = testing::SaveTestPicture(image, "lookup_window_outer_bounds.png");
+  EXPECT_EQ(image.size(), stored.size()) << picture;
+  std::set<QRgb> captionColours;
+  const int captionHeight = client->mapTo(table, QPoint(0, 0)).y();
+  for (int y = 0; y < captionHeight; ++y)
+    for (int x = 0; x < image.width(); x += 2) captionColours.insert(image.pixel(x, y));
+  EXPECT_GT(captionHeight, 10) << picture;
+  EXPECT_GT(captionColours.size(), 2u) << picture;
+  area.removeSubWindow(table);
+  table->setParent(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TableWindowTest, PictureShowsEnteredAndComputedCellsInTheirColours) {
