@@ -65,6 +65,20 @@ class Canvas {
   TPenStyle PenStyle() const { return penStyle_; }
   void MoveTo(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
   TCanvasPoint Position() const { return position_; }
+  // The clip rectangle: nothing is drawn outside it (its right and bottom
+  // edges outside, as for every rectangle here). None at first: the whole
+  // device. The plot's curve steps clip to their frame this way on screen.
+  void SetClipRect(const TRect& rect) {
+    clip_ = rect;
+    clipped_ = true;
+    ClipChanged();
+  }
+  void ClearClipRect() {
+    clipped_ = false;
+    ClipChanged();
+  }
+  bool HasClipRect() const { return clipped_; }
+  const TRect& ClipRect() const { return clip_; }
 
   // --- Drawing and measuring in the current state ---
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
@@ -81,6 +95,9 @@ class Canvas {
 
  protected:
   void SetPosition(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
+  // Called after every change of the clip rectangle: a device canvas
+  // hands it to its device.
+  virtual void ClipChanged() {}
 
  private:
   TCanvasFont font_;
@@ -91,11 +108,15 @@ class Canvas {
   int32_t penWidth_ = 1;
   TPenStyle penStyle_ = TPenStyle::Solid;
   TCanvasPoint position_;
+  TRect clip_;
+  bool clipped_ = false;
 };
 
 // One recorded operation.
 struct TCanvasOperation {
-  enum Kind : int32_t { kTextOut, kLine, kFillRect, kFrameRect, kPolygon, kEllipse };
+  // kClip: the clip rectangle set (X, Y, X2, Y2; Transparent false) or
+  // cleared (Transparent true).
+  enum Kind : int32_t { kTextOut, kLine, kFillRect, kFrameRect, kPolygon, kEllipse, kClip };
   Kind Operation = kTextOut;
   int32_t X = 0;    // text: the cell's left; line: start; shapes: left
   int32_t Y = 0;
@@ -130,6 +151,10 @@ class RecordingCanvas : public Canvas {
   // All recorded texts joined, for quick checks.
   std::string AllText() const;
 
+ protected:
+  void ClipChanged() override;
+
+ public:
   std::vector<TCanvasOperation> Operations;
 };
 

@@ -36,6 +36,9 @@ class PrintSurfaceCanvas : public Canvas {
   void FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour) override;
   void FillEllipse(const TRect& rect, TRgb colour) override;
 
+ protected:
+  void ClipChanged() override;
+
  private:
   using Key = std::tuple<std::string, int32_t, bool, bool, bool, int32_t>;
   static Key KeyOf(const TCanvasFont& font);
