@@ -106,6 +106,8 @@ class TPlotPainter {
   bool X2ScaleExists() const;
   bool Y2ScaleExists() const;
   void SetCurve(const TPlotLineRecord* curve) { curve_ = curve; }
+  // The canvas of this pass (the window's, a copy's, a page's).
+  Canvas& DrawCanvas() const { return canvas_; }
 
   TPlotColourRule ColourRule;
   bool DrawingExternal = false;
