@@ -16,6 +16,7 @@
 #include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/plot_window.h"
 #include "shell/result_windows.h"
 #include "shell/shell_state.h"
 #include "tables/qt/linear_regression_dlg.h"
@@ -233,6 +234,7 @@ void TTableWindows::SetDocumentCaption(const std::string& fileName) {
 }
 void TTableWindows::ArrangeWindows(const TWindowArrangement& plan) {
   OpenDocumentTableWindows();
+  OpenDocumentPlotWindow();
   if (files_ != nullptr) files_->ArrangeWindows(plan);
 }
 
@@ -261,6 +263,7 @@ void TTableWindows::ShowTableWindow(int32_t kind) {
 }
 
 void TTableWindows::ResetResultWindows() {
+  ClosePlotWindow();
   HideResidualsWindow();
   FreeDebugWindow();
 }

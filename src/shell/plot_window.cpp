@@ -1,0 +1,73 @@
+#include "shell/plot_window.h"
+
+#include <QMdiArea>
+
+#include "core/program_flags.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "tables/qt/tab_info_dlg.h"
+
+namespace voq {
+
+namespace {
+
+TPlotForm* programForm = nullptr;
+
+}  // namespace
+
+int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title, int32_t& position,
+                                  int32_t tabCount) {
+  DialogOpen = true;
+  TTabInfoDlg dialog(PlotWindow());
+  dialog.setObjectName(QStringLiteral("TTabInfoDlg"));
+  dialog.SetPlotMode();
+  dialog.Setup(caption, title, position, tabCount);
+  const int result = dialog.exec();
+  if (result == 1) {
+    title = dialog.Title();
+    position = dialog.Position();
+  }
+  DialogOpen = false;
+  return result;
+}
+
+TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
+  form_ = new TPlotForm(dialog_);
+  window_.MdiArea()->addSubWindow(form_);
+  form_->Hide();
+  WindowList[kPlotWindow] = form_;
+  programForm = form_;
+  window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
+}
+
+TPlotWindows::~TPlotWindows() {
+  if (WindowList[kPlotWindow] == form_) WindowList[kPlotWindow] = nullptr;
+  if (programForm == form_) programForm = nullptr;
+  delete form_;
+}
+
+void TPlotWindows::ShowPlotWindow() {
+  if (PlotList.empty()) return;
+  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
+  form_->SyncTabs();
+  window_.ShowAndFocus(kPlotWindow);
+}
+
+TPlotForm* PlotWindow() { return programForm; }
+
+void ClosePlotWindow() {
+  if (programForm == nullptr) return;
+  programForm->SyncTabs();
+  programForm->Hide();
+}
+
+void OpenDocumentPlotWindow() {
+  if (programForm == nullptr || PlotList.empty()) return;
+  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
+  programForm->SyncTabs();
+}
+
+}  // namespace voq
