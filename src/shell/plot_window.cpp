@@ -1,6 +1,9 @@
 #include "shell/plot_window.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <functional>
 
 #include "core/program_flags.h"
 #include "plots/plot_working_copy.h"
@@ -41,6 +44,28 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   WindowList[kPlotWindow] = form_;
   programForm = form_;
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
+  // Edit > Undo in the Plot window exchanges the plot with its one-step
+  // undo copy (a second Undo redoes); the other windows keep their own.
+  std::function<void()> previous = window_.Handler("Undo1");
+  window_.SetHandler("Undo1", [this, previous] {
+    if (PlotWindowActive()) {
+      if (PlotWorkingCopy.UndoEnabled()) {
+        PlotWorkingCopy.doUndo();
+        form_->SInvalidate();
+      }
+      return;
+    }
+    if (previous) previous();
+  });
+  if (QMenu* edit = window_.Menu("Edit1")) {
+    QObject::connect(edit, &QMenu::aboutToShow, form_, [this] {
+      if (PlotWindowActive()) window_.Action("Undo1")->setEnabled(PlotWorkingCopy.UndoEnabled());
+    });
+  }
+}
+
+bool TPlotWindows::PlotWindowActive() const {
+  return form_->isVisible() && window_.MdiArea()->activeSubWindow() == form_;
 }
 
 TPlotWindows::~TPlotWindows() {

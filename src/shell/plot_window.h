@@ -1,6 +1,7 @@
 #pragma once
 // The Plot window in the program: made hidden with the main window in its
-// WindowList slot (9), shown by the Plot Window tool button, its tab dialog
+// WindowList slot (9), shown by the Plot Window tool button, Edit > Undo
+// on its plot's undo copy, its tab dialog
 // the tables' TTabInfoDlg in plot mode; closed with its tabs dropped by a
 // document reset, and given the read document's plots before the File
 // menu arranges the windows.
@@ -32,6 +33,8 @@ class TPlotWindows {
   // The Plot Window tool button: the window shown on its plot, when there
   // is one.
   void ShowPlotWindow();
+  // The Plot window is shown and is the active child window.
+  bool PlotWindowActive() const;
 
  private:
   TVOQ_D& window_;

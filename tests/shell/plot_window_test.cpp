@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
@@ -153,6 +155,30 @@ TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
   EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Pressure"));
   EXPECT_EQ(PlotList[1]->PlotName, "Pressure");
   EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(PlotWindowTest, EditUndoExchangesThePlotWithItsUndoCopy) {
+  MakePlots(1);
+  NewText(1, "label", 0, 0, 0, 12, 0, 0, 0);
+  ShowByButton();
+  window_->MdiArea()->setActiveSubWindow(Form());
+  QMenu* edit = window_->Menu("Edit1");
+  QAction* undo = window_->Action("Undo1");
+  emit edit->aboutToShow();
+  EXPECT_FALSE(undo->isEnabled());  // no undo copy yet
+  TPlotTextRecord& item = *PlotList[0]->TextItems[0];
+  const int16_t left = item.TextRect.Left;
+  PlotWorkingCopy.MakeUndo(1);
+  PlotList[0]->TextItems[0]->TextRect.Left = int16_t(left + 40);  // the item moved
+  emit edit->aboutToShow();
+  EXPECT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left);
+  undo->trigger();  // a second Undo redoes
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left + 40);
+  PlotWorkingCopy.ClearUndo();
+  emit edit->aboutToShow();
+  EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(PlotWindowTest, EnterCommitsTheFocusedEditAndGoesNoFurther) {
