@@ -38,11 +38,17 @@ int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title
 }
 
 TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
-  form_ = new TPlotForm(dialog_);
-  window_.MdiArea()->addSubWindow(form_);
-  form_->Hide();
-  WindowList[kPlotWindow] = form_;
-  programForm = form_;
+  auto* form = new TPlotForm(dialog_);
+  form_ = form;
+  window_.MdiArea()->addSubWindow(form);
+  form->Hide();
+  WindowList[kPlotWindow] = form;
+  programForm = form;
+  // Freed with the main window: its slot and the program's reference go.
+  QObject::connect(form, &QObject::destroyed, [form] {
+    if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
+    if (programForm == form) programForm = nullptr;
+  });
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
@@ -64,18 +70,22 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   }
 }
 
+TPlotForm* TPlotWindows::Form() const { return form_.data(); }
+
 bool TPlotWindows::PlotWindowActive() const {
-  return form_->isVisible() && window_.MdiArea()->activeSubWindow() == form_;
+  return form_ != nullptr && form_->isVisible() && window_.MdiArea()->activeSubWindow() == form_.data();
 }
 
 TPlotWindows::~TPlotWindows() {
-  if (WindowList[kPlotWindow] == form_) WindowList[kPlotWindow] = nullptr;
-  if (programForm == form_) programForm = nullptr;
-  delete form_;
+  TPlotForm* form = form_.data();
+  if (programForm == form || form == nullptr) programForm = nullptr;
+  if (form == nullptr) return;
+  if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
+  delete form;
 }
 
 void TPlotWindows::ShowPlotWindow() {
-  if (PlotList.empty()) return;
+  if (form_ == nullptr || PlotList.empty()) return;
   if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);

@@ -5,6 +5,7 @@
 // the tables' TTabInfoDlg in plot mode; closed with its tabs dropped by a
 // document reset, and given the read document's plots before the File
 // menu arranges the windows.
+#include <QPointer>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,7 @@ class TPlotWindows {
   TPlotWindows(const TPlotWindows&) = delete;
   TPlotWindows& operator=(const TPlotWindows&) = delete;
 
-  TPlotForm* Form() const { return form_; }
+  TPlotForm* Form() const;
   // The Plot Window tool button: the window shown on its plot, when there
   // is one.
   void ShowPlotWindow();
@@ -39,7 +40,9 @@ class TPlotWindows {
  private:
   TVOQ_D& window_;
   TQtPlotTabDialog dialog_;
-  TPlotForm* form_ = nullptr;
+  // The main window's MDI area owns the window once it is added; a main
+  // window freed first takes it along.
+  QPointer<TPlotForm> form_;
 };
 
 // The program's Plot window, nullptr without one.
