@@ -566,9 +566,9 @@ void TPlotPainter::DrawZeroLines(const TPlotLineRecord& curve) {
 }
 
 void TPlotPainter::DrawCurveSteps(const TPlotLineRecord& curve) {
-  if (!DrawCurveData) return;
+  if (!CurvePainter) return;
   if (DrawingExternal) {
-    DrawCurveData(*this, curve);
+    CurvePainter(*this, curve);
     return;
   }
   const bool hadClip = canvas_.HasClipRect();
@@ -581,7 +581,7 @@ void TPlotPainter::DrawCurveSteps(const TPlotLineRecord& curve) {
     clip.Bottom = std::max(clip.Top, std::min(clip.Bottom, previous.Bottom));
   }
   canvas_.SetClipRect(clip);
-  DrawCurveData(*this, curve);
+  CurvePainter(*this, curve);
   curve_ = &curve;  // a painter may have drawn through SetCurve
   if (hadClip) {
     canvas_.SetClipRect(previous);

@@ -107,7 +107,7 @@ class TPlotPainter {
   bool Y2ScaleExists() const;
   void SetCurve(const TPlotLineRecord* curve) { curve_ = curve; }
   // The canvas of this pass (the window's, a copy's, a page's).
-  Canvas& DrawCanvas() const { return canvas_; }
+  Canvas& DrawCanvas() { return canvas_; }
 
   TPlotColourRule ColourRule;
   bool DrawingExternal = false;
@@ -131,7 +131,7 @@ class TPlotPainter {
   // while it runs, and given its own clip back afterwards; drawn
   // externally the painters clip each segment with ClipSegment instead.
   // Empty: the curves draw nothing (only axes, frame and zero lines).
-  std::function<void(TPlotPainter&, const TPlotLineRecord&)> DrawCurveData;
+  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
 
  private:
   void DrawCurveWithAxes(const TPlotLineRecord& curve);

@@ -302,7 +302,7 @@ TEST(PlotCurveClip, CurveStepsClipToTheFrameAndRestoreTheClip) {
   RecordingCanvas canvas;
   TPlotPainter painter(canvas, axes);
   std::vector<std::pair<bool, TRect>> seen;
-  painter.DrawCurveData = [&](TPlotPainter&, const TPlotLineRecord& c) {
+  painter.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord& c) {
     EXPECT_EQ(&c, &curve);
     seen.emplace_back(canvas.HasClipRect(), canvas.ClipRect());
   };
@@ -326,7 +326,7 @@ TEST(PlotCurveClip, CurveStepsClipToTheFrameAndRestoreTheClip) {
   clipped.SetClipRect(TRect{0, 0, 250, 200});
   TPlotPainter inner(clipped, axes);
   TRect during{};
-  inner.DrawCurveData = [&](TPlotPainter&, const TPlotLineRecord&) { during = clipped.ClipRect(); };
+  inner.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord&) { during = clipped.ClipRect(); };
   inner.DisplayPlot();
   EXPECT_EQ(ClipTestRect(during), (std::vector<int32_t>{100, 50, 250, 200}));
   EXPECT_TRUE(clipped.HasClipRect());
@@ -337,7 +337,7 @@ TEST(PlotCurveClip, CurveStepsClipToTheFrameAndRestoreTheClip) {
   TPlotPainter copy(external, axes);
   copy.DrawingExternal = true;
   bool clippedDuring = true;
-  copy.DrawCurveData = [&](TPlotPainter&, const TPlotLineRecord&) { clippedDuring = external.HasClipRect(); };
+  copy.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord&) { clippedDuring = external.HasClipRect(); };
   copy.DisplayPlot();
   EXPECT_FALSE(clippedDuring);
   for (const TCanvasOperation& op : external.Operations) EXPECT_NE(op.Operation, TCanvasOperation::kClip);

@@ -292,7 +292,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
   sceneViewer_->hide();
   QtCanvas canvas(painter);
   TPlotPainter plot(canvas, axes);
-  plot.DrawCurveData = DrawCurveData;
+  plot.CurvePainter = CurvePainter;
   plot.MakeResizeRect();
   plot.DisplayPlot();
   drawnExtent_ = plot.DrawnExtent;

@@ -92,8 +92,8 @@ class TPlotForm : public TGForm {
   std::function<void()> PropertiesCommand;
   std::function<void(int32_t what)> CutCommand;
   std::function<void()> CopyCommand;
-  // The curves' data, error bars and symbols (TPlotPainter::DrawCurveData).
-  std::function<void(TPlotPainter&, const TPlotLineRecord&)> DrawCurveData;
+  // The curves' data, error bars and symbols (TPlotPainter::CurvePainter).
+  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
 
   // Paints the shown plot on painter (the view's paint event); the
   // drawing state of the pass stays readable afterwards.

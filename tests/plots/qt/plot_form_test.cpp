@@ -142,7 +142,7 @@ TEST_F(PlotFormTest, AxesPlotPictureTicksAndFrameClippedCurve) {
   AxesPlot();
   // The curves' call point: a red line across the whole window, which the
   // frame clip must cut at the frame's edges.
-  form_->DrawCurveData = [](TPlotPainter& painter, const TPlotLineRecord&) {
+  form_->CurvePainter = [](TPlotPainter& painter, const TPlotLineRecord&) {
     Canvas& canvas = painter.DrawCanvas();
     canvas.SetPen(0xFF0000, 3);
     canvas.MoveTo(10, 200);
