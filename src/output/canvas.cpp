@@ -79,6 +79,19 @@ void RecordingCanvas::FillPolygon(const std::vector<TCanvasPoint>& points, TRgb 
   Operations.push_back(std::move(op));
 }
 
+void RecordingCanvas::ClipChanged() {
+  TCanvasOperation op;
+  op.Operation = TCanvasOperation::kClip;
+  op.Transparent = !HasClipRect();
+  if (HasClipRect()) {
+    op.X = ClipRect().Left;
+    op.Y = ClipRect().Top;
+    op.X2 = ClipRect().Right;
+    op.Y2 = ClipRect().Bottom;
+  }
+  Operations.push_back(std::move(op));
+}
+
 void RecordingCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   FillRect(rect, colour);
   Operations.back().Operation = TCanvasOperation::kEllipse;

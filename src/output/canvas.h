@@ -81,6 +81,20 @@ class Canvas {
   TPenStyle PenStyle() const { return penStyle_; }
   void MoveTo(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
   TCanvasPoint Position() const { return position_; }
+  // The clip rectangle: nothing is drawn outside it (its right and bottom
+  // edges outside, as for every rectangle here). None at first: the whole
+  // device. The plot's curve steps clip to their frame this way on screen.
+  void SetClipRect(const TRect& rect) {
+    clip_ = rect;
+    clipped_ = true;
+    ClipChanged();
+  }
+  void ClearClipRect() {
+    clipped_ = false;
+    ClipChanged();
+  }
+  bool HasClipRect() const { return clipped_; }
+  const TRect& ClipRect() const { return clip_; }
 
   // --- Drawing and measuring in the current state ---
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
@@ -102,6 +116,9 @@ class Canvas {
 
  protected:
   void SetPosition(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
+  // Called after every change of the clip rectangle: a device canvas
+  // hands it to its device.
+  virtual void ClipChanged() {}
 
  private:
   TCanvasFont font_;
@@ -112,6 +129,8 @@ class Canvas {
   int32_t penWidth_ = 1;
   TPenStyle penStyle_ = TPenStyle::Solid;
   TCanvasPoint position_;
+  TRect clip_;
+  bool clipped_ = false;
 };
 
 // One recorded operation.
@@ -125,6 +144,9 @@ struct TCanvasOperation {
     kEllipse,
     kOutlinedPolygon,  // DrawPolygon: Colour, PenWidth, Style the pen; Brush the fill
     kOutlinedEllipse,  // DrawEllipse: as above, X .. Y2 the rectangle
+    // The clip rectangle set (X, Y, X2, Y2; Transparent false) or cleared
+    // (Transparent true).
+    kClip,
   };
   Kind Operation = kTextOut;
   int32_t X = 0;    // text: the cell's left; line: start; shapes: left
@@ -164,6 +186,10 @@ class RecordingCanvas : public Canvas {
   // All recorded texts joined, for quick checks.
   std::string AllText() const;
 
+ protected:
+  void ClipChanged() override;
+
+ public:
   std::vector<TCanvasOperation> Operations;
 };
 

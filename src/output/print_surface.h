@@ -68,6 +68,11 @@ class PrintSurface {
                         int32_t /*width*/) {}
   virtual void FillRect(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/,
                         uint32_t /*rgb*/) {}
+  // Clips the following drawing to the rectangle (right and bottom
+  // outside), or stops clipping when clipped is false. A surface that
+  // cannot clip may ignore it.
+  virtual void SetClip(bool /*clipped*/, int32_t /*left*/, int32_t /*top*/, int32_t /*right*/,
+                       int32_t /*bottom*/) {}
 
   // The preview: makes the page-sized picture (false when it cannot), then
   // for each finished page shows it and waits for the user's Next, Back or

@@ -67,6 +67,11 @@ void PrintSurfaceCanvas::LineTo(int32_t x, int32_t y) {
   SetPosition(x, y);
 }
 
+void PrintSurfaceCanvas::ClipChanged() {
+  const TRect& r = ClipRect();
+  surface_.SetClip(HasClipRect(), r.Left, r.Top, r.Right, r.Bottom);
+}
+
 void PrintSurfaceCanvas::FillRect(const TRect& rect, TRgb colour) {
   surface_.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, colour);
 }

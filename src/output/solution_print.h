@@ -38,6 +38,9 @@ class PrintSurfaceCanvas : public Canvas {
   void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
   void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
 
+ protected:
+  void ClipChanged() override;
+
  private:
   using Key = std::tuple<std::string, int32_t, bool, bool, bool, int32_t>;
   static Key KeyOf(const TCanvasFont& font);

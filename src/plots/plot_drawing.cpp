@@ -565,6 +565,31 @@ void TPlotPainter::DrawZeroLines(const TPlotLineRecord& curve) {
   }
 }
 
+void TPlotPainter::DrawCurveSteps(const TPlotLineRecord& curve) {
+  if (!CurvePainter) return;
+  if (DrawingExternal) {
+    CurvePainter(*this, curve);
+    return;
+  }
+  const bool hadClip = canvas_.HasClipRect();
+  const TRect previous = canvas_.ClipRect();
+  TRect clip{Frame.Left, Frame.Top, Frame.Right, Frame.Bottom};
+  if (hadClip) {
+    clip.Left = std::max(clip.Left, previous.Left);
+    clip.Top = std::max(clip.Top, previous.Top);
+    clip.Right = std::max(clip.Left, std::min(clip.Right, previous.Right));
+    clip.Bottom = std::max(clip.Top, std::min(clip.Bottom, previous.Bottom));
+  }
+  canvas_.SetClipRect(clip);
+  CurvePainter(*this, curve);
+  curve_ = &curve;  // a painter may have drawn through SetCurve
+  if (hadClip) {
+    canvas_.SetClipRect(previous);
+  } else {
+    canvas_.ClearClipRect();
+  }
+}
+
 void TPlotPainter::DrawCurveWithAxes(const TPlotLineRecord& curve) {
   curve_ = &curve;
   if (curve.XLog) LogDecades[1] = static_cast<int32_t>(Nearest(DecimalLog(curve.XMax) - DecimalLog(curve.XMin)));
@@ -573,9 +598,8 @@ void TPlotPainter::DrawCurveWithAxes(const TPlotLineRecord& curve) {
   DrawYAxis(curve);
   if (curve.YGrid) YGridDrawn = true;
   if (curve.YAxis == 2) RightAxisDrawn = true;
-  // The curve's data, error bars and symbols; the frame box then lies over
-  // every curve's line.
-  if (CurvePainter) CurvePainter(*this, curve);
+  DrawCurveSteps(curve);
+  // The frame box lies over every curve's line.
   DrawFrameBox();
   SetPlotPen(1, CurrentColor);
   DrawZeroLines(curve);

@@ -110,10 +110,6 @@ class TPlotPainter {
   const TPlotAxesRecord& Axes() const { return axes_; }
   double Scale() const { return scale_; }
 
-  // Draws a curve's data, error bars and symbols between its axes and its
-  // frame box (plots/plot_curves.h sets it); empty: axes only.
-  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
-
   TPlotColourRule ColourRule;
   bool DrawingExternal = false;
   bool DrawingBitmap = false;
@@ -130,9 +126,17 @@ class TPlotPainter {
   int32_t LastExponentX = -1000;
   TRect DrawnExtent;
   TRect ResizeCorner, XAxisStrip, X2AxisStrip, YAxisStrip, Y2AxisStrip;
+  // The curve painters' call point: a curve's data, error bars and symbols,
+  // between its axes and its frame box. On screen (not DrawingExternal)
+  // the canvas is clipped to the frame, intersected with the clip it had,
+  // while it runs, and given its own clip back afterwards; drawn
+  // externally the painters clip each segment with ClipSegment instead.
+  // Empty: the curves draw nothing (only axes, frame and zero lines).
+  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
 
  private:
   void DrawCurveWithAxes(const TPlotLineRecord& curve);
+  void DrawCurveSteps(const TPlotLineRecord& curve);
   void DrawXAxis(const TPlotLineRecord& curve);
   void DrawYAxis(const TPlotLineRecord& curve);
   void XGridLine(int32_t x);

@@ -9,10 +9,6 @@ namespace voq {
 
 TPlotWorkingCopy PlotWorkingCopy;
 
-namespace {
-
-// A copy of the chain from first, record by record with its arrays; the
-// table header stays the table model's (not owned by a curve).
 TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first) {
   TPlotLineRecord* head = nullptr;
   TPlotLineRecord** tail = &head;
@@ -24,8 +20,6 @@ TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first) {
   }
   return head;
 }
-
-}  // namespace
 
 TPlotRecord* TPlotWorkingCopy::Record() const {
   if (ShownPlotNumber < 1 || ShownPlotNumber > static_cast<int32_t>(PlotList.size())) return nullptr;
@@ -138,6 +132,7 @@ void MPRFreshen(int32_t n) {
   r.FrameRight = w.FrameRight;
   r.FrameBottom = w.FrameBottom;
   r.FrameTop = w.FrameTop;
+  if (PlotWindowGeometry != nullptr) PlotWindowGeometry(w.Axes);
   r.Axes = w.Axes;
   r.PlotNumber = n;
   r.FrameRightAtDown = w.FrameRightAtDown;

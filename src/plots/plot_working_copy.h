@@ -69,6 +69,10 @@ extern TPlotWorkingCopy PlotWorkingCopy;
 // and n is the plot the working copy holds (writing one plot's frame into
 // another's record would corrupt it).
 void MPRFreshen(int32_t n);
+// What the Plot window adds to every write-back: its current size (and the
+// tool bar's visibility and place) into the record's axes block. Set by the
+// window while it exists; nullptr without one.
+inline void (*PlotWindowGeometry)(TPlotAxesRecord& axes) = nullptr;
 // The record of plot n into the working copy (the tab change); n becomes
 // CurrentPlotNumber. Nothing for a number outside the list.
 void ShowPlot(int32_t n);
@@ -76,5 +80,8 @@ void ShowPlot(int32_t n);
 void DropWorkingCopy();
 // "Plot Window " and the plot number when name is empty, else name.
 std::string PlotCaption(const std::string& name, int32_t plotNumber);
+// A copy of the chain from first, record by record with its value arrays;
+// the table header stays the table model's (a curve does not own it).
+TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first);
 
 }  // namespace voq

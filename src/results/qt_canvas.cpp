@@ -94,6 +94,14 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
   SetPosition(x, y);
 }
 
+void QtCanvas::ClipChanged() {
+  if (HasClipRect()) {
+    painter_.setClipRect(ToQRect(ClipRect()));
+  } else {
+    painter_.setClipping(false);
+  }
+}
+
 void QtCanvas::FillRect(const TRect& rect, TRgb colour) { painter_.fillRect(ToQRect(rect), ToQColor(colour)); }
 
 void QtCanvas::FrameRect(const TRect& rect, TRgb colour) {

@@ -36,6 +36,10 @@ class QtCanvas : public Canvas {
   // The text as the font's face reads its bytes.
   static QString ToQString(const TCanvasFont& font, const std::string& text);
 
+ protected:
+  // The painter clips to the canvas's clip rectangle, or not at all.
+  void ClipChanged() override;
+
  private:
   QPainter& painter_;
 };

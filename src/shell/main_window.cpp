@@ -23,6 +23,8 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "plots/qt/plot_form.h"
+#include "shell/plot_window.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -559,8 +561,19 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
   }
   if (type != QEvent::KeyPress || KeyDialogOpen) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  // Tab, Enter and the arrows belong to the Diagram and Plot windows, which
-  // this program does not have yet; Esc outside a calculation does nothing.
+  // Enter in the Plot window commits the focused control's edit (the focus
+  // goes to the window's off-screen input and back) and goes no further.
+  // Tab, Enter and the arrows of the Diagram window wait for that window;
+  // Esc outside a calculation does nothing.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !DialogOpen) {
+    TPlotForm* plot = PlotWindow();
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (plot != nullptr && plot->isVisible() && mdi_->activeSubWindow() == plot && widget != nullptr &&
+        (widget == plot || plot->isAncestorOf(widget))) {
+      plot->CommitFocusedEdit();
+      return true;
+    }
+  }
   if ((key->modifiers() & Qt::KeypadModifier) != 0 &&
       (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma || key->key() == Qt::Key_Delete) &&
       (key->text() == QStringLiteral(".") || key->text() == QStringLiteral(","))) {

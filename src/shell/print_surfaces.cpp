@@ -118,6 +118,15 @@ void QtPaintSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t 
                     QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)));
 }
 
+void QtPaintSurface::SetClip(bool clipped, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!painter_.isActive()) return;
+  if (clipped) {
+    painter_.setClipRect(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)));
+  } else {
+    painter_.setClipping(false);
+  }
+}
+
 QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch)
     : pdfPath_(pdfPath) {
   // The printer Print Setup chose while it is still there, else the

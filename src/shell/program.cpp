@@ -28,6 +28,7 @@
 #include "shell/file_menu.h"
 #include "shell/dde_server.h"
 #include "shell/main_window.h"
+#include "shell/plot_window.h"
 #include "shell/table_windows.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
@@ -65,6 +66,8 @@ int RunProgram(int argc, char** argv) {
   // The table windows: their menu items, and the document reset's and
   // $SUMROW's way to them.
   TTableWindows tableWindows(window);
+  // The Plot window, made hidden; the Plot Window tool button shows it.
+  TPlotWindows plotWindows(window);
   host.Documents = &tableWindows;
   host.Directives = &tableWindows;
   InstallShell();

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/plot_window.h"
 #include "shell/result_windows.h"
 #include "shell/shell_state.h"
 #include "tables/qt/alter_values_dlg.h"
@@ -288,6 +289,7 @@ void TTableWindows::SetDocumentCaption(const std::string& fileName) {
 }
 void TTableWindows::ArrangeWindows(const TWindowArrangement& plan) {
   OpenDocumentTableWindows();
+  OpenDocumentPlotWindow();
   if (files_ != nullptr) files_->ArrangeWindows(plan);
 }
 
@@ -324,6 +326,7 @@ void TTableWindows::ShowTableWindow(int32_t kind) {
 }
 
 void TTableWindows::ResetResultWindows() {
+  ClosePlotWindow();
   HideResidualsWindow();
   FreeDebugWindow();
 }

@@ -286,5 +286,62 @@ TEST(PlotAxes, NothingWithoutCurvesAndNoTicksForIntervalZero) {
   }
 }
 
+std::vector<int32_t> ClipTestRect(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
+// The curves' call point runs clipped to the frame on screen and gets the
+// canvas's own clip back; drawn externally it is not clipped by the device.
+TEST(PlotCurveClip, CurveStepsClipToTheFrameAndRestoreTheClip) {
+  TPlotAxesRecord axes;
+  axes.FrameRect = {100, 50, 400, 350};
+  TPlotLineRecord curve;
+  curve.CurveNumber = 1;
+  curve.XMax = 10;
+  curve.YMax = 10;
+  axes.FirstCurve = &curve;
+
+  RecordingCanvas canvas;
+  TPlotPainter painter(canvas, axes);
+  std::vector<std::pair<bool, TRect>> seen;
+  painter.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord& c) {
+    EXPECT_EQ(&c, &curve);
+    seen.emplace_back(canvas.HasClipRect(), canvas.ClipRect());
+  };
+  painter.DisplayPlot();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].first);
+  EXPECT_EQ(ClipTestRect(seen[0].second), (std::vector<int32_t>{100, 50, 400, 350}));
+  EXPECT_FALSE(canvas.HasClipRect());
+  // The frame box comes after the clip is gone: it is drawn whole.
+  size_t clears = 0, lastClip = 0;
+  for (size_t k = 0; k < canvas.Operations.size(); ++k)
+    if (canvas.Operations[k].Operation == TCanvasOperation::kClip) {
+      lastClip = k;
+      clears += canvas.Operations[k].Transparent ? 1 : 0;
+    }
+  EXPECT_EQ(clears, 1u);
+  EXPECT_LT(lastClip + 1, canvas.Operations.size());
+
+  // A clip of the canvas's own is intersected and comes back afterwards.
+  RecordingCanvas clipped;
+  clipped.SetClipRect(TRect{0, 0, 250, 200});
+  TPlotPainter inner(clipped, axes);
+  TRect during{};
+  inner.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord&) { during = clipped.ClipRect(); };
+  inner.DisplayPlot();
+  EXPECT_EQ(ClipTestRect(during), (std::vector<int32_t>{100, 50, 250, 200}));
+  EXPECT_TRUE(clipped.HasClipRect());
+  EXPECT_EQ(ClipTestRect(clipped.ClipRect()), (std::vector<int32_t>{0, 0, 250, 200}));
+
+  // Drawn into a copy or for printing: the painters clip segment by segment.
+  RecordingCanvas external;
+  TPlotPainter copy(external, axes);
+  copy.DrawingExternal = true;
+  bool clippedDuring = true;
+  copy.CurvePainter = [&](TPlotPainter&, const TPlotLineRecord&) { clippedDuring = external.HasClipRect(); };
+  copy.DisplayPlot();
+  EXPECT_FALSE(clippedDuring);
+  for (const TCanvasOperation& op : external.Operations) EXPECT_NE(op.Operation, TCanvasOperation::kClip);
+}
+
 }  // namespace
 }  // namespace voq

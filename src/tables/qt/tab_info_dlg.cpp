@@ -45,7 +45,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : QDialog(parent) {
   connect(duplicate_, &QPushButton::clicked, this, [this] { done(4); });
   connect(delete_, &QPushButton::clicked, this, [this] {
     // The compiled equations may name the deleted table's columns.
-    ClearCompiledEquations();
+    if (!plotMode_) ClearCompiledEquations();
     done(6);
   });
 }

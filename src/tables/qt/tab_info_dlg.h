@@ -27,6 +27,9 @@ class TTabInfoDlg : public QDialog {
   void Setup(const std::string& caption, const std::string& title, int32_t position, int32_t tabCount);
   std::string Title() const;
   int32_t Position() const;
+  // The dialog of a Plot window tab: its Delete removes a plot, which no
+  // compiled equation names, so the equations stay compiled.
+  void SetPlotMode() { plotMode_ = true; }
 
   QLineEdit* TitleEdit() const { return titleEdit_; }
   QSpinBox* SpinPos() const { return spinPos_; }
@@ -38,6 +41,7 @@ class TTabInfoDlg : public QDialog {
   QSpinBox* spinPos_;
   QPushButton* delete_;
   QPushButton* duplicate_;
+  bool plotMode_ = false;
 };
 
 class TQtTableDialogs : public TableGridDialogs {

@@ -1,0 +1,347 @@
+#include "plots/qt/plot_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/program_flags.h"
+#include "model/document_settings.h"
+#include "output/print_engine.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_curves.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "results/qt_canvas.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+namespace {
+
+QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+
+TPlotForm* theForm = nullptr;
+
+// The window's size into the axes block of every write-back.
+void WindowGeometry(TPlotAxesRecord& axes) {
+  if (theForm == nullptr || theForm->isMinimized() || theForm->isMaximized()) return;
+  axes.WindowWidth = static_cast<int16_t>(std::clamp(theForm->width(), 0, 32767));
+  axes.WindowHeight = static_cast<int16_t>(std::clamp(theForm->height(), 0, 32767));
+}
+
+bool HasCurves() { return PlotWorkingCopy.Axes.FirstCurve != nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the view
+
+TPlotView::TPlotView(TPlotForm* form) : QAbstractScrollArea(form), form_(form) {
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAutoFillBackground(false);
+}
+
+void TPlotView::paintEvent(QPaintEvent*) {
+  // A resize soon after the last paint shows the last picture until the
+  // deferred repaint.
+  if (resizeDeferred_ && resizeRule_.Waiting() && !cache_.isNull()) {
+    QPainter(viewport()).drawImage(0, 0, cache_);
+    return;
+  }
+  resizeRule_.Painted();
+  QImage picture(viewport()->size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    form_->FormPaint(painter, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+  }
+  cache_ = picture;
+  QPainter(viewport()).drawImage(0, 0, picture);
+}
+
+void TPlotView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  // The result windows' rule (their RepaintAfterResize): at once when the
+  // last paint is old enough, else one deferred repaint for a burst.
+  if (resizeRule_.Resized()) {
+    resizeDeferred_ = false;
+    viewport()->update();
+  } else if (!resizeDeferred_) {
+    resizeDeferred_ = true;
+    QTimer::singleShot(DeferredRepaintMs, this, [this] {
+      resizeDeferred_ = false;
+      viewport()->update();
+    });
+  }
+}
+
+void TPlotView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TPlotView::mousePressEvent(QMouseEvent* event) {
+  // The item editing of the mouse opens the pop-up menu over selected
+  // items; without a selection a right click does nothing.
+  if (event->button() == Qt::RightButton &&
+      (PlotWorkingCopy.NTextItemsSelected() > 0 || PlotWorkingCopy.NObjectItemsSelected() > 0)) {
+    form_->ShowItemMenu(event->globalPosition().toPoint());
+    return;
+  }
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------- the form
+
+TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), dialog_(dialog) {
+  Tag = kPlotWindow;
+  CurvePainter = DrawCurveParts;
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  view_ = new TPlotView(this);
+  setWidget(view_);
+  tabs_ = new QTabBar(view_);
+  tabs_->setShape(QTabBar::RoundedNorth);
+  tabs_->setExpanding(false);
+  tabs_->setDrawBase(false);
+  tabs_->setFocusPolicy(Qt::NoFocus);  // no tab stop
+  tabs_->installEventFilter(this);
+  QObject::connect(tabs_, &QTabBar::currentChanged, [this](int) {
+    if (rebuilding_) return;
+    PlotTabControlChanging();
+    PlotTabControlChange();
+  });
+  // The hidden editor of text items and the off-screen control that takes
+  // the focus for a moment when Enter commits an edit.
+  theEdit_ = new QLineEdit(view_->viewport());
+  theEdit_->hide();
+  dummyInput_ = new QLineEdit(view_);
+  dummyInput_->setGeometry(-200, -200, 20, 20);
+  sceneViewer_ = new QLabel(QStringLiteral("3-D view"), view_->viewport());
+  sceneViewer_->setAlignment(Qt::AlignCenter);
+  sceneViewer_->hide();
+
+  menu_ = new QMenu(this);
+  QObject::connect(menu_->addAction(QStringLiteral("Properties")), &QAction::triggered, [this] {
+    if (PropertiesCommand) PropertiesCommand();
+    PlotWorkingCopy.UnselectAll();
+    SInvalidate();
+  });
+  menu_->addSeparator();
+  QObject::connect(menu_->addAction(QStringLiteral("Cut")), &QAction::triggered, [this] { Delete1Click(); });
+  QObject::connect(menu_->addAction(QStringLiteral("Copy")), &QAction::triggered, [this] {
+    if (CopyCommand) CopyCommand();
+  });
+
+  // FormCreate: caption "Plot Window 0", the window sized around the
+  // preferences' frame, the tab strip's height known to the plot makers.
+  setWindowTitle(QStringLiteral("Plot Window 0"));
+  const int right = Preferences.PlotLeft + Preferences.PlotWidth;
+  const int bottom = Preferences.PlotTop + Preferences.PlotHeight;
+  resize(std::max(200, right + 75), std::max(150, bottom + 75));
+  PlaceTabStrip();
+  theForm = this;
+  PlotWindowGeometry = &WindowGeometry;
+  hide();
+}
+
+TPlotForm::~TPlotForm() {
+  if (theForm == this) {
+    theForm = nullptr;
+    PlotWindowGeometry = nullptr;
+  }
+}
+
+void TPlotForm::PlaceTabStrip() {
+  const int h = tabs_->sizeHint().height();
+  tabs_->setGeometry(0, 0, std::max(view_->width(), tabs_->sizeHint().width()), h);
+  tabs_->raise();
+  PlotTabStripHeight = static_cast<int16_t>(h);
+}
+
+void TPlotForm::SyncTabs() {
+  rebuilding_ = true;
+  const int count = static_cast<int>(PlotList.size());
+  while (tabs_->count() > count) tabs_->removeTab(tabs_->count() - 1);
+  for (int k = 0; k < count; ++k) {
+    const QString name = ToQt(PlotList[static_cast<size_t>(k)]->PlotName);
+    if (k < tabs_->count()) {
+      tabs_->setTabText(k, name);
+    } else {
+      tabs_->addTab(name);
+    }
+  }
+  // The shown plot's own name is the working copy's (a rename not yet
+  // written back).
+  if (PlotWorkingCopy.ShownPlotNumber >= 1 && PlotWorkingCopy.ShownPlotNumber <= count)
+    tabs_->setTabText(PlotWorkingCopy.ShownPlotNumber - 1, ToQt(PlotWorkingCopy.PlotName));
+  if (CurrentPlotNumber >= 1 && CurrentPlotNumber <= count) tabs_->setCurrentIndex(CurrentPlotNumber - 1);
+  rebuilding_ = false;
+  PlaceTabStrip();
+  if (count == 0) {
+    setWindowTitle(QStringLiteral("Plot Window 0"));
+    if (IsShown || isVisible()) Hide();
+    return;
+  }
+  if (PlotWorkingCopy.ShownPlotNumber != tabs_->currentIndex() + 1) {
+    MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+    ShowPlot(tabs_->currentIndex() + 1);
+  }
+  SetCaption(PlotWorkingCopy.PlotName);
+  view_->viewport()->update();
+}
+
+void TPlotForm::PlotTabControlChanging() { MPRFreshen(PlotWorkingCopy.ShownPlotNumber); }
+
+void TPlotForm::PlotTabControlChange() {
+  const int index = tabs_->currentIndex();
+  if (index < 0 || index >= static_cast<int>(PlotList.size())) return;
+  ShowPlot(index + 1);
+  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  // A maximised or minimised window keeps its size; the plot's own size
+  // applies in the normal state.
+  if (!isMaximized() && !isMinimized() && axes.WindowWidth > 0 && axes.WindowHeight > 0)
+    resize(axes.WindowWidth, axes.WindowHeight);
+  SetCaption(PlotWorkingCopy.PlotName);
+  CheckHotWire();
+  SInvalidate();
+}
+
+void TPlotForm::SetCaption(const std::string& name) { setWindowTitle(ToQt(PlotCaption(name, CurrentPlotNumber))); }
+
+void TPlotForm::CheckHotWire() {}
+
+void TPlotForm::FormActivate() {
+  if (HasCurves()) ActiveChildWindow = kPlotWindow;
+  if (Printing) return;
+  PlotWorkingCopy.Axes.PixelsPerInchX = 96;
+  PlotWorkingCopy.Axes.PixelsPerInchY = 96;
+  const int count = static_cast<int>(PlotList.size());
+  // A plot maker or a document read may have changed the list since.
+  if (CurrentPlotNumber >= 1 && CurrentPlotNumber <= count) {
+    SyncTabs();
+    CheckHotWire();
+  }
+}
+
+void TPlotForm::FormDeactivate() {
+  if (ActiveChildWindow == kPlotWindow) ActiveChildWindow = 0;
+}
+
+void TPlotForm::PlotTabRightPress(int index) {
+  const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
+  if (outcome.DocumentChanged) DocumentUnchanged = false;
+  SyncTabs();
+  if (outcome.CloseWindow) close();
+}
+
+void TPlotForm::CommitFocusedEdit() {
+  QWidget* had = QApplication::focusWidget();
+  dummyInput_->setFocus(Qt::OtherFocusReason);
+  if (had != nullptr && had != dummyInput_) had->setFocus(Qt::OtherFocusReason);
+}
+
+void TPlotForm::SInvalidate() {
+  if (!HasCurves()) return;
+  view_->viewport()->update();
+}
+
+void TPlotForm::ShowItemMenu(const QPoint& global) { menu_->popup(global); }
+
+void TPlotForm::Delete1Click() {
+  if (!CutCommand) return;
+  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
+    CutCommand(1);
+  } else if (PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    CutCommand(2);
+  }
+  SInvalidate();
+}
+
+void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
+  if (Printing) return;
+  PlotDrawScale = 1;
+  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  // The window's colour: white, or the button face.
+  const QColor background =
+      axes.WhiteBackground != 0 || PlotWorkingCopy.ShownPlotNumber == 0 ? QColor(Qt::white)
+                                                                          : palette().color(QPalette::Button);
+  painter.fillRect(painter.window(), background);
+  if (tabs_->count() == 0) {
+    if (IsShown) QTimer::singleShot(0, this, [this] { close(); });
+    return;
+  }
+  painter.translate(-scroll);
+  TPlotWorkingCopy& w = PlotWorkingCopy;
+  resizeCorner_ = TRect{w.FrameRight - 10, w.FrameBottom - 10, w.FrameRight + 10, w.FrameBottom + 10};
+  const TPlotLineRecord* first = axes.FirstCurve;
+  if (first != nullptr && first->CurveKind == 7) return;
+  if (first != nullptr && first->CurveKind == kSurfaceCurveKind) {
+    // The 3-D view draws a surface; until it exists its place is marked.
+    sceneViewer_->setGeometry(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y(),
+                              std::max(0, axes.FrameRect.Right - axes.FrameRect.Left),
+                              std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top));
+    sceneViewer_->show();
+    return;
+  }
+  w.FrameLeft = axes.FrameRect.Left;
+  w.FrameTop = axes.FrameRect.Top;
+  w.FrameRight = axes.FrameRect.Right;
+  w.FrameBottom = axes.FrameRect.Bottom;
+  sceneViewer_->hide();
+  QtCanvas canvas(painter);
+  TPlotPainter plot(canvas, axes);
+  plot.CurvePainter = CurvePainter;
+  plot.MakeResizeRect();
+  plot.DisplayPlot();
+  drawnExtent_ = plot.DrawnExtent;
+  // The scroll range covers everything drawn.
+  QScrollBar* h = view_->horizontalScrollBar();
+  QScrollBar* v = view_->verticalScrollBar();
+  const int extraX = std::max(0, drawnExtent_.Right + 1 - view_->viewport()->width());
+  const int extraY = std::max(0, drawnExtent_.Bottom + 1 - view_->viewport()->height());
+  if (h->maximum() != extraX) h->setRange(0, extraX);
+  if (v->maximum() != extraY) v->setRange(0, extraY);
+}
+
+QImage TPlotForm::Picture() { return view_->grab().toImage(); }
+
+void TPlotForm::closeEvent(QCloseEvent* event) {
+  // Closing writes the shown plot back and only hides the window.
+  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  event->ignore();
+  Hide();
+}
+
+void TPlotForm::showEvent(QShowEvent* event) {
+  TGForm::showEvent(event);
+  FormActivate();
+}
+
+void TPlotForm::resizeEvent(QResizeEvent* event) {
+  TGForm::resizeEvent(event);
+  PlaceTabStrip();
+}
+
+bool TPlotForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  if (event->type() == QEvent::WindowDeactivate) FormDeactivate();
+  return TGForm::event(event);
+}
+
+bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      const int index = tabs_->tabAt(mouse->position().toPoint());
+      if (index >= 0) PlotTabRightPress(index);
+      return true;
+    }
+  }
+  return TGForm::eventFilter(watched, event);
+}
+
+}  // namespace voq

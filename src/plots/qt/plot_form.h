@@ -1,0 +1,129 @@
+#pragma once
+// TPlotForm: the Plot window (window 9) as a Qt child window. One tab per
+// plot along the top, over a scrolling view that paints the shown plot's
+// working copy through TPlotPainter on the Qt canvas, in the coordinates
+// of the window's client area (the tab strip lies over its top, and new
+// frames are placed below it). The tabs, the working copy and the tab
+// dialog's rules are Qt-free (plots/plot_tabs.h, plots/plot_working_copy.h);
+// this class draws them and forwards input. Created hidden; closing only
+// hides it.
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+#include <functional>
+
+#include "output/resize_repaint.h"
+#include "plots/plot_drawing.h"
+#include "plots/plot_tabs.h"
+#include "shell/gform.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabBar;
+
+namespace voq {
+
+class TPlotForm;
+
+// The plot's drawing area: the whole client area, scrolled so that
+// everything drawn can be reached.
+class TPlotView : public QAbstractScrollArea {
+ public:
+  explicit TPlotView(TPlotForm* form);
+  TResizeRepaintRule& ResizeRule() { return resizeRule_; }
+  // The interval a resize repaint waits when it comes too soon.
+  int DeferredRepaintMs = TResizeRepaintRule::kMinimumInterval + 1;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  TPlotForm* form_;
+  TResizeRepaintRule resizeRule_;
+  bool resizeDeferred_ = false;
+  QImage cache_;
+};
+
+class TPlotForm : public TGForm {
+ public:
+  // dialog: the tab dialog in plot mode (the program's is TTabInfoDlg);
+  // it must outlive the window.
+  explicit TPlotForm(PlotTabDialog& dialog, QWidget* parent = nullptr);
+  ~TPlotForm() override;
+
+  QTabBar* PlotTabControl() const { return tabs_; }
+  TPlotView* View() const { return view_; }
+  QMenu* PopupmyMenu() const { return menu_; }
+  QLineEdit* DummyInput() const { return dummyInput_; }
+  QLineEdit* TheEdit() const { return theEdit_; }
+  // The placeholder of the 3-D scene viewer, shown for a surface plot.
+  QLabel* SceneViewer() const { return sceneViewer_; }
+
+  // The tabs made again from PlotList, the shown plot's tab selected and
+  // the caption set; the window hides when no plot is left.
+  void SyncTabs();
+  // The tab control's change: the plot of the selected tab shown.
+  void PlotTabControlChange();
+  // The tab control's changing: the shown plot written back.
+  void PlotTabControlChanging();
+  void SetCaption(const std::string& name);
+  void FormActivate();
+  void FormDeactivate();
+  // The right press on tab index (0-based): the tab dialog.
+  void PlotTabRightPress(int index);
+  // Automatic plot data refreshed for the shown plot; its curve
+  // descriptions fill it in. Called on every tab change and activation.
+  void CheckHotWire();
+  // Enter in the window: the focus goes to DummyInput and back, which
+  // commits a pending edit of the focused control.
+  void CommitFocusedEdit();
+  // Repaint request of the editing code: nothing without curves.
+  void SInvalidate();
+  // The item pop-up menu at the screen point global.
+  void ShowItemMenu(const QPoint& global);
+
+  // The pop-up menu's commands, served by the dialogs and the plot
+  // clipboard as they come: Properties, Cut (1 text items, 2 objects
+  // selected) and Copy. Empty: nothing.
+  std::function<void()> PropertiesCommand;
+  std::function<void(int32_t what)> CutCommand;
+  std::function<void()> CopyCommand;
+  // The curves' data, error bars and symbols (TPlotPainter::CurvePainter).
+  std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
+
+  // Paints the shown plot on painter (the view's paint event); the
+  // drawing state of the pass stays readable afterwards.
+  void FormPaint(QPainter& painter, const QPoint& scroll);
+  const TRect& DrawnExtent() const { return drawnExtent_; }
+  const TRect& ResizeCorner() const { return resizeCorner_; }
+  // The client area as shown, for tests.
+  QImage Picture();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void PlaceTabStrip();
+  void Delete1Click();
+
+  PlotTabDialog& dialog_;
+  TPlotView* view_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QLineEdit* theEdit_ = nullptr;
+  QLineEdit* dummyInput_ = nullptr;
+  QLabel* sceneViewer_ = nullptr;
+  QMenu* menu_ = nullptr;
+  bool rebuilding_ = false;
+  TRect drawnExtent_;
+  TRect resizeCorner_;
+};
+
+}  // namespace voq

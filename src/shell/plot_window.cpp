@@ -1,0 +1,108 @@
+#include "shell/plot_window.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <functional>
+
+#include "core/program_flags.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "tables/qt/tab_info_dlg.h"
+
+namespace voq {
+
+namespace {
+
+TPlotForm* programForm = nullptr;
+
+}  // namespace
+
+int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title, int32_t& position,
+                                  int32_t tabCount) {
+  DialogOpen = true;
+  TTabInfoDlg dialog(PlotWindow());
+  dialog.setObjectName(QStringLiteral("TTabInfoDlg"));
+  dialog.SetPlotMode();
+  dialog.Setup(caption, title, position, tabCount);
+  const int result = dialog.exec();
+  if (result == 1) {
+    title = dialog.Title();
+    position = dialog.Position();
+  }
+  DialogOpen = false;
+  return result;
+}
+
+TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
+  auto* form = new TPlotForm(dialog_);
+  form_ = form;
+  window_.MdiArea()->addSubWindow(form);
+  form->Hide();
+  WindowList[kPlotWindow] = form;
+  programForm = form;
+  // Freed with the main window: its slot and the program's reference go.
+  QObject::connect(form, &QObject::destroyed, [form] {
+    if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
+    if (programForm == form) programForm = nullptr;
+  });
+  window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
+  // Edit > Undo in the Plot window exchanges the plot with its one-step
+  // undo copy (a second Undo redoes); the other windows keep their own.
+  std::function<void()> previous = window_.Handler("Undo1");
+  window_.SetHandler("Undo1", [this, previous] {
+    if (PlotWindowActive()) {
+      if (PlotWorkingCopy.UndoEnabled()) {
+        PlotWorkingCopy.doUndo();
+        form_->SInvalidate();
+      }
+      return;
+    }
+    if (previous) previous();
+  });
+  if (QMenu* edit = window_.Menu("Edit1")) {
+    QObject::connect(edit, &QMenu::aboutToShow, form_, [this] {
+      if (PlotWindowActive()) window_.Action("Undo1")->setEnabled(PlotWorkingCopy.UndoEnabled());
+    });
+  }
+}
+
+TPlotForm* TPlotWindows::Form() const { return form_.data(); }
+
+bool TPlotWindows::PlotWindowActive() const {
+  return form_ != nullptr && form_->isVisible() && window_.MdiArea()->activeSubWindow() == form_.data();
+}
+
+TPlotWindows::~TPlotWindows() {
+  TPlotForm* form = form_.data();
+  if (programForm == form || form == nullptr) programForm = nullptr;
+  if (form == nullptr) return;
+  if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
+  delete form;
+}
+
+void TPlotWindows::ShowPlotWindow() {
+  if (form_ == nullptr || PlotList.empty()) return;
+  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
+  form_->SyncTabs();
+  window_.ShowAndFocus(kPlotWindow);
+}
+
+TPlotForm* PlotWindow() { return programForm; }
+
+void ClosePlotWindow() {
+  if (programForm == nullptr) return;
+  programForm->SyncTabs();
+  programForm->Hide();
+}
+
+void OpenDocumentPlotWindow() {
+  if (programForm == nullptr || PlotList.empty()) return;
+  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
+  programForm->SyncTabs();
+}
+
+}  // namespace voq

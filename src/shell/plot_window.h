@@ -1,0 +1,56 @@
+#pragma once
+// The Plot window in the program: made hidden with the main window in its
+// WindowList slot (9), shown by the Plot Window tool button, Edit > Undo
+// on its plot's undo copy, its tab dialog
+// the tables' TTabInfoDlg in plot mode; closed with its tabs dropped by a
+// document reset, and given the read document's plots before the File
+// menu arranges the windows.
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "plots/plot_tabs.h"
+
+namespace voq {
+
+class TVOQ_D;
+class TPlotForm;
+
+// TTabInfoDlg over a Plot window tab; the main window routes no keys while
+// it is open (DialogOpen).
+class TQtPlotTabDialog : public PlotTabDialog {
+ public:
+  int32_t TabInfo(const std::string& caption, std::string& title, int32_t& position, int32_t tabCount) override;
+};
+
+class TPlotWindows {
+ public:
+  explicit TPlotWindows(TVOQ_D& window);
+  ~TPlotWindows();
+  TPlotWindows(const TPlotWindows&) = delete;
+  TPlotWindows& operator=(const TPlotWindows&) = delete;
+
+  TPlotForm* Form() const;
+  // The Plot Window tool button: the window shown on its plot, when there
+  // is one.
+  void ShowPlotWindow();
+  // The Plot window is shown and is the active child window.
+  bool PlotWindowActive() const;
+
+ private:
+  TVOQ_D& window_;
+  TQtPlotTabDialog dialog_;
+  // The main window's MDI area owns the window once it is added; a main
+  // window freed first takes it along.
+  QPointer<TPlotForm> form_;
+};
+
+// The program's Plot window, nullptr without one.
+TPlotForm* PlotWindow();
+// The document reset: the window hidden and its tabs dropped.
+void ClosePlotWindow();
+// After a document read: the window's tabs are the read plots, on the tab
+// the layout names, ready for the window arrangement to show it.
+void OpenDocumentPlotWindow();
+
+}  // namespace voq

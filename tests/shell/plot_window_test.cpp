@@ -1,0 +1,247 @@
+// The Plot window in the program, with the real QtPlatform: the Plot Window
+// tool button, the real tab dialog (TTabInfoDlg in plot mode) a person
+// meets on a right click of a tab, Enter committing the focused edit, File
+// > New closing the window, and a saved document's plots coming back on
+// the tab its layout names, with a frame edit no tab change wrote back.
+#include "shell/plot_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "core/program_flags.h"
+#include "documents/document_files.h"
+#include "documents/document_sections.h"
+#include "documents/documents_state.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_list.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "qt_app.h"
+#include "session/document_reset.h"
+#include "shell/file_menu.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "shell/table_windows.h"
+#include "tables/qt/tab_info_dlg.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+class PlotWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_plotwindow");
+    window_ = std::make_unique<TVOQ_D>();
+    window_->InstallHostServices(platform_);
+    window_->FormCreate(dir_);
+    window_->resize(900, 640);
+    window_->show();
+    tables_ = std::make_unique<TTableWindows>(*window_);
+    SetDocumentWindows(tables_.get());
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+  }
+  void TearDown() override {
+    files_.reset();
+    plots_.reset();
+    tables_->CloseTableWindows();
+    SetDocumentWindows(nullptr);
+    tables_.reset();
+    window_.reset();
+    RestoreInstalledHost();
+    ResetPlotsState();
+    std::filesystem::remove_all(dir_);
+  }
+  // n plots with one curve each on the frame (60, 50)-(300, 250).
+  void MakePlots(int n) {
+    for (int k = 0; k < n; ++k) {
+      TPlotRecord* p = CreateMPRPtr();
+      ASSERT_NE(p, nullptr);
+      p->Axes.FrameRect = {60, 50, 300, 250};
+      p->FrameLeft = 60;
+      p->FrameTop = 50;
+      p->FrameRight = 300;
+      p->FrameBottom = 250;
+      p->Axes.WhiteBackground = 1;
+      p->Axes.WindowWidth = 380;
+      p->Axes.WindowHeight = 330;
+      auto* c = new TPlotLineRecord;
+      c->CurveNumber = 1;
+      c->XMax = 10;
+      c->XInterval = 5;
+      c->XStyle = 1;
+      c->YStyle = 1;
+      c->YMax = 10;
+      c->YInterval = 5;
+      p->Axes.FirstCurve = c;
+    }
+    CurrentPlotNumber = 1;
+  }
+  TPlotForm* Form() { return plots_->Form(); }
+  void ShowByButton() {
+    window_->Action("PlotWindowButton")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form()->isVisible(); }, 5000));
+  }
+
+  std::string dir_;
+  QtPlatform platform_;
+  std::unique_ptr<TVOQ_D> window_;
+  std::unique_ptr<TTableWindows> tables_;
+  std::unique_ptr<TPlotWindows> plots_;
+  std::unique_ptr<TFileMenu> files_;
+};
+
+TEST_F(PlotWindowTest, ToolButtonShowsTheWindowInItsSlot) {
+  EXPECT_EQ(WindowList[kPlotWindow], Form());
+  EXPECT_FALSE(Form()->isVisible());
+  window_->Action("PlotWindowButton")->trigger();  // no plot: nothing
+  EXPECT_FALSE(Form()->isVisible());
+  MakePlots(2);
+  ShowByButton();
+  EXPECT_EQ(Form()->PlotTabControl()->count(), 2);
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Plot 1"));
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), Form());
+  // The window in the main window: its frame painted, tabs above it.
+  QImage image;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = window_->grab().toImage();
+        const QPoint frame = Form()->View()->viewport()->mapTo(window_.get(), QPoint(180, 250));
+        return image.pixelColor(frame) == QColor(Qt::black);
+      },
+      5000));
+  EXPECT_FALSE(testing::SaveTestPicture(image, "plot_window_in_program.png").empty());
+}
+
+TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
+  MakePlots(2);
+  ShowByButton();
+  DocumentUnchanged = true;
+  std::string path;
+  bool seen = false;
+  testing::ActOnNextDialog("TTabInfoDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TTabInfoDlg*>(d);
+    seen = true;
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Information for Plot 2"));
+    EXPECT_EQ(dialog->TitleEdit()->text(), QStringLiteral("Plot 2"));
+    EXPECT_EQ(dialog->SpinPos()->value(), 2);
+    EXPECT_EQ(dialog->SpinPos()->maximum(), 2);
+    EXPECT_TRUE(DialogOpen);  // the main window routes no keys meanwhile
+    dialog->TitleEdit()->selectAll();
+    QTest::keyClicks(dialog->TitleEdit(), QStringLiteral("Pressure"));
+    path = testing::SaveTestPicture(dialog->grab().toImage(), "plot_tab_dialog.png");
+    QTest::keyClick(dialog->TitleEdit(), Qt::Key_Return);  // OK is the default button
+  });
+  QTabBar* tabs = Form()->PlotTabControl();
+  QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(path.empty());
+  EXPECT_FALSE(DialogOpen);
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Pressure"));
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Pressure"));
+  EXPECT_EQ(PlotList[1]->PlotName, "Pressure");
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(PlotWindowTest, EditUndoExchangesThePlotWithItsUndoCopy) {
+  MakePlots(1);
+  NewText(1, "label", 0, 0, 0, 12, 0, 0, 0);
+  ShowByButton();
+  window_->MdiArea()->setActiveSubWindow(Form());
+  QMenu* edit = window_->Menu("Edit1");
+  QAction* undo = window_->Action("Undo1");
+  emit edit->aboutToShow();
+  EXPECT_FALSE(undo->isEnabled());  // no undo copy yet
+  TPlotTextRecord& item = *PlotList[0]->TextItems[0];
+  const int16_t left = item.TextRect.Left;
+  PlotWorkingCopy.MakeUndo(1);
+  PlotList[0]->TextItems[0]->TextRect.Left = int16_t(left + 40);  // the item moved
+  emit edit->aboutToShow();
+  EXPECT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left);
+  undo->trigger();  // a second Undo redoes
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left + 40);
+  PlotWorkingCopy.ClearUndo();
+  emit edit->aboutToShow();
+  EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(PlotWindowTest, EnterCommitsTheFocusedEditAndGoesNoFurther) {
+  MakePlots(1);
+  ShowByButton();
+  // An edit in the window, as the text item editor is one.
+  QLineEdit* edit = Form()->TheEdit();
+  edit->setGeometry(80, 80, 120, 24);
+  edit->show();
+  int finished = 0, returned = 0;
+  QObject::connect(edit, &QLineEdit::editingFinished, [&] { ++finished; });
+  QObject::connect(edit, &QLineEdit::returnPressed, [&] { ++returned; });
+  window_->MdiArea()->setActiveSubWindow(Form());
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+  QTest::keyClicks(edit, QStringLiteral("abc"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(finished, 1);  // the focus went away and back
+  EXPECT_EQ(returned, 0);  // the key itself reached nothing
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  // With a dialog open Enter is the dialog's.
+  DialogOpen = true;
+  QTest::keyClick(edit, Qt::Key_Return);
+  DialogOpen = false;
+  EXPECT_EQ(returned, 1);
+  edit->hide();
+}
+
+TEST_F(PlotWindowTest, NewClosesTheWindowAndAReadDocumentShowsItsTab) {
+  files_ = std::make_unique<TFileMenu>(*window_);
+  tables_->FollowDocumentFiles(*files_);
+  MakePlots(3);
+  ShowByButton();
+  Form()->PlotTabControl()->setCurrentIndex(1);
+  // A frame edit that no tab change wrote back.
+  PlotWorkingCopy.Axes.FrameRect.Right = 277;
+  // The layout shows the Plot window at (20, 60)-(440, 440), in front.
+  WindowLayoutEntries.assign(9, std::vector<uint8_t>(kWindowLayoutEntrySize, 0));
+  std::vector<uint8_t>& entry = WindowLayoutEntries[kPlotWindow - 1];
+  const int16_t place[] = {20, 60, 440, 440};
+  for (int k = 0; k < 4; ++k) {
+    entry[size_t(2 * k)] = uint8_t(place[k] & 0xFF);
+    entry[size_t(2 * k + 1)] = uint8_t(place[k] >> 8);
+  }
+  entry[13] = 1;
+  const std::string path = (std::filesystem::path(dir_) / "plots.VOQ").string();
+  ASSERT_TRUE(SaveDocumentFile(path, false, false, false));
+
+  ResetDocument();  // File > New
+  EXPECT_FALSE(Form()->isVisible());
+  EXPECT_EQ(Form()->PlotTabControl()->count(), 0);
+  EXPECT_TRUE(PlotList.empty());
+
+  ASSERT_TRUE(files_->ReadaFile(path));
+  ASSERT_EQ(PlotList.size(), 3u);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Form()->isVisible(); }, 5000));
+  EXPECT_EQ(Form()->PlotTabControl()->count(), 3);
+  EXPECT_EQ(Form()->PlotTabControl()->currentIndex(), 1);
+  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 277);
+  EXPECT_EQ(PlotList[1]->Axes.FrameRect.Right, 277);
+}
+
+}  // namespace
+}  // namespace voq
