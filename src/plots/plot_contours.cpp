@@ -234,6 +234,11 @@ void DrawColourBands(TPlotPainter& painter, const TPlotLineRecord& curve) {
 
 void DrawBandLegend(TPlotPainter& painter, int32_t levels, Extended zmax, Extended interval) {
   Canvas& canvas = painter.DrawCanvas();
+  // The legend stands beside the frame, outside the frame clip that the
+  // curves' call point sets on screen: lift that clip while it is drawn.
+  const bool lift = !painter.DrawingExternal && canvas.HasClipRect();
+  const TRect frameClip = canvas.ClipRect();
+  if (lift) canvas.ClearClipRect();
   const double s = painter.Scale();
   const TPlotFrame& f = painter.Frame;
   const int32_t boxes = levels + 2;
@@ -270,6 +275,7 @@ void DrawBandLegend(TPlotPainter& painter, int32_t levels, Extended zmax, Extend
   canvas.SetFont(previousFont);
   canvas.SetTextColor(previousColour);
   painter.FillPlotMinMax(lastX + 30, lastY + 10);
+  if (lift) canvas.SetClipRect(frameClip);
 }
 
 }  // namespace voq
