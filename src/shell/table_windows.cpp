@@ -375,12 +375,13 @@ void TTableWindows::StoreParametricTable1Click() {
     path = form->TabCaptions[size_t(form->TabIndex)];
   path += ".par";
   if (!AskParametricTableFile || !AskParametricTableFile("Store Parametric Table in File", path, true)) return;
-  if (QWidget* frame = table->parentWidget()) {
-    form->WindowTop = frame->y();
-    form->WindowLeft = frame->x();
-    form->WindowWidth = frame->width();
-    form->WindowHeight = frame->height();
-  }
+  // The table window is itself the work area's child window: its geometry
+  // is the outer rectangle the file keeps (its parent is the work area's
+  // viewport, which must neither be stored nor moved).
+  form->WindowTop = table->y();
+  form->WindowLeft = table->x();
+  form->WindowWidth = table->width();
+  form->WindowHeight = table->height();
   StoreTable(*form, path, window_.FileName);
   AddSearchDirectory(FolderOf(path));
 }
@@ -394,8 +395,7 @@ void TTableWindows::RetrieveParametricTable1Click() {
   ShowTableWindow(kParametricTableKind);
   TTableWindow* table = Slot(kParametricTableKind);
   if (form != nullptr && table != nullptr && form->WindowWidth > 0 && form->WindowHeight > 0) {
-    if (QWidget* frame = table->parentWidget())
-      frame->setGeometry(form->WindowLeft, form->WindowTop, form->WindowWidth, form->WindowHeight);
+    table->setGeometry(form->WindowLeft, form->WindowTop, form->WindowWidth, form->WindowHeight);
   }
   if (table != nullptr) table->Refresh();
 }

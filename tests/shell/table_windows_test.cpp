@@ -376,6 +376,16 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   ASSERT_TRUE(window_->Action("StoreParametricTable1")->isEnabled());
   EXPECT_EQ(window_->Action("RetrieveParametricTable1")->text(), "Retrieve Parametic Table");
 
+  // The stored rectangle is the table window's own, and Retrieve puts the
+  // window back there (not the work area's viewport).
+  QWidget* shown = WindowList[kParametricTableWindow];
+  ASSERT_NE(shown, nullptr);
+  QWidget* viewport = shown->parentWidget();
+  ASSERT_NE(viewport, nullptr);
+  const QRect viewportBefore = viewport->geometry();
+  shown->setGeometry(30, 20, 420, 260);
+  const QRect stored = shown->geometry();
+
   const std::string file = dir_ + "/Table 1.par";
   std::string proposed;
   std::vector<std::string> titles;
@@ -398,6 +408,8 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   QWidget* table = WindowList[kParametricTableWindow];
   for (int i = 0; i < 300 && !table->isVisible(); ++i) QTest::qWait(10);
   EXPECT_TRUE(table->isVisible());
+  EXPECT_EQ(table->geometry(), stored);
+  EXPECT_EQ(viewport->geometry(), viewportBefore);
   ASSERT_TRUE(TableForms[1]);
   EXPECT_EQ(TableForms[1]->TableName, "Table 1");
   EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(2), 2.0L);
