@@ -65,6 +65,29 @@ int32_t MeasuredCount() {
 // range of the reals.
 Extended NumericUncertainty(const TVariableRecord& v) { return IsBlank(v.Uncertainty) ? 0 : v.Uncertainty; }
 
+// The base solution's values of every main-program variable. The perturbed
+// solves move every variable that depends on a measured one, not only the
+// calculated variable; putting all of them back leaves the Solution window
+// and the run's cells with a set that satisfies the equations at the
+// measured values shown.
+std::vector<Extended> SaveMainValues() {
+  std::vector<Extended> values;
+  if (MainProgramUnit == nullptr) return values;
+  values.resize(static_cast<size_t>(MainProgramUnit->VariableCount) + 1, BlankValue);
+  for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
+    if (const TVariableRecord* v = MainProgramUnit->Variable(i)) values[static_cast<size_t>(i)] = v->Value;
+  }
+  return values;
+}
+
+void RestoreMainValues(const std::vector<Extended>& values) {
+  if (MainProgramUnit == nullptr) return;
+  const int32_t n = std::min<int32_t>(MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (TVariableRecord* v = MainProgramUnit->Variable(i)) v->Value = values[static_cast<size_t>(i)];
+  }
+}
+
 // One solve of the analysis; its error is shown.
 bool SolveForUncertainty() {
   CurrentRun = 0;
@@ -153,7 +176,7 @@ void CalculateUncertainty(bool repeatPass) {
   TVariableRecord* calculated = MainVariable(UncertaintySettings.CalculatedVariable);
   bool solved = calculated != nullptr && CalcErrorCode <= 0 && SolveForUncertainty();
   if (solved) {
-    const Extended y0 = calculated->Value;
+    const std::vector<Extended> base = SaveMainValues();
     calculated->Guess = calculated->Value;
     for (int32_t k = 1; k <= MeasuredCount(); ++k) {
       if (TVariableRecord* m = MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
@@ -178,7 +201,7 @@ void CalculateUncertainty(bool repeatPass) {
         solved = SolveForUncertainty();
       }
       const Extended y2 = calculated->Value;
-      m->Value = x0;
+      RestoreMainValues(base);
       if (!solved) break;
       const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
       UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
@@ -200,9 +223,9 @@ void CalculateUncertainty(bool repeatPass) {
       if (m->UncertaintyIsRelative != 0) u *= x0;
       sum += (d * u) * (d * u);
     }
-    // After an error the sum misses terms: the calculated variable keeps
-    // its base value but no uncertainty is reported for it.
-    if (solved) calculated->Value = y0;
+    // Every variable goes back to the base solution, also after an error
+    // (then the sum misses terms and no uncertainty is reported).
+    RestoreMainValues(base);
     if (solved && CalcErrorCode <= 0) {
       calculated->Uncertainty = std::sqrt(sum);
       calculated->UncertaintyIsRelative = 0;
@@ -220,7 +243,7 @@ void PropagateUncertaintyForRun() {
   if (main == nullptr || calculated == nullptr) return;
   const int32_t run = CurrentRun;
   ParametricTableAccess& table = ParametricTable();
-  const Extended y0 = calculated->Value;
+  const std::vector<Extended> base = SaveMainValues();
   Extended sum = 0;
   auto solve = [&]() {
     CurrentProgramUnit = main;
@@ -249,16 +272,16 @@ void PropagateUncertaintyForRun() {
     };
     Extended x1 = 0, x2 = 0;
     if (!perturb(true, x1) || !solve()) {
-      m->Value = x0;
+      RestoreMainValues(base);
       return;
     }
     const Extended y1 = calculated->Value;
     if (!perturb(false, x2) || !solve()) {
-      m->Value = x0;
+      RestoreMainValues(base);
       return;
     }
     const Extended y2 = calculated->Value;
-    m->Value = x0;
+    RestoreMainValues(base);
     const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
     UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
     Extended u = NumericUncertainty(*m);
@@ -269,6 +292,7 @@ void PropagateUncertaintyForRun() {
         SetMessageArg(1, uv->Name);
         SetMessageArg(2, std::to_string(run));
         CalcErrorCode = kMsgUncertaintyRunValue;
+        RestoreMainValues(base);
         return;
       }
       u = table.CellValue(table.CurrentTable(), run, column);
@@ -277,7 +301,7 @@ void PropagateUncertaintyForRun() {
     if (m->UncertaintyIsRelative != 0) u *= x0;
     sum += (d * u) * (d * u);
   }
-  calculated->Value = y0;
+  RestoreMainValues(base);
   calculated->Uncertainty = std::sqrt(sum);
   calculated->UncertaintyIsRelative = 0;
   table.SetRunUncertainty(run, calculated->Uncertainty);

@@ -107,7 +107,8 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   std::vector<int16_t> calculated = dialog.calculatedList;
   std::sort(calculated.begin(), calculated.end());
   EXPECT_EQ(calculated, (std::vector<int16_t>{static_cast<int16_t>(IndexOf("y")), static_cast<int16_t>(IndexOf("u"))}));
-  EXPECT_EQ(V("u")->Value, 0.1L);
+  // The base solve's Newton value (u is an unknown of the blocks).
+  EXPECT_NEAR(static_cast<double>(V("u")->Value), 0.1, 1E-12);
   ASSERT_EQ(dialog.measuredList.size(), 2u);
   EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.5, 1E-6);
   EXPECT_EQ(V("y")->UncertaintyIsRelative, 0);
@@ -124,6 +125,25 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   EXPECT_TRUE(SolutionAvailable);
   EXPECT_FALSE(UncertaintyMode);
   for (TOccurrenceRecord* r : MainProgramUnit->RowHeads) EXPECT_EQ(r, nullptr);
+}
+
+TEST_F(UncertaintyTest, EveryVariableReturnsToTheBaseSolution) {
+  // z depends on the measured variables but is not the calculated one: the
+  // last perturbed solve moved b down by 3E-5 and z with it to 4.99997.
+  // After the analysis the whole solution is the base one again.
+  editor.SetText("y = a*b\r\nz = a + b\r\nw = 2*z\r\na = 2\r\nb = 3");
+  dialog.calculated = "y";
+  dialog.measured = {"a", "b"};
+  dialog.entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
+  RunUncertaintyPropagation();
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.5, 1E-6);
+  EXPECT_EQ(V("y")->Value, 6.0L);
+  // The base solve's Newton values: within its tolerance, far from 4.99997.
+  EXPECT_NEAR(static_cast<double>(V("z")->Value), 5.0, 1E-12);
+  EXPECT_NEAR(static_cast<double>(V("w")->Value), 10.0, 1E-12);
+  EXPECT_EQ(V("a")->Value, 2.0L);
+  EXPECT_EQ(V("b")->Value, 3.0L);
 }
 
 TEST_F(UncertaintyTest, RelativeUncertaintyAndUncertaintyVariable) {
@@ -332,7 +352,7 @@ class UncertaintyTableTest : public UncertaintyTest {
   void Run(int32_t run, const std::string& uncertaintyOfB = "ub") {
     UncertaintyTableMode = true;
     CheckOnlyMode = true;
-    editor.SetText("y = a*b\r\nz = ub");
+    editor.SetText(equations);
     CompileEquations(false, false);
     CheckOnlyMode = false;
     ASSERT_EQ(CalcErrorCode, 0);
@@ -366,6 +386,7 @@ class UncertaintyTableTest : public UncertaintyTest {
     SetParametricTableAccess(&table);
   }
   FakeTable table;
+  std::string equations = "y = a*b\r\nz = ub";
 };
 
 TEST_F(UncertaintyTableTest, EachRunWritesItsUncertainty) {
@@ -380,6 +401,19 @@ TEST_F(UncertaintyTableTest, EachRunWritesItsUncertainty) {
   EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
   EXPECT_NEAR(static_cast<double>(table.uncertainties[2]), std::sqrt(1.45), 1E-6);
   EXPECT_EQ(V("y")->Value, 4.0L);
+}
+
+TEST_F(UncertaintyTableTest, TheRunKeepsItsBaseSolution) {
+  // The values the run writes to its cells are read after the propagation:
+  // s = a + b must be 5 there, not the 4.99997 of the last perturbed solve.
+  equations = "y = a*b\r\nz = ub\r\ns = a + b";
+  table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
+  Run(1);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
+  EXPECT_NEAR(static_cast<double>(V("s")->Value), 5.0, 1E-12);
+  EXPECT_EQ(V("y")->Value, 6.0L);
+  EXPECT_EQ(V("b")->Value, 3.0L);
 }
 
 TEST_F(UncertaintyTableTest, DialogListsTheColumnsOfTheFirstRun) {
