@@ -21,6 +21,7 @@
 #include "shell/table_windows.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/qt/save_append_dlg.h"
+#include "tables/arrays_table.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -147,6 +148,8 @@ bool TCalculateMenu::SaveDialog::Execute(const std::string& caption, std::string
   append = dialog.Append();
   return true;
 }
+
+void TCalculateMenu::ShowArraysTable(bool bringToFront) { voq::ShowArraysTable(bringToFront, ArraysWindow()); }
 
 void TCalculateMenu::DisposeTableUndo() {
   if (TTableForm* parametric = TableForms[size_t(kParametricTableKind)].get()) parametric->DisposeUndo();

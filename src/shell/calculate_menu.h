@@ -53,6 +53,8 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   // The Debug window for unit in mode 0 or 1.
   void ShowDebugWindow(TProgramUnitRecord* unit, int mode) override;
   void BringDebugWindowToFront() override;
+  // The Arrays table rebuilt after a solution (tables/arrays_table.h).
+  void ShowArraysTable(bool bringToFront) override;
 
  private:
   // The Solution window, made when first needed.
