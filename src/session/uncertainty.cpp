@@ -17,6 +17,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/problem_summary.h"
 #include "session/solve_after_compile.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
@@ -376,6 +377,7 @@ bool TUncert::Include(int16_t variable) {
 void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repeatPass, bool& staysOpen) {
   TProgramUnitRecord* main = MainProgramUnit;
   staysOpen = false;
+  LimitExceeded = false;
   for (int16_t var : choices.Included) Include(var);
   for (int32_t i = 1; i <= main->VariableCount; ++i) main->Variable(i)->UncertaintyKind = kNoUncertaintyKind;
   UncertaintySettings.MeasuredCount = 0;
@@ -387,11 +389,14 @@ void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repea
     TVariableRecord* v = main->Variable(var);
     if (v == nullptr) continue;
     if (UncertaintySettings.MeasuredCount >= kMaxMeasuredVariables) {
-      if (!check) break;  // the record holds 30
+      // The record holds 30. Cutting the choice silently before the grid
+      // would leave the user entering uncertainties for a set that is not
+      // the one chosen: both buttons say so and the dialog stays.
       ShowAlert("Uncertainty analysis is limited to a maximum of " + std::to_string(kMaxMeasuredVariables) +
                     " measured variables.",
                 kAlertInfoOk, true);
       staysOpen = true;
+      LimitExceeded = true;
       return;
     }
     const int32_t k = ++UncertaintySettings.MeasuredCount;
@@ -421,10 +426,11 @@ bool TUncert::OKClick(const TUncertChoices& choices, bool& repeatPass) {
   return !staysOpen;
 }
 
-void TUncert::SetUncertBClick(const TUncertChoices& choices) {
+bool TUncert::SetUncertBClick(const TUncertChoices& choices) {
   bool repeatPass = false;
   bool staysOpen = false;
   StoreChoice(choices, false, repeatPass, staysOpen);
+  return !staysOpen;
 }
 
 void TUncert::FormDestroy() {
@@ -644,7 +650,15 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
         accepted = true;
         break;
       }
-      dialog.SetUncertBClick(choices);
+      // Refused for the limit: the dialog stays, no grid.
+      if (dialog.LimitExceeded) {
+        choices.Included.clear();
+        continue;
+      }
+      if (!dialog.SetUncertBClick(choices)) {
+        choices.Included.clear();
+        continue;
+      }
       TMeasuredUncertainties grid(tableMode);
       grid.FormActivate();
       if (!dialogView->EditUncertainties(grid)) grid.Cancel();
@@ -655,18 +669,29 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   return accepted;
 }
 
-void RunUncertaintyPropagation() {
+bool RunUncertaintyPropagation() {
   UncertaintyMode = true;
   CompileEquations(false, false);
-  if (CalcErrorCode > 0 || !EquationsCompiled) {
+  // The analysis needs as many equations as variables; the compile has
+  // said what is wrong.
+  if (CalcErrorCode > 0 || !EquationsCompiled || DegreesOfFreedom != 0) {
     UncertaintyMode = false;
-    return;
+    return false;
   }
   bool repeatPass = false;
-  if (ShowUncertaintyDialog(false, repeatPass)) CalculateUncertainty(repeatPass);
-  // The mode means the calculation is in progress: UNCERTAINTYOF gives 0
-  // again and the next Solve is a plain one.
-  UncertaintyMode = false;
+  if (!ShowUncertaintyDialog(false, repeatPass)) {
+    UncertaintyMode = false;
+    return false;
+  }
+  CalculateUncertainty(repeatPass);
+  // While the mode stays set the Solution window lists the analysis and
+  // UNCERTAINTYOF gives the uncertainties; the next calculate command
+  // clears it.
+  if (CalcErrorCode > 0 || !SolutionAvailable) {
+    UncertaintyMode = false;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace voq
