@@ -21,6 +21,7 @@
 #include "shell/table_windows.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/qt/save_append_dlg.h"
+#include "tables/qt/table_window.h"
 #include "tables/arrays_table.h"
 #include "tables/tables_state.h"
 
@@ -56,6 +57,8 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
       {"MinMax1", &TCalculateCommands::MinMax1Click},
       {"MinMaxButton1", &TCalculateCommands::MinMax1Click},
       {"MinMaxTable1", &TCalculateCommands::MinMaxTable1Click},
+      {"UncertaintyPropagation1", &TCalculateCommands::UncertaintyPropagation1Click},
+      {"UncertaintyPropagationTable1", &TCalculateCommands::UncertaintyPropagationTable1Click},
       {"UpdateGuesses1", &TCalculateCommands::UpdateGuesses1Click},
       {"UpdateGuessesButton1", &TCalculateCommands::UpdateGuesses1Click},
       {"ResetGuesses1", &TCalculateCommands::ResetGuesses1Click},
@@ -157,6 +160,13 @@ void TCalculateMenu::DisposeTableUndo() {
 
 void TCalculateMenu::RepaintParametricTable() {
   if (TGForm* form = Slot(kParametricTableWindow)) form->update();
+}
+
+void TCalculateMenu::SetUncertColWidths() {
+  if (auto* table = dynamic_cast<TTableWindow*>(Slot(kParametricTableWindow))) {
+    table->Grid().SetUncertColWidths();
+    table->Refresh();
+  }
 }
 
 void TCalculateMenu::RepaintEquations() {

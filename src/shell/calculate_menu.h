@@ -44,6 +44,7 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   // A table run rewrites the parametric table: its undo copy goes.
   void DisposeTableUndo() override;
   void RepaintParametricTable() override;
+  void SetUncertColWidths() override;
   void RepaintEquations() override;
 
   // SolveSequenceServices: the warnings window, modally.
