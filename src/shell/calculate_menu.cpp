@@ -34,7 +34,7 @@ TGForm* Slot(int window) {
 }  // namespace
 
 TCalculateMenu::TCalculateMenu(TVOQ_D& window)
-    : QObject(&window), window_(window), commands_(*this, recorder_, window.Calculating),
+    : QObject(&window), window_(window), minMaxDialog_(&window), commands_(*this, recorder_, window.Calculating),
       addHelpDlg_(new TAddHelpDlg(&window)) {
   setObjectName(QStringLiteral("CalculateMenu"));
   recorder_.target = &textRecorder_;
@@ -43,6 +43,7 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   solveTableDialog_.parent = &window;
   solveTableDialog_.OpenChanged = [](bool open) { DialogOpen = open; };
   commands_.SetSolveTableDialog(&solveTableDialog_);
+  SetMinMaxDialogView(&minMaxDialog_);
   addHelpDlg_->hide();
   const struct {
     const char* name;
@@ -74,7 +75,7 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   }
 }
 
-TCalculateMenu::~TCalculateMenu() = default;
+TCalculateMenu::~TCalculateMenu() { SetMinMaxDialogView(nullptr); }
 
 void TCalculateMenu::SetMacroRecorder(MacroRecorder* recorder) {
   recorder_.target = recorder != nullptr ? recorder : &textRecorder_;

@@ -10,6 +10,7 @@
 #include "shell/calculate_commands.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "shell/equations_form.h"    // TablesMacroRecorder
+#include "shell/min_max_dlg.h"
 #include "tables/qt/solve_table_dlg.h"
 
 namespace voq {
@@ -78,6 +79,8 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   } saveDialog_;
   // The Solve Table dialog: TSolveTableDlg.
   TQtSolveTableDialog solveTableDialog_;
+  // The Min/Max dialog: TMinMaxDlg's view.
+  TQtMinMaxDialog minMaxDialog_;
   TCalculateCommands commands_;
   TAddHelpDlg* addHelpDlg_;
 };

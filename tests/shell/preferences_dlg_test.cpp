@@ -33,9 +33,11 @@
 #include "output/palette.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "core/calc_state.h"
 #include "session/engine.h"
 #include "session/program_start.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 #include "units/unit_table.h"
 #include "qt_app.h"
 
