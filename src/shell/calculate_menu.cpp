@@ -34,7 +34,7 @@ TGForm* Slot(int window) {
 }  // namespace
 
 TCalculateMenu::TCalculateMenu(TVOQ_D& window)
-    : QObject(&window), window_(window), minMaxDialog_(&window), commands_(*this, recorder_, window.Calculating),
+    : QObject(&window), window_(window), minMaxDialog_(&window), uncertaintyDialog_(&window), commands_(*this, recorder_, window.Calculating),
       addHelpDlg_(new TAddHelpDlg(&window)) {
   setObjectName(QStringLiteral("CalculateMenu"));
   recorder_.target = &textRecorder_;
@@ -44,6 +44,7 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   solveTableDialog_.OpenChanged = [](bool open) { DialogOpen = open; };
   commands_.SetSolveTableDialog(&solveTableDialog_);
   SetMinMaxDialogView(&minMaxDialog_);
+  SetUncertaintyDialogView(&uncertaintyDialog_);
   addHelpDlg_->hide();
   const struct {
     const char* name;
@@ -75,7 +76,10 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   }
 }
 
-TCalculateMenu::~TCalculateMenu() { SetMinMaxDialogView(nullptr); }
+TCalculateMenu::~TCalculateMenu() {
+  SetMinMaxDialogView(nullptr);
+  SetUncertaintyDialogView(nullptr);
+}
 
 void TCalculateMenu::SetMacroRecorder(MacroRecorder* recorder) {
   recorder_.target = recorder != nullptr ? recorder : &textRecorder_;

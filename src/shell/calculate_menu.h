@@ -11,6 +11,7 @@
 #include "session/equation_editor.h"  // MacroRecorder
 #include "shell/equations_form.h"    // TablesMacroRecorder
 #include "shell/min_max_dlg.h"
+#include "shell/uncertainty_dlg.h"
 #include "tables/qt/solve_table_dlg.h"
 
 namespace voq {
@@ -81,6 +82,8 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   TQtSolveTableDialog solveTableDialog_;
   // The Min/Max dialog: TMinMaxDlg's view.
   TQtMinMaxDialog minMaxDialog_;
+  // The uncertainty dialogs: TUncert's and TMeasuredUncertainties' views.
+  TQtUncertaintyDialog uncertaintyDialog_;
   TCalculateCommands commands_;
   TAddHelpDlg* addHelpDlg_;
 };
