@@ -129,5 +129,32 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   EXPECT_EQ(WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
 }
 
+TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {
+  window_->EquationForm()->SetText("y = a*b\r\nz = a + b\r\na = 2\r\nb = 3");
+  bool seen = false;
+  testing::ActOnNextDialog("TUncert", [&seen](QDialog* d) {
+    auto* form = static_cast<TUncertForm*>(d);
+    seen = true;
+    const auto z = form->ListBox1()->findItems(QStringLiteral("z"), Qt::MatchExactly);
+    ASSERT_EQ(z.size(), 1);
+    form->ListBox1()->setCurrentItem(z.front());
+    ASSERT_TRUE(form->IncludeBtn()->isEnabled());
+    QTest::mouseClick(form->IncludeBtn(), Qt::LeftButton);
+    EXPECT_TRUE(form->ListBox1()->findItems(QStringLiteral("z"), Qt::MatchExactly).isEmpty());
+    const auto moved = form->ListBox2()->findItems(QStringLiteral("z"), Qt::MatchExactly);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(moved.front()->isSelected());
+    EXPECT_TRUE(form->OKBtn()->isEnabled());
+    // The last calculated variable cannot go.
+    form->ListBox1()->setCurrentRow(0);
+    EXPECT_FALSE(form->IncludeBtn()->isEnabled());
+    QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+  });
+  window_->Action("UncertaintyPropagation1")->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_EQ(Var("z")->MeasuredMark, 0);  // the marks go with the dialog
+}
+
 }  // namespace
 }  // namespace voq
