@@ -195,6 +195,14 @@ struct TProgressFigures {
   std::string VariableChange; // largest change, the same way
   std::string Seconds;        // tenths of seconds as "12.3 sec" (".5 sec" below one second)
   bool Final = false;         // "Calculations Completed"
+  // An optimisation (MinMaxVar not empty): the caption is "Minimization of
+  // y" or "Maximization of y" (with " in Run 3" in a table run); the
+  // objective "y = " and its best value in its display format (green,
+  // instead of the block, iteration, residual and change figures), and the
+  // number of solves so far after "Function calls = ".
+  std::string MinMaxVar;
+  std::string MinMaxVal;
+  std::string FuncCalls;
   // The grid of integration variables (or of an optimisation's independent
   // variables): its two headings, and one name and value per row. No
   // headings means the window shows no grid.

@@ -210,12 +210,22 @@ void FillIndependentGrid(TProgressFigures& f) {
   f.Grid.clear();
   const TProgramUnitRecord* main = MainProgramUnit;
   if (main == nullptr) return;
+  if (const TVariableRecord* objective = main->Variable(MinMaxSetup.ObjectiveVariable)) {
+    const std::string title = (MinMaxSign < 0 ? "Maximization of " : "Minimization of ") + objective->Name;
+    f.Caption = CurrentRun > 0 ? title + " in Run " + std::to_string(CurrentRun) : title;
+    f.MinMaxVar = objective->Name + " = ";
+    f.MinMaxVal = IsBlank(MinMaxBestValue)
+                      ? std::string()
+                      : FormatValue(TDisplayFormat{objective->Style, objective->Digits}, MinMaxBestValue * MinMaxSign) +
+                            " ";
+  }
+  f.FuncCalls = std::to_string(MinMaxCallCount) + " ";
   const int32_t n = std::clamp<int32_t>(MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   for (int32_t k = 1; k <= n; ++k) {
     TProgressFigures::TGridRow row;
     if (const TVariableRecord* v = main->Variable(MinMaxSetup.IndependentVariables[static_cast<size_t>(k)])) {
       row.Name = v->Name;
-      row.Value = FormatValue(TDisplayFormat{kStyleAutomatic, 0}, v->Value);
+      row.Value = FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value);
     }
     f.Grid.push_back(std::move(row));
   }

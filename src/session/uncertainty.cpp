@@ -17,6 +17,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/problem_summary.h"
 #include "session/solve_after_compile.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
@@ -64,6 +65,29 @@ int32_t MeasuredCount() {
 // to go on without it) contributes nothing, since its square is beyond the
 // range of the reals.
 Extended NumericUncertainty(const TVariableRecord& v) { return IsBlank(v.Uncertainty) ? 0 : v.Uncertainty; }
+
+// The base solution's values of every main-program variable. The perturbed
+// solves move every variable that depends on a measured one, not only the
+// calculated variable; putting all of them back leaves the Solution window
+// and the run's cells with a set that satisfies the equations at the
+// measured values shown.
+std::vector<Extended> SaveMainValues() {
+  std::vector<Extended> values;
+  if (MainProgramUnit == nullptr) return values;
+  values.resize(static_cast<size_t>(MainProgramUnit->VariableCount) + 1, BlankValue);
+  for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
+    if (const TVariableRecord* v = MainProgramUnit->Variable(i)) values[static_cast<size_t>(i)] = v->Value;
+  }
+  return values;
+}
+
+void RestoreMainValues(const std::vector<Extended>& values) {
+  if (MainProgramUnit == nullptr) return;
+  const int32_t n = std::min<int32_t>(MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (TVariableRecord* v = MainProgramUnit->Variable(i)) v->Value = values[static_cast<size_t>(i)];
+  }
+}
 
 // One solve of the analysis; its error is shown.
 bool SolveForUncertainty() {
@@ -153,7 +177,7 @@ void CalculateUncertainty(bool repeatPass) {
   TVariableRecord* calculated = MainVariable(UncertaintySettings.CalculatedVariable);
   bool solved = calculated != nullptr && CalcErrorCode <= 0 && SolveForUncertainty();
   if (solved) {
-    const Extended y0 = calculated->Value;
+    const std::vector<Extended> base = SaveMainValues();
     calculated->Guess = calculated->Value;
     for (int32_t k = 1; k <= MeasuredCount(); ++k) {
       if (TVariableRecord* m = MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
@@ -178,7 +202,7 @@ void CalculateUncertainty(bool repeatPass) {
         solved = SolveForUncertainty();
       }
       const Extended y2 = calculated->Value;
-      m->Value = x0;
+      RestoreMainValues(base);
       if (!solved) break;
       const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
       UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
@@ -200,9 +224,9 @@ void CalculateUncertainty(bool repeatPass) {
       if (m->UncertaintyIsRelative != 0) u *= x0;
       sum += (d * u) * (d * u);
     }
-    // After an error the sum misses terms: the calculated variable keeps
-    // its base value but no uncertainty is reported for it.
-    if (solved) calculated->Value = y0;
+    // Every variable goes back to the base solution, also after an error
+    // (then the sum misses terms and no uncertainty is reported).
+    RestoreMainValues(base);
     if (solved && CalcErrorCode <= 0) {
       calculated->Uncertainty = std::sqrt(sum);
       calculated->UncertaintyIsRelative = 0;
@@ -220,7 +244,7 @@ void PropagateUncertaintyForRun() {
   if (main == nullptr || calculated == nullptr) return;
   const int32_t run = CurrentRun;
   ParametricTableAccess& table = ParametricTable();
-  const Extended y0 = calculated->Value;
+  const std::vector<Extended> base = SaveMainValues();
   Extended sum = 0;
   auto solve = [&]() {
     CurrentProgramUnit = main;
@@ -249,16 +273,16 @@ void PropagateUncertaintyForRun() {
     };
     Extended x1 = 0, x2 = 0;
     if (!perturb(true, x1) || !solve()) {
-      m->Value = x0;
+      RestoreMainValues(base);
       return;
     }
     const Extended y1 = calculated->Value;
     if (!perturb(false, x2) || !solve()) {
-      m->Value = x0;
+      RestoreMainValues(base);
       return;
     }
     const Extended y2 = calculated->Value;
-    m->Value = x0;
+    RestoreMainValues(base);
     const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
     UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
     Extended u = NumericUncertainty(*m);
@@ -269,6 +293,7 @@ void PropagateUncertaintyForRun() {
         SetMessageArg(1, uv->Name);
         SetMessageArg(2, std::to_string(run));
         CalcErrorCode = kMsgUncertaintyRunValue;
+        RestoreMainValues(base);
         return;
       }
       u = table.CellValue(table.CurrentTable(), run, column);
@@ -277,7 +302,7 @@ void PropagateUncertaintyForRun() {
     if (m->UncertaintyIsRelative != 0) u *= x0;
     sum += (d * u) * (d * u);
   }
-  calculated->Value = y0;
+  RestoreMainValues(base);
   calculated->Uncertainty = std::sqrt(sum);
   calculated->UncertaintyIsRelative = 0;
   table.SetRunUncertainty(run, calculated->Uncertainty);
@@ -352,6 +377,7 @@ bool TUncert::Include(int16_t variable) {
 void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repeatPass, bool& staysOpen) {
   TProgramUnitRecord* main = MainProgramUnit;
   staysOpen = false;
+  LimitExceeded = false;
   for (int16_t var : choices.Included) Include(var);
   for (int32_t i = 1; i <= main->VariableCount; ++i) main->Variable(i)->UncertaintyKind = kNoUncertaintyKind;
   UncertaintySettings.MeasuredCount = 0;
@@ -363,11 +389,14 @@ void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repea
     TVariableRecord* v = main->Variable(var);
     if (v == nullptr) continue;
     if (UncertaintySettings.MeasuredCount >= kMaxMeasuredVariables) {
-      if (!check) break;  // the record holds 30
+      // The record holds 30. Cutting the choice silently before the grid
+      // would leave the user entering uncertainties for a set that is not
+      // the one chosen: both buttons say so and the dialog stays.
       ShowAlert("Uncertainty analysis is limited to a maximum of " + std::to_string(kMaxMeasuredVariables) +
                     " measured variables.",
                 kAlertInfoOk, true);
       staysOpen = true;
+      LimitExceeded = true;
       return;
     }
     const int32_t k = ++UncertaintySettings.MeasuredCount;
@@ -397,10 +426,11 @@ bool TUncert::OKClick(const TUncertChoices& choices, bool& repeatPass) {
   return !staysOpen;
 }
 
-void TUncert::SetUncertBClick(const TUncertChoices& choices) {
+bool TUncert::SetUncertBClick(const TUncertChoices& choices) {
   bool repeatPass = false;
   bool staysOpen = false;
   StoreChoice(choices, false, repeatPass, staysOpen);
+  return !staysOpen;
 }
 
 void TUncert::FormDestroy() {
@@ -620,7 +650,15 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
         accepted = true;
         break;
       }
-      dialog.SetUncertBClick(choices);
+      // Refused for the limit: the dialog stays, no grid.
+      if (dialog.LimitExceeded) {
+        choices.Included.clear();
+        continue;
+      }
+      if (!dialog.SetUncertBClick(choices)) {
+        choices.Included.clear();
+        continue;
+      }
       TMeasuredUncertainties grid(tableMode);
       grid.FormActivate();
       if (!dialogView->EditUncertainties(grid)) grid.Cancel();
@@ -631,18 +669,29 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   return accepted;
 }
 
-void RunUncertaintyPropagation() {
+bool RunUncertaintyPropagation() {
   UncertaintyMode = true;
   CompileEquations(false, false);
-  if (CalcErrorCode > 0 || !EquationsCompiled) {
+  // The analysis needs as many equations as variables; the compile has
+  // said what is wrong.
+  if (CalcErrorCode > 0 || !EquationsCompiled || DegreesOfFreedom != 0) {
     UncertaintyMode = false;
-    return;
+    return false;
   }
   bool repeatPass = false;
-  if (ShowUncertaintyDialog(false, repeatPass)) CalculateUncertainty(repeatPass);
-  // The mode means the calculation is in progress: UNCERTAINTYOF gives 0
-  // again and the next Solve is a plain one.
-  UncertaintyMode = false;
+  if (!ShowUncertaintyDialog(false, repeatPass)) {
+    UncertaintyMode = false;
+    return false;
+  }
+  CalculateUncertainty(repeatPass);
+  // While the mode stays set the Solution window lists the analysis and
+  // UNCERTAINTYOF gives the uncertainties; the next calculate command
+  // clears it.
+  if (CalcErrorCode > 0 || !SolutionAvailable) {
+    UncertaintyMode = false;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace voq

@@ -108,6 +108,9 @@ class TUncert {
   std::vector<int16_t> MeasuredSelection;
   // "Red variables may be moved to the Measured variables list."
   bool MovableLabelsShown = false;
+  // The last OK or "Set uncertainties" was refused for more than 30
+  // measured variables.
+  bool LimitExceeded = false;
 
   void FormActivate();
   // Moves a variable marked by the one-unknown pass to the measured list.
@@ -115,8 +118,10 @@ class TUncert {
   // OK: true when the dialog closes. repeatPass tells the calculation that
   // the one-unknown pass must run again.
   bool OKClick(const TUncertChoices& choices, bool& repeatPass);
-  // "Set uncertainties": the measured choice stored without checks.
-  void SetUncertBClick(const TUncertChoices& choices);
+  // "Set uncertainties": the measured choice stored without the checks of
+  // OK but the limit of 30 measured variables; false (alert shown, the
+  // grid does not open) above it.
+  bool SetUncertBClick(const TUncertChoices& choices);
   // Every main-program variable's MeasuredMark back to 0.
   void FormDestroy();
 
@@ -185,7 +190,11 @@ void SetUncertaintyDialogView(UncertaintyDialogView* view);
 bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass);
 
 // The engine half of the Uncertainty Propagation command: the compile in
-// uncertainty mode, the dialog and the calculation.
-void RunUncertaintyPropagation();
+// uncertainty mode, the dialog and the calculation. True when the analysis
+// ended with a result: UncertaintyMode then stays set (the Solution window
+// lists the analysis) until the next calculate command. Otherwise the mode
+// is cleared; with unequal numbers of equations and variables no dialog
+// opens.
+bool RunUncertaintyPropagation();
 
 }  // namespace voq

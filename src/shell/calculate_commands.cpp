@@ -1,5 +1,7 @@
 #include "shell/calculate_commands.h"
 
+#include <algorithm>
+
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -12,6 +14,7 @@
 #include "session/compile_driver.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
+#include "session/uncertainty.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "shell/shell_state.h"
 #include "solver/evaluator.h"
@@ -225,6 +228,83 @@ void TCalculateCommands::MinMaxTable1Click() {
       windows_.RepaintParametricTable();
     }
   }
+  windows_.RepaintEquations();
+}
+
+void TCalculateCommands::UncertaintyPropagation1Click() {
+  CurrentRun = 0;
+  UseDiagramInput = true;
+  windows_.ReleaseDebugWindow();
+  if (!windows_.CommitDiagramInput()) return;
+  MinMaxMode = false;
+  windows_.CloseWindow(kFormattedEquationsWindow);
+  CloseResultWindows();
+  CheckOnlyMode = false;
+  UncertaintyTableMode = false;
+  // The marks of the last analysis go; the one-unknown pass sets them again.
+  if (TProgramUnitRecord* main = MainProgramUnit) {
+    for (int32_t i = 1; i <= main->VariableCount; ++i)
+      if (TVariableRecord* v = main->Variable(i)) v->MeasuredMark = 0;
+  }
+  calculating_ = true;
+  const bool done = RunUncertaintyPropagation();
+  calculating_ = false;
+  if (!done || CalcErrorCode > 0 || !SolutionAvailable) return;
+  windows_.ShowWindow(kSolutionWindow);
+  windows_.BringToFront(kSolutionWindow);
+  std::string name;
+  if (const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(UncertaintySettings.CalculatedVariable) : nullptr)
+    name = v->Name;
+  windows_.SetSolutionCaption(GetMessageText(kMsgUncertaintyResultsFor) + name);
+}
+
+void TCalculateCommands::UncertaintyPropagationTable1Click() {
+  TTableForm* table = TableForms[kParametricTableKind].get();
+  if (!windows_.WindowExists(kParametricTableWindow) || table == nullptr) return;
+  windows_.DisposeTableUndo();
+  UncertaintyMode = true;
+  UncertaintyTableMode = true;
+  UseDiagramInput = windows_.IsShown(kDiagramWindow);
+  windows_.ReleaseDebugWindow();
+  if (!windows_.CommitDiagramInput()) return;
+  windows_.CloseWindow(kFormattedEquationsWindow);
+  CloseResultWindows();
+  CurrentRun = 1;
+  CheckOnlyMode = true;
+  CompileEquations(false, false);
+  CheckOnlyMode = false;
+  bool accepted = false;
+  if (CalcErrorCode == 0) {
+    bool repeatPass = false;
+    accepted = ShowUncertaintyDialog(true, repeatPass);
+  }
+  if (CalcErrorCode > 0) {
+    UncertaintyMode = false;
+    UncertaintyTableMode = false;
+    windows_.RepaintEquations();
+    return;
+  }
+  if (accepted) {
+    // Every run starts without an uncertainty, so runs outside the chosen
+    // range show none; the block matches a column's values with its sum.
+    const int32_t rows = std::max<int32_t>(TableRowCounts[kParametricTableKind], 0);
+    table->RunUncertainties.assign(size_t(rows) + 1, BlankValue);
+    table->HasRunUncertainties = true;
+    calculating_ = true;
+    RunSolveTable();
+    calculating_ = false;
+    if (CalcErrorCode > 0) {
+      UncertaintyMode = false;
+      UncertaintyTableMode = false;
+    }
+    windows_.RepaintParametricTable();
+    windows_.SetUncertColWidths();
+  } else {
+    // Cancel: the previous run uncertainties stay as they are.
+    UncertaintyMode = false;
+    UncertaintyTableMode = false;
+  }
+  windows_.RepaintParametricTable();
   windows_.RepaintEquations();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Calculate menu's commands of the main window: Solve, Check/Format,
-// Solve Table, Min/Max, Min/Max Table, Update Guesses and Reset Guesses.
+// Solve Table, Min/Max, Min/Max Table, Uncertainty Propagation and its
+// table form, Update Guesses and Reset Guesses.
 // They set the calculation's mode flags, commit what the Diagram and table
 // windows still hold, close the windows the calculation replaces, run the
 // compile-and-solve driver or a table run, and then choose which window to
@@ -47,6 +48,9 @@ class CalculateWindows {
   virtual bool CommitTableEdit() { return true; }
   virtual void DisposeTableUndo() {}
   virtual void RepaintParametricTable() {}
+  // Parametric table window: its columns widened to their uncertainty
+  // texts after a table uncertainty run.
+  virtual void SetUncertColWidths() {}
   // Equations window.
   virtual void RepaintEquations() {}
   virtual void InvalidateEquationResults() {}
@@ -75,6 +79,12 @@ class TCalculateCommands {
   void SolveTable1Click();
   void MinMax1Click();
   void MinMaxTable1Click();
+  // Uncertainty Propagation (F6): one solve with the uncertainty of a
+  // calculated variable propagated from the measured ones.
+  void UncertaintyPropagation1Click();
+  // Uncertainty Propagation Table (F7): the same for each run of the
+  // Parametric table; nothing without its window.
+  void UncertaintyPropagationTable1Click();
   void UpdateGuesses1Click();
   void ResetGuesses1Click();
 

@@ -21,6 +21,8 @@
 #include "shell/table_windows.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/qt/save_append_dlg.h"
+#include "tables/qt/table_window.h"
+#include "tables/arrays_table.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -32,7 +34,7 @@ TGForm* Slot(int window) {
 }  // namespace
 
 TCalculateMenu::TCalculateMenu(TVOQ_D& window)
-    : QObject(&window), window_(window), commands_(*this, recorder_, window.Calculating),
+    : QObject(&window), window_(window), minMaxDialog_(&window), uncertaintyDialog_(&window), commands_(*this, recorder_, window.Calculating),
       addHelpDlg_(new TAddHelpDlg(&window)) {
   setObjectName(QStringLiteral("CalculateMenu"));
   recorder_.target = &textRecorder_;
@@ -42,6 +44,8 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   solveTableDialog_.parent = &window;
   solveTableDialog_.OpenChanged = [](bool open) { DialogOpen = open; };
   commands_.SetSolveTableDialog(&solveTableDialog_);
+  SetMinMaxDialogView(&minMaxDialog_);
+  SetUncertaintyDialogView(&uncertaintyDialog_);
   addHelpDlg_->hide();
   const struct {
     const char* name;
@@ -56,6 +60,8 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
       {"MinMax1", &TCalculateCommands::MinMax1Click},
       {"MinMaxButton1", &TCalculateCommands::MinMax1Click},
       {"MinMaxTable1", &TCalculateCommands::MinMaxTable1Click},
+      {"UncertaintyPropagation1", &TCalculateCommands::UncertaintyPropagation1Click},
+      {"UncertaintyPropagationTable1", &TCalculateCommands::UncertaintyPropagationTable1Click},
       {"UpdateGuesses1", &TCalculateCommands::UpdateGuesses1Click},
       {"UpdateGuessesButton1", &TCalculateCommands::UpdateGuesses1Click},
       {"ResetGuesses1", &TCalculateCommands::ResetGuesses1Click},
@@ -73,6 +79,8 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
 
 TCalculateMenu::~TCalculateMenu() {
   if (SaveTableResultsQuestion() == &saveDialog_) SetSaveTableResultsDialog(nullptr);
+  SetMinMaxDialogView(nullptr);
+  SetUncertaintyDialogView(nullptr);
 }
 
 void TCalculateMenu::SetMacroRecorder(MacroRecorder* recorder) {
@@ -151,12 +159,21 @@ bool TCalculateMenu::SaveDialog::Execute(const std::string& caption, std::string
   return true;
 }
 
+void TCalculateMenu::ShowArraysTable(bool bringToFront) { voq::ShowArraysTable(bringToFront, ArraysWindow()); }
+
 void TCalculateMenu::DisposeTableUndo() {
   if (TTableForm* parametric = TableForms[size_t(kParametricTableKind)].get()) parametric->DisposeUndo();
 }
 
 void TCalculateMenu::RepaintParametricTable() {
   if (TGForm* form = Slot(kParametricTableWindow)) form->update();
+}
+
+void TCalculateMenu::SetUncertColWidths() {
+  if (auto* table = dynamic_cast<TTableWindow*>(Slot(kParametricTableWindow))) {
+    table->Grid().SetUncertColWidths();
+    table->Refresh();
+  }
 }
 
 void TCalculateMenu::RepaintEquations() {

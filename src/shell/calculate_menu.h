@@ -10,6 +10,8 @@
 #include "shell/calculate_commands.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "shell/equations_form.h"    // TablesMacroRecorder
+#include "shell/min_max_dlg.h"
+#include "shell/uncertainty_dlg.h"
 #include "tables/qt/solve_table_dlg.h"
 
 namespace voq {
@@ -44,6 +46,7 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   // A table run rewrites the parametric table: its undo copy goes.
   void DisposeTableUndo() override;
   void RepaintParametricTable() override;
+  void SetUncertColWidths() override;
   void RepaintEquations() override;
 
   // SolveSequenceServices: the warnings window, modally.
@@ -53,6 +56,8 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   // The Debug window for unit in mode 0 or 1.
   void ShowDebugWindow(TProgramUnitRecord* unit, int mode) override;
   void BringDebugWindowToFront() override;
+  // The Arrays table rebuilt after a solution (tables/arrays_table.h).
+  void ShowArraysTable(bool bringToFront) override;
 
  private:
   // The Solution window, made when first needed.
@@ -76,6 +81,10 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   } saveDialog_;
   // The Solve Table dialog: TSolveTableDlg.
   TQtSolveTableDialog solveTableDialog_;
+  // The Min/Max dialog: TMinMaxDlg's view.
+  TQtMinMaxDialog minMaxDialog_;
+  // The uncertainty dialogs: TUncert's and TMeasuredUncertainties' views.
+  TQtUncertaintyDialog uncertaintyDialog_;
   TCalculateCommands commands_;
   TAddHelpDlg* addHelpDlg_;
 };

@@ -22,6 +22,7 @@
 #include "session/document_reset.h"
 #include "session/engine.h"
 #include "shell/about_box.h"
+#include "shell/arrays_window.h"
 #include "shell/command_line.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
@@ -70,6 +71,8 @@ int RunProgram(int argc, char** argv) {
   TPlotWindows plotWindows(window);
   host.Documents = &tableWindows;
   host.Directives = &tableWindows;
+  // The solve sequence's Arrays table reaches its window through this.
+  TArraysWindow arraysWindow(tableWindows, &window);
   InstallShell();
   std::string missing;
   if (!AssembleEngine(host, &missing)) {

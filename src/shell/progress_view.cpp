@@ -42,6 +42,10 @@ TProgressView::TProgressView(QWidget* parent)
       seconds(new QLabel),
       GridLabel1(new QLabel),
       GridLabel2(new QLabel),
+      MinMaxVar(Coloured(QString(), "green")),
+      MinMaxVal(Coloured(QString(), "green")),
+      FuncCalls(new QLabel(QStringLiteral("Function calls = "))),
+      FuncCallsV(new QLabel),
       Grid(new QTableWidget(0, 2)),
       Abort(new QPushButton(QStringLiteral("Abort"))),
       Continue(new QPushButton(QStringLiteral("Continue"))) {
@@ -51,16 +55,29 @@ TProgressView::TProgressView(QWidget* parent)
   Summary->setAlignment(Qt::AlignCenter);
   SubProgram->setAlignment(Qt::AlignCenter);
   auto* figures = new QGridLayout;
-  figures->addWidget(Coloured(QStringLiteral("Block "), "blue"), 0, 0);
+  QLabel* blockL = Coloured(QStringLiteral("Block "), "blue");
+  QLabel* iterLabel = new QLabel(QStringLiteral("Iteration"));
+  QLabel* residual = new QLabel(QStringLiteral("Maximum residual = "));
+  QLabel* varChange = new QLabel(QStringLiteral("Maximum variable change = "));
+  figures->addWidget(blockL, 0, 0);
   figures->addWidget(BlockV, 0, 1);
-  figures->addWidget(new QLabel(QStringLiteral("Iteration")), 0, 2);
+  figures->addWidget(iterLabel, 0, 2);
   figures->addWidget(LabelRight, 0, 3);
   figures->addWidget(new QLabel(QStringLiteral("Elapsed time = ")), 1, 0, 1, 2);
   figures->addWidget(seconds, 1, 2, 1, 2);
-  figures->addWidget(new QLabel(QStringLiteral("Maximum residual = ")), 2, 0, 1, 2);
+  figures->addWidget(residual, 2, 0, 1, 2);
   figures->addWidget(residualV, 2, 2, 1, 2);
-  figures->addWidget(new QLabel(QStringLiteral("Maximum variable change = ")), 3, 0, 1, 2);
+  figures->addWidget(varChange, 3, 0, 1, 2);
   figures->addWidget(VarChangeV, 3, 2, 1, 2);
+  // An optimisation shows its objective and solves in place of the block,
+  // iteration, residual and change figures.
+  MinMaxVar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  figures->addWidget(MinMaxVar, 4, 0, 1, 2);
+  figures->addWidget(MinMaxVal, 4, 2, 1, 2);
+  figures->addWidget(FuncCalls, 5, 0, 1, 2);
+  figures->addWidget(FuncCallsV, 5, 2, 1, 2);
+  solveLabels_ = {blockL, BlockV, iterLabel, LabelRight, residual, residualV, varChange, VarChangeV};
+  for (QLabel* l : {MinMaxVar, MinMaxVal, FuncCalls, FuncCallsV}) l->hide();
   Grid->horizontalHeader()->hide();
   Grid->verticalHeader()->hide();
   Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -115,7 +132,10 @@ void TProgressView::Open() {
   Summary->hide();
   Continue->hide();
   Abort->show();
-  for (QLabel* l : {SubProgram, BlockV, LabelRight, residualV, VarChangeV, seconds}) l->clear();
+  for (QLabel* l : {SubProgram, BlockV, LabelRight, residualV, VarChangeV, seconds, MinMaxVar, MinMaxVal, FuncCallsV})
+    l->clear();
+  for (QLabel* l : solveLabels_) l->show();
+  for (QLabel* l : {MinMaxVar, MinMaxVal, FuncCalls, FuncCallsV}) l->hide();
   ShowGrid(TProgressFigures{});
   adjustSize();
   PlaceInsideOwner();
@@ -160,6 +180,12 @@ void TProgressView::Present(const TProgressFigures& f) {
   residualV->setText(Text(f.Residual));
   VarChangeV->setText(Text(f.VariableChange));
   seconds->setText(Text(f.Seconds));
+  const bool optimising = !f.MinMaxVar.empty();
+  for (QLabel* l : solveLabels_) l->setVisible(!optimising);
+  for (QLabel* l : {MinMaxVar, MinMaxVal, FuncCalls, FuncCallsV}) l->setVisible(optimising);
+  MinMaxVar->setText(Text(f.MinMaxVar));
+  MinMaxVal->setText(Text(f.MinMaxVal));
+  FuncCallsV->setText(Text(f.FuncCalls));
   ShowGrid(f);
   // The calculation holds the event loop: the figures are painted now, not
   // at the next poll that may come seconds later.
@@ -205,6 +231,8 @@ void TProgressView::PresentFinal(const TProgressFigures& f, const std::string& s
   setWindowTitle(Text(f.Caption.empty() ? std::string("Calculations Completed") : f.Caption));
   Summary->setText(Text(summary));
   Summary->show();
+  FuncCalls->hide();
+  FuncCallsV->hide();
   Abort->hide();
   Continue->show();
   Continue->setDefault(true);

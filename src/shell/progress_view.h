@@ -4,6 +4,7 @@
 // problem summary with a Continue button the engine waits for.
 #include <QDialog>
 #include <QTimer>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -32,6 +33,11 @@ class TProgressView : public QDialog, public ProgressView {
   QLabel* seconds;
   QLabel* GridLabel1;
   QLabel* GridLabel2;
+  // An optimisation's objective and best value (green) and its solves.
+  QLabel* MinMaxVar;
+  QLabel* MinMaxVal;
+  QLabel* FuncCalls;
+  QLabel* FuncCallsV;
   // Names and values of the integration (or independent) variables; hidden
   // when the figures carry no grid.
   QTableWidget* Grid;
@@ -43,6 +49,8 @@ class TProgressView : public QDialog, public ProgressView {
 
  private:
   void PlaceInsideOwner();
+  // The labels of a plain solve's figures, hidden while optimising.
+  std::vector<QLabel*> solveLabels_;
   QTimer clock_;
   void ShowGrid(const TProgressFigures& figures);
 };

@@ -28,6 +28,7 @@
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
 #include "tables/qt/table_window.h"
+#include "tables/arrays_table.h"
 #include "tables/lookup_table_files.h"
 #include "tables/table_edits.h"
 #include "tables/table_files.h"
@@ -344,6 +345,8 @@ void TTableWindows::CloseTableWindows() {
     TableLists[size_t(kind)].reset();
   }
 }
+
+void TTableWindows::FreeArraysWindow() { FreeArraysTable(ArraysWindow()); }
 
 void TTableWindows::ApplyTableSumRow(bool on) {
   TTableForm* f = TableForms[1].get();

@@ -65,6 +65,8 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   // DocumentWindows: the settings of later parts back to their defaults
   // (the Insert/Modify Array dialog's place, size and last array name).
   void ResetOtherSettings() override;
+  // DirectiveWindows: $ARRAY OFF frees the Arrays table and its window.
+  void FreeArraysWindow() override;
   // DirectiveWindows: $SUMROW on the open Parametric table.
   void ApplyTableSumRow(bool on) override;
   // DirectiveWindows: the screen's logical pixels per inch, the density

@@ -45,8 +45,11 @@ void FillIntegrationGrid(TProgressFigures& f) {
     if (slot.InModule != 0) continue;
     TProgressFigures::TGridRow row;
     const int32_t v = slot.IntegrationVariable;
-    if (const TVariableRecord* var = main->Variable(v)) row.Name = var->Name;
-    row.Value = FormatValue(TDisplayFormat{kStyleAutomatic, 0}, slot.Position);
+    const TVariableRecord* var = main->Variable(v);
+    if (var != nullptr) row.Name = var->Name;
+    // The position in the variable's own display format.
+    row.Value = FormatValue(var != nullptr ? TDisplayFormat{var->Style, var->Digits} : TDisplayFormat{kStyleAutomatic, 0},
+                            slot.Position);
     f.Grid.push_back(std::move(row));
   }
 }

@@ -415,9 +415,24 @@ void TTableForm::MultipleTableRefresh() {
 }
 
 bool TTableForm::SwitchToTab(int32_t tabIndex) {
-  if (TableKind == kArraysTableKind || TableKind == kIntegralTableKind) {
+  if (TableKind == kArraysTableKind) {
     RepaintGrid();
     return false;
+  }
+  if (TableKind == kIntegralTableKind) {
+    // One value set per parametric run: the tab's block becomes the shown
+    // values of every column that keeps sets; a column without a block for
+    // the tab ends the copying.
+    if (tabIndex < 0 || tabIndex >= int32_t(TabCaptions.size())) return false;
+    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) {
+      if (c->ValueSets.empty()) continue;
+      if (tabIndex >= int32_t(c->ValueSets.size())) break;
+      c->Values = c->ValueSets[size_t(tabIndex)];
+      if (c->EnteredFlags.size() < c->Values.size()) c->EnteredFlags.resize(c->Values.size(), 1);
+    }
+    TabIndex = tabIndex;
+    RepaintGrid();
+    return true;
   }
   MultipleTableRefresh();
   // The copy belongs to the table shown until now.

@@ -9,6 +9,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/number_format.h"
 #include "language/store_fixture.h"
 #include "model/parametric_table_access.h"
 #include "model/solve_session.h"
@@ -147,6 +148,54 @@ TEST_F(MinMaxTest, OneVariableMethodsMinimiseTheParabola) {
     EXPECT_EQ(progress.last.Grid[0].Name, "x");
     EXPECT_NEAR(std::stod(progress.last.Grid[0].Value), 2.0, 1E-3);
   }
+}
+
+TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
+  // Every figure advances the clock past the redraw interval, so each
+  // solve's draw is presented.
+  struct Clocked : RecordingProgress {
+    void Present(const TProgressFigures& f) override {
+      RecordingProgress::Present(f);
+      all.push_back(f);
+      *ticks += 1000;
+    }
+    int32_t* ticks = nullptr;
+    std::vector<TProgressFigures> all;
+  } clocked;
+  clocked.ticks = &platform.ticks;
+  SetProgressView(&clocked);
+  editor.SetText("y = (x-2)^2 + 1");
+  CheckOnlyMode = true;
+  CompileEquations(false, false);
+  CheckOnlyMode = false;
+  VarNamed("x")->Style = kStyleFixed;
+  VarNamed("x")->Digits = 3;
+  dialog.objective = "y";
+  dialog.independent = {"x"};
+  platform.alertAnswers = {kResultYes};
+  SolveMinMax("y = (x-2)^2 + 1");
+  SetProgressView(&progress);
+  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_GE(clocked.all.size(), 3u);
+  int previous = -1;
+  for (const TProgressFigures& f : clocked.all) {
+    EXPECT_EQ(f.Caption, f.Final ? "Calculations Completed" : "Minimization of y");
+    EXPECT_EQ(f.MinMaxVar, "y = ");
+    ASSERT_FALSE(f.FuncCalls.empty());
+    EXPECT_EQ(f.FuncCalls.back(), ' ');
+    const int calls = std::stoi(f.FuncCalls);
+    EXPECT_GE(calls, previous);
+    previous = calls;
+    // x in its own display format: fixed, three decimals.
+    ASSERT_EQ(f.Grid.size(), 1u);
+    const std::string& x = f.Grid[0].Value;
+    ASSERT_NE(x.find('.'), std::string::npos) << x;
+    EXPECT_EQ(x.size() - x.find('.') - 1, 3u) << x;
+  }
+  EXPECT_GT(previous, std::stoi(clocked.all.front().FuncCalls));
+  // The best value so far: the minimum 1 at the end.
+  EXPECT_NEAR(std::stod(clocked.all.back().MinMaxVal), 1.0, 1E-6);
+  EXPECT_EQ(clocked.all.back().Grid[0].Value, "2.000");
 }
 
 TEST_F(MinMaxTest, TwoVariableMethodsReachTheBowlMinimum) {

@@ -107,7 +107,8 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   std::vector<int16_t> calculated = dialog.calculatedList;
   std::sort(calculated.begin(), calculated.end());
   EXPECT_EQ(calculated, (std::vector<int16_t>{static_cast<int16_t>(IndexOf("y")), static_cast<int16_t>(IndexOf("u"))}));
-  EXPECT_EQ(V("u")->Value, 0.1L);
+  // The base solve's Newton value (u is an unknown of the blocks).
+  EXPECT_NEAR(static_cast<double>(V("u")->Value), 0.1, 1E-12);
   ASSERT_EQ(dialog.measuredList.size(), 2u);
   EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.5, 1E-6);
   EXPECT_EQ(V("y")->UncertaintyIsRelative, 0);
@@ -122,8 +123,38 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   EXPECT_EQ(V("b")->UncertaintyKind, 2);
   EXPECT_EQ(V("a")->MeasuredMark, 0);  // cleared when the dialog goes
   EXPECT_TRUE(SolutionAvailable);
-  EXPECT_FALSE(UncertaintyMode);
+  // Kept for the Solution window's listing until the next calculate command.
+  EXPECT_TRUE(UncertaintyMode);
   for (TOccurrenceRecord* r : MainProgramUnit->RowHeads) EXPECT_EQ(r, nullptr);
+}
+
+TEST_F(UncertaintyTest, EveryVariableReturnsToTheBaseSolution) {
+  // z depends on the measured variables but is not the calculated one: the
+  // last perturbed solve moved b down by 3E-5 and z with it to 4.99997.
+  // After the analysis the whole solution is the base one again.
+  editor.SetText("y = a*b\r\nz = a + b\r\nw = 2*z\r\na = 2\r\nb = 3");
+  dialog.calculated = "y";
+  dialog.measured = {"a", "b"};
+  dialog.entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
+  RunUncertaintyPropagation();
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.5, 1E-6);
+  EXPECT_EQ(V("y")->Value, 6.0L);
+  // The base solve's Newton values: within its tolerance, far from 4.99997.
+  EXPECT_NEAR(static_cast<double>(V("z")->Value), 5.0, 1E-12);
+  EXPECT_NEAR(static_cast<double>(V("w")->Value), 10.0, 1E-12);
+  EXPECT_EQ(V("a")->Value, 2.0L);
+  EXPECT_EQ(V("b")->Value, 3.0L);
+}
+
+TEST_F(UncertaintyTest, UnequalEquationsAndVariablesOpenNoDialog) {
+  // Two variables, one equation: nothing to propagate through.
+  editor.SetText("y = a*b\r\na = 2");
+  dialog.calculated = "y";
+  dialog.measured = {"a"};
+  EXPECT_FALSE(RunUncertaintyPropagation());
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_FALSE(UncertaintyMode);
 }
 
 TEST_F(UncertaintyTest, RelativeUncertaintyAndUncertaintyVariable) {
@@ -220,7 +251,7 @@ TEST_F(UncertaintyTest, GridEntriesAndConversions) {
   TUncertChoices c;
   c.CalculatedVariable = static_cast<int16_t>(IndexOf("y"));
   c.Measured = {static_cast<int16_t>(IndexOf("a")), static_cast<int16_t>(IndexOf("b"))};
-  d.SetUncertBClick(c);
+  EXPECT_TRUE(d.SetUncertBClick(c));
   TMeasuredUncertainties grid(false);
   grid.FormActivate();
   ASSERT_EQ(grid.RowCount, 2);
@@ -255,6 +286,50 @@ TEST_F(UncertaintyTest, GridEntriesAndConversions) {
   grid.Cancel();
   EXPECT_TRUE(IsBlank(V("a")->Uncertainty));
   EXPECT_TRUE(IsBlank(V("b")->Uncertainty));
+}
+
+TEST_F(UncertaintyTest, ThirtyOneMeasuredVariablesAreRefusedByBothButtons) {
+  // y = m1 + ... + m31 with every m fixed: 31 measured candidates.
+  std::string text = "y = m1";
+  for (int i = 2; i <= 31; ++i) text += " + m" + std::to_string(i);
+  for (int i = 1; i <= 31; ++i) text += "\r\nm" + std::to_string(i) + " = " + std::to_string(i);
+  editor.SetText(text);
+  UncertaintyMode = true;
+  CompileEquations(false, false);
+  ASSERT_EQ(CalcErrorCode, 0);
+  TUncert d(false);
+  d.FormActivate();
+  ASSERT_EQ(d.MeasuredList.size(), 31u);
+  TUncertChoices c;
+  c.CalculatedVariable = static_cast<int16_t>(IndexOf("y"));
+  c.Measured = d.MeasuredList;
+  const std::string limit = "Uncertainty analysis is limited to a maximum of 30 measured variables.";
+  for (int i = 1; i <= 31; ++i) V("m" + std::to_string(i))->Uncertainty = 0.1L;
+  EXPECT_FALSE(d.SetUncertBClick(c));
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text, limit);
+  bool repeat = false;
+  EXPECT_FALSE(d.OKClick(c, repeat));
+  ASSERT_EQ(platform.alerts.size(), 2u);
+  EXPECT_EQ(platform.alerts[1].text, limit);
+  // Through the dialog: "Set uncertainties" and OK open no grid; the user
+  // then cancels.
+  struct Cancelling : ScriptedUncertaintyDialog {
+    bool Choose(TUncert& dialog, TUncertChoices& choices, bool& setUncertainties) override {
+      return shown < 2 && ScriptedUncertaintyDialog::Choose(dialog, choices, setUncertainties);
+    }
+  } many;
+  many.calculated = "y";
+  for (int i = 1; i <= 31; ++i) many.measured.push_back("m" + std::to_string(i));
+  many.entries = {{1, 3, "0.1"}};
+  SetUncertaintyDialogView(&many);
+  bool again = false;
+  platform.alerts.clear();
+  EXPECT_FALSE(ShowUncertaintyDialog(false, again));
+  EXPECT_EQ(many.shown, 2);
+  EXPECT_EQ(many.gridRows, 0);
+  ASSERT_EQ(platform.alerts.size(), 2u);  // once per press
+  EXPECT_EQ(platform.alerts[1].text, limit);
 }
 
 TEST_F(UncertaintyTest, StoredSettingsLayout) {
@@ -332,7 +407,7 @@ class UncertaintyTableTest : public UncertaintyTest {
   void Run(int32_t run, const std::string& uncertaintyOfB = "ub") {
     UncertaintyTableMode = true;
     CheckOnlyMode = true;
-    editor.SetText("y = a*b\r\nz = ub");
+    editor.SetText(equations);
     CompileEquations(false, false);
     CheckOnlyMode = false;
     ASSERT_EQ(CalcErrorCode, 0);
@@ -366,6 +441,7 @@ class UncertaintyTableTest : public UncertaintyTest {
     SetParametricTableAccess(&table);
   }
   FakeTable table;
+  std::string equations = "y = a*b\r\nz = ub";
 };
 
 TEST_F(UncertaintyTableTest, EachRunWritesItsUncertainty) {
@@ -380,6 +456,19 @@ TEST_F(UncertaintyTableTest, EachRunWritesItsUncertainty) {
   EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
   EXPECT_NEAR(static_cast<double>(table.uncertainties[2]), std::sqrt(1.45), 1E-6);
   EXPECT_EQ(V("y")->Value, 4.0L);
+}
+
+TEST_F(UncertaintyTableTest, TheRunKeepsItsBaseSolution) {
+  // The values the run writes to its cells are read after the propagation:
+  // s = a + b must be 5 there, not the 4.99997 of the last perturbed solve.
+  equations = "y = a*b\r\nz = ub\r\ns = a + b";
+  table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
+  Run(1);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
+  EXPECT_NEAR(static_cast<double>(V("s")->Value), 5.0, 1E-12);
+  EXPECT_EQ(V("y")->Value, 6.0L);
+  EXPECT_EQ(V("b")->Value, 3.0L);
 }
 
 TEST_F(UncertaintyTableTest, DialogListsTheColumnsOfTheFirstRun) {

@@ -34,6 +34,7 @@
 #include "output/palette.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "core/calc_state.h"
 #include "session/engine.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"

@@ -154,6 +154,51 @@ TEST(ProgressWindow, GridOfIntegrationVariables) {
   RestoreInstalledHost();
 }
 
+// An optimisation: the caption names it, the objective and its best value
+// are green in place of the solve's figures, and the solves are counted.
+TEST(ProgressWindow, OptimisationFigures) {
+  testing::EnsureApplication();
+  TProgressView view;
+  SetProgressView(&view);
+  {
+    TProgressDlg dialog;
+    TProgressFigures f;
+    f.Caption = "Minimization of y";
+    f.Seconds = ".5 sec";
+    f.MinMaxVar = "y = ";
+    f.MinMaxVal = "1.0000 ";
+    f.FuncCalls = "17 ";
+    f.GridLabel1 = "Independent Variable";
+    f.GridLabel2 = "Value";
+    f.Grid = {{"x", "2.000"}};
+    view.Present(f);
+    view.adjustSize();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.MinMaxVal->isVisible(); }, 2000));
+    EXPECT_EQ(view.windowTitle().toStdString(), "Minimization of y");
+    EXPECT_EQ(view.MinMaxVar->text().toStdString(), "y = ");
+    EXPECT_EQ(view.FuncCalls->text().toStdString(), "Function calls = ");
+    EXPECT_EQ(view.FuncCallsV->text().toStdString(), "17 ");
+    EXPECT_FALSE(view.residualV->isVisible());
+    EXPECT_FALSE(view.BlockV->isVisible());
+    const QImage image = view.grab().toImage();
+    const std::string path = testing::SaveTestPicture(image, "progress_window_min_max.png");
+    // The best value is drawn in green.
+    const QRect value = view.MinMaxVal->geometry();
+    int green = 0;
+    for (int y = value.top(); y <= value.bottom(); ++y)
+      for (int x = value.left(); x <= value.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.green() > 80 && c.red() < 90 && c.blue() < 90) ++green;
+      }
+    EXPECT_GT(green, 5) << path;
+    // A plain solve's figures come back.
+    view.Present(TProgressFigures{});
+    EXPECT_FALSE(view.MinMaxVal->isVisible());
+    EXPECT_FALSE(view.FuncCalls->isVisible());
+  }
+  RestoreInstalledHost();
+}
+
 TEST(SplashBox, CtrlDoesNotEndTheWaitAnotherKeyDoes) {
   testing::EnsureApplication();
   TAboutBox box;

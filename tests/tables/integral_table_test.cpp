@@ -173,6 +173,14 @@ TEST_F(IntegralTableTest, EquationIntegralRestartsInEveryRunAndTheTableKeepsEach
   ASSERT_EQ(y->ValueSets.size(), 3u);
   // Row 2 (t = 0.5) of run 3: 3 * 0.5^2 / 2.
   EXPECT_NEAR(double(y->ValueSets[2][1]), 0.375, 1e-12);
+  // Choosing a tab shows that run's values: row 2 is k * 0.5^2 / 2.
+  for (int32_t tab : {0, 2, 1}) {
+    ASSERT_TRUE(integral->SwitchToTab(tab)) << tab;
+    EXPECT_EQ(integral->TabIndex, tab);
+    EXPECT_NEAR(double(ColumnAtPosition(integral->Columns, 2)->Cell(2)), (tab + 1) * 0.125, 1e-12) << tab;
+    EXPECT_NEAR(double(ColumnAtPosition(integral->Columns, 1)->Cell(2)), 0.5, 1e-12) << tab;
+  }
+  EXPECT_FALSE(integral->SwitchToTab(3));
 }
 
 }  // namespace

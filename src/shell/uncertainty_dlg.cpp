@@ -1,0 +1,260 @@
+#include "shell/uncertainty_dlg.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "platform/qt/qt_platform.h"
+
+namespace voq {
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
+
+const TVariableRecord* MainVar(int16_t v) {
+  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(v) : nullptr;
+}
+
+QListWidgetItem* AddItem(QListWidget* list, int16_t v) {
+  const TVariableRecord* r = MainVar(v);
+  auto* item = new QListWidgetItem(Text(r != nullptr ? r->Name : std::string()), list);
+  item->setData(Qt::UserRole, int(v));
+  // Fixed by an equation of one unknown: may become a measured variable.
+  if (r != nullptr && r->MeasuredMark < 0) item->setForeground(QColor(Qt::red));
+  return item;
+}
+
+int16_t ItemVariable(const QListWidgetItem* item) { return static_cast<int16_t>(item->data(Qt::UserRole).toInt()); }
+
+}  // namespace
+
+TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget* parent)
+    : QDialog(parent), dialog_(dialog), initial_(initial) {
+  setObjectName(QStringLiteral("TUncert"));
+  setWindowTitle(QStringLiteral("Determine Propagation of Uncertainty"));
+  list1_ = new QListWidget;
+  list2_ = new QListWidget;
+  list2_->setSelectionMode(QAbstractItemView::MultiSelection);
+  include_ = new QPushButton(QStringLiteral(">"));
+  include_->setToolTip(QStringLiteral("Include variable in table"));
+  include_->setFixedWidth(32);
+  setUncert_ = new QPushButton(QStringLiteral("Set uncertainties"));
+  ok_ = new QPushButton(QStringLiteral("OK"));
+  cancel_ = new QPushButton(QStringLiteral("Cancel"));
+  movable_ = new QLabel(QStringLiteral("Red variables may be moved"));
+  movable2_ = new QLabel(QStringLiteral("to the Measured variables list."));
+  for (QLabel* l : {movable_, movable2_}) l->setStyleSheet(QStringLiteral("color: red;"));
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(new QLabel(QStringLiteral("Calculated variable")), 0, 0);
+  lists->addWidget(new QLabel(QStringLiteral("Measured variable(s)")), 0, 2);
+  lists->addWidget(list1_, 1, 0);
+  auto* middle = new QVBoxLayout;
+  middle->addStretch();
+  middle->addWidget(include_);
+  middle->addStretch();
+  lists->addLayout(middle, 1, 1);
+  lists->addWidget(list2_, 1, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists);
+  layout->addWidget(movable_);
+  layout->addWidget(movable2_);
+  if (dialog.TableMode) {
+    auto* runs = new QHBoxLayout;
+    firstRun_ = new QSpinBox;
+    lastRun_ = new QSpinBox;
+    for (QSpinBox* s : {firstRun_, lastRun_}) s->setRange(1, 99999);
+    firstRun_->setValue(initial.FirstRun);
+    lastRun_->setValue(initial.LastRun);
+    runs->addWidget(new QLabel(QStringLiteral("First run")));
+    runs->addWidget(firstRun_);
+    runs->addWidget(new QLabel(QStringLiteral("Last run")));
+    runs->addWidget(lastRun_);
+    runs->addStretch();
+    layout->addLayout(runs);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(setUncert_);
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  layout->addLayout(buttons);
+  ok_->setDefault(true);
+
+  Refill();
+  connect(include_, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
+  connect(list1_, &QListWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+  connect(list2_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(setUncert_, &QPushButton::clicked, this, [this] {
+    SetUncertainties = true;
+    accept();
+  });
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    SetUncertainties = false;
+    accept();
+  });
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TUncertForm::Refill() {
+  list1_->clear();
+  list2_->clear();
+  for (int16_t v : dialog_.CalculatedList) {
+    QListWidgetItem* item = AddItem(list1_, v);
+    if (v == initial_.CalculatedVariable) list1_->setCurrentItem(item);
+  }
+  if (list1_->currentItem() == nullptr && list1_->count() > 0) list1_->setCurrentRow(0);
+  for (int16_t v : dialog_.MeasuredList) {
+    QListWidgetItem* item = AddItem(list2_, v);
+    item->setSelected(std::find(initial_.Measured.begin(), initial_.Measured.end(), v) != initial_.Measured.end());
+  }
+  const bool movable = dialog_.MovableLabelsShown && !dialog_.TableMode;
+  movable_->setVisible(movable);
+  movable2_->setVisible(movable);
+  UpdateButtons();
+}
+
+void TUncertForm::UpdateButtons() {
+  const bool measured = !list2_->selectedItems().isEmpty();
+  setUncert_->setEnabled(measured);
+  ok_->setEnabled(measured);
+  const QListWidgetItem* chosen = list1_->currentItem();
+  const TVariableRecord* r = chosen != nullptr ? MainVar(ItemVariable(chosen)) : nullptr;
+  include_->setEnabled(r != nullptr && r->MeasuredMark < 0 && list1_->count() >= 2);
+}
+
+void TUncertForm::IncludeBtnClick() {
+  const QListWidgetItem* chosen = list1_->currentItem();
+  if (chosen == nullptr) return;
+  const int16_t v = ItemVariable(chosen);
+  if (!dialog_.Include(v)) return;
+  included_.push_back(v);
+  initial_.Measured = dialog_.MeasuredSelection;
+  initial_.CalculatedVariable = dialog_.CalculatedChoice;
+  // The moved variable is selected with the others already chosen.
+  std::vector<int16_t> selected;
+  for (const QListWidgetItem* item : list2_->selectedItems()) selected.push_back(ItemVariable(item));
+  selected.push_back(v);
+  initial_.Measured = selected;
+  Refill();
+}
+
+TUncertChoices TUncertForm::Choices() const {
+  TUncertChoices c = initial_;
+  c.Included = included_;
+  if (const QListWidgetItem* item = list1_->currentItem()) c.CalculatedVariable = ItemVariable(item);
+  c.Measured.clear();
+  for (int i = 0; i < list2_->count(); ++i)
+    if (list2_->item(i)->isSelected()) c.Measured.push_back(ItemVariable(list2_->item(i)));
+  if (dialog_.TableMode) {
+    c.FirstRun = firstRun_->value();
+    c.LastRun = lastRun_->value();
+  }
+  return c;
+}
+
+// --- The grid ---------------------------------------------------------------------------
+
+TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(TMeasuredUncertainties& grid, QWidget* parent)
+    : QDialog(parent), grid_(grid) {
+  setObjectName(QStringLiteral("TMeasuredUncertainties"));
+  setWindowTitle(QStringLiteral("Uncertainties of Measured Variables"));
+  table_ = new QTableWidget(grid.RowCount, 5);
+  table_->setHorizontalHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Value"), QStringLiteral("Units"),
+                                     QStringLiteral("Absolute\nUncertainty"),
+                                     QStringLiteral("Relative\nUncertainty")});
+  table_->verticalHeader()->hide();
+  for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, 100);
+  ok_ = new QPushButton(QStringLiteral("OK"));
+  cancel_ = new QPushButton(QStringLiteral("Cancel"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(QStringLiteral("Enter a numerical value or variable name")));
+  bottom->addStretch();
+  bottom->addWidget(ok_);
+  bottom->addWidget(cancel_);
+  layout->addLayout(bottom);
+  Refresh();
+  const int rows = std::min(grid.RowCount, 9);
+  table_->setMinimumSize(5 * 100 + 4, table_->horizontalHeader()->sizeHint().height() + rows * 22 + 4);
+  table_->setCurrentCell(grid.StartRow - 1, grid.StartColumn);
+
+  connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (refreshing_) return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    const bool allBelow = (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
+    grid_.StoreEdit(item->row() + 1, item->column(), Utf8ToCp1252(item->text().toStdString()), allBelow);
+    Refresh();
+  });
+  connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
+    if (refreshing_ || row < 0) return;
+    if (!grid_.CheckPendingEntry()) {
+      // The refused entry's cell is selected again.
+      refreshing_ = true;
+      table_->setCurrentCell(oldRow, oldColumn);
+      refreshing_ = false;
+      return;
+    }
+    lastRow_ = row + 1;
+    lastColumn_ = column;
+  });
+  connect(table_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    grid_.ClickCell(row + 1, column);
+    Refresh();
+  });
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    if (grid_.OKClick()) {
+      accept();
+    } else if (grid_.FocusRow > 0) {
+      table_->setCurrentCell(grid_.FocusRow - 1, 3);
+    }
+  });
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TMeasuredUncertaintiesForm::Refresh() {
+  refreshing_ = true;
+  for (int r = 0; r < grid_.RowCount; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      QTableWidgetItem* item = table_->item(r, c);
+      if (item == nullptr) {
+        item = new QTableWidgetItem;
+        // Name and value are the model's; units and uncertainties are typed.
+        if (c < 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (c < 2) item->setBackground(table_->palette().button());
+        table_->setItem(r, c, item);
+      }
+      item->setText(Text(grid_.CellText(r + 1, c)));
+    }
+  }
+  refreshing_ = false;
+}
+
+// --- The program's view -----------------------------------------------------------------
+
+bool TQtUncertaintyDialog::Choose(TUncert& dialog, TUncertChoices& choices, bool& setUncertainties) {
+  TUncertForm form(dialog, choices, parent_);
+  if (form.exec() != QDialog::Accepted) return false;
+  choices = form.Choices();
+  setUncertainties = form.SetUncertainties;
+  return true;
+}
+
+bool TQtUncertaintyDialog::EditUncertainties(TMeasuredUncertainties& grid) {
+  TMeasuredUncertaintiesForm form(grid, parent_);
+  return form.exec() == QDialog::Accepted;
+}
+
+}  // namespace voq

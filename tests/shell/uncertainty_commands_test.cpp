@@ -1,0 +1,221 @@
+// The Calculate menu's uncertainty commands, headless: Uncertainty
+// Propagation (one solve) and Uncertainty Propagation Table (each run of
+// the Parametric table), with the windows, the dialogs and the platform
+// faked.
+//
+// Reference values are hand calculations: for y = a*b the partial
+// derivatives are dy/da = b and dy/db = a, so
+// U = sqrt((b * u_a)^2 + (a * u_b)^2); a = 2 +- 0.1 and b = 3 +- 0.2 give
+// sqrt(0.09 + 0.16) = 0.5.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "language/store_fixture.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "platform/scripted_platform.h"
+#include "session/equation_editor.h"  // MacroRecorder
+#include "session/uncertainty.h"
+#include "shell/calculate_commands.h"
+#include "shell/shell_state.h"
+#include "solver/evaluator.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+class Windows : public CalculateWindows {
+ public:
+  bool WindowExists(int w) override { return w == kParametricTableWindow && parametric; }
+  void CloseWindow(int w) override { calls.push_back("close " + std::to_string(w)); }
+  void ShowWindow(int w) override { calls.push_back("show " + std::to_string(w)); }
+  void BringToFront(int w) override { calls.push_back("front " + std::to_string(w)); }
+  void ReleaseDebugWindow() override { calls.push_back("release debug"); }
+  void SetSolutionCaption(const std::string& caption) override { solutionCaption = caption; }
+  bool CommitDiagramInput() override { return diagramAccepts; }
+  void SetUncertColWidths() override { calls.push_back("uncertainty widths"); }
+  bool Did(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+
+  bool parametric = false;
+  bool diagramAccepts = true;
+  std::string solutionCaption = "untouched";
+  std::vector<std::string> calls;
+};
+
+class Recorder : public MacroRecorder {
+ public:
+  bool Recording() const override { return false; }
+  void AppendLine(const std::string&) override {}
+};
+
+int16_t Index(const std::string& name) {
+  const int32_t saved = CalcErrorCode;
+  CurrentProgramUnit = MainProgramUnit;
+  const int32_t i = FindVariable(name);
+  CalcErrorCode = saved;
+  return int16_t(i);
+}
+
+// "Set uncertainties" with the grid's entries, then OK (or Cancel).
+class Dialog : public UncertaintyDialogView {
+ public:
+  bool Choose(TUncert& /*dialog*/, TUncertChoices& choices, bool& setUncertainties) override {
+    ++shown;
+    if (cancel) return false;
+    choices.CalculatedVariable = Index("y");
+    choices.Measured = {Index("a"), Index("b")};
+    choices.FirstRun = firstRun;
+    choices.LastRun = lastRun;
+    setUncertainties = shown == 1;
+    return true;
+  }
+  bool EditUncertainties(TMeasuredUncertainties& grid) override {
+    grid.StoreEdit(1, 3, "0.1", false);
+    grid.StoreEdit(2, 3, "0.2", false);
+    return grid.OKClick();
+  }
+  int shown = 0;
+  bool cancel = false;
+  int32_t firstRun = 1, lastRun = 1;
+};
+
+class UncertaintyCommandsTest : public testing::LanguageStoreTest {
+ protected:
+  void SetUp() override {
+    SetEquationsEditor(&editor);
+    SetUncertaintyDialogView(&dialog);
+  }
+  void TearDown() override {
+    SetUncertaintyDialogView(nullptr);
+    SetEquationsEditor(nullptr);
+    UncertaintyMode = false;
+    UncertaintyTableMode = false;
+  }
+  TVariableRecord* V(const std::string& name) { return MainProgramUnit->Variable(Index(name)); }
+  // A Parametric table over a, b, y and s = a + b; a and b entered in
+  // each of rows runs.
+  TTableForm* Table(int32_t rows) {
+    editor.SetText("y = a*b\r\ns = a + b");
+    commands.CheckFormat1Click();
+    EXPECT_EQ(CalcErrorCode, 0);
+    ParametricColumnOrder = {0, Index("a"), Index("b"), Index("y"), Index("s")};
+    TableRowCounts[kParametricTableKind] = rows;
+    TableColumnCounts[kParametricTableKind] = 4;
+    TTableForm* form = CreateTableForm(kParametricTableKind);
+    for (int32_t r = 1; r <= rows; ++r) {
+      form->SetmyCell(0, 1, Extended(r + 1), r, 1, 1);  // a = 2, 3, 4
+      form->SetmyCell(0, 1, 3, r, 2, 1);                // b = 3
+    }
+    windows.parametric = true;
+    return form;
+  }
+
+  ScriptedPlatform platform;
+  ScopedPlatform scoped{platform};
+  InMemoryEquationsEditor editor;
+  Windows windows;
+  Recorder recorder;
+  Dialog dialog;
+  bool calculating = false;
+  TCalculateCommands commands{windows, recorder, calculating};
+};
+
+TEST_F(UncertaintyCommandsTest, PropagationShowsTheResultAndTheBaseSolution) {
+  editor.SetText("y = a*b\r\nz = a + b\r\na = 2\r\nb = 3");
+  commands.UncertaintyPropagation1Click();
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(dialog.shown, 2);
+  EXPECT_NEAR(double(V("y")->Uncertainty), 0.5, 1E-6);
+  // z at the measured values, not at the last (downward) perturbed solve.
+  EXPECT_NEAR(double(V("z")->Value), 5.0, 1E-9);
+  EXPECT_EQ(windows.solutionCaption, "Results of uncertainty analysis for y");
+  EXPECT_TRUE(windows.Did("show 2"));
+  EXPECT_TRUE(windows.Did("front 2"));
+  EXPECT_TRUE(windows.Did("release debug"));
+  EXPECT_TRUE(windows.Did("close 2"));
+  EXPECT_TRUE(windows.Did("close 3"));
+  EXPECT_TRUE(UncertaintyMode);
+  EXPECT_FALSE(UncertaintyTableMode);
+  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(calculating);
+  EXPECT_EQ(CurrentRun, 0);
+}
+
+TEST_F(UncertaintyCommandsTest, PropagationStopsWithoutADialog) {
+  // Unequal numbers of equations and variables.
+  editor.SetText("y = a*b\r\na = 2");
+  commands.UncertaintyPropagation1Click();
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_EQ(windows.solutionCaption, "untouched");
+  // A Diagram entry the window refuses: nothing is compiled.
+  editor.SetText("y = a*b\r\na = 2\r\nb = 3");
+  windows.diagramAccepts = false;
+  EquationsCompiled = false;
+  commands.UncertaintyPropagation1Click();
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_FALSE(EquationsCompiled);
+  // Cancel in the dialog.
+  windows.diagramAccepts = true;
+  dialog.cancel = true;
+  commands.UncertaintyPropagation1Click();
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_EQ(windows.solutionCaption, "untouched");
+}
+
+TEST_F(UncertaintyCommandsTest, TableRunFillsTheChosenRunsOnly) {
+  TTableForm* form = Table(3);
+  ASSERT_NE(form, nullptr);
+  // A previous analysis left values in every run.
+  form->RunUncertainties.assign(4, 7.0L);
+  form->HasRunUncertainties = true;
+  dialog.firstRun = 2;
+  dialog.lastRun = 3;
+  commands.UncertaintyPropagationTable1Click();
+  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(form->RunUncertainties.size(), 4u);
+  EXPECT_TRUE(IsBlank(form->RunUncertainties[0])) << "run 1 is outside the range";
+  // Run 2: a = 3, b = 3: sqrt(0.3^2 + 0.6^2); run 3: a = 4: sqrt(0.3^2 + 0.8^2).
+  EXPECT_NEAR(double(form->RunUncertainties[1]), std::sqrt(0.09 + 0.36), 1E-6);
+  EXPECT_NEAR(double(form->RunUncertainties[2]), std::sqrt(0.09 + 0.64), 1E-6);
+  std::string text;
+  uint8_t entered = 0;
+  // The run's cells hold the base solution: s = a + b exactly, not the
+  // perturbed solve's.
+  EXPECT_NEAR(double(form->GetMyCell(0, 3, 4, text, 30, entered, 0)), 7.0, 1E-9);
+  EXPECT_NEAR(double(form->GetMyCell(0, 3, 3, text, 30, entered, 0)), 12.0, 1E-9);
+  EXPECT_TRUE(UncertaintyMode);
+  EXPECT_TRUE(UncertaintyTableMode);
+  EXPECT_TRUE(windows.Did("uncertainty widths"));
+  EXPECT_FALSE(calculating);
+}
+
+TEST_F(UncertaintyCommandsTest, TableCancelKeepsThePreviousValues) {
+  TTableForm* form = Table(2);
+  ASSERT_NE(form, nullptr);
+  form->RunUncertainties.assign(3, 7.0L);
+  form->HasRunUncertainties = true;
+  dialog.cancel = true;
+  commands.UncertaintyPropagationTable1Click();
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(UncertaintyTableMode);
+  EXPECT_EQ(form->RunUncertainties, std::vector<Extended>(3, 7.0L));
+  EXPECT_FALSE(windows.Did("uncertainty widths"));
+  // Without the Parametric table's window the command does nothing.
+  windows.parametric = false;
+  dialog.shown = 0;
+  commands.UncertaintyPropagationTable1Click();
+  EXPECT_EQ(dialog.shown, 0);
+}
+
+}  // namespace
+}  // namespace voq
