@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/gform.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -155,6 +158,130 @@ TEST_F(MinMaxDlgTest, TooFewIndependentVariablesKeepTheDialogOpen) {
   EXPECT_EQ(alert, "Select 2 independent variables");
   EXPECT_FALSE(MinMaxMode);
 }
+
+
+// Without limits on x the bounds check asks message 240; No keeps the
+// dialog open (it comes up again) and nothing is optimised.
+TEST_F(MinMaxDlgTest, NoBoundsAsks240AndNoKeepsTheDialogOpen) {
+  Check("y = (x-2)^2 + 1");
+  int shown = 0;
+  std::string question;
+  std::function<void(QDialog*)> act = [&](QDialog* d) {
+    auto* form = static_cast<TMinMaxDlgForm*>(d);
+    ++shown;
+    if (shown == 1) {
+      ClickItem(form->ObjectiveList(), "y");
+      ClickItem(form->IndependentList(), "x");
+      testing::AnswerNextMessageBox(QMessageBox::No, &question);
+      testing::ActOnNextDialog("TMinMaxDlg", act);
+      QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+    } else {
+      // The choices made before No are still there.
+      EXPECT_EQ(form->IndependentList()->selectedItems().size(), 1);
+      QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+    }
+  };
+  testing::ActOnNextDialog("TMinMaxDlg", act);
+  window_->Action("MinMax1")->trigger();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(question, "The lower and upper bounds of each independepent variable must be set.  Set bounds?");
+  EXPECT_FALSE(MinMaxMode);
+}
+
+// Maximize: y = 5 - (x-2)^2 is largest at x = 2, y = 5 (by hand), and the
+// optimiser's sign is -1.
+TEST_F(MinMaxDlgTest, MaximizeSetsTheSignAndFindsTheTop) {
+  Check("y = 5 - (x-2)^2");
+  Var("x")->LowerLimit = 0;
+  Var("x")->UpperLimit = 5;
+  testing::ActOnNextDialog("TMinMaxDlg", [](QDialog* d) {
+    auto* form = static_cast<TMinMaxDlgForm*>(d);
+    ClickItem(form->ObjectiveList(), "y");
+    ClickItem(form->IndependentList(), "x");
+    QTest::mouseClick(form->MaximizeBtn(), Qt::LeftButton);
+    QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("MinMax1")->trigger();
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(MinMaxSign, -1.0L);
+  EXPECT_EQ(MinMaxSetup.Maximise, 1);
+  EXPECT_NEAR(double(Var("x")->Value), 2.0, 1E-4);
+  EXPECT_NEAR(double(Var("y")->Value), 5.0, 1E-8);
+}
+
+// Min/Max Table over runs 1-3 of y = (x - c)^2 + 1 with c entered per run:
+// each run's optimum is x = c, y = 1 (by hand).
+TEST_F(MinMaxDlgTest, MinMaxTableFillsEachRunsOptimum) {
+  Check("y = (x - c)^2 + 1");
+  Var("x")->LowerLimit = -10;
+  Var("x")->UpperLimit = 10;
+  auto index = [](const char* name) {
+    CurrentProgramUnit = MainProgramUnit;
+    return int16_t(FindVariable(name));
+  };
+  ParametricColumnOrder = {0, index("c"), index("x"), index("y")};
+  TableRowCounts[kParametricTableKind] = 3;
+  TableColumnCounts[kParametricTableKind] = 3;
+  TTableForm* table = CreateTableForm(kParametricTableKind);
+  ASSERT_NE(table, nullptr);
+  const double c[] = {-2, 0.5, 3};
+  for (int r = 1; r <= 3; ++r) table->SetmyCell(0, 1, c[r - 1], r, 1, 1);
+  TGForm standIn;  // the Parametric table window over the table model
+  WindowList[kParametricTableWindow] = &standIn;
+  bool seen = false;
+  testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
+    auto* form = static_cast<TMinMaxDlgForm*>(d);
+    seen = true;
+    ASSERT_NE(form->FirstRunEdit(), nullptr);
+    ClickItem(form->ObjectiveList(), "y");
+    ClickItem(form->IndependentList(), "x");
+    form->FirstRunEdit()->setText(QStringLiteral("1"));
+    form->LastRunEdit()->setText(QStringLiteral("3"));
+    QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("MinMaxTable1")->trigger();
+  WindowList[kParametricTableWindow] = nullptr;
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(CalcErrorCode, 0);
+  std::string text;
+  uint8_t entered = 0;
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_NEAR(double(table->GetMyCell(0, r, 2, text, 30, entered, 0)), c[r - 1], 1E-3) << r;
+    EXPECT_NEAR(double(table->GetMyCell(0, r, 3, text, 30, entered, 0)), 1.0, 1E-6) << r;
+  }
+}
+
+// No degrees of freedom (385) or more than ten (386): the message offers
+// the Debug window, which Yes opens; no dialog comes up.
+TEST_F(MinMaxDlgTest, DegreesOfFreedomErrorsOfferTheDebugWindow) {
+  struct Case {
+    const char* equations;
+    QMessageBox::StandardButton answer;
+    const char* start;
+  };
+  const Case cases[] = {
+      {"y = 2\r\nx = y", QMessageBox::Yes, "The number of degrees of freedom is 0.  Optimization is not possible."},
+      {"y = a+b+c+d+e+f+g+h+i+j+k+l", QMessageBox::No,
+       "The number of degrees of freedom is 12.  The maximum degrees of freedom is 10."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.equations);
+    Check(k.equations);
+    std::string text;
+    bool dialogShown = false;
+    testing::AnswerNextMessageBox(k.answer, &text);
+    testing::ActOnNextDialog("TMinMaxDlg", [&dialogShown](QDialog* d) {
+      dialogShown = true;
+      d->reject();
+    });
+    window_->Action("MinMax1")->trigger();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(text.rfind(k.start, 0), 0u) << text;
+    EXPECT_EQ(WindowList[kDebugWindow] != nullptr, k.answer == QMessageBox::Yes);
+    EXPECT_FALSE(MinMaxMode);
+  }
+}
+
 
 }  // namespace
 }  // namespace voq
