@@ -12,11 +12,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "model/program_units.h"
+#include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
+#include "solver/guesses_limits.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -201,11 +207,48 @@ bool TQtMinMaxDialog::Choose(const TMinMaxDlg& dialog, TMinMaxChoices& choices) 
 }
 
 void TQtMinMaxDialog::EditBounds(const std::vector<int16_t>& variables) {
-  // The Variable Information dialog at the first independent variable's row.
+  TProgramUnitRecord* main = MainProgramUnit;
+  if (main == nullptr || variables.empty()) return;
+  // The main program's display list stands for the independent variables
+  // while the dialog is open, so it lists them alone.
+  const std::vector<int16_t> savedList = main->UsedVariableList;
+  const int16_t savedCount = main->UsedVariableCount;
+  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
+  int16_t count = 0;
+  for (int16_t v : variables) {
+    if (main->Variable(v) == nullptr || size_t(count) + 1 >= main->UsedVariableList.size()) continue;
+    main->UsedVariableList[size_t(++count)] = v;
+  }
+  main->UsedVariableCount = count;
+  const bool restricted = VarInfoRestricted;
+  VarInfoRestricted = true;
+  MinMaxMode = true;
   ProgramVarInfoWindows windows(MainWindow(), false);
-  const std::string first = variables.empty() ? std::string() : VariableName(variables.front());
-  TVarInfoDlg dialog(parent_, windows, nullptr, 0, first);
-  dialog.exec();
+  // Until every guess lies inside its limits: a guess outside them is
+  // named (without the hint to use this very dialog) and the dialog opens
+  // again.
+  for (;;) {
+    CalcErrorCode = 0;
+    CurrentProgramUnit = main;
+    {
+      TVarInfoDlg dialog(parent_, windows, nullptr, 0, std::string());
+      dialog.setObjectName(QStringLiteral("TVarInfoDlg"));
+      dialog.exec();
+    }
+    CurrentProgramUnit = main;
+    for (int32_t k = 1; k <= main->UsedVariableCount && CalcErrorCode <= 0; ++k)
+      CheckGuessLimits(main->UsedVariableList[size_t(k)]);
+    if (CalcErrorCode != kMsgGuessOutsideLimits) break;
+    MessageText = GetMessageText(kMsgGuessOutsideLimits);
+    const size_t cut = MessageText.find(".  ");
+    if (cut != std::string::npos) MessageText.erase(cut + 1);
+    ShowEquationError(kMsgPreparedText, 0, 0, 0);
+  }
+  CalcErrorCode = 0;
+  VarInfoRestricted = restricted;
+  main->UsedVariableList = savedList;
+  main->UsedVariableCount = savedCount;
+  CurrentProgramUnit = savedUnit != nullptr ? savedUnit : main;
 }
 
 }  // namespace voq

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
@@ -28,6 +30,7 @@
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/var_info_dlg.h"
 #include "shell/gform.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -282,6 +285,56 @@ TEST_F(MinMaxDlgTest, DegreesOfFreedomErrorsOfferTheDebugWindow) {
   }
 }
 
+
+// Yes to message 240 opens the Variable Information dialog over the
+// independent variable alone; a guess outside the limits set there names
+// the variable (error 52) and opens the dialog again; with the guess inside
+// the optimisation runs (vertex x = 2 by hand).
+TEST_F(MinMaxDlgTest, BoundsOpenTheVariableInformationOverTheIndependentVariables) {
+  Check("y = (x-2)^2 + 1");
+  const int16_t usedBefore = MainProgramUnit->UsedVariableCount;
+  int infoShown = 0;
+  std::string question, error52;
+  std::vector<std::string> rows;
+  std::function<void(QDialog*)> info = [&](QDialog* d) {
+    auto& dialog = static_cast<TVarInfoDlg&>(*d);
+    ++infoShown;
+    for (int32_t r = 0; r < dialog.Model().RowCount(); ++r) rows.push_back(dialog.Model().RowRecord(r)->Name);
+    EXPECT_FALSE(dialog.BlocksBox()->isVisible());
+    if (infoShown == 1) {
+      dialog.Model().Commit(0, 1, "7");
+      dialog.Model().Commit(0, 2, "0");
+      dialog.Model().Commit(0, 3, "5");
+      testing::AnswerNextMessageBox(QMessageBox::Ok, &error52);
+      testing::ActOnNextDialog("TVarInfoDlg", info);
+    } else {
+      dialog.Model().Commit(0, 1, "1");
+    }
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  };
+  testing::ActOnNextDialog("TMinMaxDlg", [&](QDialog* d) {
+    auto* form = static_cast<TMinMaxDlgForm*>(d);
+    ClickItem(form->ObjectiveList(), "y");
+    ClickItem(form->IndependentList(), "x");
+    testing::AnswerNextMessageBox(QMessageBox::Yes, &question);
+    testing::ActOnNextDialog("TVarInfoDlg", info);
+    QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("MinMax1")->trigger();
+  EXPECT_EQ(question, "The lower and upper bounds of each independepent variable must be set.  Set bounds?");
+  EXPECT_EQ(infoShown, 2);
+  EXPECT_EQ(rows, (std::vector<std::string>{"x", "x"}));
+  EXPECT_EQ(error52.rfind("The guess value for x (7", 0), 0u) << error52;
+  EXPECT_EQ(error52.find("Variable Info"), std::string::npos) << error52;
+  EXPECT_EQ(error52.back(), '.') << error52;
+  // The display list is the whole program's again.
+  EXPECT_EQ(MainProgramUnit->UsedVariableCount, usedBefore);
+  EXPECT_FALSE(VarInfoRestricted);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(Var("x")->LowerLimit, 0);
+  EXPECT_EQ(Var("x")->UpperLimit, 5);
+  EXPECT_NEAR(double(Var("x")->Value), 2.0, 1E-4);
+}
 
 }  // namespace
 }  // namespace voq
