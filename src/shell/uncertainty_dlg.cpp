@@ -1,6 +1,11 @@
 #include "shell/uncertainty_dlg.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,10 +16,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
+#include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -37,14 +46,68 @@ QListWidgetItem* AddItem(QListWidget* list, int16_t v) {
 
 int16_t ItemVariable(const QListWidgetItem* item) { return static_cast<int16_t>(item->data(Qt::UserRole).toInt()); }
 
+// What an item dragged from the calculated list carries: its variable index.
+const QString kCalculatedMime = QStringLiteral("application/x-voq-calculated-variable");
+
+// The calculated list: its items may be dragged, nothing may be dropped on it.
+class TCalculatedList : public QListWidget {
+ public:
+  TCalculatedList() {
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::MoveAction);
+  }
+
+ protected:
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+    if (items.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kCalculatedMime, QByteArray::number(ItemVariable(items.front())));
+    return data;
+  }
+  QStringList mimeTypes() const override { return {kCalculatedMime}; }
+};
+
+// The measured list takes a calculated variable dropped on it when onDrop
+// accepts it.
+class TMeasuredList : public QListWidget {
+ public:
+  std::function<bool(int16_t, bool)> onDrop;  // (variable, really drop)
+  TMeasuredList() {
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+  }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override { Answer(e, false); }
+  void dragMoveEvent(QDragMoveEvent* e) override { Answer(e, false); }
+  void dropEvent(QDropEvent* e) override { Answer(e, true); }
+
+ private:
+  void Answer(QDropEvent* e, bool drop) {
+    const QMimeData* data = e->mimeData();
+    bool ok = data != nullptr && data->hasFormat(kCalculatedMime) && onDrop;
+    if (ok) ok = onDrop(static_cast<int16_t>(data->data(kCalculatedMime).toInt()), drop);
+    if (ok) {
+      // The item is moved by the dialog itself, not by the drag's source.
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+    } else {
+      e->ignore();
+    }
+  }
+};
+
 }  // namespace
 
 TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget* parent)
     : QDialog(parent), dialog_(dialog), initial_(initial) {
   setObjectName(QStringLiteral("TUncert"));
   setWindowTitle(QStringLiteral("Determine Propagation of Uncertainty"));
-  list1_ = new QListWidget;
-  list2_ = new QListWidget;
+  list1_ = new TCalculatedList;
+  auto* measured = new TMeasuredList;
+  measured->onDrop = [this](int16_t v, bool drop) { return DropOnMeasured(v, drop); };
+  list2_ = measured;
   list2_->setSelectionMode(QAbstractItemView::MultiSelection);
   include_ = new QPushButton(QStringLiteral(">"));
   include_->setToolTip(QStringLiteral("Include variable in table"));
@@ -72,6 +135,13 @@ TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget
   layout->addWidget(movable2_);
   if (dialog.TableMode) {
     auto* runs = new QHBoxLayout;
+    // The parametric table's tabs; the chosen one becomes the shown table.
+    tableBox_ = new QComboBox;
+    const ParametricTableAccess& table = ParametricTable();
+    for (int32_t t = 1; t <= table.TableCount(); ++t) tableBox_->addItem(Text(table.TableName(t)));
+    tableBox_->setCurrentIndex(table.CurrentTable() - 1);
+    tableBox_->setEnabled(table.TableCount() > 1);
+    runs->addWidget(tableBox_);
     firstRun_ = new QSpinBox;
     lastRun_ = new QSpinBox;
     for (QSpinBox* s : {firstRun_, lastRun_}) s->setRange(1, 99999);
@@ -93,6 +163,8 @@ TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget
   ok_->setDefault(true);
 
   Refill();
+  if (tableBox_ != nullptr)
+    connect(tableBox_, &QComboBox::currentIndexChanged, this, [this](int index) { TableIDBoxChange(index); });
   connect(include_, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
   connect(list1_, &QListWidget::currentItemChanged, this, [this] { UpdateButtons(); });
   connect(list2_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
@@ -147,6 +219,37 @@ void TUncertForm::IncludeBtnClick() {
   for (const QListWidgetItem* item : list2_->selectedItems()) selected.push_back(ItemVariable(item));
   selected.push_back(v);
   initial_.Measured = selected;
+  Refill();
+}
+
+bool TUncertForm::DropOnMeasured(int16_t variable, bool drop) {
+  const TVariableRecord* r = MainVar(variable);
+  if (r == nullptr || r->MeasuredMark >= 0 || list1_->count() < 2) return false;
+  QListWidgetItem* source = nullptr;
+  for (int i = 0; i < list1_->count() && source == nullptr; ++i)
+    if (ItemVariable(list1_->item(i)) == variable) source = list1_->item(i);
+  if (source == nullptr) return false;
+  if (!drop) return true;
+  list1_->setCurrentItem(source);
+  IncludeBtnClick();
+  return true;
+}
+
+void TUncertForm::TableIDBoxChange(int index) {
+  TTableForm* f = TableForms[kParametricTableKind].get();
+  if (f == nullptr || index < 0 || index == f->TabIndex) return;
+  if (f->SwitchToTab(index)) f->MakeUndo();
+  // The lists are the columns of the table now shown, its run range the
+  // run fields'.
+  const ParametricTableAccess& table = ParametricTable();
+  firstRun_->setValue(table.FirstRunOfRange());
+  lastRun_->setValue(table.LastRunOfRange());
+  firstRun_->setEnabled(true);
+  lastRun_->setEnabled(true);
+  dialog_.FormActivate();
+  initial_.Measured = dialog_.MeasuredSelection;
+  initial_.CalculatedVariable = dialog_.CalculatedChoice;
+  included_.clear();
   Refill();
 }
 

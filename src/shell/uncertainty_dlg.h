@@ -11,6 +11,7 @@
 
 #include "session/uncertainty.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -36,12 +37,18 @@ class TUncertForm : public QDialog {
   QLabel* MovableLabel() const { return movable_; }
   QSpinBox* FirstRunEdit() const { return firstRun_; }
   QSpinBox* LastRunEdit() const { return lastRun_; }
+  // The table variant's choice of parametric table (TableIDBox).
+  QComboBox* TableIDBox() const { return tableBox_; }
   // IncludeBtn on the chosen item of the first list.
   void IncludeBtnClick();
+  // An item of the first list dragged over (drop false: may it move?) or
+  // dropped on the second: IncludeBtn's move of variable.
+  bool DropOnMeasured(int16_t variable, bool drop);
 
  private:
   void Refill();
   void UpdateButtons();
+  void TableIDBoxChange(int index);
 
   TUncert& dialog_;
   TUncertChoices initial_;
@@ -56,6 +63,7 @@ class TUncertForm : public QDialog {
   QLabel* movable2_;
   QSpinBox* firstRun_ = nullptr;
   QSpinBox* lastRun_ = nullptr;
+  QComboBox* tableBox_ = nullptr;
 };
 
 class TMeasuredUncertaintiesForm : public QDialog {

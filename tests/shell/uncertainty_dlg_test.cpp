@@ -5,18 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
+#include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -25,7 +33,10 @@
 #include "session/compile_driver.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
+#include "shell/gform.h"
 #include "shell/main_window.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -155,6 +166,177 @@ TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {
   EXPECT_TRUE(seen);
   EXPECT_FALSE(UncertaintyMode);
   EXPECT_EQ(Var("z")->MeasuredMark, 0);  // the marks go with the dialog
+}
+
+
+// The mime data a drag from the calculated list carries for item name.
+QMimeData* DragOf(QListWidget* list, const char* name) {
+  const auto items = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+  if (items.size() != 1) return nullptr;
+  return list->model()->mimeData({list->indexFromItem(items.front())});
+}
+
+// Sends a drag entering target's viewport and, when it is accepted, the
+// drop; true when the drop was taken.
+bool DragAndDrop(QListWidget* target, QMimeData* data) {
+  const QPoint at = target->viewport()->rect().center();
+  QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target->viewport(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target->viewport(), &drop);
+  return drop.isAccepted();
+}
+
+// Dragging a red variable onto the measured list moves it there like
+// IncludeBtn; the calculated list takes no drop, and its last item cannot
+// go. The grid "Uncertainties of Measured Variables" of the three measured
+// variables is grabbed to a picture.
+TEST_F(UncertaintyDlgTest, DraggingMovesARedVariableAndTheGridShowsTheMeasured) {
+  window_->EquationForm()->SetText("y = a*b\r\nz = a + b\r\na = 2\r\nb = 3");
+  int shown = 0;
+  bool gridSeen = false;
+  std::function<void(QDialog*)> choose = [&](QDialog* d) {
+    auto* form = static_cast<TUncertForm*>(d);
+    ++shown;
+    if (shown > 1) {
+      QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+      return;
+    }
+    QListWidget* calculated = form->ListBox1();
+    QListWidget* measured = form->ListBox2();
+    // Nothing is dropped on the list it came from.
+    std::unique_ptr<QMimeData> back(DragOf(calculated, "z"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(DragAndDrop(calculated, back.get()));
+    std::unique_ptr<QMimeData> data(DragOf(calculated, "z"));
+    ASSERT_TRUE(DragAndDrop(measured, data.get()));
+    EXPECT_TRUE(calculated->findItems(QStringLiteral("z"), Qt::MatchExactly).isEmpty());
+    const auto moved = measured->findItems(QStringLiteral("z"), Qt::MatchExactly);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(moved.front()->isSelected());
+    EXPECT_TRUE(form->OKBtn()->isEnabled());
+    // y is the last calculated variable: it stays.
+    ASSERT_EQ(calculated->count(), 1);
+    std::unique_ptr<QMimeData> last(DragOf(calculated, "y"));
+    EXPECT_FALSE(DragAndDrop(measured, last.get()));
+    EXPECT_EQ(calculated->count(), 1);
+    for (int i = 0; i < measured->count(); ++i) measured->item(i)->setSelected(true);
+    testing::ActOnNextDialog("TMeasuredUncertainties", [&gridSeen](QDialog* g) {
+      auto* grid = static_cast<TMeasuredUncertaintiesForm*>(g);
+      gridSeen = true;
+      QTableWidget* table = grid->Grid();
+      ASSERT_EQ(table->rowCount(), 3);
+      EXPECT_EQ(table->item(2, 0)->text().toStdString(), "z");
+      EXPECT_EQ(table->item(2, 3)->text().toStdString(), "unspecified");
+      const QImage image = grid->grab().toImage();
+      const std::string path = testing::SaveTestPicture(image, "measured_uncertainties.png");
+      ASSERT_FALSE(image.isNull()) << path;
+      // Every header and every row's name cell holds dark text; the whole
+      // grid, five columns, lies inside the dialog.
+      const QPoint origin = table->mapTo(grid, QPoint(0, 0));
+      EXPECT_LE(origin.x() + table->horizontalHeader()->length(), image.width()) << path;
+      auto darkIn = [&image, &origin](QRect r) {
+        r.translate(origin);
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.left(); x <= r.right(); ++x)
+            if (image.valid(x, y) && image.pixelColor(x, y).lightness() < 90) ++dark;
+        return dark;
+      };
+      QHeaderView* header = table->horizontalHeader();
+      for (int c = 0; c < 5; ++c) {
+        const QRect cell(header->sectionViewportPosition(c) + table->frameWidth(), table->frameWidth(),
+                         header->sectionSize(c), header->height());
+        EXPECT_GT(darkIn(cell), 10) << "header " << c << " " << path;
+      }
+      for (int r = 0; r < 3; ++r) {
+        QRect cell = table->visualRect(table->model()->index(r, 0));
+        cell.translate(table->viewport()->mapTo(table, QPoint(0, 0)));
+        EXPECT_GT(darkIn(cell), 5) << "row " << r << " " << path;
+      }
+      QTest::mouseClick(grid->CancelBtn(), Qt::LeftButton);
+    });
+    testing::ActOnNextDialog("TUncert", choose);
+    QTest::mouseClick(form->SetUncertB(), Qt::LeftButton);
+  };
+  testing::ActOnNextDialog("TUncert", choose);
+  window_->Action("UncertaintyPropagation1")->trigger();
+  EXPECT_TRUE(gridSeen);
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(UncertaintyMode);
+}
+
+// The table variant lists the Parametric table's tabs; choosing one shows
+// that table and lists its columns: entered ones measured, the others
+// calculated, with its run range in the run fields.
+TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
+  window_->EquationForm()->SetText("y = a*b");
+  platform_.SetScriptedAnswer(kResultOk);
+  window_->Action("ChecKFormat1")->trigger();
+  platform_.SetScriptedAnswer(0);
+  ASSERT_EQ(CalcErrorCode, 0);
+  auto index = [](const char* name) {
+    CurrentProgramUnit = MainProgramUnit;
+    return int16_t(FindVariable(name));
+  };
+  // Table 1: a and b entered in runs 1-2; table 2: only a entered, 3 runs.
+  ParametricColumnOrder = {0, index("a"), index("b"), index("y")};
+  TableRowCounts[kParametricTableKind] = 2;
+  TableColumnCounts[kParametricTableKind] = 3;
+  TTableForm* table = CreateTableForm(kParametricTableKind);
+  ASSERT_NE(table, nullptr);
+  table->TableName = "Pumps";
+  for (int r = 1; r <= 2; ++r) {
+    table->SetmyCell(0, 1, 2, r, 1, 1);
+    table->SetmyCell(0, 1, 3, r, 2, 1);
+  }
+  FirstRun = 1;
+  LastRun = 2;
+  table->MultipleTableRefresh();
+  ParametricColumnOrder = {0, index("a"), index("y")};
+  TableRowCounts[kParametricTableKind] = 3;
+  TableColumnCounts[kParametricTableKind] = 2;
+  table->MultipleTableSetup();
+  table->TableName = "Fans";
+  for (int r = 1; r <= 3; ++r) table->SetmyCell(0, 1, 4, r, 1, 1);
+  FirstRun = 1;
+  LastRun = 3;
+  table->MultipleTableRefresh();
+  ASSERT_EQ(table->CurrentTable, 2);
+  TGForm standIn;  // the Parametric table window over the table model
+  WindowList[kParametricTableWindow] = &standIn;
+  auto names = [](QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  };
+  bool seen = false;
+  testing::ActOnNextDialog("TUncert", [&](QDialog* d) {
+    auto* form = static_cast<TUncertForm*>(d);
+    seen = true;
+    QComboBox* box = form->TableIDBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0).toStdString(), "Pumps");
+    EXPECT_EQ(box->itemText(1).toStdString(), "Fans");
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(names(form->ListBox2()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(form->LastRunEdit()->value(), 3);
+    box->setCurrentIndex(0);
+    EXPECT_EQ(ParametricTable().CurrentTable(), 1);
+    EXPECT_EQ(names(form->ListBox1()), (std::vector<std::string>{"y"}));
+    EXPECT_EQ(names(form->ListBox2()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(form->FirstRunEdit()->value(), 1);
+    EXPECT_EQ(form->LastRunEdit()->value(), 2);
+    EXPECT_FALSE(form->MovableLabel()->isVisible());
+    QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+  });
+  window_->Action("UncertaintyPropagationTable1")->trigger();
+  WindowList[kParametricTableWindow] = nullptr;
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(UncertaintyTableMode);
 }
 
 }  // namespace
