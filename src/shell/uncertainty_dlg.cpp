@@ -291,7 +291,10 @@ TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(TMeasuredUncertainties& g
   layout->addLayout(bottom);
   Refresh();
   const int rows = std::min(grid.RowCount, 9);
-  table_->setMinimumSize(5 * 100 + 4, table_->horizontalHeader()->sizeHint().height() + rows * 22 + 4);
+  // The form fits the grid: every row, or nine and a scroll bar.
+  table_->setMinimumWidth(5 * 100 + 2 * table_->frameWidth());
+  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                         rows * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
   table_->setCurrentCell(grid.StartRow - 1, grid.StartColumn);
 
   connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
