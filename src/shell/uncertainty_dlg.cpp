@@ -133,6 +133,8 @@ TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget
   layout->addLayout(lists);
   layout->addWidget(movable_);
   layout->addWidget(movable2_);
+  // The table's columns decide the lists: nothing is moved between them.
+  include_->setVisible(!dialog.TableMode);
   if (dialog.TableMode) {
     auto* runs = new QHBoxLayout;
     // The parametric table's tabs; the chosen one becomes the shown table.

@@ -331,6 +331,16 @@ TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
     EXPECT_EQ(form->FirstRunEdit()->value(), 1);
     EXPECT_EQ(form->LastRunEdit()->value(), 2);
     EXPECT_FALSE(form->MovableLabel()->isVisible());
+    EXPECT_FALSE(form->IncludeBtn()->isVisible());
+    const QImage image = form->grab().toImage();
+    const std::string path = testing::SaveTestPicture(image, "uncertainty_table_dialog.png");
+    // The table choice shows the chosen table's name in dark text.
+    const QRect boxRect(box->mapTo(form, QPoint(0, 0)), box->size());
+    int dark = 0;
+    for (int y = boxRect.top(); y <= boxRect.bottom(); ++y)
+      for (int x = boxRect.left(); x <= boxRect.right(); ++x)
+        if (image.valid(x, y) && image.pixelColor(x, y).lightness() < 90) ++dark;
+    EXPECT_GT(dark, 20) << path;
     QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
   });
   window_->Action("UncertaintyPropagationTable1")->trigger();
