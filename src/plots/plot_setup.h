@@ -41,6 +41,9 @@ struct TNewCurveSetup {
   // The table the columns came from (parametric and lookup tables).
   int32_t TableNumber = 0;
   TTableHeaderRecord* TableHeader = nullptr;
+  // Axis titles and legends show names in display form (Greek letters,
+  // accents).
+  bool FormatNames = false;
 };
 
 // What NewPlotLine made besides the curve.
@@ -63,11 +66,22 @@ bool FillCurveFromColumns(TPlotLineRecord& curve, const TPlotSourceColumn* xColu
 
 // Makes one curve of plot from the prepared record and the two columns:
 // appends it (overlay) or makes it the plot's only curve, fills it, sets the
-// frame, and makes the axis titles of a first curve or of the first curve
-// on a new upper or right scale. False, with the message shown and the plot
+// frame (an overlay keeps the plot's, a new plot takes the default frame
+// below the tab strip), and makes the axis titles of a first curve or of
+// the first curve on a new upper or right scale as bold text items of the
+// plot. An upper title that would lie above y = 30 moves the whole plot
+// down until it starts there. False, with the message shown and the plot
 // holding nothing of the curve, when the curve cannot be made.
 bool NewPlotLine(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotSourceColumn* xColumn,
                  const TPlotSourceColumn* yColumn, TNewCurveResult& result);
+
+// The display form of a column name in an axis title or a legend: with
+// formatNames, DisplayVarName's form, a Symbol-font name wrapped as
+// "\s" + name + "\", and the first "_@" made a line break "\n".
+std::string FixedVarName(const std::string& name, bool formatNames);
+
+// Shifts the frame, the text items and the graphic objects of plot by dx, dy.
+void ShiftPlotContents(TPlotRecord& plot, int32_t dx, int32_t dy);
 
 // The units part of an axis title: "^" becomes "\u" (superscript) and "_"
 // becomes "\d" (subscript), and after each a "\" (back to the normal line)

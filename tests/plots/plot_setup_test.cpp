@@ -4,7 +4,10 @@
 
 
 #include "core/calc_state.h"
+#include "model/display_fonts.h"
+#include "model/document_settings.h"
 #include "platform/host.h"
+#include "plots/plots_state.h"
 #include "platform/scripted_platform.h"
 
 namespace voq {
@@ -147,6 +150,108 @@ TEST(TitleUnits, RaisedAndLoweredPartsAreClosed) {
 TEST(TitleUnits, InfinitySignAfterUnderscoreSwitchesFont) {
   EXPECT_EQ(ApplyInfinityRule("T_\xA5"), "T_\\s\xA5");
   EXPECT_EQ(ApplyInfinityRule("T_a"), "T_a");
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// Titles: set the screen metrics and the default frame they are placed by.
+class AxisTitleTest : public NewPlotLineTest {
+ protected:
+  AxisTitleTest() {
+    savedPrefs = Preferences;
+    savedLine = ScreenLineHeight;
+    savedChar = ScreenCharWidth;
+    savedStrip = PlotTabStripHeight;
+    ScreenLineHeight = 15;
+    ScreenCharWidth = 7;
+    PlotTabStripHeight = 0;
+    Preferences.PlotLeft = 90;
+    Preferences.PlotTop = 30;
+    Preferences.PlotWidth = 300;
+    Preferences.PlotHeight = 200;
+    setup.Prepared.XName = "x";
+    setup.Prepared.YName = "y";
+    setup.Prepared.YStyle = kStyleFixed;
+    setup.Prepared.YDigits = 0;
+    setup.Prepared.YMin = 0;
+    setup.Prepared.YMax = 100;
+    y.Units = "[m^2]";
+  }
+  ~AxisTitleTest() override {
+    Preferences = savedPrefs;
+    ScreenLineHeight = savedLine;
+    ScreenCharWidth = savedChar;
+    PlotTabStripHeight = savedStrip;
+  }
+  TPreferencesRecord savedPrefs;
+  int32_t savedLine = 0, savedChar = 0;
+  int16_t savedStrip = 0;
+};
+
+TEST_F(AxisTitleTest, FirstCurveGetsBothTitlesAroundTheDefaultFrame) {
+  ASSERT_TRUE(Make());
+  EXPECT_EQ(plot.Axes.FrameRect, (TSmallRect{90, 30, 390, 230}));
+  ASSERT_EQ(plot.TextItems.size(), 2u);
+  const TPlotTextRecord* xt = result.XTitle;
+  const TPlotTextRecord* yt = result.YTitle;
+  ASSERT_NE(xt, nullptr);
+  ASSERT_NE(yt, nullptr);
+  EXPECT_EQ(xt->Text, "x  \\");
+  EXPECT_EQ(yt->Text, "y  [m\\u2\\]");
+  EXPECT_EQ(xt->Orientation, 0);
+  EXPECT_EQ(yt->Orientation, 1);
+  EXPECT_EQ(xt->TextStyle, 1);
+  EXPECT_EQ(xt->TextSize, Preferences.PlotTextSize[1] * 5 / 4);
+  // Below the frame by 6/5 of a line: 230 + 18.
+  EXPECT_EQ(xt->TextRect.Top, 248);
+  EXPECT_EQ(xt->TextRect.Right, kTextNotMeasured);
+  // Left of the frame by the numbers' width ("100": 3 x 7 + 20) and a line.
+  EXPECT_EQ(yt->TextRect.Left, 90 - 41 - 15);
+}
+
+TEST_F(AxisTitleTest, OverlayOnTheSameScalesMakesNoTitles) {
+  ASSERT_TRUE(Make());
+  setup.Overlay = true;
+  setup.Prepared.CurveNumber = 2;
+  ASSERT_TRUE(Make());
+  EXPECT_EQ(plot.TextItems.size(), 2u);
+  EXPECT_EQ(result.XTitle, nullptr);
+  EXPECT_EQ(result.YTitle, nullptr);
+}
+
+TEST_F(AxisTitleTest, FirstCurveOnTheRightScaleGetsOnlyAYTitleAtTheRight) {
+  ASSERT_TRUE(Make());
+  setup.Overlay = true;
+  setup.Prepared.CurveNumber = 2;
+  setup.Prepared.YAxis = 2;
+  ASSERT_TRUE(Make());
+  EXPECT_EQ(result.XTitle, nullptr);
+  ASSERT_NE(result.YTitle, nullptr);
+  EXPECT_EQ(result.YTitle->TextRect.Left, 390 + 41 - 5);
+}
+
+TEST_F(AxisTitleTest, UpperTitleAboveThirtyMovesThePlotDown) {
+  ASSERT_TRUE(Make());
+  setup.Overlay = true;
+  setup.Prepared.CurveNumber = 2;
+  setup.Prepared.XAxis = 2;
+  ASSERT_TRUE(Make());
+  ASSERT_NE(result.XTitle, nullptr);
+  // 30 - 15 x 9/5 = 3 lies above 30: everything moves down by 27.
+  EXPECT_EQ(result.XTitle->TextRect.Top, 30);
+  EXPECT_EQ(plot.FrameTop, 57);
+  EXPECT_EQ(plot.Axes.FrameRect.Bottom, 257);
+  EXPECT_EQ(plot.TextItems[0]->TextRect.Top, 248 + 27);  // the lower title moved too
+  EXPECT_EQ(plot.TextItems[0]->TextRect.Right, kTextNotMeasured);
+}
+
+TEST(FixedVarNameTest, NamesAreUnchangedWithoutFormatting) {
+  EXPECT_EQ(FixedVarName("T_in", false), "T_in");
+  EXPECT_EQ(FixedVarName("alpha", false), "alpha");
 }
 
 }  // namespace
