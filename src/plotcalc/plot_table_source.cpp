@@ -33,20 +33,49 @@ std::string ColumnUnits(int32_t tableKind, const TTableColumnRecord& column) {
   return "[" + units + "]";
 }
 
+const TTableColumnRecord* FindColumn(int32_t tableKind, int32_t columnField) {
+  if (tableKind < 1 || tableKind > 4 || TableForms[size_t(tableKind)] == nullptr) return nullptr;
+  const bool byVariable = tableKind == kParametricTableKind || tableKind == kIntegralTableKind;
+  const TTableColumnRecord* column = TableForms[size_t(tableKind)]->Columns;
+  while (column != nullptr && (byVariable ? column->VariableIndex : column->ColumnNumber) != columnField) {
+    column = column->Next;
+  }
+  return column;
+}
+
 }  // namespace
+
+TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& columnFields, bool logarithmic) {
+  std::vector<std::vector<Extended>> values;
+  TDisplayFormat format;
+  bool first = true;
+  const int32_t rows = tableKind >= 1 && tableKind <= 4 ? std::max(TableRowCounts[size_t(tableKind)], 0) : 0;
+  for (const int32_t field : columnFields) {
+    const TTableColumnRecord* column = FindColumn(tableKind, field);
+    if (column == nullptr) continue;
+    if (first) {
+      format = column->Format;
+      const TVariableRecord* v = tableKind == kParametricTableKind ? ColumnVariable(*column) : nullptr;
+      if (v != nullptr) format = TDisplayFormat{v->Style, v->Digits};
+      first = false;
+    }
+    std::vector<Extended> cells;
+    cells.reserve(size_t(rows));
+    for (int32_t r = 1; r <= rows; ++r) cells.push_back(column->Cell(r));
+    values.push_back(std::move(cells));
+  }
+  std::vector<const std::vector<Extended>*> pointers;
+  for (const auto& v : values) pointers.push_back(&v);
+  return ScaleMinMax(pointers, rows, logarithmic, format);
+}
 
 int32_t PlotRowOffset(int32_t tableKind) { return tableKind == kArraysTableKind ? 1 - TableRunOffset : 0; }
 
 bool PlotSourceColumnFromTable(int32_t tableKind, int32_t columnField, TPlotSourceColumn& out,
                                int32_t& tableNumber, TTableHeaderRecord*& header) {
-  if (tableKind < 1 || tableKind > 4 || TableForms[size_t(tableKind)] == nullptr) return false;
-  const TTableForm& form = *TableForms[size_t(tableKind)];
-  const bool byVariable = tableKind == kParametricTableKind || tableKind == kIntegralTableKind;
-  const TTableColumnRecord* column = form.Columns;
-  while (column != nullptr && (byVariable ? column->VariableIndex : column->ColumnNumber) != columnField) {
-    column = column->Next;
-  }
+  const TTableColumnRecord* column = FindColumn(tableKind, columnField);
   if (column == nullptr) return false;
+  const TTableForm& form = *TableForms[size_t(tableKind)];
 
   TPlotSourceColumn result;
   const int32_t rows = std::max(TableRowCounts[size_t(tableKind)], 0);

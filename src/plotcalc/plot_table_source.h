@@ -4,6 +4,9 @@
 // values, string flag, uncertainties and the units of its axis title.
 #include <cstdint>
 
+#include <vector>
+
+#include "plots/plot_scaling.h"
 #include "plots/plot_setup.h"
 
 namespace voq {
@@ -19,6 +22,13 @@ struct TTableHeaderRecord;
 // untouched, when the window or the column does not exist.
 bool PlotSourceColumnFromTable(int32_t tableKind, int32_t columnField, TPlotSourceColumn& out,
                                int32_t& tableNumber, TTableHeaderRecord*& header);
+
+// The scale proposed for an axis drawn from the given columns of the table
+// window of tableKind (same coding as above): the range over all rows of
+// the shown table and the format of the first column (a parametric
+// column's variable's, else the column's own). Columns that do not exist
+// are left out; none at all gives "No data".
+TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& columnFields, bool logarithmic);
 
 // The row offset messages about the rows of tableKind subtract: the Arrays
 // table numbers its rows from TableRunOffset, every other table from 1.

@@ -82,6 +82,30 @@ TEST_F(PlotTableSourceTest, CurveFromTheTable) {
   EXPECT_EQ(plot.Axes.FirstCurve, nullptr);
 }
 
+// The screenshot's table: y = x^2 over x = 1..10. By hand: X has range 9,
+// step 1, 1..10, x = 90 -> 9 intervals; Y has range 99, step 10, 0..100,
+// x = 10 -> 5 intervals of 20.
+TEST_F(PlotTableSourceTest, ProposedScalesOfASquareTable) {
+  form = MakeParametric({"x", "y"}, 10);
+  ASSERT_NE(form, nullptr);
+  for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+    for (int32_t r = 1; r <= 10; ++r) c->SetCell(r, c->VariableIndex == xIndex ? r : r * r);
+  }
+  const TAxisScale xs = ScaleTableColumns(kParametricTableKind, {xIndex}, false);
+  EXPECT_EQ(xs.Min, 1);
+  EXPECT_EQ(xs.Max, 10);
+  EXPECT_EQ(xs.Intervals, 9);
+  const TAxisScale ys = ScaleTableColumns(kParametricTableKind, {yIndex}, false);
+  EXPECT_EQ(ys.Min, 0);
+  EXPECT_EQ(ys.Max, 100);
+  EXPECT_EQ(ys.Intervals, 5);
+  EXPECT_EQ(ys.Digits, 0);
+  // Several Y columns share one range: 1..100 over x and y.
+  const TAxisScale both = ScaleTableColumns(kParametricTableKind, {xIndex, yIndex}, false);
+  EXPECT_EQ(both.Max, 100);
+  EXPECT_TRUE(ScaleTableColumns(kParametricTableKind, {999}, false).NoData);
+}
+
 TEST(PlotRowOffsetTest, ArraysTableCountsFromItsRunOffset) {
   const int32_t saved = TableRunOffset;
   TableRunOffset = 0;
