@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "language/export_after_run.h"
+#include "model/document_settings.h"
+#include "plotcalc/plot_table_source.h"
+#include "platform/platform.h"
+#include "session/equation_editor.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -126,6 +133,76 @@ std::string PlotMacroTableId(int32_t tableKind, int32_t shownTab) {
     default:
       return "INT" + n;
   }
+}
+
+int32_t MakePlotSetupCurves(TPlotRecord& plot, TPlotSetupCurves& s, const std::vector<TPlotSetupYColumn>& yColumns,
+                            MacroRecorder* recorder) {
+  TPlotLineRecord& prepared = s.Setup.Prepared;
+  if (s.AutoSymbol) prepared.Symbol = s.AutoBase;
+  if (s.AutoColor) prepared.Color = int16_t(s.AutoBase - 1);
+  TPlotSourceColumn x;
+  if (!PlotSourceColumnFromTable(s.TableKind, prepared.XColumn, x, s.Setup.TableNumber, s.Setup.TableHeader)) {
+    ShowAlert(GetMessageText(kMsgInternalError1001), kAlertWarningOk, true);
+    return 0;
+  }
+  s.Setup.RowOffset = PlotRowOffset(s.TableKind);
+  prepared.TableKind = int16_t(s.TableKind);
+  const std::string tableId = PlotMacroTableId(s.TableKind, s.ShownTab);
+  int32_t made = 0;
+  for (const TPlotSetupYColumn& yColumn : yColumns) {
+    prepared.YColumn = int16_t(yColumn.Column);
+    prepared.YName = yColumn.Name.substr(0, size_t(kPlotLineNameLength));
+    if (s.Setup.Overlay) {
+      int16_t count = 0;
+      for (const TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) ++count;
+      prepared.CurveNumber = int16_t(count + 1);
+    } else {
+      prepared.CurveNumber = 1;
+    }
+    TPlotSourceColumn y;
+    const bool found = PlotSourceColumnFromTable(s.TableKind, yColumn.Column, y, s.Setup.TableNumber,
+                                                 s.Setup.TableHeader);
+    TNewCurveResult result;
+    if (!NewPlotLine(plot, s.Setup, &x, found ? &y : nullptr, result)) return made;
+    ++made;
+    // The line is recorded once the curve exists, so a replay makes the
+    // same curves and no failing ones.
+    if (recorder != nullptr && recorder->Recording()) {
+      recorder->AppendLine(s.Setup.Overlay ? OverlayPlotMacroLine(s.PlotNumber, tableId, *result.Curve)
+                                           : NewPlotMacroLine(tableId, *result.Curve));
+    }
+    if (s.AddLegend) {
+      const TPreferencesRecord& p = Preferences;
+      auto item = std::make_unique<TPlotTextRecord>();
+      item->Text = FixedVarName(result.Curve->YName, s.Setup.FormatNames);
+      item->TextFont = p.PlotTextFont[1];
+      item->TextSize = int16_t(p.PlotTextSize[1] - 1);
+      item->TextStyle = 0;
+      item->TextColor = 0;
+      item->Opaque = 1;
+      item->LegendCurve = result.Curve->CurveNumber;
+      item->TextRect.Left = int16_t(plot.FrameLeft + 30);
+      item->TextRect.Top = int16_t(plot.FrameTop + 12 * result.Curve->CurveNumber);
+      item->TextRect.Right = kTextNotMeasured;
+      item->TextRect.Bottom = kTextNotMeasured;
+      plot.TextItems.push_back(std::move(item));
+    }
+    // The further Y columns join the same plot on the scales just made.
+    s.Setup.Overlay = true;
+    if (result.Curve->XAxis == 2) s.Setup.HasUpperXScale = true;
+    if (result.Curve->YAxis == 2) s.Setup.HasRightYScale = true;
+    if (s.AutoColor) prepared.Color = NextAutoColor(prepared.Color);
+    if (s.AutoSymbol) prepared.Symbol = NextAutoSymbol(prepared.Symbol);
+    prepared.SymbolSize = 6;
+    prepared.SymbolStep = 1;
+  }
+  return made;
+}
+
+std::string JoinYTitleProposal(const std::vector<TPlotSetupYColumn>& yColumns) {
+  std::string text;
+  for (size_t i = 0; i < yColumns.size(); ++i) text += (i == 0 ? "" : ",  ") + yColumns[i].Name;
+  return text;
 }
 
 std::string NewPlotMacroLine(const std::string& tableId, const TPlotLineRecord& curve) {

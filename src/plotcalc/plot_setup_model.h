@@ -9,6 +9,7 @@
 
 #include "core/extended.h"
 #include "plots/plot_records.h"
+#include "plots/plot_setup.h"
 
 namespace voq {
 
@@ -62,5 +63,40 @@ std::string PlotMacroTableId(int32_t tableKind, int32_t shownTab);
 // overlaid on plot plotNumber (the further Y columns of a new plot too).
 std::string NewPlotMacroLine(const std::string& tableId, const TPlotLineRecord& curve);
 std::string OverlayPlotMacroLine(int32_t plotNumber, const std::string& tableId, const TPlotLineRecord& curve);
+
+class MacroRecorder;
+
+// One Y column chosen in the Y list: its variable (parametric, integral) or
+// column number (lookup, arrays) and its list text.
+struct TPlotSetupYColumn {
+  int32_t Column = 0;
+  std::string Name;
+};
+
+// What OK turns into curves: the prepared curve (X column and name, rows,
+// scales, line, symbol, colour) and the choices around it.
+struct TPlotSetupCurves {
+  int32_t TableKind = 1;
+  int32_t ShownTab = 0;    // the shown tab of the table's window, from 0
+  int32_t PlotNumber = 1;  // the plot's number, for the overlay lines
+  TNewCurveSetup Setup;
+  bool AutoSymbol = false;  // "Auto": symbols and colours number on
+  bool AutoColor = false;
+  int16_t AutoBase = 1;  // the plot's number of curves + 1
+  bool AddLegend = false;
+};
+
+// Makes one curve per Y column, in list order, into plot: the first one as
+// chosen (a new plot's first curve, or an overlay), every later one
+// overlaid on the same plot, automatic symbols and colours numbering on.
+// While recording, each curve made adds its macro line. With AddLegend
+// each curve gets its legend item. Stops at the first curve that fails
+// (its message shown); the curves made before stay. Returns the number
+// of curves made.
+int32_t MakePlotSetupCurves(TPlotRecord& plot, TPlotSetupCurves& s, const std::vector<TPlotSetupYColumn>& yColumns,
+                            MacroRecorder* recorder);
+
+// The Y axis title proposed when a new plot has several Y columns.
+std::string JoinYTitleProposal(const std::vector<TPlotSetupYColumn>& yColumns);
 
 }  // namespace voq

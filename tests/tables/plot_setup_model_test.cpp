@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "session/equation_editor.h"
 #include "tables/table_fixture.h"
 
 namespace voq {
@@ -119,6 +120,99 @@ TEST(PlotSetupModel, MacroLines) {
   EXPECT_EQ(MacroColorName(0), "Black");
   EXPECT_EQ(MacroColorName(17), "Black");
   EXPECT_EQ(MacroColorName(2), "Red");
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+class LineRecorder : public MacroRecorder {
+ public:
+  bool Recording() const override { return true; }
+  void AppendLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+class PlotSetupCurvesTest : public voq::testing::TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    CompileOnly("a = x\nb = 2*x\nc = 3*x\n");
+    form = MakeParametric({"x", "a", "b", "c"}, 4);
+    ASSERT_NE(form, nullptr);
+    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+      for (int32_t r = 1; r <= 4; ++r) c->SetCell(r, r);
+    }
+    s.TableKind = kParametricTableKind;
+    s.PlotNumber = 1;
+    s.Setup.Prepared.XColumn = int16_t(VariableIndex("x"));
+    s.Setup.Prepared.XName = "x";
+    s.Setup.Prepared.FirstRow = 1;
+    s.Setup.Prepared.LastRow = 4;
+    s.Setup.Prepared.LineType = 1;
+    for (const char* name : {"a", "b", "c"}) ys.push_back({VariableIndex(name), name});
+  }
+  void TearDown() override {
+    DisposeCurveChain(plot.Axes.FirstCurve);
+    TableTest::TearDown();
+  }
+  TTableForm* form = nullptr;
+  TPlotSetupCurves s;
+  std::vector<TPlotSetupYColumn> ys;
+  TPlotRecord plot;
+  LineRecorder recorder;
+};
+
+TEST_F(PlotSetupCurvesTest, ThreeAutoColumnsNumberTheirLooksAndRecordOneNewPlotLine) {
+  s.AutoSymbol = s.AutoColor = true;
+  s.AddLegend = true;
+  ASSERT_EQ(MakePlotSetupCurves(plot, s, ys, &recorder), 3);
+  std::vector<int16_t> symbols, colors, numbers;
+  for (const TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) {
+    symbols.push_back(c->Symbol);
+    colors.push_back(c->Color);
+    numbers.push_back(c->CurveNumber);
+  }
+  EXPECT_EQ(symbols, (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(colors, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(recorder.lines,
+            (std::vector<std::string>{"NewPlot  Table=PAR1  X=x  Y=a  Rows=1..4  Line=1  Symbol=1  Color=0",
+                                      "OverlayPlot 1 Table=PAR1  X=x  Y=b  Rows=1..4  Line=1  Symbol=2  Color=Blue",
+                                      "OverlayPlot 1 Table=PAR1  X=x  Y=c  Rows=1..4  Line=1  Symbol=3  Color=Red"}));
+  // Two titles of the first curve, then three legend items.
+  ASSERT_EQ(plot.TextItems.size(), 5u);
+  EXPECT_EQ(plot.TextItems[4]->Text, "c");
+  EXPECT_EQ(plot.TextItems[4]->LegendCurve, 3);
+  EXPECT_EQ(plot.TextItems[4]->TextRect.Top, plot.FrameTop + 36);
+  EXPECT_EQ(JoinYTitleProposal(ys), "a,  b,  c");
+}
+
+TEST_F(PlotSetupCurvesTest, OverlayOnANewRightScaleEndsItsLineWithRight) {
+  ASSERT_EQ(MakePlotSetupCurves(plot, s, {ys[0]}, &recorder), 1);
+  const size_t texts = plot.TextItems.size();
+  s.Setup.Overlay = true;
+  s.Setup.Prepared.YAxis = 2;
+  ASSERT_EQ(MakePlotSetupCurves(plot, s, {ys[1]}, &recorder), 1);
+  ASSERT_EQ(recorder.lines.size(), 2u);
+  EXPECT_EQ(recorder.lines[1], "OverlayPlot 1 Table=PAR1  X=x  Y=b  Rows=1..4  Line=1  Symbol=0  Color=Black  RIGHT");
+  // Only a Y title, vertical and right of the frame.
+  ASSERT_EQ(plot.TextItems.size(), texts + 1);
+  EXPECT_EQ(plot.TextItems.back()->Orientation, 1);
+  EXPECT_GT(plot.TextItems.back()->TextRect.Left, plot.FrameRight);
+}
+
+TEST_F(PlotSetupCurvesTest, AFailingColumnStopsButKeepsTheCurvesMade) {
+  for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+    if (c->VariableIndex == ys[1].Column) c->SetCell(3, BlankValue);
+  }
+  EXPECT_EQ(MakePlotSetupCurves(plot, s, ys, &recorder), 1);
+  EXPECT_EQ(recorder.lines.size(), 1u);
+  ASSERT_FALSE(platform.alerts.empty());
+  EXPECT_EQ(platform.alerts.back().text, "Missing data in row 3");
+  EXPECT_EQ(plot.Axes.FirstCurve->Next, nullptr);
 }
 
 }  // namespace
