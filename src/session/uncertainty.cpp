@@ -423,6 +423,7 @@ void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repea
 bool TUncert::OKClick(const TUncertChoices& choices, bool& repeatPass) {
   bool staysOpen = false;
   StoreChoice(choices, true, repeatPass, staysOpen);
+  if (passRun_) repeatPass = true;
   return !staysOpen;
 }
 
@@ -430,7 +431,21 @@ bool TUncert::SetUncertBClick(const TUncertChoices& choices) {
   bool repeatPass = false;
   bool staysOpen = false;
   StoreChoice(choices, false, repeatPass, staysOpen);
-  return !staysOpen;
+  if (staysOpen) return false;
+  // A variable moved from the calculated list was only marked by the pass
+  // and still holds its guess. As a measured variable its equation fixes it
+  // now: the grid shows that value, and switching its uncertainty between
+  // absolute and relative divides or multiplies by it. An error of the pass
+  // is left to OK, which repeats it.
+  if (repeatPass && !TableMode && MainProgramUnit != nullptr) {
+    const int32_t savedError = CalcErrorCode;
+    CurrentProgramUnit = MainProgramUnit;
+    SolveOneUnknownEquations(true);
+    CurrentProgramUnit = MainProgramUnit;
+    CalcErrorCode = savedError;
+    passRun_ = true;
+  }
+  return true;
 }
 
 void TUncert::FormDestroy() {

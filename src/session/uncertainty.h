@@ -120,13 +120,17 @@ class TUncert {
   bool OKClick(const TUncertChoices& choices, bool& repeatPass);
   // "Set uncertainties": the measured choice stored without the checks of
   // OK but the limit of 30 measured variables; false (alert shown, the
-  // grid does not open) above it.
+  // grid does not open) above it. A variable just moved from the
+  // calculated list gets its value from its equation first.
   bool SetUncertBClick(const TUncertChoices& choices);
   // Every main-program variable's MeasuredMark back to 0.
   void FormDestroy();
 
  private:
   void StoreChoice(const TUncertChoices& choices, bool check, bool& repeatPass, bool& staysOpen);
+  // "Set uncertainties" ran the one-unknown pass for a moved variable; OK
+  // repeats it, so that its errors are shown where the calculation starts.
+  bool passRun_ = false;
 };
 
 // The grid "Uncertainties of Measured Variables": row k is measured

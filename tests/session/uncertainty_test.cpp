@@ -147,6 +147,51 @@ TEST_F(UncertaintyTest, EveryVariableReturnsToTheBaseSolution) {
   EXPECT_EQ(V("b")->Value, 3.0L);
 }
 
+TEST_F(UncertaintyTest, MovedVariableShowsAndUsesItsSolvedValue) {
+  // The one-unknown pass only marks z (red); moved to the measured list its
+  // equation z = a + b gives it 5. The grid shows 5, not the guess 1, and
+  // an absolute 0.5 switched to relative is 0.5 / 5 = 0.1, so the analysis
+  // takes u = 0.1 * 5 = 0.5 and, with dw/dz = 2, U = 2 * 0.5 = 1 (hand
+  // calculation). "Set uncertainties" had already set z's mark, so OK must
+  // still repeat the pass: left an unknown of the blocks, z followed a + b
+  // through every perturbed solve and w came out with no uncertainty.
+  class MovingView : public UncertaintyDialogView {
+   public:
+    bool Choose(TUncert& dialog, TUncertChoices& choices, bool& setUncertainties) override {
+      ++shown;
+      choices.CalculatedVariable = static_cast<int16_t>(IndexOf("w"));
+      choices.Included = {static_cast<int16_t>(IndexOf("z"))};
+      choices.Measured = {static_cast<int16_t>(IndexOf("z"))};
+      if (shown == 1)
+        movable = std::find(dialog.CalculatedList.begin(), dialog.CalculatedList.end(), choices.Included[0]) !=
+                  dialog.CalculatedList.end();
+      setUncertainties = shown == 1;
+      return true;
+    }
+    bool EditUncertainties(TMeasuredUncertainties& grid) override {
+      value = grid.CellText(1, 1);
+      grid.StoreEdit(1, 3, "0.5", false);
+      grid.ClickCell(1, 4);
+      relative = grid.CellText(1, 4);
+      return grid.OKClick();
+    }
+    int shown = 0;
+    bool movable = false;
+    std::string value, relative;
+  } view;
+  SetUncertaintyDialogView(&view);
+  editor.SetText("y = a*b\r\nw = 2*z\r\nz = a + b\r\na = 2\r\nb = 3");
+  ASSERT_TRUE(RunUncertaintyPropagation());
+  EXPECT_TRUE(view.movable);
+  EXPECT_EQ(view.value, "5");
+  EXPECT_EQ(view.relative, "0.1");
+  EXPECT_EQ(V("z")->UncertaintyIsRelative, 1);
+  EXPECT_NEAR(static_cast<double>(V("z")->Uncertainty), 0.1, 1E-15);
+  EXPECT_EQ(V("z")->Value, 5.0L);
+  EXPECT_NEAR(static_cast<double>(V("w")->Value), 10.0, 1E-12);
+  EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 1.0, 1E-6);
+}
+
 TEST_F(UncertaintyTest, UnequalEquationsAndVariablesOpenNoDialog) {
   // Two variables, one equation: nothing to propagate through.
   editor.SetText("y = a*b\r\na = 2");

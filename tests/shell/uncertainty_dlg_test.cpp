@@ -228,6 +228,8 @@ TEST_F(UncertaintyDlgTest, DraggingMovesARedVariableAndTheGridShowsTheMeasured) 
       QTableWidget* table = grid->Grid();
       ASSERT_EQ(table->rowCount(), 3);
       EXPECT_EQ(table->item(2, 0)->text().toStdString(), "z");
+      // Moved, z is fixed by z = a + b: its value, not the guess 1.
+      EXPECT_EQ(table->item(2, 1)->text().toStdString(), "5");
       EXPECT_EQ(table->item(2, 3)->text().toStdString(), "unspecified");
       const QImage image = grid->grab().toImage();
       const std::string path = testing::SaveTestPicture(image, "measured_uncertainties.png");
