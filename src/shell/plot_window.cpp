@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/program_flags.h"
+#include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
@@ -50,6 +51,8 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
     if (programForm == form) programForm = nullptr;
   });
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
+  window_.SetHandler("NewPlotWindow1", [this] { NewPlotWindow1Click(); });
+  window_.SetHandler("NewPlotButton1", [this] { NewPlotWindow1Click(); });
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -89,6 +92,26 @@ void TPlotWindows::ShowPlotWindow() {
   if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
+}
+
+void TPlotWindows::NewPlotWindow1Click() {
+  if (form_ == nullptr) return;
+  DialogOpen = true;
+  int32_t made = 0;
+  {
+    TPlotSetup dialog(&recorder_, &window_);
+    if (dialog.HasTable() && dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
+  }
+  DialogOpen = false;
+  if (made == 0) {
+    // The tabs follow the plot list again after a disposed new plot.
+    form_->SyncTabs();
+    return;
+  }
+  CurrentPlotNumber = made;
+  form_->SyncTabs();
+  window_.ShowAndFocus(kPlotWindow);
+  form_->SInvalidate();
 }
 
 TPlotForm* PlotWindow() { return programForm; }

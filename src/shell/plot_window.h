@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plots/plot_tabs.h"
+#include "shell/equations_form.h"  // TablesMacroRecorder
 
 namespace voq {
 
@@ -36,10 +37,14 @@ class TPlotWindows {
   void ShowPlotWindow();
   // The Plot window is shown and is the active child window.
   bool PlotWindowActive() const;
+  // Plots > New Plot Window and its tool button: the Plot Setup dialog for
+  // a new X-Y plot; its plot shown in the Plot window after OK.
+  void NewPlotWindow1Click();
 
  private:
   TVOQ_D& window_;
   TQtPlotTabDialog dialog_;
+  TablesMacroRecorder recorder_;
   // The main window's MDI area owns the window once it is added; a main
   // window freed first takes it along.
   QPointer<TPlotForm> form_;
