@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,14 @@ class TestScopeListener : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     delete TestScopeSlot();
     TestScopeSlot() = nullptr;
+    // A test that ended with a modifier held in a simulated event (a
+    // Ctrl+click) leaves it in the application's keyboard state, which
+    // windows read (the Residuals window draws black while Ctrl is down):
+    // let every modifier go before the next test.
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+      QWindow neutral;
+      QTest::keyRelease(&neutral, Qt::Key_Control, Qt::NoModifier);
+    }
   }
 };
 
