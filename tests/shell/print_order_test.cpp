@@ -13,7 +13,8 @@ namespace {
 
 using S = TPrintBoxState;
 
-const TPrintBoxSetup& Box(const std::array<TPrintBoxSetup, 10>& boxes, int32_t window) {
+// By value: callers pass the temporary that SetUpPrintBoxes returns.
+TPrintBoxSetup Box(const std::array<TPrintBoxSetup, 10>& boxes, int32_t window) {
   for (const TPrintBoxSetup& b : boxes)
     if (b.Window == window) return b;
   ADD_FAILURE() << "no box for window " << window;
