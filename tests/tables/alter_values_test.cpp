@@ -23,7 +23,7 @@ struct SeriesCase {
   std::vector<Extended> expected;
 };
 
-TAlterSeries Spec(int32_t a, int32_t b, Extended f, Extended s, int32_t mode, bool pattern = false,
+TAlterSeries Series(int32_t a, int32_t b, Extended f, Extended s, int32_t mode, bool pattern = false,
                 int32_t kind = kRepeatPattern, int32_t rows = 10) {
   TAlterSeries series;
   series.FirstRun = a;
@@ -39,20 +39,20 @@ TAlterSeries Spec(int32_t a, int32_t b, Extended f, Extended s, int32_t mode, bo
 
 TEST(AlterValuesSeries, GeneratesTheHandWorkedSeries) {
   const std::vector<SeriesCase> cases = {
-      {"last value 0..10 over 1..11", Spec(1, 11, 0, 10, kAlterLastValue), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {"last value over one run", Spec(4, 4, 0, 10, kAlterLastValue), {0}},
-      {"last run below first: one run", Spec(4, 2, 3, 10, kAlterLastValue), {3}},
-      {"increment", Spec(2, 5, 1, 0.5, kAlterIncrement), {1, 1.5, 2, 2.5}},
-      {"multiplier 1, 2 over 5 runs", Spec(1, 5, 1, 2, kAlterMultiplier), {1, 2, 4, 8, 16}},
-      {"repeat every 3, 0 to 1 over 1..7", Spec(1, 7, 0, 1, kAlterLastValue, true, kRepeatPattern, 3),
+      {"last value 0..10 over 1..11", Series(1, 11, 0, 10, kAlterLastValue), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"last value over one run", Series(4, 4, 0, 10, kAlterLastValue), {0}},
+      {"last run below first: one run", Series(4, 2, 3, 10, kAlterLastValue), {3}},
+      {"increment", Series(2, 5, 1, 0.5, kAlterIncrement), {1, 1.5, 2, 2.5}},
+      {"multiplier 1, 2 over 5 runs", Series(1, 5, 1, 2, kAlterMultiplier), {1, 2, 4, 8, 16}},
+      {"repeat every 3, 0 to 1 over 1..7", Series(1, 7, 0, 1, kAlterLastValue, true, kRepeatPattern, 3),
        {0, 0.5, 1, 0, 0.5, 1, 0}},
-      {"repeat every 2, multiplier 3", Spec(1, 5, 1, 3, kAlterMultiplier, true, kRepeatPattern, 2), {1, 3, 1, 3, 1}},
+      {"repeat every 2, multiplier 3", Series(1, 5, 1, 3, kAlterMultiplier, true, kRepeatPattern, 2), {1, 3, 1, 3, 1}},
       // N above the last run: the step stays the entered value.
-      {"repeat every 10 over 1..3", Spec(1, 3, 0, 2, kAlterLastValue, true, kRepeatPattern, 10), {0, 2, 4}},
-      {"apply every 2, increment 1 from 0", Spec(1, 5, 0, 1, kAlterIncrement, true, kApplyPattern, 2),
+      {"repeat every 10 over 1..3", Series(1, 3, 0, 2, kAlterLastValue, true, kRepeatPattern, 10), {0, 2, 4}},
+      {"apply every 2, increment 1 from 0", Series(1, 5, 0, 1, kAlterIncrement, true, kApplyPattern, 2),
        {0, 0, 1, 1, 2}},
       // (10 - 0) / Trunc((7 - 1) / 3) = 5 per held block.
-      {"apply every 3 to last value 10", Spec(1, 7, 0, 10, kAlterLastValue, true, kApplyPattern, 3),
+      {"apply every 3 to last value 10", Series(1, 7, 0, 10, kAlterLastValue, true, kApplyPattern, 3),
        {0, 0, 0, 5, 5, 5, 10}},
   };
   for (const SeriesCase& c : cases) {
@@ -65,10 +65,10 @@ TEST(AlterValuesSeries, GeneratesTheHandWorkedSeries) {
 
 TEST(AlterValuesSeries, ApplyPatternToALastValueOverTooFewRunsIsRefused) {
   std::vector<Extended> values = {42};
-  EXPECT_FALSE(GenerateAlteredValues(Spec(1, 5, 0, 10, kAlterLastValue, true, kApplyPattern, 5), values));
+  EXPECT_FALSE(GenerateAlteredValues(Series(1, 5, 0, 10, kAlterLastValue, true, kApplyPattern, 5), values));
   EXPECT_EQ(values, std::vector<Extended>{42});
   // Six runs hold one step of five.
-  EXPECT_TRUE(GenerateAlteredValues(Spec(1, 6, 0, 10, kAlterLastValue, true, kApplyPattern, 5), values));
+  EXPECT_TRUE(GenerateAlteredValues(Series(1, 6, 0, 10, kAlterLastValue, true, kApplyPattern, 5), values));
   EXPECT_DOUBLE_EQ(double(values.back()), 10.0);
 }
 
