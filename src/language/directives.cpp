@@ -18,6 +18,7 @@
 #include "language/export_after_run.h"
 #include "language/reader_state.h"
 #include "language/reference_states.h"
+#include "model/routines.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -322,6 +323,9 @@ void CloseImportSource() {
   Import = TImportSource{};
 }
 
+void DirectiveServices::MarkRoutinePrivate(int32_t routineSlot) {
+  if (TRoutineRecord* r = RoutineAt(routineSlot)) r->IsPrivate = 1;
+}
 void DirectiveServices::SetReferenceState(const std::string& directive) { SetReferenceStateDirective(directive); }
 void DirectiveServices::SaveLookupDirective(const std::string&) { RefuseDirective("$SAVELOOKUP"); }
 void DirectiveServices::OpenLookupDirective(const std::string&) { RefuseDirective("$OPENLOOKUP"); }

@@ -42,8 +42,9 @@ int32_t NextListItem(const std::string& text);
 class DirectiveServices {
  public:
   virtual ~DirectiveServices() = default;
-  // $PRIVATE inside the body of the routine in this FunctionTable slot.
-  virtual void MarkRoutinePrivate(int32_t /*routineSlot*/) {}
+  // $PRIVATE inside the body of the routine in this FunctionTable slot: the
+  // routine's record is marked, so lists of library routines leave it out.
+  virtual void MarkRoutinePrivate(int32_t routineSlot);
   // The directives of fluid reference states and lookup files.
   virtual void SetReferenceState(const std::string& directive);
   virtual void SaveLookupDirective(const std::string& directive);
