@@ -150,6 +150,11 @@ void BuildPropertyFunctionTable() {
   }
 }
 
+std::string PropertyFunctionName(int32_t index) {
+  if (index < 1 || index > kPropertyFunctionCount) return std::string();
+  return kPropertyNames[index - 1].Name;
+}
+
 int32_t FindPropertyFunction(const std::string& name) {
   const std::string upper = UpperCaseText(name);
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {

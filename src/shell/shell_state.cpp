@@ -4,6 +4,7 @@
 
 #include "session/engine.h"
 #include "shell/fatal_exit.h"
+#include "shell/library_manager.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -39,6 +40,7 @@ void ResetShellState() {
   ResetInsertArrayState();
   ResetShellCommands();
   ResetFatalExitHooks();
+  ResetLibraryManagerState();
 }
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }
