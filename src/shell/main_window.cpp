@@ -46,6 +46,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/gform.h"
 #include "shell/insert_array_dlg.h"
+#include "shell/library_menus.h"
 #include "shell/macro_host_shell.h"
 #include "shell/help_pages.h"
 #include "shell/menu_states.h"
@@ -132,7 +133,8 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {"DiagramWindow1", "&Diagram Window"}, {"DebugWindow1", "De&bug Window"}, {"Warnings1", "Warnings"},
         {nullptr, nullptr}, {"Tile1", "&Tile"}, {"Cascade1", "&Cascade"}}},
       {"Help1", "&Help",
-       {{"HelpIndex1", "Help &Index"}, {"UsingHelp1", "&Using Help"}, {"VOQManualAcrobat1", "VOQ &Manual"},
+       {{"HelpIndex1", "Help &Index"}, {"HelpforLibraryRoutines1", "Help for External Libraries"},
+        {"UsingHelp1", "&Using Help"}, {"VOQManualAcrobat1", "VOQ &Manual"},
         {nullptr, nullptr}, {"AboutVOQ1", "&About VOQ..."}}},
   };
   return menus;
@@ -285,6 +287,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   InstallInsertArrayCommand(*this);
   InstallMacroCommands(*this);
   InstallMenuUpdates(*this);
+  InstallLibraryMenus(*this);
 }
 
 TVOQ_D::~TVOQ_D() {
@@ -470,6 +473,8 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
   InstallFatalExitHandler();
   qApp->installEventFilter(this);
   SetHelpFile();
+  // The library menus' hooks and the Function Information dialog's start.
+  ConnectLibraryMenuCommands();
   Calculating = false;
   DdeBusy = false;
   AutoSaveFileName.clear();

@@ -23,6 +23,7 @@
 #include "session/engine.h"
 #include "shell/about_box.h"
 #include "shell/arrays_window.h"
+#include "shell/library_menus.h"
 #include "shell/command_line.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
@@ -89,6 +90,7 @@ int RunProgram(int argc, char** argv) {
   ShellCommands().ReadExternals = [programDir] {
     ReadExternals(programDir, std::string());
     RegisterPropertyDllProc();
+    AfterUserLibrariesLoaded();
   };
   window.FormCreate(programDir);
   fileMenu.FixFileNameList();

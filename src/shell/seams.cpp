@@ -20,6 +20,7 @@ TShellCommands Defaults() {
   c.SaveDocumentFile = [](const std::string& fileName, int oldLayout, int purge, int copy) {
     SaveDocumentFile(fileName, oldLayout != 0, purge != 0, copy != 0);
   };
+  c.CanClear = [] { return true; };
   c.RunMacro = [](const std::string&, bool) { NotYetAvailable("Run macro"); };
   // The library loader is wired at start-up when the program has one.
   c.ReadExternals = [] {};

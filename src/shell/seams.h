@@ -17,6 +17,9 @@ struct TShellCommands {
   std::function<void(const std::string& fileName, int mode, int second, int third)> SaveDocumentFile;
   // Runs a macro file; terminate asks the application to end afterwards.
   std::function<void(const std::string& fileName, bool terminate)> RunMacro;
+  // Whether the current document may be replaced: the user saved or
+  // discarded it, or it had no changes (true without a File menu).
+  std::function<bool()> CanClear;
   // Loads the user libraries while the splash box is up.
   std::function<void()> ReadExternals;
   // Builds the Help menu's items of the libraries that bring their own
