@@ -126,6 +126,9 @@ void TIndexDlg::FormActivate() {
     Problems.push_back(p);
     list_->addItem(Ui(p.Name));
   }
+  // No problem is chosen until the user picks one: the list must not take
+  // its first item when it gets the focus.
+  list_->setCurrentIndex(QModelIndex());
   list_->blockSignals(false);
   if (chapter.BadLine) {
     SetMessageArg(1, TextbookFileName);

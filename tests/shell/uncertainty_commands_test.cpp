@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
