@@ -18,6 +18,9 @@
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
 #include "properties/fluid_catalog.h"
+#include "tables/lookup_table_files.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -256,6 +259,49 @@ TEST_F(FunctionInfoLibraryTest, ExternalRoutinesGroupedByListingLibrary) {
   EXPECT_NE(example.find("PAIR"), std::string::npos) << example;
   ASSERT_TRUE(ExternalExample(0, example));
   EXPECT_EQ(example, " ");  // a group
+}
+
+// The materials of a property are the lookup files of the folder with a
+// column for it; a column's name is compared up to its units (after the
+// carriage return) and from its start.
+TEST_F(FunctionInfoLibraryTest, MaterialsFromTheColumnsOfTheLookupFiles) {
+  struct Table {
+    const char* file;
+    std::vector<const char*> columns;
+  } tables[] = {
+      {"Copper.LKT", {"T\r[K]", "Density\r[kg/m3]"}},
+      {"Glass.lkt", {"T\r[K]", "Emissivity\r[-]"}},
+      {"Aluminum.LKT", {"T\r[K]", "DENSITY_a\r[kg/m3]"}},
+      {"notes.txt", {"Density"}},
+  };
+  for (const Table& t : tables) {
+    TableRowCounts[kLookupTableKind] = 2;
+    TableColumnCounts[kLookupTableKind] = static_cast<int32_t>(t.columns.size());
+    TTableForm* form = TableForms[kLookupTableKind].get();
+    if (form == nullptr) {
+      form = CreateTableForm(kLookupTableKind);
+    } else {
+      form->MultipleTableSetup();
+    }
+    ASSERT_NE(form, nullptr);
+    form->MultipleTableRefresh();
+    TTableColumnRecord* column = form->Columns;
+    for (const char* name : t.columns) {
+      ASSERT_NE(column, nullptr) << t.file;
+      column->Name = name;
+      column->SetCell(1, 300);
+      column->SetCell(2, 400);
+      column = column->Next;
+    }
+    form->MultipleTableRefresh();
+    ASSERT_TRUE(WriteLookupFile((dir_ / t.file).string())) << t.file;
+  }
+  const std::string key = MaterialKey("Density_rho [kg/m3]");
+  EXPECT_EQ(key, "DENSITY");
+  EXPECT_EQ(SolidLiquidMaterials(dir_.string(), key), (std::vector<std::string>{"Aluminum", "Copper"}));
+  EXPECT_EQ(SolidLiquidMaterials(dir_.string(), MaterialKey("Emissivity_eps [-]")), (std::vector<std::string>{"Glass"}));
+  EXPECT_TRUE(SolidLiquidMaterials(dir_.string(), "CONDUCTIVITY").empty());
+  EXPECT_TRUE(SolidLiquidMaterials((dir_ / "none").string(), key).empty());
 }
 
 }  // namespace
