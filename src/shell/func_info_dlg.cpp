@@ -40,8 +40,6 @@ namespace voq {
 
 namespace {
 
-TFuncInfoDlg* funcInfoDlg = nullptr;
-
 QString Ui(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 // The program directory current for a while, the former one back after.
@@ -62,10 +60,7 @@ class ProgramDirectoryScope {
 
 }  // namespace
 
-TFuncInfoDlg* FuncInfoDlg() { return funcInfoDlg; }
-
 TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
-  funcInfoDlg = this;
   setObjectName(QStringLiteral("FuncInfoDlg"));
   setWindowTitle(QStringLiteral("Function Information"));
   setProperty("helpContext", 36);

@@ -118,7 +118,4 @@ class TFuncInfoDlg : public QDialog {
   bool filling_ = false;
 };
 
-// The dialog made at start-up (nullptr before).
-TFuncInfoDlg* FuncInfoDlg();
-
 }  // namespace voq
