@@ -303,6 +303,23 @@ TEST_F(TextbookMenuTest, SelectProblemDialog) {
   }
 }
 
+// The start-up loading finds a textbook in USERLIB; its menu and the help
+// submenu of the libraries loaded with it are built once loading is done.
+TEST_F(TextbookMenuTest, StartUpLoadingBuildsTheTextbookAndHelpMenus) {
+  Write("USERLIB/Start.TXB", "Start Book\r\n1\r\n\r\n\r\n\r\n\r\n>First\r\n>Second\r\n");
+  Write("USERLIB/helped.LIB", "FUNCTION HA(x)\r\n  HA := x\r\nEND\r\nFUNCTION HB(x)\r\n  HB := x\r\nEND\r\n");
+  const std::string help = Write("USERLIB/helped.HTM", "<html></html>");
+  ReadExternals(dir_, std::string());
+  AfterUserLibrariesLoaded();
+  ASSERT_EQ(TextbookMenus().size(), 1u);
+  EXPECT_EQ(TextbookMenus().front()->title().toStdString(), "Start Book");
+  EXPECT_EQ(TextbookMenus().front()->actions().size(), 2);
+  ASSERT_EQ(menus_->LibraryHelpMenu()->actions().size(), 1);
+  EXPECT_EQ(menus_->LibraryHelpMenu()->actions()[0]->text().toStdString(), "helped");
+  emit window_->Menu("Help1")->aboutToShow();
+  EXPECT_TRUE(window_->Action("HelpforLibraryRoutines1")->isEnabled());
+}
+
 TEST_F(TextbookMenuTest, LibraryHelpSubmenuListsEachFileOnceSorted) {
   QAction* parent = window_->Action("HelpforLibraryRoutines1");
   ASSERT_NE(parent, nullptr);
