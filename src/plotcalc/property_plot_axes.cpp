@@ -107,7 +107,7 @@ TPlotLineRecord* LastPropertyPlotCurve() {
 }
 
 int16_t ChoosePropertyAxisIntervals(Extended lo, Extended hi, Extended step) {
-  if (!(step > 0) || !std::isfinite(static_cast<double>((hi - lo) / step))) return 5;
+  if (!(step > 0) || !std::isfinite((hi - lo) / step)) return 5;
   Extended q = (hi - lo) / step;
   if (!(q > 0)) return 5;
   while (q < 10) q *= 10;
@@ -173,12 +173,14 @@ void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
   const bool psychrometric = dryBulbAxis != 0;
 
   // 1. The data range over every point (a psychrometric chart: the
-  // saturation line alone, which bounds the chart).
+  // saturation line alone, which bounds the chart). A value that is not
+  // finite cannot be drawn and would leave no range to round.
   Extended lo = 1e60L, hi = -1e60L;
   for (const TPlotLineRecord* k = first; k != nullptr; k = psychrometric ? nullptr : k->Next) {
     const std::vector<Extended>& v = axis == 1 ? k->XValues : k->YValues;
     const size_t n = std::min(v.size(), static_cast<size_t>(std::max<int16_t>(k->NPoints, 0)));
     for (size_t i = 0; i < n; ++i) {
+      if (!std::isfinite(v[i])) continue;
       if (v[i] < lo) lo = v[i];
       if (v[i] > hi) hi = v[i];
     }
@@ -294,15 +296,15 @@ int32_t PropertyValueToPixel(int32_t axis, Extended value) {
     fraction = (value - m) / (M - m);
   }
   const Extended pixel = base + Rnd(fraction * span);
-  if (!std::isfinite(static_cast<double>(pixel))) return kFault;
+  if (!std::isfinite(pixel)) return kFault;
   return static_cast<int32_t>(std::clamp<Extended>(pixel, -32766, 32766));
 }
 
 TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended value, Extended x1, Extended y1,
                                       Extended x2, Extended y2, bool psychrometric) {
   // NaN anchors fail every comparison: no label either.
-  if (!(x1 != kNoLabelAnchor || y1 != kNoLabelAnchor) || std::isnan(static_cast<double>(x1)) ||
-      std::isnan(static_cast<double>(y1)))
+  if (!(x1 != kNoLabelAnchor || y1 != kNoLabelAnchor) || std::isnan(x1) ||
+      std::isnan(y1))
     return nullptr;
   // " [kPa]" reads " kPa" and " [°C]" reads "°C" after the number.
   std::string u = SUnits(unitKind);

@@ -144,6 +144,11 @@ TEST(ScalePropertyAxisTest, TidyRangesByHand) {
       {"flat", {5, 5, 5}, false, 2.5, 7.5, 1, 0, 2},
       {"flat at zero", {0, 0}, false, -1, 1, 1, 0, 2},
       {"no points", {}, false, -1, 1, 1, 0, 2},
+      // A value that is not finite is left out of the range (an infinite
+      // top would never come down by decades).
+      {"infinite value", {0.32, std::numeric_limits<Extended>::infinity(), 57.1}, false, 0, 60, 6, 0, kStyleFixed},
+      {"infinite value on a log axis", {0.0031, std::numeric_limits<Extended>::infinity(), 8.7}, true, 0.001L, 10, 5,
+       0, kStyleExponential},
   };
   for (const ScaleCase& c : cases) {
     ResetPlotsState();
