@@ -515,6 +515,73 @@ TEST_F(PropertyPlotTest, SteamTsChart) {
   }
 }
 
+TEST_F(PropertyPlotTest, SteamPhChartTemperatureLabels) {
+  TPropertyPlotChoices c = Choices("Steam", kPropertyPlotPh);
+  Line1(c, 1, "100");
+  Line1(c, 2, "200");
+  ASSERT_TRUE(builder_.OKBtnClick(c).Made);
+  const std::vector<const TPlotLineRecord*> k = Curves();
+  ASSERT_GE(k.size(), 4u);
+  EXPECT_EQ(k[0]->Smooth, 1);  // only the liquid side is a spline
+  EXPECT_EQ(k[1]->Smooth, 0);
+  EXPECT_EQ(k[0]->YLog, 1);
+  EXPECT_EQ(PlotList[0]->PlotName, "P-h: Steam");
+  // SI temperature labels: the degree sign follows the number directly.
+  const std::vector<std::string> labels = Labels();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), " 100\xB0" "C "), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), " 200\xB0" "C "), labels.end());
+}
+
+TEST_F(PropertyPlotTest, UnitFlagsOfThePlot) {
+  UseFake();
+  struct Case {
+    uint8_t system, absolute, molar, pressure;
+    uint8_t flags;
+  };
+  // Bit 0 always, 1 SI, 2 relative temperatures, 3 mass basis, 4 pressure
+  // unit 0, 5 unit 2, 6 unit 3.
+  const Case cases[] = {
+      {0, 0, 0, 0, 1 | 2 | 4 | 8 | 16},
+      {0, 0, 0, 2, 1 | 2 | 4 | 8 | 32},
+      {0, 1, 1, 3, 1 | 2 | 64},
+      {0, 0, 0, 1, 1 | 2 | 4 | 8},
+      {1, 1, 1, 1, 1},
+      {1, 0, 0, 0, 1 | 4 | 8 | 16},
+  };
+  for (const Case& k : cases) {
+    ResetPlotsState();
+    DocumentSettings.UnitSystem = k.system;
+    DocumentSettings.AbsoluteTemperature = k.absolute;
+    DocumentSettings.MolarBasis = k.molar;
+    DocumentSettings.PressureUnit = k.pressure;
+    TPropertyPlotChoices c = Choices("R134a", kPropertyPlotTs);
+    ASSERT_TRUE(builder_.OKBtnClick(c).Made);
+    EXPECT_EQ(PlotList[0]->Axes.PropertyPlotUnits, k.flags) << int(k.system) << int(k.pressure);
+    EXPECT_EQ(PlotList[0]->Axes.PropertyPlotFluid, c.CatalogRow);
+  }
+}
+
+TEST_F(PropertyPlotTest, AnAnswerCountBeyondItsArraysIsCut) {
+  // The fake claims more points than it gives: the curve keeps the points
+  // that exist.
+  struct Liar : TSubstanceBase {
+    void PlotLines(int32_t request, TPlotLinesRequest& q) override {
+      if (request == 1) return;
+      q.CurveX = {1, 2, 3};
+      q.CurveY = {4, 5, 6};
+      q.PointCount = 500;
+    }
+  };
+  builder_.ObjectFactory = [](int32_t) { return new Liar; };
+  TPropertyPlotChoices c = Choices("R134a", kPropertyPlotTs);
+  Line1(c, 1, "100");
+  ASSERT_TRUE(builder_.OKBtnClick(c).Made);
+  for (const TPlotLineRecord* k : Curves()) {
+    EXPECT_EQ(k->NPoints, 3);
+    EXPECT_EQ(k->XValues.size(), 3u);
+  }
+}
+
 TEST_F(PropertyPlotTest, AirTsChartStartsWithItsFirstIsobar) {
   TPropertyPlotChoices c = Choices("Air", kPropertyPlotTs);
   Line1(c, 1, "100");
