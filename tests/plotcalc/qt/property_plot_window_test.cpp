@@ -150,5 +150,60 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
   form.reset();
 }
 
+
+TEST(PropertyPlotWindowTest, SteamPhChartOnALogarithmicPressureAxis) {
+  testing::EnsureApplication();
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.MolarBasis = 0;
+  DocumentSettings.AbsoluteTemperature = 0;
+  DocumentSettings.PressureUnit = 0;
+  DocumentSettings.EnergyUnit = 1;
+  Preferences.PlotLeft = 90;
+  Preferences.PlotTop = 40;
+  Preferences.PlotWidth = 480;
+  Preferences.PlotHeight = 340;
+  PropertyPlotTabDialog dialog;
+  auto form = std::make_unique<TPlotForm>(dialog);
+  form->resize(680, 520);
+  TPropertyPlotBuilder builder;
+  TPropertyPlotChoices c;
+  c.CatalogRow = FindSubstanceRow("Steam");
+  c.PlotKind = 3;  // P-h
+  c.Checked1[0] = c.Checked1[1] = true;
+  c.Texts1 = {"100", "300", "", "", "", ""};
+  c.Checked2[0] = true;
+  c.Texts2[0] = "7";
+  ASSERT_TRUE(builder.OKBtnClick(c, nullptr, [&](int32_t) {
+                       form->SyncTabs();
+                       form->Show();
+                     }).Made);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->View()->viewport()->height() > 450; }, 5000));
+  EXPECT_EQ(form->PlotTabControl()->tabText(0), QStringLiteral("P-h: Steam"));
+  // The pressure axis runs over whole decades.
+  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->YLog, 1);
+  const double decades = std::log10(double(first->YMax)) - std::log10(double(first->YMin));
+  EXPECT_NEAR(decades, std::round(decades), 1e-9);
+  const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
+  QImage image;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = form->Picture();
+        image = form->Picture();
+        return image.width() > frame.Right && image.height() > frame.Bottom &&
+               image.pixelColor(frame.Left, (frame.Top + frame.Bottom) / 2) == QColor(Qt::black);
+      },
+      5000));
+  ASSERT_FALSE(testing::SaveTestPicture(image, "property_plot_steam_ph.png").empty());
+  int black = 0;
+  for (int y = frame.Top + 3; y < frame.Bottom - 3; ++y)
+    for (int x = frame.Left + 3; x < frame.Right - 3; ++x)
+      if (image.pixelColor(x, y) == QColor(Qt::black)) ++black;
+  EXPECT_GT(black, 200);
+  form.reset();
+}
+
 }  // namespace
 }  // namespace voq
