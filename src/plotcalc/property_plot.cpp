@@ -50,7 +50,8 @@ std::string LeftTrimmed(const std::string& s) {
 struct TPoints {
   const TPlotLinesRequest& answer;
   int32_t Count() const {
-    return std::min<int32_t>(answer.PointCount, static_cast<int32_t>(std::min(answer.CurveX.size(), answer.CurveY.size())));
+    const size_t stored = std::min(answer.CurveX.size(), answer.CurveY.size());
+    return std::min<int32_t>(answer.PointCount, static_cast<int32_t>(stored));
   }
   bool Has(int32_t n) const { return n >= 1 && n <= Count(); }
   Extended X(int32_t n) const { return answer.CurveX[static_cast<size_t>(n - 1)]; }
@@ -111,8 +112,10 @@ bool TPropertyPlotBuilder::ReadIsolineValues2(const TPropertyPlotChoices& choice
 void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int16_t lineType, double value,
                                                int16_t color, uint8_t splineFit, TPlotLineRecord*& curve) {
   curve = nullptr;
-  // A curve can only join a plot that was begun.
-  if (addToPlot && NewPlot == nullptr) return;
+  // A curve can only join a plot that was begun and is the one shown.
+  if (addToPlot && (NewPlot == nullptr || PlotWorkingCopy.Record() != NewPlot ||
+                    PlotWorkingCopy.Axes.FirstCurve == nullptr))
+    return;
   TPlotLineRecord& t = template_;
   t.TableKind = static_cast<int16_t>(code);
   t.XLog = 0;
@@ -123,8 +126,7 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
   t.XMin = t.YMin = t.XMax = t.YMax = 0;
   // The answer's arrays become the curve's; a Count beyond the arrays or
   // beyond the curve's int16 count is cut to what exists.
-  const int32_t count = std::clamp<int32_t>(
-      TPoints{answer_}.Count(), 0, 32767);
+  const int32_t count = std::clamp<int32_t>(TPoints{answer_}.Count(), 0, 32767);
   t.FirstRow = 1;
   t.LastRow = static_cast<int16_t>(count);
   t.NPoints = static_cast<int16_t>(count);

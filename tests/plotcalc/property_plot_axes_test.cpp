@@ -236,7 +236,8 @@ TEST(PropertyValueToPixelTest, LinearAndLogarithmicMappingClampedAndFaults) {
       {1, std::numeric_limits<Extended>::quiet_NaN(), -999},
       {3, 1, -999},
   };
-  for (const Case& k : cases) EXPECT_EQ(PropertyValueToPixel(k.axis, k.value), k.pixel) << k.axis << " " << double(k.value);
+  for (const Case& k : cases)
+    EXPECT_EQ(PropertyValueToPixel(k.axis, k.value), k.pixel) << k.axis << " " << double(k.value);
   // A logarithmic range that starts at zero cannot be mapped.
   c.YMin = 0;
   EXPECT_EQ(PropertyValueToPixel(2, 1), -999);

@@ -143,8 +143,10 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
   for (int32_t i = 0; i < answer.PointCount; ++i) {
     const double x = static_cast<double>(answer.CurveX[size_t(i)]);
     const double y = static_cast<double>(answer.CurveY[size_t(i)]);
-    const int32_t px = PropertyPlotPixel(frame.Left, frame.Right - frame.Left, x, double(liquid->XMin), double(liquid->XMax));
-    const int32_t py = PropertyPlotPixel(frame.Bottom, frame.Top - frame.Bottom, y, double(liquid->YMin), double(liquid->YMax));
+    const int32_t px =
+        PropertyPlotPixel(frame.Left, frame.Right - frame.Left, x, double(liquid->XMin), double(liquid->XMax));
+    const int32_t py =
+        PropertyPlotPixel(frame.Bottom, frame.Top - frame.Bottom, y, double(liquid->YMin), double(liquid->YMax));
     EXPECT_TRUE(ends.count({px, py}) == 1) << i << ": (" << x << ", " << y << ") at " << px << ", " << py;
   }
   form.reset();
