@@ -12,6 +12,9 @@ TDebugWindowRect DebugWindowRect;
 TContourPlotChoices ContourPlotChoices;
 uint8_t PropertyPlotQualityLines = 1;
 int32_t PropertyPlotChoice = -1;
+uint8_t PropertyPlotKind = 0;
+std::array<std::string, 16> PropertyPlotLineTexts;
+std::array<bool, 16> PropertyPlotLineChecks{};
 std::array<bool, 101> PrintSelection{};
 
 void SetCurveFitDefaults() { CurveFitSettings = TCurveFitSettings{}; }
@@ -29,6 +32,9 @@ void ResetProgramStartValues() {
   ContourPlotChoices = TContourPlotChoices{};
   PropertyPlotQualityLines = 1;
   PropertyPlotChoice = -1;
+  PropertyPlotKind = 0;
+  PropertyPlotLineTexts.fill(std::string());
+  PropertyPlotLineChecks.fill(false);
   PrintSelection.fill(false);
 }
 

@@ -53,6 +53,12 @@ extern uint8_t PropertyPlotQualityLines;
 // The fluid last chosen in the Property Plot dialog (its list index); -1
 // when none, as after a change of the unit system.
 extern int32_t PropertyPlotChoice;
+// The kind of the last property plot, and the texts (first 30 characters)
+// and check boxes of its line edits 1..6 and 11..16 (edit k at [k - 1]),
+// which the Property Plot dialog restores.
+extern uint8_t PropertyPlotKind;
+extern std::array<std::string, 16> PropertyPlotLineTexts;
+extern std::array<bool, 16> PropertyPlotLineChecks;
 // The selection flags of the print-selection and report dialogs.
 extern std::array<bool, 101> PrintSelection;
 
