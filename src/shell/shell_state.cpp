@@ -4,6 +4,7 @@
 
 #include "session/engine.h"
 #include "shell/fatal_exit.h"
+#include "shell/print_run.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -27,6 +28,7 @@ void ResetInsertArrayState() {
 
 void ResetShellState() {
   StartupMacroFile.clear();
+  ResetPrintChoices();
   MacroPlayingFromWindow = false;
   LenientCompile = false;
   DdeCommandActive = false;
