@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
+#include "language/export_after_run.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
