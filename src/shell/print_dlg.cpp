@@ -489,6 +489,7 @@ bool TPrintDlg::PrintOrPreview(bool preview) {
   SetPrintDevices(previous);
   if (lastRun_.Begun && MacroRecording) MacroText += lastRun_.MacroLine + "\r\n";
   progress_->hide();
+  if (QtPreviewSurface* surface = devices_->LastPreview()) surface->View = nullptr;
   preview_.reset();
   windows_.RunEnded();
   NeedsSetUp = true;

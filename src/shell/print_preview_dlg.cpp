@@ -248,6 +248,11 @@ void TPreviewDlg::FormKeyDown(QKeyEvent* event) {
   }
 }
 
+void TPreviewDlg::closeEvent(QCloseEvent* event) {
+  if (loop_ != nullptr) CancelBtnClick();
+  QWidget::closeEvent(event);
+}
+
 void TPreviewDlg::keyPressEvent(QKeyEvent* event) {
   FormKeyDown(event);
   event->accept();

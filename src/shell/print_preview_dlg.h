@@ -59,6 +59,9 @@ class TPreviewDlg : public QWidget, public PreviewPageView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closed while the job waits (Alt+F4): the job is cancelled, not left
+  // waiting for a window that is gone.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -415,6 +415,22 @@ TEST_F(PrintPreviewTest, BackOnPageThreeShowsPageTwo) {
   EXPECT_TRUE(dialog->Cancelled);
 }
 
+TEST_F(PrintPreviewTest, ClosingThePreviewWindowCancelsTheJob) {
+  windows.equationLines = 200;
+  auto dialog = OpenWithPreview();
+  int waits = 0;
+  OnEachPreviewWait(*dialog, 1, [&](TPreviewDlg& preview, int) {
+    ++waits;
+    preview.close();
+  });
+  dialog->PreviewButton()->click();
+  EXPECT_EQ(waits, 1);
+  EXPECT_TRUE(dialog->LastRun().Cancelled);
+  EXPECT_TRUE(dialog->Cancelled);
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(dialog->Preview(), nullptr);
+}
+
 TEST_F(PrintPreviewTest, LandscapePagesOfferNoZoomAndPageDownScrollsTheZoomedPage) {
   TPreviewDlg preview;
   preview.SetPageSize(1100, 850);
