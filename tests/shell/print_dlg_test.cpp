@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -20,6 +22,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,6 +505,45 @@ TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   CalcErrorCode = 0;
 }
 
+TEST(PrintDlgProgram, FilePrintOpensTheDialogAndTellsWhereThePdfWent) {
+  testing::EnsureApplication();
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
+  const std::string dir = testing::MakeTempFolder("print_dialog");
+  QtPlatform platform;
+  auto window = std::make_unique<TVOQ_D>();
+  window->InstallHostServices(platform);
+  platform.SetScriptedAnswer(kResultOk);
+  window->FormCreate(dir);
+  platform.SetScriptedAnswer(0);  // the user answers the boxes from here on
+  window->EquationForm()->SetText("x = 2\r\ny = 3*x");
+  window->FileName = dir + "/model.VOQ";
+  const std::string pdf = PrintPdfPath(window->FileName);
+  std::string listed, told;
+  bool opened = false;
+  testing::ActOnNextDialog("PrintDlg", [&](QDialog* d) {
+    opened = true;
+    auto* dialog = static_cast<TPrintDlg*>(d);
+    listed = dialog->PrinterListBox()->currentText().toStdString();
+    dialog->Box(kPrintEquations)->setCheckState(Qt::Checked);
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &told);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window->Action("Print1")->trigger();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(listed, "PDF file: " + pdf);
+  EXPECT_EQ(told, "The printout was written to " + pdf + ".");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  EXPECT_EQ(PrintChoices[kPrintEquations], 1);
+  EXPECT_FALSE(Printing);
+  window.reset();
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PrintDlgProgram, PrintSelectionPrintsOnlyTheSelectedTextWithATabAsFiveBlanks) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("print_selection");
@@ -520,7 +563,14 @@ TEST(PrintDlgProgram, PrintSelectionPrintsOnlyTheSelectedTextWithATabAsFiveBlank
   cursor.setPosition(14, QTextCursor::KeepAnchor);
   editor->setTextCursor(cursor);
   EXPECT_EQ(EquationSelectionText(*window->EquationForm()), "y\t= 3*x\r\n");
-  window->EquationForm()->Printselection1Click();
+  // The context menu's item, as the user picks it.
+  window->EquationForm()->PreparePopupMenu();
+  QAction* item = nullptr;
+  for (QAction* action : window->EquationForm()->PopupMenu1->actions()) {
+    if (action->text() == QStringLiteral("Print Selection")) item = action;
+  }
+  ASSERT_NE(item, nullptr);
+  item->trigger();
   EXPECT_EQ(devices.printer.Started, 1);
   std::string body;
   for (const auto& t : devices.printer.Texts) {
