@@ -544,6 +544,46 @@ TEST(PrintDlgProgram, FilePrintOpensTheDialogAndTellsWhereThePdfWent) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(PrintDlgProgram, PreviewOfTwoPagesOfTheEquationsWindow) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("print_preview");
+  QtPlatform platform;
+  auto window = std::make_unique<TVOQ_D>();
+  window->InstallHostServices(platform);
+  platform.SetScriptedAnswer(kResultOk);
+  window->FormCreate(dir);
+  std::string text;
+  for (int i = 1; i <= 80; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + "*sin(y)\r\n";
+  window->EquationForm()->SetText(text);
+  window->FileName = dir + "/long.VOQ";
+  std::vector<int32_t> pages;
+  int dark = 0;
+  testing::ActOnNextDialog("PrintDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TPrintDlg*>(d);
+    for (int32_t w = 1; w <= 10; ++w) dialog->Box(w)->setCheckState(w == kPrintEquations ? Qt::Checked : Qt::Unchecked);
+    OnEachPreviewWait(*dialog, 2, [&](TPreviewDlg& preview, int seen) {
+      pages.push_back(PrintState.PageNumber);
+      if (seen == 1) {
+        testing::SaveTestPicture(preview.grab().toImage(), "print_preview_equations_page2.png");
+        const QImage page = preview.PageImage()->pixmap().toImage();
+        for (int y = page.height() / 10; y < page.height() / 3; ++y)
+          for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+      }
+      QTest::keyClick(&preview, Qt::Key_Return);
+    });
+    dialog->PreviewButton()->click();
+    dialog->reject();
+  });
+  window->Action("Print1")->trigger();
+  EXPECT_EQ(pages, (std::vector<int32_t>{1, 2}));
+  EXPECT_GT(dark, 100) << "the second page carries the last equations";
+  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(PrintState.PreviewMode);
+  window.reset();
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PrintDlgProgram, PrintSelectionPrintsOnlyTheSelectedTextWithATabAsFiveBlanks) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("print_selection");
