@@ -132,6 +132,7 @@ std::string PrinterFontFace() {
 }
 
 void SetPrintDevices(PrintDevices* printDevices) { devices = printDevices; }
+PrintDevices* CurrentPrintDevices() { return devices; }
 
 void SetPrintDistributableFileText(std::function<std::string()> fileText) {
   distributableFileText =

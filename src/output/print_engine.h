@@ -99,6 +99,7 @@ std::string PrinterFontFace();
 
 // The front end's printer and preview. None installed: a job cannot start.
 void SetPrintDevices(PrintDevices* devices);
+PrintDevices* CurrentPrintDevices();
 // What a distributable program's page header names after "File: ": the
 // running program's path and, in brackets, its model file's number. The
 // shell installs it; the default is "VOQ (0)".

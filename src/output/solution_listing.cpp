@@ -517,6 +517,15 @@ std::vector<const TSolutionItem*> TSolutionListing::Entries() const {
 
 TSolutionState& SolutionState() { return solutionState; }
 
+bool SolutionTabPrints(const TSolutionState& state, size_t tab) {
+  return tab < state.PrintTabs.size() && state.PrintTabs[tab];
+}
+
+void SetSolutionTabPrints(TSolutionState& state, size_t tab, bool on) {
+  if (tab >= state.PrintTabs.size()) state.PrintTabs.resize(tab + 1, false);
+  state.PrintTabs[tab] = on;
+}
+
 void ResetSolutionState() {
   solutionState = TSolutionState{};
   FormatUndoList().clear();

@@ -145,7 +145,16 @@ struct TSolutionState {
   // calculation time, the Arrays-window note, the units-problem lines of
   // routines and units), and the records' screen rectangles left alone.
   bool Printing = false;
+  // Which tabs print, by tab position: the Print dialog and the LaTeX
+  // report print a tab whose flag is set. The first tab's flag is set when
+  // the window is made; a tab beyond the vector's end is not flagged.
+  std::vector<bool> PrintTabs{true};
 };
+
+// Whether tab `tab` (0-based) of the Solution window is flagged to print.
+bool SolutionTabPrints(const TSolutionState& state, size_t tab);
+// Flags tab `tab` (0-based) to print or not, growing the flags as needed.
+void SetSolutionTabPrints(TSolutionState& state, size_t tab, bool on);
 
 // The one Solution window state, reset by the engine reset.
 TSolutionState& SolutionState();

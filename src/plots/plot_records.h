@@ -481,6 +481,10 @@ struct TPlotRecord {
   int32_t HitTextIndex = -1;
   int32_t OrbitLastX = 0;
   int32_t OrbitLastY = 0;
+  // Whether the plot prints (the Print dialog and the LaTeX report), and
+  // the flag as the selection dialog found it, which its Cancel restores.
+  bool PrintSelected = false;
+  bool PrintSelectedSaved = false;
 };
 
 }  // namespace voq

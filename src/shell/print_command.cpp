@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPrinterInfo>
 #include <QWidget>
 #include <algorithm>
@@ -15,10 +17,14 @@
 #include "output/residual_print.h"
 #include "output/solution_listing.h"
 #include "output/solution_print.h"
+#include "shell/print_dlg.h"
+#include "shell/print_run.h"
 #include "shell/print_surfaces.h"
+#include "session/document_reset.h"
 #include "core/program_flags.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
 #include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
@@ -182,8 +188,29 @@ void InstallPrintCommand(TVOQ_D& window) {
     devices.reset();
     owner = nullptr;
   });
-  window.SetHandler("Print1", [&window] { PrintFromMenu(window); });
-  window.SetHandler("Printbutton1", [&window] { PrintFromMenu(window); });
+  // A new document starts with no print choices and all pages.
+  RegisterDocumentDisposal(ResetPrintChoices);
+  window.SetHandler("Print1", [&window] { PrintDialogCommand(window); });
+  window.SetHandler("Printbutton1", [&window] { PrintDialogCommand(window); });
+  if (TEquationForm* equations = window.EquationForm()) {
+    equations->PrintSelection = [&window, equations] {
+      PrintEquationSelection(EquationSelectionText(*equations), window.FileName);
+    };
+  }
+}
+
+std::string EquationSelectionText(const TEquationForm& form) {
+  // Qt ends the selection's paragraphs with U+2029; the job reads the
+  // program's own text: Windows-1252 with CR LF.
+  QString selected = form.Editor()->textCursor().selectedText();
+  selected.replace(QChar(0x2029), QLatin1Char('\n'));
+  const std::string text = Utf8ToCp1252(selected.toStdString());
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace voq

@@ -1,16 +1,17 @@
 #pragma once
-// File > Print and the tool bar's Print button. Until the Print dialog
-// chooses windows and pages, they print the active window (the Solution
-// window's shown tab, or else the Equations window's text) as one job
-// through the print engine, on the system's printer, or into a PDF file
-// when no printer is installed.
+// File > Print and the tool bar's Print button open the Print dialog
+// (print_dlg.h). The single-window prints below (the active window as one
+// job through the print engine, on the system's printer, or into a PDF file
+// when no printer is installed) remain for callers that print one window.
 #include <string>
 
 namespace voq {
 
 class TVOQ_D;
+class TEquationForm;
 
-// Installs the printer devices and the two commands' handlers.
+// Installs the printer devices, the two commands' handlers, the Equations
+// window's Print Selection and the document reset of the print choices.
 void InstallPrintCommand(TVOQ_D& window);
 // The job title of a document: its file name (at most 72 characters, the
 // end kept), or "(Untitled)".
@@ -36,5 +37,8 @@ bool PrintActiveWindow(TVOQ_D& window);
 // File > Print: prints the active window; when the job goes to a PDF, asks
 // before replacing an existing file and says where the printout was written.
 bool PrintFromMenu(TVOQ_D& window);
+// The Equations window's selection as the print job reads it: Windows-1252
+// with CR LF line breaks.
+std::string EquationSelectionText(const TEquationForm& form);
 
 }  // namespace voq

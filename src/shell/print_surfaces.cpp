@@ -127,7 +127,7 @@ void QtPaintSurface::SetClip(bool clipped, int32_t left, int32_t top, int32_t ri
   }
 }
 
-QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch)
+QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, bool toPdf)
     : pdfPath_(pdfPath) {
   // The printer Print Setup chose while it is still there, else the
   // system's default.
@@ -136,7 +136,7 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch)
     const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(PrintSetupPrinter)));
     if (!chosen.isNull()) info = chosen;
   }
-  pdf_ = QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
+  pdf_ = toPdf || QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
   if (pdf_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -221,6 +221,7 @@ bool QtPreviewSurface::CreatePageBitmap(int32_t width, int32_t height, bool colo
   page_ = std::move(image);
   colour_ = colour;
   Pages.clear();
+  if (View != nullptr) View->SetPageSize(width, height);
   return painter_.begin(&page_);
 }
 
@@ -229,6 +230,11 @@ void QtPreviewSurface::ShowPage() {
   // would: in greys.
   Pages.push_back(colour_ ? page_.copy() : page_.convertToFormat(QImage::Format_Grayscale8));
   painter_.fillRect(page_.rect(), Qt::white);
+  if (View != nullptr) View->Draw(Pages.back());
+}
+
+void QtPreviewSurface::WaitEvent() {
+  if (View != nullptr) View->WaitEvent();
 }
 
 QPaintDevice* QtPreviewSurface::Device() { return &page_; }

@@ -52,8 +52,9 @@ class QtPaintSurface : public PrintSurface {
 // A printer job. With no printer installed the job goes to pdfPath.
 class QtPrinterSurface : public QtPaintSurface {
  public:
-  // dotsPerInch: the resolution the job is laid out in.
-  explicit QtPrinterSurface(const std::string& pdfPath, int dotsPerInch = 300);
+  // dotsPerInch: the resolution the job is laid out in. toPdf: the job goes
+  // to pdfPath even when a printer is installed.
+  explicit QtPrinterSurface(const std::string& pdfPath, int dotsPerInch = 300, bool toPdf = false);
   ~QtPrinterSurface() override;
 
   bool StartDocument(const std::string& title, int32_t copies) override;
@@ -78,9 +79,20 @@ class QtPrinterSurface : public QtPaintSurface {
   bool pdf_ = false;
 };
 
+// Where the preview shows a finished page and waits for the user's Next,
+// Back or Cancel (the Print Preview window).
+class PreviewPageView {
+ public:
+  virtual ~PreviewPageView() = default;
+  // The job's page is width x height dots: the window lays itself out.
+  virtual void SetPageSize(int32_t width, int32_t height) = 0;
+  virtual void Draw(const QImage& page) = 0;
+  // Returns once PrintPageState says what the user chose.
+  virtual void WaitEvent() = 0;
+};
+
 // The preview: a Letter page at dotsPerInch, each finished page kept as an
-// image (the Print Preview window shows them; until it exists, Pages is all
-// there is).
+// image and shown in View, when there is one, where the job waits.
 class QtPreviewSurface : public QtPaintSurface {
  public:
   explicit QtPreviewSurface(int dotsPerInch = 100);
@@ -96,8 +108,10 @@ class QtPreviewSurface : public QtPaintSurface {
   bool Landscape() override { return false; }
   bool CreatePageBitmap(int32_t width, int32_t height, bool colour) override;
   void ShowPage() override;
+  void WaitEvent() override;
 
   std::vector<QImage> Pages;
+  PreviewPageView* View = nullptr;  // not owned
 
  protected:
   QPaintDevice* Device() override;

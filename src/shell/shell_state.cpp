@@ -5,6 +5,7 @@
 #include "session/engine.h"
 #include "shell/fatal_exit.h"
 #include "shell/library_manager.h"
+#include "shell/print_run.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -28,6 +29,7 @@ void ResetInsertArrayState() {
 
 void ResetShellState() {
   StartupMacroFile.clear();
+  ResetPrintChoices();
   MacroPlayingFromWindow = false;
   LenientCompile = false;
   DdeCommandActive = false;

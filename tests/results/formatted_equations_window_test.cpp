@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "../shell/print_dialog_answer.h"
 #include "../shell/qt_app.h"
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -277,6 +278,7 @@ TEST_F(FormattedEquationsWindowTest, FilePrintPrintsThePage) {
   ASSERT_EQ(CalcErrorCode, 0);
   ActiveChildWindow = kFormattedEquationsWindow;
   window_->FileName = dir_ + "/wall.VOQ";
+  testing::PrintOnlyWindowOnNextPrintDialog(kFormattedEquationsWindow);
   window_->Action("Print1")->trigger();
   const std::string pdf = PrintPdfPath(window_->FileName);
   ASSERT_TRUE(std::filesystem::exists(pdf));

@@ -20,6 +20,7 @@
 #include "output/print_engine.h"
 #include "pdf_text.h"
 #include "platform/qt/qt_platform.h"
+#include "../shell/print_dialog_answer.h"
 #include "../shell/qt_app.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
@@ -71,6 +72,7 @@ class PrintWindowTest : public ::testing::Test {
   // folder; gives the PDF written.
   std::string PrintActiveWindow() {
     window_->FileName = dir_ + "/wall_heat_loss.VOQ";
+    PrintOnlyWindowOnNextPrintDialog(ActiveChildWindow);
     window_->Action("Print1")->trigger();
     return PrintPdfPath(window_->FileName);
   }

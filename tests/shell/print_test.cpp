@@ -37,6 +37,7 @@
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 #include "qt_app.h"
+#include "print_dialog_answer.h"
 #include "pdf_text.h"
 
 namespace voq {
@@ -184,6 +185,7 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {
   window->FileName = dir_ + "/projectile.VOQ";
   Preferences.PrintInColor = 1;
   Preferences.PrintCommentStyle1 = 2;  // italic
+  testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
   window->Action("Print1")->trigger();
   const std::string pdf = PrintPdfPath(window->FileName);
   ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -262,6 +264,7 @@ TEST_F(PrintPdfTest, FilePrintAsksBeforeReplacingAPdfAndSaysWhereItWent) {
   // No keeps the file as it was and prints nothing.
   platform.SetScriptedAnswer(kResultNo);
   int before = platform.AlertCount();
+  testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
   window->Action("Print1")->trigger();
   EXPECT_EQ(platform.AlertCount(), before + 1);
   EXPECT_EQ(platform.LastAlertText(), "The file " + pdf + " already exists.  Replace it with this printout?");
@@ -270,6 +273,7 @@ TEST_F(PrintPdfTest, FilePrintAsksBeforeReplacingAPdfAndSaysWhereItWent) {
   // Yes replaces it with the printout and names the file.
   platform.SetScriptedAnswer(kResultYes);
   before = platform.AlertCount();
+  testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
   window->Action("Print1")->trigger();
   EXPECT_EQ(platform.AlertCount(), before + 2);
   EXPECT_EQ(platform.LastAlertText(), "The printout was written to " + pdf + ".");
@@ -278,6 +282,7 @@ TEST_F(PrintPdfTest, FilePrintAsksBeforeReplacingAPdfAndSaysWhereItWent) {
   // A new file asks nothing and is named.
   std::filesystem::remove(pdf);
   before = platform.AlertCount();
+  testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
   window->Action("Print1")->trigger();
   EXPECT_EQ(platform.AlertCount(), before + 1);
   EXPECT_EQ(platform.LastAlertText(), "The printout was written to " + pdf + ".");
@@ -320,6 +325,7 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheActiveTableWindow) {
   window->CalculateMenu()->Commands().SolveTable1Click();
   ASSERT_EQ(ActiveChildWindow, kParametricTableWindow);
   window->FileName = dir_ + "/table.VOQ";
+  testing::PrintOnlyWindowOnNextPrintDialog(kParametricTableWindow);
   window->Action("Print1")->trigger();
   const std::string pdf = PrintPdfPath(window->FileName);
   ASSERT_TRUE(std::filesystem::exists(pdf));

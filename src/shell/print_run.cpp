@@ -1,0 +1,144 @@
+#include "shell/print_run.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/messages.h"
+#include "core/message_ids.h"
+#include "output/print_engine.h"
+#include "platform/platform.h"
+
+namespace voq {
+
+TPrintChoices PrintChoices = FreshPrintChoices();
+
+void ResetPrintChoices() {
+  PrintChoices = FreshPrintChoices();
+  PrintPageRange.clear();
+  PrintAllPages = true;
+  PrintPageSelected = true;
+}
+
+namespace {
+
+// Counts lines until a table can start: never in the last `reserved`
+// lines of a page (counting past the end breaks the page).
+void SkipReservedLines(int32_t reserved) {
+  PrintAdvanceLines(1);
+  while (PrintState.JobRunning && PrintPageState < kPageStateCancel &&
+         PrintState.CurrentLine >= PrintState.LinesPerPage - reserved) {
+    PrintAdvanceLines(1);
+  }
+}
+
+void PrintItem(const TPrintPlanBox& box, const TPrintItem& item, PrintRunWindows& windows) {
+  switch (box.Window) {
+    case kPrintDiagram:
+      windows.PrintDiagram(item.Index);
+      PrintAdvanceLines(1);
+      return;
+    case kPrintEquations:
+      windows.PrintEquations();
+      PrintAdvanceLines(1);
+      return;
+    case kPrintFormatted:
+      windows.PrintFormatted();
+      PrintAdvanceLines(1);
+      return;
+    case kPrintSolution: windows.PrintSolutionTab(item.Index); return;
+    case kPrintResiduals:
+      windows.PrintResiduals();
+      PrintAdvanceLines(1);
+      return;
+    case kPrintParametric:
+    case kPrintLookup:
+      SkipReservedLines(box.ReservedLines);
+      windows.PrintTable(box.Window, item.Index + 1);
+      return;
+    case kPrintArrays:
+    case kPrintIntegral:
+      SkipReservedLines(box.ReservedLines);
+      windows.PrintTable(box.Window, 0);
+      return;
+    case kPrintPlots:
+      windows.PrintPlot(item.Index);
+      PrintAdvanceLines(1);
+      return;
+    default: return;
+  }
+}
+
+bool StartJob(const TPrintRunRequest& request) {
+  PrintPageState = kPageStateRunning;
+  Printing = true;
+  try {
+    return BeginPrintJob(request.Title, request.Copies);
+  } catch (const std::exception&) {
+    ShowAlert(GetMessageText(kMsgPrinterException), kAlertErrorOk, true);
+    return false;
+  }
+}
+
+}  // namespace
+
+TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrintRunRequest& request,
+                             PrintRunWindows& windows) {
+  TPrintRunResult result;
+  PrintState.PreviewMode = request.Preview;
+  PrintState.PreviewTargetPage = 0;
+  for (;;) {
+    if (!StartJob(request)) {
+      // The job is given up: nothing of it prints.
+      result.Cancelled = true;
+      Printing = false;
+      PrintState.JobRunning = false;
+      PrintState.PreviewMode = false;
+      return result;
+    }
+    result.Begun = true;
+    result.Cancelled = false;
+    std::string line = "PRINT ";
+    for (const TPrintPlanBox& box : plan) {
+      if (windows.Aborted()) result.Cancelled = true;
+      if (result.Cancelled) break;
+      PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
+      if (!box.Selected) continue;
+      if (box.NewPageBefore) PrintNewPage();
+      if (PrintPageState > kPageStateNext) continue;
+      for (const TPrintItem& item : box.Items) {
+        if (PrintPageState >= kPageStateCancel) break;
+        // A child diagram window starts a page of its own.
+        if (item.NewPageBefore) PrintNewPage();
+        if (PrintState.PreviewMode && PrintPageState == kPageStateCancel) {
+          result.Cancelled = true;
+          break;
+        }
+        PrintItem(box, item, windows);
+        line += item.Token;
+      }
+    }
+    if (PrintState.PreviewMode) {
+      const bool zoomed = windows.LastPreviewPage();
+      if (PrintPageState == kPageStateBack) PrintState.ZoomOnRestart = zoomed;
+    }
+    EndPrintJob();
+    if (PrintPageState == kPageStateBack) {
+      // Back: the job runs again from the start and the pages before the
+      // wanted one are drawn and discarded.
+      PrintState.PreviewTargetPage = std::max(PrintState.PageNumber - 2, 1);
+      PrintState.PreviewMode = true;
+      PrintPageState = kPageStateRunning;
+      ++result.Restarts;
+      continue;
+    }
+    if (PrintPageState == kPageStateCancel) result.Cancelled = true;
+    result.MacroLine = line;
+    break;
+  }
+  Printing = false;
+  PrintState.JobRunning = false;
+  PrintState.PreviewTargetPage = 0;
+  return result;
+}
+
+}  // namespace voq
