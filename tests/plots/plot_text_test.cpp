@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,22 @@ TEST(PlotTextTest, AccentsOverTheText) {
   EXPECT_EQ(ellipses[0].X2, 104);
   EXPECT_EQ(ellipses[0].Y, 50);
   EXPECT_EQ(ellipses[0].Colour, kRgbRed);
+
+  // "x\^": a hat over x, drawn in the text colour above the text's top.
+  TextFixture h;
+  TPlotTextRecord hat = h.Item("x\\^");
+  DrawTextItem(h.painter, h.context, hat);
+  int hatLines = 0;
+  for (const Op& op : h.canvas.Operations)
+    if (op.Operation == Op::kLine) {
+      ++hatLines;
+      EXPECT_GE(op.X, 100);
+      EXPECT_LE(op.X2, 106 + 1);
+      EXPECT_LE(std::min(op.Y, op.Y2), 51);
+      EXPECT_EQ(op.Colour, kRgbRed);
+    }
+  EXPECT_GT(hatLines, 0);
+  ASSERT_EQ(h.Texts().size(), 1u) << "the code itself is not drawn";
 
   // "a\x01bc\_": the bar runs from the mark after a to the end, at the top.
   TextFixture g;

@@ -42,6 +42,8 @@ constexpr int kItemHeight = 16;
 
 TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setWindowTitle(ToQt(model.Caption()));
+  setObjectName(QStringLiteral("TPlotBoxDlg"));
+  setProperty("HelpContext", kPlotBoxHelpContext);
   ChooseColor = &ExecuteColorDialog;
 
   type_ = new QGroupBox(QStringLiteral("Type"), this);

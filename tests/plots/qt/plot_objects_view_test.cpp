@@ -184,6 +184,30 @@ TEST_F(PlotObjectsViewTest, PlotWithLegendRotatedTextArrowAndBox) {
   EXPECT_TRUE(sample);
 }
 
+TEST_F(PlotObjectsViewTest, TransparentShapeCombinesWithWhatLiesBeneath) {
+  // A solid blue box over the frame's left edge: NOT (blue XOR white) is
+  // blue over the white plot, NOT (blue XOR black) = yellow over the black
+  // frame line; an opaque box would hide the line.
+  TPlotRecord* p = DecoratedPlot();
+  auto box = std::make_unique<TGraphicObjectRecord>();
+  box->ObjectKind = 1;
+  box->LineColor = kBlueValue;
+  box->FillColor = kBlueValue;
+  box->FillStyle = 1;
+  box->ShapeSize = 0;
+  box->Transparent = 1;
+  SetSmallRect(box->ObjectRect, 80, 280, 140, 320);
+  p->Objects.push_back(std::move(box));
+  ShowForm();
+  const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+  const QImage image = Painted([&](const QImage& i) { return i.width() > 400 && blue(i.pixelColor(120, 300)); });
+  testing::SaveTestPicture(image, "plot_transparent_box.png");
+  EXPECT_TRUE(blue(image.pixelColor(120, 300)));
+  EXPECT_TRUE(blue(image.pixelColor(90, 300)));
+  const QColor onLine = image.pixelColor(100, 300);
+  EXPECT_TRUE(onLine.red() > 200 && onLine.green() > 200 && onLine.blue() < 60) << onLine.name().toStdString();
+}
+
 TEST_F(PlotObjectsViewTest, AddLineWithShiftDrawsAt45Degrees) {
   DecoratedPlot();
   ShowForm();
@@ -243,6 +267,7 @@ TEST_F(PlotObjectsViewTest, ObjectDialogOnTheBox) {
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   EXPECT_EQ(dialog.windowTitle(), "Plot Object Characteristics");
+  EXPECT_EQ(dialog.property("HelpContext").toInt(), 238);
   EXPECT_TRUE(dialog.BoundsG()->isEnabled());
   EXPECT_EQ(dialog.LeftE()->text(), "250");
   EXPECT_EQ(dialog.WidthE()->text(), "120");
