@@ -366,6 +366,8 @@ void TPlotForm::SyncTabs() {
 void TPlotForm::PlotTabControlChanging() { MPRFreshen(PlotWorkingCopy.ShownPlotNumber); }
 
 void TPlotForm::PlotTabControlChange() {
+  // A tool still waiting for its drag belongs to the plot it was started on.
+  if (addingKind_ >= 0) EndObjectTool();
   const int index = tabs_->currentIndex();
   if (index < 0 || index >= static_cast<int>(PlotList.size())) return;
   ShowPlot(index + 1);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -334,6 +335,46 @@ TEST_F(PlotObjectsViewTest, DeleteRemovesTheSelectedBox) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   ASSERT_EQ(p->Objects.size(), 1u);
   EXPECT_EQ(p->Objects[0]->ObjectKind, 0) << "the selected line is no object of this dialog";
+}
+
+TEST_F(PlotObjectsViewTest, PictureShowsOnlyItsPlaceAndSize) {
+  TPlotRecord* p = DecoratedPlot();
+  auto picture = std::make_unique<TGraphicObjectRecord>();
+  picture->ObjectKind = 3;
+  picture->Selected = 1;
+  picture->Picture = {1, 0, 0, 0};  // a metafile kept from an old document
+  SetSmallRect(picture->ObjectRect, 20, 30, 120, 90);
+  p->Objects.push_back(std::move(picture));
+  TPlotBoxModel model(p->Objects);
+  ASSERT_TRUE(model.Activate());
+  TPlotBoxDlg dialog(model);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_FALSE(dialog.Image2()->isVisible());
+  EXPECT_FALSE(dialog.LineBox()->isVisible());
+  EXPECT_FALSE(dialog.FillStyleBox()->isVisible());
+  EXPECT_TRUE(dialog.LeftE()->isVisible());
+  EXPECT_EQ(dialog.HeightE()->text(), "60");
+  testing::SaveTestPicture(dialog.grab().toImage(), "plot_object_dialog_picture.png");
+  dialog.TopE()->setText("40");
+  dialog.OKBtnClick();
+  EXPECT_EQ(p->Objects.back()->ObjectRect, (TSmallRect{20, 40, 120, 100}));
+  EXPECT_EQ(p->Objects.back()->Picture.size(), 4u) << "the picture's bytes stay";
+}
+
+TEST_F(PlotObjectsViewTest, ATabChangeEndsAWaitingTool) {
+  DecoratedPlot();
+  DecoratedPlot();
+  ShowForm();
+  QTest::mouseClick(form_->BoxButton(), Qt::LeftButton);
+  ASSERT_EQ(form_->AddingKind(), 1);
+  form_->PlotTabControl()->setCurrentIndex(1);
+  EXPECT_EQ(form_->AddingKind(), -1);
+  EXPECT_FALSE(form_->BoxButton()->isChecked());
+  const size_t objects = PlotList[1]->Objects.size();
+  QTest::mousePress(form_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  QTest::mouseRelease(form_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(240, 240));
+  EXPECT_EQ(PlotList[1]->Objects.size(), objects) << "no rectangle on the other plot";
 }
 
 class PlotObjectsRealPlatformTest : public PlotObjectsViewTest {
