@@ -362,6 +362,33 @@ TEST_F(PlotObjectsViewTest, PictureShowsOnlyItsPlaceAndSize) {
   EXPECT_EQ(p->Objects.back()->Picture.size(), 4u) << "the picture's bytes stay";
 }
 
+TEST_F(PlotObjectsViewTest, DiagramModeEditsOneWindowsObjects) {
+  TObjectList objects;
+  for (const int16_t owner : {2, 3}) {
+    auto o = std::make_unique<TGraphicObjectRecord>();
+    o->ObjectKind = 2;
+    o->OwnerNumber = owner;
+    o->Selected = 1;
+    SetSmallRect(o->ObjectRect, 10 * owner, 10, 10 * owner + 30, 40);
+    objects.push_back(std::move(o));
+  }
+  TPlotBoxModel model(objects, true, 3);
+  ASSERT_TRUE(model.Activate());
+  EXPECT_EQ(model.EditedObject(), objects[1].get()) << "the other window's ellipse is not edited";
+  EXPECT_EQ(model.SelectedCount(), 1);
+  TPlotBoxDlg dialog(model);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.windowTitle(), "Diagram Object Characteristics");
+  EXPECT_FALSE(dialog.LockedBox()->isVisible());
+  EXPECT_TRUE(dialog.BoundsG()->isEnabled());
+  EXPECT_FALSE(dialog.CurveBar()->isVisible()) << "an ellipse has no corners";
+  EXPECT_EQ(dialog.Image2()->height(), 80);
+  dialog.OKBtnClick();
+  EXPECT_EQ(objects[0]->Selected, 1) << "the other window keeps its selection";
+  EXPECT_EQ(objects[1]->Selected, 0);
+}
+
 TEST_F(PlotObjectsViewTest, ATabChangeEndsAWaitingTool) {
   DecoratedPlot();
   DecoratedPlot();
