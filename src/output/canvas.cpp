@@ -13,6 +13,14 @@ bool IsSymbolFace(const TCanvasFont& font) {
   return true;
 }
 
+bool IsPngImage(const std::vector<uint8_t>& bytes) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (bytes.size() < 8) return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (bytes[i] != kSignature[i]) return false;
+  return true;
+}
+
 int32_t RecordingCanvas::CharWidth(const TCanvasFont& font) {
   const int32_t h = font.Height < 1 ? 1 : font.Height;
   return (h + 1) / 2;
@@ -105,6 +113,7 @@ void RecordingCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const
   op.PenWidth = PenWidth();
   op.Style = PenStyle();
   op.Brush = brush;
+  op.NotXor = NotXor();
   Operations.push_back(std::move(op));
 }
 
@@ -119,6 +128,7 @@ void RecordingCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) 
   op.PenWidth = PenWidth();
   op.Style = PenStyle();
   op.Brush = brush;
+  op.NotXor = NotXor();
   Operations.push_back(std::move(op));
 }
 
@@ -136,6 +146,34 @@ std::string RecordingCanvas::AllText() const {
     if (op.Operation == TCanvasOperation::kTextOut) all += op.Text;
   }
   return all;
+}
+
+void RecordingCanvas::DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                                    const TCanvasBrush& brush) {
+  TCanvasOperation op;
+  op.Operation = TCanvasOperation::kRoundRect;
+  op.X = rect.Left;
+  op.Y = rect.Top;
+  op.X2 = rect.Right;
+  op.Y2 = rect.Bottom;
+  op.Corner = {cornerWidth, cornerHeight};
+  op.Colour = PenColor();
+  op.PenWidth = PenWidth();
+  op.Style = PenStyle();
+  op.Brush = brush;
+  op.NotXor = NotXor();
+  Operations.push_back(std::move(op));
+}
+
+void RecordingCanvas::DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) {
+  TCanvasOperation op;
+  op.Operation = TCanvasOperation::kPicture;
+  op.X = rect.Left;
+  op.Y = rect.Top;
+  op.X2 = rect.Right;
+  op.Y2 = rect.Bottom;
+  op.Transparent = IsPngImage(bytes);
+  Operations.push_back(std::move(op));
 }
 
 }  // namespace voq

@@ -43,6 +43,8 @@ enum class TBrushStyle : int32_t {
   BackwardDiagonal = 3,  // lines from top left to bottom right
   ForwardDiagonal = 4,   // lines from bottom left to top right
   Cross = 5,             // horizontal and vertical lines
+  Vertical = 6,          // vertical lines
+  Horizontal = 7,        // horizontal lines
 };
 struct TCanvasBrush {
   TBrushStyle Style = TBrushStyle::Hollow;
@@ -95,6 +97,13 @@ class Canvas {
   }
   bool HasClipRect() const { return clipped_; }
   const TRect& ClipRect() const { return clip_; }
+  // The composition of the outlined shapes (DrawPolygon, DrawEllipse,
+  // DrawRoundRect): copy (the default), or not-xor, which combines pen and
+  // brush with what lies beneath as NOT (source XOR destination). Over
+  // white it gives the source's own colour, so a surface that cannot
+  // combine (paper) draws the shapes plainly.
+  void SetNotXor(bool notXor) { notXor_ = notXor; }
+  bool NotXor() const { return notXor_; }
 
   // --- Drawing and measuring in the current state ---
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
@@ -113,6 +122,15 @@ class Canvas {
   // hollow brush draws the outline only. Neither moves the position.
   virtual void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) = 0;
   virtual void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) = 0;
+  // The rectangle rect with corners rounded by ellipses cornerWidth x
+  // cornerHeight (0: square corners), outlined in the pen and filled with
+  // the brush, like DrawPolygon.
+  virtual void DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                             const TCanvasBrush& brush) = 0;
+  // A stored picture scaled into rect: a PNG image is drawn; bytes that are
+  // no PNG (a metafile of an old document) draw a placeholder: the
+  // rectangle framed, crossed and filled light grey.
+  virtual void DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) = 0;
 
  protected:
   void SetPosition(int32_t x, int32_t y) { position_ = TCanvasPoint{x, y}; }
@@ -131,7 +149,11 @@ class Canvas {
   TCanvasPoint position_;
   TRect clip_;
   bool clipped_ = false;
+  bool notXor_ = false;
 };
+
+// True when bytes begin with the PNG signature.
+bool IsPngImage(const std::vector<uint8_t>& bytes);
 
 // One recorded operation.
 struct TCanvasOperation {
@@ -147,6 +169,8 @@ struct TCanvasOperation {
     // The clip rectangle set (X, Y, X2, Y2; Transparent false) or cleared
     // (Transparent true).
     kClip,
+    kRoundRect,  // DrawRoundRect: as kOutlinedEllipse; Corner the corner ellipse
+    kPicture,    // DrawPicture: X .. Y2 the rectangle, Points empty; Transparent: a PNG was given
   };
   Kind Operation = kTextOut;
   int32_t X = 0;    // text: the cell's left; line: start; shapes: left
@@ -161,6 +185,8 @@ struct TCanvasOperation {
   int32_t PenWidth = 1;
   TPenStyle Style = TPenStyle::Solid;  // lines and outlined shapes: the pen's style
   TCanvasBrush Brush;                  // outlined shapes
+  bool NotXor = false;                 // outlined shapes: the not-xor composition
+  TCanvasPoint Corner;                 // round rectangles: the corner ellipse's width and height
   std::vector<TCanvasPoint> Points;
 };
 
@@ -179,6 +205,9 @@ class RecordingCanvas : public Canvas {
   void FillEllipse(const TRect& rect, TRgb colour) override;
   void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
   void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
+  void DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                     const TCanvasBrush& brush) override;
+  void DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) override;
 
   static int32_t CharWidth(const TCanvasFont& font);
   // The texts drawn, in order.

@@ -628,6 +628,8 @@ class MeasuringCanvas : public Canvas {
   void FillEllipse(const TRect&, TRgb) override {}
   void DrawPolygon(const std::vector<TCanvasPoint>&, const TCanvasBrush&) override {}
   void DrawEllipse(const TRect&, const TCanvasBrush&) override {}
+  void DrawRoundRect(const TRect&, int32_t, int32_t, const TCanvasBrush&) override {}
+  void DrawPicture(const TRect&, const std::vector<uint8_t>&) override {}
 
  private:
   Canvas& inner_;

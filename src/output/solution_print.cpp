@@ -140,13 +140,105 @@ std::vector<TCanvasPoint> EllipsePoints(const TRect& rect) {
   return points;
 }
 
+// The hatch of style across the polygon: lines 8 dots apart along the
+// axes (the screen's hatch spacing), each cut to the polygon's inside by the
+// even-odd rule. A line is p(t) = origin + t * direction; the family steps
+// its origin along the normal.
+void HatchPolygon(PrintSurface& surface, const std::vector<TCanvasPoint>& points, TBrushStyle style, TRgb colour) {
+  if (points.size() < 3) return;
+  int32_t left = points[0].X, right = left, top = points[0].Y, bottom = top;
+  for (const TCanvasPoint& p : points) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  struct Family {
+    double dx, dy;  // the lines' direction
+  };
+  std::vector<Family> families;
+  switch (style) {
+    case TBrushStyle::Horizontal: families = {{1, 0}}; break;
+    case TBrushStyle::Vertical: families = {{0, 1}}; break;
+    case TBrushStyle::Cross: families = {{1, 0}, {0, 1}}; break;
+    case TBrushStyle::BackwardDiagonal: families = {{1, 1}}; break;
+    case TBrushStyle::ForwardDiagonal: families = {{1, -1}}; break;
+    case TBrushStyle::DiagonalCross: families = {{1, 1}, {1, -1}}; break;
+    default: return;
+  }
+  constexpr double kSpacing = 8;
+  std::vector<double> cuts;
+  for (const Family& f : families) {
+    const double length = std::hypot(f.dx, f.dy);
+    const double ux = f.dx / length, uy = f.dy / length;
+    const double nx = -uy, ny = ux;  // the normal
+    // The lines cross each axis every 8 dots, as a hatch pattern's do.
+    const double spacing = kSpacing * std::max(std::fabs(nx), std::fabs(ny));
+    // The normal offsets of the corners bound the family.
+    double lo = 1e300, hi = -1e300;
+    for (const double cx : {double(left), double(right)})
+      for (const double cy : {double(top), double(bottom)}) {
+        lo = std::min(lo, cx * nx + cy * ny);
+        hi = std::max(hi, cx * nx + cy * ny);
+      }
+    // Lines on the bounds lie on the outline: only those strictly inside.
+    double first = std::ceil(lo / spacing - 1e-9) * spacing;
+    if (first <= lo + 1e-9) first += spacing;
+    for (double d = first; d < hi - 1e-9; d += spacing) {
+      const double ox = d * nx, oy = d * ny;
+      cuts.clear();
+      for (size_t i = 0; i < points.size(); ++i) {
+        const TCanvasPoint& a = points[i];
+        const TCanvasPoint& b = points[(i + 1) % points.size()];
+        const double da = a.X * nx + a.Y * ny - d, db = b.X * nx + b.Y * ny - d;
+        if ((da < 0) == (db < 0)) continue;
+        const double k = da / (da - db);
+        const double px = a.X + k * (b.X - a.X), py = a.Y + k * (b.Y - a.Y);
+        cuts.push_back((px - ox) * ux + (py - oy) * uy);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      for (size_t i = 0; i + 1 < cuts.size(); i += 2)
+        surface.DrawLine(static_cast<int32_t>(std::lround(ox + cuts[i] * ux)),
+                         static_cast<int32_t>(std::lround(oy + cuts[i] * uy)),
+                         static_cast<int32_t>(std::lround(ox + cuts[i + 1] * ux)),
+                         static_cast<int32_t>(std::lround(oy + cuts[i + 1] * uy)), colour, 1);
+    }
+  }
+}
+
+// The rounded rectangle as a polygon: each corner a quarter of the corner
+// ellipse in 8 steps.
+std::vector<TCanvasPoint> RoundRectPoints(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight) {
+  const double rx = std::min(cornerWidth / 2.0, (rect.Right - rect.Left) / 2.0);
+  const double ry = std::min(cornerHeight / 2.0, (rect.Bottom - rect.Top) / 2.0);
+  if (rx <= 0 || ry <= 0)
+    return {{rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
+  const double centres[4][2] = {{rect.Right - rx, rect.Top + ry},
+                                {rect.Right - rx, rect.Bottom - ry},
+                                {rect.Left + rx, rect.Bottom - ry},
+                                {rect.Left + rx, rect.Top + ry}};
+  std::vector<TCanvasPoint> points;
+  constexpr double kPi = 3.14159265358979323846;
+  for (int corner = 0; corner < 4; ++corner) {
+    // From the top edge clockwise: angles -90 to 0, 0 to 90, ...
+    for (int i = 0; i <= 8; ++i) {
+      const double a = (corner - 1) * kPi / 2 + i * kPi / 16;
+      points.push_back({static_cast<int32_t>(std::lround(centres[corner][0] + rx * std::cos(a))),
+                        static_cast<int32_t>(std::lround(centres[corner][1] + ry * std::sin(a)))});
+    }
+  }
+  return points;
+}
+
 }  // namespace
 
-// Solid fills are filled row by row; the hatched fills of bar symbols
-// print as their outline only.
+// Solid fills are filled row by row, hatches line by line.
 void PrintSurfaceCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
   if (points.empty()) return;
-  if (brush.Style == TBrushStyle::Solid) FillPolygonRows(surface_, points, brush.Colour);
+  if (brush.Style == TBrushStyle::Solid)
+    FillPolygonRows(surface_, points, brush.Colour);
+  else
+    HatchPolygon(surface_, points, brush.Style, brush.Colour);
   if (PenStyle() == TPenStyle::None) return;
   for (size_t i = 0; i < points.size(); ++i) {
     const TCanvasPoint& a = points[i];
@@ -157,6 +249,20 @@ void PrintSurfaceCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, co
 
 void PrintSurfaceCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) {
   DrawPolygon(EllipsePoints(rect), brush);
+}
+
+void PrintSurfaceCanvas::DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                                       const TCanvasBrush& brush) {
+  DrawPolygon(RoundRectPoints(rect, cornerWidth, cornerHeight), brush);
+}
+
+// A print surface knows lines and rectangles only: every picture prints
+// as the placeholder.
+void PrintSurfaceCanvas::DrawPicture(const TRect& rect, const std::vector<uint8_t>& /*bytes*/) {
+  surface_.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, MakeRgb(0xE0, 0xE0, 0xE0));
+  FrameRect(rect, MakeRgb(0x80, 0x80, 0x80));
+  surface_.DrawLine(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1, MakeRgb(0x80, 0x80, 0x80), 1);
+  surface_.DrawLine(rect.Left, rect.Bottom - 1, rect.Right - 1, rect.Top, MakeRgb(0x80, 0x80, 0x80), 1);
 }
 
 TEntryPage MakePrintEntryPage(PrintSurfaceCanvas& canvas) {

@@ -37,6 +37,9 @@ class PrintSurfaceCanvas : public Canvas {
   void FillEllipse(const TRect& rect, TRgb colour) override;
   void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
   void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
+  void DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                     const TCanvasBrush& brush) override;
+  void DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) override;
 
  protected:
   void ClipChanged() override;

@@ -3,11 +3,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 #include "output/symbol_font.h"
 #include "platform/qt/qt_platform.h"
@@ -37,6 +40,8 @@ Qt::BrushStyle ToQtBrushStyle(TBrushStyle style) {
     case TBrushStyle::BackwardDiagonal: return Qt::FDiagPattern;  // Qt's "forward" runs top left to bottom right
     case TBrushStyle::ForwardDiagonal: return Qt::BDiagPattern;
     case TBrushStyle::Cross: return Qt::CrossPattern;
+    case TBrushStyle::Vertical: return Qt::VerPattern;
+    case TBrushStyle::Horizontal: return Qt::HorPattern;
     default: return Qt::NoBrush;
   }
 }
@@ -131,30 +136,71 @@ void QtCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   painter_.restore();
 }
 
-void QtCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
-  QPolygon polygon;
-  for (const TCanvasPoint& p : points) polygon << QPoint(p.X, p.Y);
-  painter_.save();
+void QtCanvas::SelectShapeTools(const TCanvasBrush& brush) {
   QPen pen(ToQColor(PenColor()));
   pen.setWidth(PenWidth());
   pen.setStyle(ToQtPenStyle(PenStyle()));
   painter_.setPen(pen);
   painter_.setBrush(QBrush(ToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
+  // Raster operations exist on images only (the Plot window paints into
+  // one); a device without them keeps the plain copy.
+  if (NotXor() && painter_.paintEngine() != nullptr &&
+      painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+    painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+}
+
+void QtCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
+  QPolygon polygon;
+  for (const TCanvasPoint& p : points) polygon << QPoint(p.X, p.Y);
+  painter_.save();
+  SelectShapeTools(brush);
   painter_.drawPolygon(polygon);
   painter_.restore();
 }
 
 void QtCanvas::DrawEllipse(const TRect& rect, const TCanvasBrush& brush) {
   painter_.save();
-  QPen pen(ToQColor(PenColor()));
-  pen.setWidth(PenWidth());
-  pen.setStyle(ToQtPenStyle(PenStyle()));
-  painter_.setPen(pen);
-  painter_.setBrush(QBrush(ToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
-  painter_.setRenderHint(QPainter::Antialiasing, true);
+  SelectShapeTools(brush);
+  // Antialiased edges would be combined twice under not-xor.
+  painter_.setRenderHint(QPainter::Antialiasing, !NotXor());
   // Windows rectangles leave out the right and bottom edges; the outline
   // runs inside them.
   painter_.drawEllipse(ToQRect(rect).adjusted(0, 0, -1, -1));
+  painter_.restore();
+}
+
+void QtCanvas::DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                             const TCanvasBrush& brush) {
+  painter_.save();
+  SelectShapeTools(brush);
+  const QRect r = ToQRect(rect).adjusted(0, 0, -1, -1);
+  if (cornerWidth <= 0 || cornerHeight <= 0) {
+    painter_.drawRect(r);
+  } else {
+    painter_.setRenderHint(QPainter::Antialiasing, !NotXor());
+    // The corner ellipse's radii are half its width and height.
+    painter_.drawRoundedRect(r, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+  }
+  painter_.restore();
+}
+
+void QtCanvas::DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) {
+  const QRect r = ToQRect(rect);
+  QImage image;
+  if (IsPngImage(bytes) && bytes.size() <= static_cast<size_t>(std::numeric_limits<int>::max()))
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+  painter_.save();
+  if (!image.isNull()) {
+    painter_.drawImage(r, image);
+  } else {
+    painter_.fillRect(r, QColor(0xE0, 0xE0, 0xE0));
+    painter_.setPen(QColor(0x80, 0x80, 0x80));
+    painter_.setBrush(Qt::NoBrush);
+    const QRect inner = r.adjusted(0, 0, -1, -1);
+    painter_.drawRect(inner);
+    painter_.drawLine(inner.topLeft(), inner.bottomRight());
+    painter_.drawLine(inner.bottomLeft(), inner.topRight());
+  }
   painter_.restore();
 }
 

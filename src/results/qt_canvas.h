@@ -30,6 +30,9 @@ class QtCanvas : public Canvas {
   void FillEllipse(const TRect& rect, TRgb colour) override;
   void DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) override;
   void DrawEllipse(const TRect& rect, const TCanvasBrush& brush) override;
+  void DrawRoundRect(const TRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                     const TCanvasBrush& brush) override;
+  void DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) override;
 
   // The QFont a canvas font becomes (its Height is the pixel size).
   static QFont ToQFont(const TCanvasFont& font);
@@ -41,6 +44,9 @@ class QtCanvas : public Canvas {
   void ClipChanged() override;
 
  private:
+  // The pen, the brush and the composition of an outlined shape.
+  void SelectShapeTools(const TCanvasBrush& brush);
+
   QPainter& painter_;
 };
 

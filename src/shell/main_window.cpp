@@ -35,6 +35,7 @@
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "shell/compiling_window.h"
@@ -455,6 +456,8 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
 
 void TVOQ_D::FormCreate(const std::string& programDir) {
   QApplication::setApplicationName(QString::fromStdString(InstanceTitle));
+  // The shared colour dialog with its sixteen start colours.
+  CreateColorDialog(this);
   SignificantDigits = 4;
   Exiting = false;
   std::string dir = programDir;

@@ -9,6 +9,7 @@
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -39,6 +40,7 @@ int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title
 }
 
 TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
+  TPlotBoxDlg::DialogOpenChanged = [](bool open) { DialogOpen = open; };
   auto* form = new TPlotForm(dialog_);
   form_ = form;
   window_.MdiArea()->addSubWindow(form);
@@ -80,6 +82,7 @@ bool TPlotWindows::PlotWindowActive() const {
 }
 
 TPlotWindows::~TPlotWindows() {
+  TPlotBoxDlg::DialogOpenChanged = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;
   if (form == nullptr) return;

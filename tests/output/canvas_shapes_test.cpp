@@ -3,6 +3,7 @@
 // rows a solid fill becomes on a surface of lines and rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "output/canvas.h"
@@ -80,6 +81,75 @@ TEST(CanvasShapes, PrintSurfaceFillsRowsAndClosesTheOutline) {
   ASSERT_FALSE(hollow.Lines.empty());
   EXPECT_EQ(hollow.Lines.back().X2, hollow.Lines.front().X1);
   EXPECT_EQ(hollow.Lines.back().Y2, hollow.Lines.front().Y1);
+}
+
+TEST(CanvasShapes, RoundRectanglesPicturesAndComposition) {
+  RecordingCanvas canvas;
+  canvas.SetPen(kRgbBlue, 2);
+  canvas.SetNotXor(true);
+  canvas.DrawRoundRect(TRect{0, 0, 40, 20}, 8, 6, TCanvasBrush{TBrushStyle::Vertical, kRgbRed});
+  canvas.SetNotXor(false);
+  canvas.DrawEllipse(TRect{0, 0, 4, 4}, TCanvasBrush{});
+  const std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+  canvas.DrawPicture(TRect{1, 2, 3, 4}, png);
+  canvas.DrawPicture(TRect{1, 2, 3, 4}, std::vector<uint8_t>(png.begin(), png.begin() + 7));
+  ASSERT_EQ(canvas.Operations.size(), 4u);
+  const TCanvasOperation& box = canvas.Operations[0];
+  EXPECT_EQ(box.Operation, TCanvasOperation::kRoundRect);
+  EXPECT_EQ(box.Corner, (TCanvasPoint{8, 6}));
+  EXPECT_EQ(box.Brush.Style, TBrushStyle::Vertical);
+  EXPECT_EQ(box.PenWidth, 2);
+  EXPECT_TRUE(box.NotXor);
+  EXPECT_FALSE(canvas.Operations[1].NotXor);
+  EXPECT_TRUE(canvas.Operations[2].Transparent) << "a PNG";
+  EXPECT_FALSE(canvas.Operations[3].Transparent) << "a cut signature is no PNG";
+}
+
+// Hatches print as lines 8 dots apart cut to the shape (those on its bounds
+// are the outline's): the vertical hatch of a 20 x 10 rectangle at x = 8
+// and 16, each from the top edge to the bottom edge; a horizontal one at
+// y = 8; the backward diagonal x - y = -8, 0, 8 and 16.
+TEST(CanvasShapes, PrintSurfaceHatchesInsideTheShape) {
+  struct Case {
+    TBrushStyle style;
+    std::vector<std::vector<int32_t>> lines;  // x1, y1, x2, y2
+  };
+  const Case cases[] = {
+      {TBrushStyle::Vertical, {{8, 0, 8, 10}, {16, 0, 16, 10}}},
+      {TBrushStyle::Horizontal, {{0, 8, 20, 8}}},
+      {TBrushStyle::BackwardDiagonal, {{0, 8, 2, 10}, {0, 0, 10, 10}, {8, 0, 18, 10}, {16, 0, 20, 4}}},
+  };
+  for (const Case& c : cases) {
+    FillNotingSurface surface;
+    {
+      PrintSurfaceCanvas canvas(surface);
+      canvas.SetPen(kRgbBlack, 1, TPenStyle::None);
+      canvas.DrawRoundRect(TRect{0, 0, 20, 10}, 0, 0, TCanvasBrush{c.style, kRgbRed});
+    }
+    std::vector<std::vector<int32_t>> lines;
+    for (const auto& l : surface.Lines) {
+      std::vector<int32_t> line{l.X1, l.Y1, l.X2, l.Y2};
+      // The direction of a cut is the family's; compare as segments.
+      if (line[0] > line[2] || line[1] > line[3]) line = {l.X2, l.Y2, l.X1, l.Y1};
+      lines.push_back(line);
+      EXPECT_EQ(l.Color, kRgbRed);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a[0] - a[1] < b[0] - b[1]; });
+    EXPECT_EQ(lines, c.lines) << int(c.style);
+    EXPECT_TRUE(surface.Fills.empty());
+  }
+  // A rounded rectangle prints inside its bounds, its corners cut.
+  FillNotingSurface rounded;
+  {
+    PrintSurfaceCanvas canvas(rounded);
+    canvas.DrawRoundRect(TRect{0, 0, 40, 20}, 10, 10, TCanvasBrush{TBrushStyle::Solid, kRgbRed});
+  }
+  ASSERT_FALSE(rounded.Fills.empty());
+  EXPECT_GT(rounded.Fills.front().Left, 0) << "the top row starts right of the corner";
+  for (const auto& f : rounded.Fills) {
+    EXPECT_GE(f.Left, 0);
+    EXPECT_LE(f.Right, 40);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,13 +12,17 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
+#include <memory>
 
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_curves.h"
+#include "plots/plot_text.h"
+#include "plots/qt/plot_box_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "results/qt_canvas.h"
@@ -92,7 +98,20 @@ void TPlotView::mousePressEvent(QMouseEvent* event) {
     form_->ShowItemMenu(event->globalPosition().toPoint());
     return;
   }
+  if (form_->ToolMousePress(event->position().toPoint(), event->button())) return;
   QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TPlotView::mouseMoveEvent(QMouseEvent* event) {
+  if (form_->ToolMouseMove(event->position().toPoint(), (event->modifiers() & Qt::ShiftModifier) != 0)) return;
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TPlotView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton &&
+      form_->ToolMouseRelease(event->position().toPoint(), (event->modifiers() & Qt::ShiftModifier) != 0))
+    return;
+  QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------- the form
@@ -135,6 +154,34 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QObject::connect(menu_->addAction(QStringLiteral("Copy")), &QAction::triggered, [this] {
     if (CopyCommand) CopyCommand();
   });
+  PropertiesCommand = [this] { ObjectProperties(); };
+
+  // The floating tool bar's object tools.
+  toolBar_ = new QFrame(view_);
+  toolBar_->setFrameShape(QFrame::Panel);
+  toolBar_->setFrameShadow(QFrame::Raised);
+  toolBar_->setAutoFillBackground(true);
+  auto* tools = new QHBoxLayout(toolBar_);
+  tools->setContentsMargins(2, 2, 2, 2);
+  tools->setSpacing(1);
+  const auto tool = [&](const char* name, const QString& hint, const QString& glyph) {
+    auto* b = new QToolButton(toolBar_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setText(glyph);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    tools->addWidget(b);
+    return b;
+  };
+  lineButton_ = tool("lineButton", QStringLiteral("Add line"), QStringLiteral("\\"));
+  boxButton_ = tool("BoxButton", QStringLiteral("Add rectangle "), QString(QChar(0x25A1)));
+  circleButton_ = tool("CircleButton", QStringLiteral("Add ellipse"), QString(QChar(0x25CB)));
+  QObject::connect(lineButton_, &QToolButton::clicked, this, [this] { lineButtonClick(); });
+  QObject::connect(boxButton_, &QToolButton::clicked, this, [this] { BoxButtonClick(); });
+  QObject::connect(circleButton_, &QToolButton::clicked, this, [this] { CircleButtonClick(); });
+  toolBar_->adjustSize();
+  toolBar_->hide();
 
   // FormCreate: caption "Plot Window 0", the window sized around the
   // preferences' frame, the tab strip's height known to the plot makers.
@@ -160,6 +207,128 @@ void TPlotForm::PlaceTabStrip() {
   tabs_->setGeometry(0, 0, std::max(view_->width(), tabs_->sizeHint().width()), h);
   tabs_->raise();
   PlotTabStripHeight = static_cast<int16_t>(h);
+}
+
+// ---------------------------------------------------------------- object tools
+
+void TPlotForm::PlaceToolBar(const QPoint& scroll) {
+  // The tool bar floats where the plot keeps it, over a plot with curves
+  // (a 3-D surface has the tools of its own panel).
+  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  const TPlotLineRecord* first = axes.FirstCurve;
+  const bool shown = tabs_->count() > 0 && axes.ToolBarVisible != 0 && first != nullptr && first->CurveKind != 7 &&
+                     first->CurveKind != kSurfaceCurveKind;
+  if (shown) toolBar_->move(axes.ToolBarLeft - scroll.x(), axes.ToolBarTop - scroll.y());
+  if (toolBar_->isVisible() != shown) toolBar_->setVisible(shown);
+}
+
+QPoint TPlotForm::Scroll() const {
+  return QPoint(view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value());
+}
+
+void TPlotForm::StartObjectTool(QToolButton* button) {
+  // The tool starts afresh: no selection, and the undo copy of the
+  // objects as they are before the new one.
+  if (PlotWorkingCopy.NTextItemsSelected() > 0 || PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    PlotWorkingCopy.UnselectAll();
+    view_->viewport()->repaint();
+  }
+  PlotWorkingCopy.ClearUndo();
+  PlotWorkingCopy.MakeUndo(2);
+  button->setChecked(true);
+}
+
+void TPlotForm::lineButtonClick() {
+  StartObjectTool(lineButton_);
+  AddLine();
+}
+
+void TPlotForm::BoxButtonClick() {
+  StartObjectTool(boxButton_);
+  AddBox(1);
+}
+
+void TPlotForm::CircleButtonClick() {
+  StartObjectTool(circleButton_);
+  AddBox(2);
+}
+
+void TPlotForm::AddLine() { AddBox(0); }
+
+void TPlotForm::AddBox(uint8_t kind) {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (Printing || record == nullptr || kind > 2) {
+    EndObjectTool();
+    return;
+  }
+  // The pattern is chosen now, from the objects as they are; the object
+  // joins the plot when the drag ends.
+  TGraphicObjectRecord* made = NewPlotObject(record->Objects, kind);
+  pending_ = *made;
+  record->Objects.pop_back();
+  addingKind_ = kind;
+  dragging_ = false;
+  view_->viewport()->setCursor(Qt::CrossCursor);
+}
+
+bool TPlotForm::ToolMousePress(const QPoint& at, Qt::MouseButton button) {
+  if (addingKind_ < 0) return false;
+  // Until the left press starts the object, the window's other clicks are
+  // dropped.
+  if (button != Qt::LeftButton || dragging_) return true;
+  dragging_ = true;
+  dragStart_ = dragEnd_ = TCanvasPoint{at.x(), at.y()};
+  view_->viewport()->update();
+  return true;
+}
+
+bool TPlotForm::ToolMouseMove(const QPoint& at, bool shift) {
+  if (addingKind_ < 0) return false;
+  if (!dragging_) return true;
+  const TCanvasPoint pointer{at.x(), at.y()};
+  dragEnd_ = !shift ? pointer : addingKind_ == 0 ? ConstrainLineEnd(dragStart_, pointer)
+                                                 : ConstrainBoxEnd(dragStart_, pointer);
+  view_->viewport()->update();
+  return true;
+}
+
+bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
+  if (addingKind_ < 0) return false;
+  if (!dragging_) return true;
+  ToolMouseMove(at, shift);
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record != nullptr) {
+    auto object = std::make_unique<TGraphicObjectRecord>(pending_);
+    const QPoint scroll = Scroll();
+    SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
+                 dragEnd_.Y + scroll.y());
+    record->Objects.push_back(std::move(object));
+    DocumentUnchanged = false;
+  }
+  EndObjectTool();
+  return true;
+}
+
+void TPlotForm::EndObjectTool() {
+  addingKind_ = -1;
+  dragging_ = false;
+  view_->viewport()->unsetCursor();
+  for (QToolButton* b : {lineButton_, boxButton_, circleButton_}) b->setChecked(false);
+  view_->viewport()->update();
+}
+
+bool TPlotForm::ObjectProperties() {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record == nullptr) return false;
+  TPlotBoxModel model(record->Objects);
+  if (!model.Activate()) return false;
+  TPlotBoxDlg dialog(model, this);
+  if (dialog.exec() == QDialog::Accepted) {
+    PlotWorkingCopy.UnselectAll();
+    DocumentUnchanged = false;
+  }
+  view_->viewport()->update();
+  return true;
 }
 
 void TPlotForm::SyncTabs() {
@@ -197,6 +366,8 @@ void TPlotForm::SyncTabs() {
 void TPlotForm::PlotTabControlChanging() { MPRFreshen(PlotWorkingCopy.ShownPlotNumber); }
 
 void TPlotForm::PlotTabControlChange() {
+  // A tool still waiting for its drag belongs to the plot it was started on.
+  if (addingKind_ >= 0) EndObjectTool();
   const int index = tabs_->currentIndex();
   if (index < 0 || index >= static_cast<int>(PlotList.size())) return;
   ShowPlot(index + 1);
@@ -270,6 +441,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
       axes.WhiteBackground != 0 || PlotWorkingCopy.ShownPlotNumber == 0 ? QColor(Qt::white)
                                                                           : palette().color(QPalette::Button);
   painter.fillRect(painter.window(), background);
+  PlaceToolBar(scroll);
   if (tabs_->count() == 0) {
     if (IsShown) QTimer::singleShot(0, this, [this] { close(); });
     return;
@@ -297,6 +469,17 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
   plot.CurvePainter = CurvePainter;
   plot.MakeResizeRect();
   plot.DisplayPlot();
+  // Objects lie over the curves, text items over both; a plot without
+  // curves draws neither.
+  TPlotRecord* record = w.Record();
+  if (record != nullptr && first != nullptr) {
+    DrawObjects(plot, record->Objects);
+    DrawText(plot, CurrentPlotTextContext(), record->TextItems);
+  }
+  // The rubber band of a running tool, over everything.
+  if (addingKind_ >= 0 && dragging_)
+    DrawRubberBand(canvas, pending_, {dragStart_.X + scroll.x(), dragStart_.Y + scroll.y()},
+                   {dragEnd_.X + scroll.x(), dragEnd_.Y + scroll.y()});
   drawnExtent_ = plot.DrawnExtent;
   // The scroll range covers everything drawn.
   QScrollBar* h = view_->horizontalScrollBar();

@@ -14,13 +14,16 @@
 
 #include "output/resize_repaint.h"
 #include "plots/plot_drawing.h"
+#include "plots/plot_objects.h"
 #include "plots/plot_tabs.h"
 #include "shell/gform.h"
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabBar;
+class QToolButton;
 
 namespace voq {
 
@@ -40,6 +43,8 @@ class TPlotView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   TPlotForm* form_;
@@ -95,6 +100,32 @@ class TPlotForm : public TGForm {
   // The curves' data, error bars and symbols (TPlotPainter::CurvePainter).
   std::function<void(TPlotPainter&, const TPlotLineRecord&)> CurvePainter;
 
+  // The floating tool bar's object tools. Each clears the selection,
+  // renews the undo copy of the objects and starts its tool.
+  QFrame* ToolBarPanel() const { return toolBar_; }
+  QToolButton* LineButton() const { return lineButton_; }
+  QToolButton* BoxButton() const { return boxButton_; }
+  QToolButton* CircleButton() const { return circleButton_; }
+  void lineButtonClick();
+  void BoxButtonClick();
+  void CircleButtonClick();
+  // The tools: the next left press in the plot starts the object, the
+  // drag shows it as a rubber band (Shift: horizontal, vertical or 45
+  // degrees for a line, a square or circle for a shape), the release
+  // places it. Nothing while a print job draws.
+  void AddLine();
+  void AddBox(uint8_t kind);
+  // The kind the running tool adds (0 line, 1 rectangle, 2 ellipse), or -1.
+  int AddingKind() const { return addingKind_; }
+  // The mouse of the plot's view while a tool runs (client coordinates);
+  // false when no tool runs.
+  bool ToolMousePress(const QPoint& at, Qt::MouseButton button);
+  bool ToolMouseMove(const QPoint& at, bool shift);
+  bool ToolMouseRelease(const QPoint& at, bool shift);
+  // The object dialog on the first selected rectangle, ellipse or picture
+  // of the shown plot; false when none is selected.
+  bool ObjectProperties();
+
   // Paints the shown plot on painter (the view's paint event); the
   // drawing state of the pass stays readable afterwards.
   void FormPaint(QPainter& painter, const QPoint& scroll);
@@ -113,6 +144,10 @@ class TPlotForm : public TGForm {
  private:
   void PlaceTabStrip();
   void Delete1Click();
+  void StartObjectTool(QToolButton* button);
+  void EndObjectTool();
+  QPoint Scroll() const;
+  void PlaceToolBar(const QPoint& scroll);
 
   PlotTabDialog& dialog_;
   TPlotView* view_ = nullptr;
@@ -122,6 +157,18 @@ class TPlotForm : public TGForm {
   QLabel* sceneViewer_ = nullptr;
   QMenu* menu_ = nullptr;
   bool rebuilding_ = false;
+  QFrame* toolBar_ = nullptr;
+  QToolButton* lineButton_ = nullptr;
+  QToolButton* boxButton_ = nullptr;
+  QToolButton* circleButton_ = nullptr;
+  // The running object tool: the kind, its pattern (what the new object
+  // will copy), whether the drag has started, its start and end (client
+  // coordinates).
+  int addingKind_ = -1;
+  TGraphicObjectRecord pending_;
+  bool dragging_ = false;
+  TCanvasPoint dragStart_;
+  TCanvasPoint dragEnd_;
   TRect drawnExtent_;
   TRect resizeCorner_;
 };

@@ -1,0 +1,68 @@
+#include "platform/qt/color_dialog.h"
+
+#include <memory>
+
+#include "documents/custom_colors.h"
+#include "documents/documents_state.h"
+#include "output/palette.h"
+
+namespace voq {
+
+namespace {
+
+QPointer<QColorDialog> theDialog;
+
+QColor ToQColor(TColorRef c) {
+  const TRgb rgb = ColorRefToRgb(c & 0xFFFFFF);
+  return QColor(static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb)));
+}
+
+TColorRef ToColorRef(const QColor& c) {
+  return RgbToColorRef(MakeRgb(static_cast<uint32_t>(c.red()), static_cast<uint32_t>(c.green()),
+                               static_cast<uint32_t>(c.blue())));
+}
+
+// The list into the dialog's slots; entries it cannot read leave their slot.
+void LoadCustomColors() {
+  for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(CustomColors.size()); ++k) {
+    TColorRef c;
+    if (ParseCustomColor(CustomColors[static_cast<size_t>(k)], c)) QColorDialog::setCustomColor(k, ToQColor(c));
+  }
+}
+
+void StoreCustomColors() {
+  CustomColors.clear();
+  for (int k = 0; k < kCustomColorSlots; ++k)
+    CustomColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
+}
+
+}  // namespace
+
+void CreateColorDialog(QWidget* parent) {
+  CustomColors = DefaultCustomColors();
+  LoadCustomColors();
+  theDialog = new QColorDialog(parent);
+  theDialog->setWindowTitle(QStringLiteral("Color"));
+  // The same dialog on every desktop, answerable by the tests.
+  theDialog->setOption(QColorDialog::DontUseNativeDialog, true);
+}
+
+QColorDialog* ColorDialog() { return theDialog.data(); }
+
+bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
+  std::unique_ptr<QColorDialog> own;
+  QColorDialog* dialog = theDialog.data();
+  if (dialog == nullptr) {
+    own = std::make_unique<QColorDialog>(parent);
+    dialog = own.get();
+    dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+  }
+  LoadCustomColors();
+  dialog->setCurrentColor(ToQColor(initial));
+  const bool ok = dialog->exec() == QDialog::Accepted;
+  StoreCustomColors();
+  if (ok) chosen = ToColorRef(dialog->selectedColor());
+  return ok;
+}
+
+}  // namespace voq
