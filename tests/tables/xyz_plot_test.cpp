@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "output/canvas.h"
+#include "plots/plot_curves.h"
+#include "plots/plot_drawing.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
@@ -56,6 +59,7 @@ class XyzPlotTest : public ::testing::Test {
     ShowPlot(1);
     job.TableKind = 2;
     job.Template.CurveKind = 4;
+    job.Template.LineType = 1;  // solid, as the dialog sets it
     job.Template.FirstRow = 1;
     job.Template.LastRow = 100;
     job.Template.XMax = 9;
@@ -179,6 +183,56 @@ TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
   // Coloured by z itself: the colour array repeats the heights.
   for (size_t k = 20; k < c->XValues.size(); k += 997) EXPECT_EQ(c->XValues[k], c->YValues[k]);
   EXPECT_NEAR(double(c->XValues.back()), 162.0 / 200, 1e-8);
+}
+
+TEST_F(XyzPlotTest, DrawnSegmentsAndBandLegendLieWhereTheCurvesPutThem) {
+  ASSERT_TRUE(BeginXyzPlot(job));
+  ASSERT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::Made);
+  TPlotRecord& plot = *PlotList[1];
+  const TSmallRect f = plot.Axes.FrameRect;
+  ASSERT_GT(f.Right, f.Left);
+  // Each point pair of the first level becomes one line on the recording
+  // canvas at the frame's linear mapping of its ends.
+  RecordingCanvas canvas;
+  TPlotPainter painter(canvas, plot.Axes);
+  const TPlotLineRecord& c = *plot.Axes.FirstCurve;
+  painter.SetCurve(&c);
+  DrawCurveParts(painter, c);
+  std::vector<TCanvasOperation> lines;
+  for (const TCanvasOperation& op : canvas.Operations) {
+    if (op.Operation == TCanvasOperation::kLine) lines.push_back(op);
+  }
+  ASSERT_EQ(lines.size(), size_t(c.NPoints / 2));
+  auto px = [&](Extended x) { return double(f.Left + (x - c.XMin) / (c.XMax - c.XMin) * (f.Right - f.Left)); };
+  auto py = [&](Extended y) { return double(f.Bottom - (y - c.YMin) / (c.YMax - c.YMin) * (f.Bottom - f.Top)); };
+  for (size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_NEAR(lines[k].X, px(c.XValues[2 * k]), 1.0) << k;
+    EXPECT_NEAR(lines[k].Y, py(c.YValues[2 * k]), 1.0) << k;
+    EXPECT_NEAR(lines[k].X2, px(c.XValues[2 * k + 1]), 1.0) << k;
+    EXPECT_NEAR(lines[k].Y2, py(c.YValues[2 * k + 1]), 1.0) << k;
+  }
+
+  // Bands with their legend: boxes filled to the right of the frame.
+  TXyzPlotJob bands = job;
+  bands.Template.CurveKind = 5;
+  bands.Labels = true;
+  bands.MadePlot = 0;
+  ASSERT_TRUE(BeginXyzPlot(bands));
+  ASSERT_EQ(RunXyzPlot(bands, SquaresTriples(), nullptr), TXyzOutcome::Made);
+  TPlotRecord& banded = *PlotList[2];
+  RecordingCanvas bandCanvas;
+  TPlotPainter bandPainter(bandCanvas, banded.Axes);
+  bandPainter.SetCurve(banded.Axes.FirstCurve);
+  DrawCurveParts(bandPainter, *banded.Axes.FirstCurve);
+  int legendBoxes = 0;
+  for (const TCanvasOperation& op : bandCanvas.Operations) {
+    if ((op.Operation == TCanvasOperation::kPolygon || op.Operation == TCanvasOperation::kOutlinedPolygon) &&
+        !op.Points.empty() && op.Points[0].X > banded.Axes.FrameRect.Right) {
+      ++legendBoxes;
+    }
+  }
+  // Levels 20..160 by 20: 7 whole intervals, 9 boxes.
+  EXPECT_EQ(legendBoxes, 9);
 }
 
 TEST(XyzMacroLine, NamesTheTableAndTheThreeVariables) {
