@@ -81,6 +81,7 @@ class TContourSetup::Progress : public TGridProgress {
 TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog(parent), recorder_(recorder) {
   setObjectName(QStringLiteral("TContourSetup"));
   setWindowTitle(QStringLiteral("X-Y-Z Plot Setup"));
+  setProperty("HelpContext", 227);
   PlotDrawScale = 1;
 
   title_ = new QLineEdit(this);

@@ -142,6 +142,7 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
     EXPECT_TRUE(DialogOpen);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("X-Y-Z Plot Setup"));
+    EXPECT_EQ(dialog->property("HelpContext").toInt(), 227);
     EXPECT_EQ(dialog->TitleEdit()->text(), QStringLiteral("Plot 1"));
     EXPECT_EQ(dialog->TableKind(), 1);
     ASSERT_EQ(dialog->TableIDBox()->count(), 1);
@@ -341,6 +342,26 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   ASSERT_GE(plot.TextItems.size(), 4u);
   EXPECT_EQ(plot.TextItems[0]->Text, "x-axis: 0 < x < 9");
   EXPECT_EQ(plot.TextItems[3]->Text, "color: 0 < x < 9");
+  // Until the 3-D view draws it, the Plot window shows the surface's tab
+  // over its placeholder panel: some text in the middle, no frame, axes or
+  // curves anywhere else.
+  TPlotForm* form = plots_->Form();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+  EXPECT_EQ(form->PlotTabControl()->count(), 1);
+  const QImage image = form->grab().toImage();
+  int middle = 0, elsewhere = 0;
+  QTabBar* tabs = form->PlotTabControl();
+  const int tabBottom = tabs->mapTo(form, QPoint(0, tabs->height())).y() + 5;
+  // (15 pixels off the window's edges, clear of its border.)
+  for (int y = tabBottom; y < image.height() - 15; y += 1) {
+    for (int x = 15; x < image.width() - 15; x += 1) {
+      if (image.pixelColor(x, y).lightness() >= 100) continue;
+      (std::abs(y - image.height() / 2) < 20 ? middle : elsewhere) += 1;
+    }
+  }
+  EXPECT_GT(middle, 0);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_FALSE(testing::SaveTestPicture(image, "contour_surface_plot.png").empty());
 }
 
 TEST_F(ContourSetupTest, AbortDuringTheFactorisationKeepsThePreviousPlot) {
