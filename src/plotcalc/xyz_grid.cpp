@@ -161,16 +161,27 @@ bool ReadTableGrid(const TXyzTable& table, const TXyzReadSetup& setup, TXyzPoint
 }
 
 void LogarithmicSurfaceAxes(TPlotLineRecord& curve, TXyzPoints& points) {
-  if (curve.CurveKind != kSurfaceCurveKind) return;
+  if (curve.CurveKind != kSurfaceCurveKind || (curve.XLog == 0 && curve.YLog == 0)) return;
+  // A point at or below zero on a logarithmic axis has no place on the
+  // surface (its logarithm is not a number, and one such point would spoil
+  // every weight of the system): it is left out.
+  TXyzPoints kept;
+  const bool withColour = !points.Colour.empty();
+  for (size_t i = 0; i < points.X.size(); ++i) {
+    if ((curve.XLog != 0 && !(points.X[i] > 0)) || (curve.YLog != 0 && !(points.Y[i] > 0))) continue;
+    kept.X.push_back(curve.XLog != 0 ? std::log10(points.X[i]) : points.X[i]);
+    kept.Y.push_back(curve.YLog != 0 ? std::log10(points.Y[i]) : points.Y[i]);
+    kept.Z.push_back(points.Z[i]);
+    if (withColour) kept.Colour.push_back(points.Colour[i]);
+  }
+  points = std::move(kept);
   if (curve.XLog != 0) {
     curve.XMin = std::log10(curve.XMin);
     curve.XMax = std::log10(curve.XMax);
-    for (Extended& x : points.X) x = std::log10(x);
   }
   if (curve.YLog != 0) {
     curve.YMin = std::log10(curve.YMin);
     curve.YMax = std::log10(curve.YMax);
-    for (Extended& y : points.Y) y = std::log10(y);
   }
 }
 

@@ -79,7 +79,8 @@ bool ReadColumnTriples(const TXyzTable& table, const TXyzReadSetup& setup, TXyzP
 // FirstRow..LastRow over YMin..YMax. Fewer than 20 points: 433.
 bool ReadTableGrid(const TXyzTable& table, const TXyzReadSetup& setup, TXyzPoints& points);
 // A 3-D plot is built over log10 of a logarithmic axis: its range and the
-// points' coordinates on that axis become decimal logarithms.
+// points' coordinates on that axis become decimal logarithms; points at or
+// below zero on such an axis are left out.
 void LogarithmicSurfaceAxes(TPlotLineRecord& curve, TXyzPoints& points);
 // With n = min(position, 40) and at least n^2 - 6 points: keeps the first
 // point of each occupied bin of an n x n lattice over the axis ranges, bin

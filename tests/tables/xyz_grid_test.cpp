@@ -272,6 +272,37 @@ TEST_F(XyzGridTest, LogarithmicTableColumnsAreEvenInDecades) {
   EXPECT_NEAR(double(points.X[8]), 2.0, 1e-15);
 }
 
+TEST_F(XyzGridTest, PointsAtOrBelowZeroLeaveALogarithmicSurface) {
+  TXyzPoints points;
+  for (const Extended x : {100.0L, 0.0L, -5.0L, 1000.0L}) {
+    points.X.push_back(x);
+    points.Y.push_back(2);
+    points.Z.push_back(x);
+    points.Colour.push_back(-x);
+  }
+  TPlotLineRecord curve = GridCurve(10, 10000, 1, 3, 6);
+  curve.XLog = 1;
+  LogarithmicSurfaceAxes(curve, points);
+  ASSERT_EQ(points.Count(), 2);
+  EXPECT_NEAR(double(points.X[0]), 2.0, 1e-15);
+  EXPECT_NEAR(double(points.X[1]), 3.0, 1e-15);
+  EXPECT_EQ(points.Y, (std::vector<Extended>{2, 2})) << "a linear y stays as it was";
+  EXPECT_EQ(points.Colour, (std::vector<Extended>{-100, -1000}));
+  EXPECT_NEAR(double(curve.XMin), 1.0, 1e-15);
+  EXPECT_NEAR(double(curve.XMax), 4.0, 1e-15);
+  EXPECT_EQ(curve.YMax, 3);
+  // Contour lines and bands keep linear coordinates.
+  TXyzPoints flat;
+  flat.X = {-1};
+  flat.Y = {1};
+  flat.Z = {0};
+  TPlotLineRecord lines = GridCurve(10, 100, 0, 1, 4);
+  lines.XLog = 1;
+  LogarithmicSurfaceAxes(lines, flat);
+  EXPECT_EQ(flat.Count(), 1);
+  EXPECT_EQ(lines.XMin, 10);
+}
+
 TEST_F(XyzGridTest, ColumnTriplesReportBlanksMissingColumnsAndKeepRowOrder) {
   TXyzTable table = BlockTable(3, 6);
   table.Columns[2].Values[2] = BlankValue;  // row 3 of column 3
