@@ -395,9 +395,10 @@ TEST_F(ContourSetupTest, AbortDuringTheFactorisationKeepsThePreviousPlot) {
 }
 
 TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
-  // A lookup table of three columns, the second holding strings.
+  // A lookup table of four columns, the second holding strings and the
+  // fourth nothing at all.
   TableRowCounts[2] = 30;
-  TableColumnCounts[2] = 3;
+  TableColumnCounts[2] = 4;
   TTableForm* lookup = CreateTableForm(kLookupTableKind);
   ASSERT_NE(lookup, nullptr);
   lookup->TabCaptions = {"Lookup 1"};
@@ -405,12 +406,13 @@ TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
   int32_t k = 0;
   for (TTableColumnRecord* c = lookup->Columns; c != nullptr; c = c->Next, ++k) {
     if (k == 1) c->IsString = 1;
+    if (k == 3) continue;
     for (int32_t r = 1; r <= 30; ++r) c->SetCell(r, r * (k + 1));
   }
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
     EXPECT_EQ(dialog->TableKind(), kLookupTableKind);
     EXPECT_EQ(dialog->WhichTableBox()->count(), 1);
-    ASSERT_EQ(dialog->ListBoxY()->count(), 3);
+    ASSERT_EQ(dialog->ListBoxY()->count(), 4);
     // The proposed y item holds strings: nothing is selected there.
     EXPECT_EQ(dialog->ListBoxY()->currentRow(), -1);
     EXPECT_FALSE(dialog->OKBtn()->isEnabled());
@@ -421,6 +423,12 @@ TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
     QTest::mouseClick(y->viewport(), Qt::LeftButton, {}, y->visualItemRect(y->item(1)).center());
     EXPECT_EQ(y->currentRow(), -1);
     EXPECT_FALSE(dialog->OKBtn()->isEnabled());
+    // An empty column has no range to propose.
+    QListWidget* x = dialog->ListBoxX();
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->visualItemRect(x->item(3)).center());
+    EXPECT_EQ(dialog->MinXV()->text(), QStringLiteral("No data"));
+    EXPECT_TRUE(dialog->MaxXV()->text().isEmpty());
+    EXPECT_TRUE(dialog->IntervalVX()->text().isEmpty());
     dialog->CancelBtn()->click();
   }));
   EXPECT_TRUE(PlotList.empty());
