@@ -44,8 +44,12 @@ extern TDebugWindowRect DebugWindowRect;
 
 // The last choices of the X-Y-Z plot dialog.
 struct TContourPlotChoices {
-  int16_t Position = 1;
+  int16_t Position = 1;  // the smoothing position
   int16_t Resolution = 30;
+  uint8_t Bands = 0;
+  uint8_t Surface3D = 0;
+  uint8_t LabelContours = 1;
+  uint8_t TwoDTableData = 0;
 };
 extern TContourPlotChoices ContourPlotChoices;
 // The property-plot option that draws lines of constant quality.

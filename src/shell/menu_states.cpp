@@ -319,7 +319,8 @@ TPlotsMenuState PlotsMenuState(const TPlotsMenuInput& in) {
     if (in.PlotToolBarVisible) s.ShowToolBarCaption = Msg(kMsgMenuHideToolBar);
   }
   s.Enabled = {
-      {"NewPlotWindow1", in.AnyTableExists}, {"OverlayPlot1", in.AnyTableExists && plots},
+      {"NewPlotWindow1", in.AnyTableExists}, {"ContourPlot1", in.AnyTableExists},
+      {"OverlayPlot1", in.AnyTableExists && plots},
       {"ModifyPlot1", plots},                {"ModifyAxes1", plots},
       {"ShowToolBar1", plots},               {"DeletePlotWindow1", plots},
       {"PropertyPlot1", true},               {"CurveFit1", curveFit},

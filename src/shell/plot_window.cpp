@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/program_flags.h"
+#include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -55,6 +56,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
   window_.SetHandler("NewPlotWindow1", [this] { NewPlotWindow1Click(); });
   window_.SetHandler("NewPlotButton1", [this] { NewPlotWindow1Click(); });
+  window_.SetHandler("ContourPlot1", [this] { ContourPlot1Click(); });
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -111,6 +113,23 @@ void TPlotWindows::NewPlotWindow1Click() {
     form_->SyncTabs();
     return;
   }
+  CurrentPlotNumber = made;
+  form_->SyncTabs();
+  window_.ShowAndFocus(kPlotWindow);
+  form_->SInvalidate();
+}
+
+void TPlotWindows::ContourPlot1Click() {
+  if (form_ == nullptr) return;
+  DialogOpen = true;
+  int32_t made = 0;
+  {
+    TContourSetup dialog(&recorder_, &window_);
+    if (dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
+  }
+  DialogOpen = false;
+  form_->SyncTabs();
+  if (made == 0) return;
   CurrentPlotNumber = made;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);

@@ -40,6 +40,9 @@ class TPlotWindows {
   // Plots > New Plot Window and its tool button: the Plot Setup dialog for
   // a new X-Y plot; its plot shown in the Plot window after OK.
   void NewPlotWindow1Click();
+  // Plots > X-Y-Z Plot: the X-Y-Z Plot Setup dialog; its plot shown in the
+  // Plot window after OK.
+  void ContourPlot1Click();
 
  private:
   TVOQ_D& window_;
