@@ -71,7 +71,7 @@ const TPrintSelectList& TPrintSelectDlg::List() const {
 
 void TPrintSelectDlg::FormActivate() {
   delete selection_;
-  selection_ = new TPrintSelection(Mode, TableKind);
+  selection_ = LibraryItems != nullptr ? new TPrintSelection(LibraryItems) : new TPrintSelection(Mode, TableKind);
   selection_->Fill();
   CheckedAtOpen = selection_->CheckedAtOpen();
   closed_ = false;
@@ -163,6 +163,13 @@ TPrintSelectOutcome RunPrintSelectDialog(int32_t mode, int32_t tableKind, QWidge
   outcome.ResultState = dialog.ResultState;
   outcome.CheckedAtOpen = dialog.CheckedAtOpen;
   return outcome;
+}
+
+bool RunLibrarySelectDialog(std::vector<TLibraryListItem>& items, QWidget* parent) {
+  TPrintSelectDlg dialog(parent);
+  dialog.Mode = kSelectLibraryFiles;
+  dialog.LibraryItems = &items;
+  return dialog.exec() == QDialog::Accepted;
 }
 
 TPrintProgressDlg::TPrintProgressDlg(QWidget* parent) : QDialog(parent) {

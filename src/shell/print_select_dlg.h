@@ -8,6 +8,7 @@
 // polled between windows while the Print dialog prints.
 #include <QDialog>
 #include <cstdint>
+#include <vector>
 
 #include "shell/print_select_flags.h"
 
@@ -26,6 +27,9 @@ class TPrintSelectDlg : public QDialog {
   // Set by the caller before the dialog is shown.
   int32_t Mode = 0;
   int32_t TableKind = 0;
+  // Mode 999 over a list the caller read and writes (nullptr: the dialog
+  // reads and rewrites "LibraryManager.txt" itself).
+  std::vector<TLibraryListItem>* LibraryItems = nullptr;
   // Read by the caller after it closed.
   int32_t CheckedAtOpen = 0;
   uint8_t ResultState = 0;
@@ -77,6 +81,11 @@ struct TPrintSelectOutcome {
 // tableKind for 4 and 6) and gives its outcome. Mode 999 edits the start-up
 // library list "LibraryManager.txt" of the USERLIB folder.
 TPrintSelectOutcome RunPrintSelectDialog(int32_t mode, int32_t tableKind, QWidget* parent);
+
+// The library files of "LibraryManager.txt" as the caller read them, ticked in
+// the selection dialog in mode 999; true when it was closed with OK (the
+// ticks are then in items).
+bool RunLibrarySelectDialog(std::vector<TLibraryListItem>& items, QWidget* parent);
 
 class TPrintProgressDlg : public QDialog {
  public:

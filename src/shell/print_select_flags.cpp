@@ -36,6 +36,8 @@ std::string UserlibPrefix() { return WithTrailingSeparator(ProgramDirectory) + "
 std::string LibraryManagerPath() { return UserlibPrefix() + kLibraryManagerFile; }
 
 TPrintSelection::TPrintSelection(int32_t mode, int32_t tableKind) : mode_(mode), tableKind_(tableKind) {}
+TPrintSelection::TPrintSelection(std::vector<TLibraryListItem>* items)
+    : mode_(kSelectLibraryFiles), tableKind_(0), outerItems_(items) {}
 
 void TPrintSelection::Fill() {
   std::vector<std::string> names;
@@ -88,8 +90,9 @@ void TPrintSelection::Fill() {
       break;
     case kSelectLibraryFiles: {
       library_.clear();
-      std::ifstream in(LibraryManagerPath(), std::ios::binary);
-      if (in) {
+      if (outerItems_ != nullptr) {
+        library_ = *outerItems_;
+      } else if (std::ifstream in(LibraryManagerPath(), std::ios::binary); in) {
         std::ostringstream text;
         text << in.rdbuf();
         library_ = ParseLibraryManagerList(text.str(), UserlibPrefix());
@@ -138,10 +141,14 @@ uint8_t TPrintSelection::Ok(bool* written) {
   if (written != nullptr) *written = true;
   if (mode_ == kSelectLibraryFiles) {
     for (size_t i = 0; i < checks.size() && i < library_.size(); ++i) library_[i].Load = checks[i];
-    std::ofstream out(LibraryManagerPath(), std::ios::binary | std::ios::trunc);
-    out << LibraryManagerListText(library_);
-    out.close();
-    if (written != nullptr) *written = bool(out);
+    if (outerItems_ != nullptr) {
+      *outerItems_ = library_;
+    } else {
+      std::ofstream out(LibraryManagerPath(), std::ios::binary | std::ios::trunc);
+      out << LibraryManagerListText(library_);
+      out.close();
+      if (written != nullptr) *written = bool(out);
+    }
   } else {
     Store(checks);
   }

@@ -41,6 +41,10 @@ class TPrintSelection {
  public:
   // tableKind: for modes 4 and 6, the table list (1 parametric, 2 lookup).
   TPrintSelection(int32_t mode, int32_t tableKind);
+  // Mode 999 over a list the caller read (the Function Information dialog's
+  // Auto Load, which writes the file itself): OK leaves the checks in
+  // items and writes no file.
+  explicit TPrintSelection(std::vector<TLibraryListItem>* items);
 
   // Fills the list from the flags of the mode (saving the copies that
   // Cancel restores) or, in mode 999, from the library list file; a
@@ -67,6 +71,7 @@ class TPrintSelection {
   int32_t tableKind_;
   TPrintSelectList list_;
   std::vector<TLibraryListItem> library_;
+  std::vector<TLibraryListItem>* outerItems_ = nullptr;
   int32_t checkedAtOpen_ = 0;
 };
 

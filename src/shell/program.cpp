@@ -23,7 +23,9 @@
 #include "session/engine.h"
 #include "shell/about_box.h"
 #include "shell/arrays_window.h"
+#include "shell/library_manager.h"
 #include "shell/library_menus.h"
+#include "shell/print_select_dlg.h"
 #include "shell/command_line.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
@@ -133,6 +135,11 @@ int RunProgram(int argc, char** argv) {
     const bool distributable = DistributableMode;
     DistributableMode = false;
     ShellCommands().ReadExternals();
+    // Auto Load of the Function Information dialog ticks the start-up
+    // library files in the selection dialog (the engine reset forgets it,
+    // so it is installed after the start).
+    SetLibraryManagerEditor(
+        [&window](std::vector<TLibraryListItem>& items) { return RunLibrarySelectDialog(items, &window); });
     if (interactive) splash.WaitEvent();
     splash.close();
     DistributableMode = distributable;

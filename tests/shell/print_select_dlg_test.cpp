@@ -24,6 +24,7 @@
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "session/program_start.h"
+#include "shell/library_manager_list.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -135,6 +136,37 @@ TEST_F(PrintSelectDlgTest, LibraryListMissingGivesAnEmptyListAndCancelWritesNoth
   dialog.OKBtn()->click();
   ASSERT_TRUE(std::filesystem::exists(LibraryManagerPath()));
   EXPECT_EQ(ReadFile(LibraryManagerPath()), "");
+}
+
+// Auto Load of the Function Information dialog reads and writes the file
+// itself and hands the dialog its list: OK leaves the ticks in the list and
+// writes no file; Cancel leaves the list as it was.
+TEST_F(PrintSelectDlgTest, LibraryListHandedInKeepsTheTicksInTheListAndWritesNoFile) {
+  MakeProgramFolder();
+  std::vector<TLibraryListItem> items{{"/u/", "Air.lib", true}, {"", "/home/user/Pumps.lib", false}};
+  {
+    TPrintSelectDlg dialog;
+    dialog.LibraryItems = &items;
+    Open(dialog, kSelectLibraryFiles);
+    EXPECT_EQ(ShownNames(dialog), (std::vector<std::string>{"Air.lib", "/home/user/Pumps.lib"}));
+    dialog.ListBox()->item(0)->setCheckState(Qt::Unchecked);
+    dialog.ListBox()->item(1)->setCheckState(Qt::Checked);
+    dialog.CancelBtn()->click();
+  }
+  EXPECT_TRUE(items[0].Load);
+  EXPECT_FALSE(items[1].Load);
+
+  TPrintSelectDlg dialog;
+  dialog.LibraryItems = &items;
+  Open(dialog, kSelectLibraryFiles);
+  dialog.ListBox()->item(0)->setCheckState(Qt::Unchecked);
+  dialog.ListBox()->item(1)->setCheckState(Qt::Checked);
+  dialog.OKBtn()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(items[0].Load);
+  EXPECT_TRUE(items[1].Load);
+  EXPECT_EQ(items[0].Prefix, "/u/");
+  EXPECT_FALSE(std::filesystem::exists(LibraryManagerPath()));
 }
 
 TEST_F(PrintSelectDlgTest, DiagramWindowsSecondChildOnlyGivesSomeAndMainOff) {
