@@ -16,6 +16,7 @@ namespace voq {
 
 class TVOQ_D;
 class TPlotForm;
+class TPlotSetup;
 
 // TTabInfoDlg over a Plot window tab; the main window routes no keys while
 // it is open (DialogOpen).
@@ -40,8 +41,15 @@ class TPlotWindows {
   // Plots > New Plot Window and its tool button: the Plot Setup dialog for
   // a new X-Y plot; its plot shown in the Plot window after OK.
   void NewPlotWindow1Click();
+  // Plots > Overlay Plot and its tool button: the Plot Setup dialog adding
+  // curves to the plot shown.
+  void OverlayPlot1Click();
+  // Plots > Delete Plot Window: the plots chosen in a list deleted, the
+  // window closed when none is left.
+  void DeletePlotWindow1Click();
 
  private:
+  void RunPlotSetup(int mode);
   TVOQ_D& window_;
   TQtPlotTabDialog dialog_;
   TablesMacroRecorder recorder_;
