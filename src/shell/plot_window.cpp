@@ -55,6 +55,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
   window_.SetHandler("NewPlotWindow1", [this] { NewPlotWindow1Click(); });
   window_.SetHandler("NewPlotButton1", [this] { NewPlotWindow1Click(); });
+  window_.SetHandler("BarPlot1", [this] { RunPlotSetup(int(TPlotSetup::Mode::BarPlot)); });
   window_.SetHandler("OverlayPlot1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });

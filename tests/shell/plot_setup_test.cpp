@@ -695,5 +695,73 @@ TEST_F(PlotSetupTest, ErrorBarsAreOfferedForUncertainValues) {
   EXPECT_EQ(c->YErrors[3], 0.5L);
 }
 
+// Plots > Bar Plot is offered once a table exists and opens the dialog for
+// a new bar plot.
+TEST_F(PlotSetupTest, BarPlotMenuItemOpensTheBarDialog) {
+  SquaresTable();
+  window_->Action("ParametricTable1")->trigger();
+  QMenu* plots = window_->Menu("Plot1");
+  ASSERT_NE(plots, nullptr);
+  emit plots->aboutToShow();
+  ASSERT_TRUE(window_->Action("BarPlot1")->isEnabled());
+  EXPECT_EQ(window_->Action("BarPlot1")->text(), QStringLiteral("&Bar Plot..."));
+  bool bars = false;
+  testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
+    bars = d->findChild<QComboBox*>(QStringLiteral("BarBox"))->isVisible();
+    d->reject();
+  });
+  window_->Action("BarPlot1")->trigger();
+  EXPECT_TRUE(bars);
+  EXPECT_TRUE(PlotList.empty());
+}
+
+// A blank cell in a chosen Y column: the real message box names the row,
+// and the dialog stays open for another choice.
+TEST_F(PlotSetupTest, AMissingValueIsReportedAndTheDialogStays) {
+  TTableForm* f = Table("y = x^2\nz = 2*x", {"x", "y", "z"});
+  f->Columns->Next->Next->SetCell(4, BlankValue);  // z of run 4
+  window_->Action("ParametricTable1")->trigger();
+  bool seen = false;
+  std::string message;
+  testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
+    auto* dialog = static_cast<TPlotSetup*>(d);
+    seen = true;
+    ClickRow(dialog->ListBoxY(), 2);
+    dialog->SpinLast()->setValue(10);
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &message);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(PlotList[0]->Axes.FirstCurve, nullptr);
+    // Runs 1..3 hold values.
+    dialog->SpinLast()->setValue(3);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("NewPlotWindow1")->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(message, "Missing data in row 4");
+  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_NE(PlotList[0]->Axes.FirstCurve, nullptr);
+  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->NPoints, 3);
+}
+
+// Holding Ctrl while choosing another column keeps the range typed.
+TEST_F(PlotSetupTest, CtrlClickKeepsTheTypedRange) {
+  Table("y = x^2\nz = 2*x", {"x", "y", "z"});
+  window_->Action("ParametricTable1")->trigger();
+  TPlotSetup dialog(nullptr, window_.get());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ClickRow(dialog.ListBoxY(), 1);
+  dialog.MaxYV()->setText(QStringLiteral("250"));
+  QListWidget* y = dialog.ListBoxY();
+  QTest::mouseClick(y->viewport(), Qt::LeftButton, Qt::ControlModifier, y->visualItemRect(y->item(2)).center());
+  EXPECT_TRUE(y->item(2)->isSelected());
+  EXPECT_EQ(dialog.MaxYV()->text(), QStringLiteral("250"));
+  // Without Ctrl the scale is proposed again for both columns.
+  ClickRow(y, 2);
+  ClickRow(y, 2);
+  EXPECT_EQ(dialog.MaxYV()->text().toDouble(), 100.0);
+}
+
 }  // namespace
 }  // namespace voq
