@@ -763,5 +763,43 @@ TEST_F(PlotSetupTest, CtrlClickKeepsTheTypedRange) {
   EXPECT_EQ(dialog.MaxYV()->text().toDouble(), 100.0);
 }
 
+// The table choice of a window with two tables: the shown tab is proposed,
+// choosing the other shows it in its window, keeps the chosen columns and
+// rescales them, and the recorded line names that table.
+TEST_F(PlotSetupTest, TableIDBoxShowsTheChosenTable) {
+  TTableForm* f = Table("y = x^2", {"x", "y"});
+  f->DuplicateTable();
+  ASSERT_EQ(f->TabCaptions.size(), 2u);
+  ASSERT_EQ(f->TabIndex, 1);
+  f->Columns->Next->SetCell(10, 300);  // the copy's y of run 10
+  window_->Action("ParametricTable1")->trigger();
+  MacroRecording = true;
+  MacroText.clear();
+  bool seen = false;
+  testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
+    auto* dialog = static_cast<TPlotSetup*>(d);
+    seen = true;
+    QComboBox* tables = dialog->TableIDBox();
+    ASSERT_EQ(tables->count(), 2);
+    EXPECT_EQ(tables->currentIndex(), 1);
+    EXPECT_EQ(tables->itemText(1), QStringLiteral("Table 1 (copy)"));
+    ClickRow(dialog->ListBoxY(), 1);
+    // 0..300: step 100, x = 30 → 6 intervals of 50 (by hand).
+    EXPECT_EQ(dialog->MaxYV()->text().toDouble(), 300.0);
+    tables->setCurrentIndex(0);
+    emit tables->activated(0);
+    EXPECT_EQ(f->TabIndex, 0);
+    EXPECT_TRUE(dialog->ListBoxY()->item(1)->isSelected()) << "the Y choice is kept";
+    EXPECT_EQ(dialog->MaxYV()->text().toDouble(), 100.0);
+    dialog->OKBtnClick();
+  });
+  window_->Action("NewPlotWindow1")->trigger();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(MacroLines().size(), 1u);
+  EXPECT_EQ(MacroLines()[0].rfind("NewPlot  Table=PAR1  X=x  Y=y", 0), 0u) << MacroLines()[0];
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->YValues[9], 100);
+}
+
 }  // namespace
 }  // namespace voq
