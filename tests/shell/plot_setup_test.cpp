@@ -801,5 +801,31 @@ TEST_F(PlotSetupTest, TableIDBoxShowsTheChosenTable) {
   EXPECT_EQ(PlotList[0]->Axes.FirstCurve->YValues[9], 100);
 }
 
+// The symbol list shows each symbol as the plot draws it (its item text is
+// empty), "None" as text.
+TEST_F(PlotSetupTest, TheSymbolListDrawsTheSymbols) {
+  SquaresTable();
+  window_->Action("ParametricTable1")->trigger();
+  TPlotSetup dialog(nullptr, window_.get());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QComboBox* symbols = dialog.SymbolBox();
+  EXPECT_EQ(symbols->itemText(0), QStringLiteral("None"));
+  for (int i = 1; i <= 21; ++i) {
+    EXPECT_TRUE(symbols->itemText(i).isEmpty()) << i;
+    const QImage icon = symbols->itemIcon(i).pixmap(24, 14).toImage();
+    int dark = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) dark += icon.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 0) << "symbol " << i << " is drawn";
+  }
+  symbols->showPopup();
+  QWidget* popup = symbols->view()->window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+  EXPECT_FALSE(testing::SaveTestPicture(popup->grab().toImage(), "plot_setup_symbol_list.png").empty());
+  symbols->hidePopup();
+}
+
 }  // namespace
 }  // namespace voq

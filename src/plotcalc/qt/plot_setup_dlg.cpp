@@ -35,7 +35,9 @@
 #include "model/store_state.h"
 #include "output/palette.h"
 #include "plotcalc/plot_table_source.h"
+#include "plots/plot_curves.h"
 #include "plots/plot_list.h"
+#include "results/qt_canvas.h"
 #include "plots/plots_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -116,6 +118,17 @@ QIcon BarSample(int type) {
   p.setPen(Qt::black);
   p.setBrush(QBrush(Qt::black, kStyles[std::clamp(type, 0, 5)]));
   p.drawRect(1, 1, 33, 9);
+  return QIcon(pixmap);
+}
+
+// A symbol list item drawn as the plot draws the symbol: 1 to 15 the
+// marks, 16 to 21 filled rectangles in the bar fill styles.
+QIcon SymbolSample(int kind) {
+  QPixmap pixmap(24, 14);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  QtCanvas canvas(p);
+  DrawPlotSymbol(canvas, 12, 7, kind, TRect{3, 1, 21, 13}, 0, 6, 0);
   return QIcon(pixmap);
 }
 
@@ -306,7 +319,11 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
   symbolBox_ = new QComboBox(this);
   symbolBox_->setObjectName(QStringLiteral("SymbolBox"));
   symbolBox_->addItem(QStringLiteral("None"));
-  for (int i = 1; i <= 21; ++i) symbolBox_->addItem(QString::number(i));
+  symbolBox_->setIconSize(QSize(24, 14));
+  for (int i = 1; i <= 21; ++i) {
+    symbolBox_->addItem(SymbolSample(i), QString());
+    symbolBox_->setItemData(i, QString::number(i), Qt::ToolTipRole);
+  }
   symbolBox_->setCurrentIndex(1);
   barBox_ = new QComboBox(this);
   barBox_->setObjectName(QStringLiteral("BarBox"));
