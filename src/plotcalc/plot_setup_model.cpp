@@ -7,6 +7,8 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "language/export_after_run.h"
+#include "model/display_fonts.h"
+#include "output/display_names.h"
 #include "model/document_settings.h"
 #include "plotcalc/plot_table_source.h"
 #include "platform/platform.h"
@@ -214,6 +216,149 @@ std::string OverlayPlotMacroLine(int32_t plotNumber, const std::string& tableId,
                      "  Color=" + MacroColorName(curve.Color);
   if (curve.YAxis != 1) line += "  RIGHT";
   return line;
+}
+
+}  // namespace voq
+
+namespace voq {
+
+TPlotSetupScale CurveScale(const TPlotLineRecord& curve, bool xAxis) {
+  TPlotSetupScale s;
+  s.Min = xAxis ? curve.XMin : curve.YMin;
+  s.Max = xAxis ? curve.XMax : curve.YMax;
+  s.Interval = xAxis ? curve.XInterval : curve.YInterval;
+  s.Intervals = xAxis ? curve.XIntervals : curve.YIntervals;
+  s.Style = xAxis ? curve.XStyle : curve.YStyle;
+  s.Digits = xAxis ? curve.XDigits : curve.YDigits;
+  s.Log = (xAxis ? curve.XLog : curve.YLog) != 0;
+  return s;
+}
+
+namespace {
+
+void GiveScale(TPlotLineRecord& curve, bool xAxis, const TPlotSetupScale& s) {
+  (xAxis ? curve.XMin : curve.YMin) = s.Min;
+  (xAxis ? curve.XMax : curve.YMax) = s.Max;
+  (xAxis ? curve.XInterval : curve.YInterval) = s.Interval;
+  (xAxis ? curve.XIntervals : curve.YIntervals) = int16_t(s.Intervals);
+  (xAxis ? curve.XLog : curve.YLog) = s.Log ? 1 : 0;
+  (xAxis ? curve.XDigits : curve.YDigits) = s.Digits;
+}
+
+}  // namespace
+
+TPlotSetupScales ReadPlotScales(TPlotRecord& plot) {
+  TPlotSetupScales out;
+  for (TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) {
+    ++out.CurveCount;
+    if (c->XAxis == 2) {
+      if (!out.HasUpperX) {
+        out.X2 = CurveScale(*c, true);
+        out.HasUpperX = true;
+      } else {
+        GiveScale(*c, true, out.X2);
+      }
+    } else {
+      out.X1 = CurveScale(*c, true);
+    }
+    if (c->YAxis == 2) {
+      if (!out.HasRightY) {
+        out.Y2 = CurveScale(*c, false);
+        out.HasRightY = true;
+      } else {
+        GiveScale(*c, false, out.Y2);
+      }
+    } else {
+      out.Y1 = CurveScale(*c, false);
+    }
+    out.Last = c;
+  }
+  out.TableKind = out.Last != nullptr && out.Last->TableKind >= 1 ? out.Last->TableKind : 1;
+  return out;
+}
+
+int32_t StringLabelsNeededSkip(int32_t rows, int32_t labelWidth, int32_t frameWidth) {
+  if (frameWidth <= 0 || rows <= 0 || labelWidth <= 0) return 0;
+  return int32_t(int64_t(rows) * labelWidth / frameWidth);
+}
+
+int32_t StringLabelSlot(const std::vector<std::string>& texts, TLabelOrientation orientation,
+                        const std::function<int32_t(const std::string&)>& textWidth) {
+  if (orientation != TLabelOrientation::Horizontal) return ScreenCharWidth * 3 / 2;
+  int32_t widest = 0;
+  for (const std::string& t : texts) {
+    if (!t.empty()) widest = std::max(widest, textWidth(t) * 9 / 10);
+  }
+  return widest + ScreenCharWidth;
+}
+
+void PlaceStringLabels(TPlotRecord& plot, TPlotLineRecord& curve, const std::vector<std::string>& texts,
+                       int32_t skip, const TStringLabelLook& look, bool above, TPlotTextRecord* xTitle,
+                       const std::function<int32_t(const std::string&)>& textWidth) {
+  skip = std::max(skip, 0);
+  curve.XIntervals = int16_t(std::min(skip + 1, int32_t(INT16_MAX)));
+  curve.XInterval = skip + 1;
+  curve.XMinorTicks = int16_t(std::min(skip, int32_t(INT16_MAX)));
+  const int32_t left = plot.FrameLeft;
+  const int32_t width = plot.FrameRight - plot.FrameLeft;
+  const int32_t points = std::max<int32_t>(curve.NPoints, 1);
+  const Extended cos45 = std::sqrt(Extended(0.5));
+  int32_t lowest = INT32_MIN;  // the bottom of the lowest turned label
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int32_t count = int32_t(i) + 1;
+    if (count % (skip + 1) != 0 || texts[i].empty()) continue;
+    const int32_t w = textWidth(texts[i]);
+    // The point of row r sits at value r of the scale FirstRow - 0.5 ..
+    // LastRow + 0.5.
+    const int32_t p = left + int32_t(std::lround(width * (Extended(i) + 0.5L) / points));
+    int32_t x = p - w / 2;
+    int32_t y = 0;
+    if (!above) {
+      y = plot.FrameBottom + ScreenLineHeight / 5;
+      if (look.Orientation == TLabelOrientation::Vertical) {
+        x = p - ScreenLineHeight / 2;
+        y += ScreenLineHeight / 4;
+        lowest = std::max(lowest, y + w + 6);
+      } else if (look.Orientation == TLabelOrientation::Diagonal) {
+        x = p - int32_t(std::lround(cos45 * w));
+        y += int32_t(std::lround(cos45 * w));
+        lowest = std::max(lowest, y + 6);
+      }
+    } else {
+      y = plot.FrameTop - ScreenLineHeight * 3 / 4;
+      if (look.Orientation == TLabelOrientation::Vertical) {
+        x = p - ScreenLineHeight / 2;
+        y -= ScreenLineHeight / 2;
+      } else if (look.Orientation == TLabelOrientation::Diagonal) {
+        x = p - ScreenLineHeight / 2;
+      }
+    }
+    auto item = std::make_unique<TPlotTextRecord>();
+    item->Text = texts[i].substr(0, size_t(kPlotTextLength));
+    item->TextFont = look.Font;
+    item->TextSize = look.Size;
+    item->TextStyle = look.Style;
+    item->Orientation = look.Orientation == TLabelOrientation::Horizontal ? 0
+                        : look.Orientation == TLabelOrientation::Vertical ? 1
+                                                                           : 2;
+    item->Angle = look.Orientation == TLabelOrientation::Diagonal ? 45 : 0;
+    item->Opaque = 0;
+    item->TextColor = 0;
+    item->TextRect.Left = int16_t(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
+    item->TextRect.Top = int16_t(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX));
+    item->TextRect.Right = kTextNotMeasured;
+    item->TextRect.Bottom = kTextNotMeasured;
+    plot.TextItems.push_back(std::move(item));
+  }
+  if (!above && xTitle != nullptr && lowest != INT32_MIN && xTitle->TextRect.Top < lowest) {
+    xTitle->TextRect.Top = int16_t(std::clamp<int32_t>(lowest, INT16_MIN, INT16_MAX));
+  }
+}
+
+void RetitleYAxis(const TPlotRecord& plot, TPlotTextRecord& yTitle, const std::string& text) {
+  yTitle.Text = text.substr(0, size_t(kPlotTextLength));
+  const int32_t top = (plot.FrameTop + plot.FrameBottom) / 2 - DisplayNameWidth(yTitle.Text) / 2;
+  yTitle.TextRect.Top = int16_t(std::clamp<int32_t>(top, INT16_MIN, INT16_MAX));
 }
 
 }  // namespace voq

@@ -4,10 +4,12 @@
 // the automatic symbols and colours of several Y columns, and the macro
 // lines recorded for each new curve.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/extended.h"
+#include "core/number_format.h"
 #include "plots/plot_records.h"
 #include "plots/plot_setup.h"
 
@@ -98,5 +100,79 @@ int32_t MakePlotSetupCurves(TPlotRecord& plot, TPlotSetupCurves& s, const std::v
 
 // The Y axis title proposed when a new plot has several Y columns.
 std::string JoinYTitleProposal(const std::vector<TPlotSetupYColumn>& yColumns);
+
+}  // namespace voq
+
+namespace voq {
+
+// --- The scales of a plot being overlaid ------------------------------------------
+
+// The stored settings of one scale of the plot the dialog works on.
+struct TPlotSetupScale {
+  Extended Min = 0;
+  Extended Max = 0;
+  Extended Interval = 0;
+  int32_t Intervals = 0;
+  uint8_t Style = kStyleAutomatic;
+  int16_t Digits = 0;
+  bool Log = false;
+};
+
+// What opening the dialog reads from the plot's curves.
+struct TPlotSetupScales {
+  TPlotSetupScale X1, X2, Y1, Y2;  // lower and upper X, left and right Y
+  bool HasUpperX = false;
+  bool HasRightY = false;
+  int32_t CurveCount = 0;
+  int32_t TableKind = 1;  // the last curve's table kind (1 without curves)
+  const TPlotLineRecord* Last = nullptr;
+};
+
+// Walks the plot's curves: the first curve on the upper X (right Y) scale
+// gives that scale's settings, and every later curve on it is given them
+// again, so the curves of one scale agree; every other curve stores its
+// settings as the lower X (left Y) scale's, the last one winning.
+TPlotSetupScales ReadPlotScales(TPlotRecord& plot);
+
+// The settings of one axis of a curve as a scale.
+TPlotSetupScale CurveScale(const TPlotLineRecord& curve, bool xAxis);
+
+// --- String labels of an X axis ---------------------------------------------------
+
+enum class TLabelOrientation { Horizontal = 0, Vertical = 1, Diagonal = 2 };
+
+// The look the "Axis Labels" group chose.
+struct TStringLabelLook {
+  int16_t Font = 0;
+  int16_t Size = 12;
+  int16_t Style = 0;
+  TLabelOrientation Orientation = TLabelOrientation::Horizontal;
+};
+
+// How many labels must be skipped between two shown ones so that labels of
+// width labelWidth do not collide on a frame frameWidth wide: rows × width
+// div frame width (0: none collide). A frame without width skips nothing.
+int32_t StringLabelsNeededSkip(int32_t rows, int32_t labelWidth, int32_t frameWidth);
+
+// The width one label takes along the axis: a horizontal label the widest
+// text (its measured width × 9 / 10) plus a character; a turned label a
+// character and a half.
+int32_t StringLabelSlot(const std::vector<std::string>& texts, TLabelOrientation orientation,
+                        const std::function<int32_t(const std::string&)>& textWidth);
+
+// Places the labels of curve's rows (texts[i] the text of row FirstRow + i,
+// empty for a blank cell) as text items of plot: every (skip + 1)-th row,
+// counted from 1, that is not blank; below the frame, or above it for a new
+// upper scale. Below, a turned label pushes the X axis title xTitle (when
+// given) down to begin under the lowest label. Sets the curve's interval
+// and tick counts for the skip.
+void PlaceStringLabels(TPlotRecord& plot, TPlotLineRecord& curve, const std::vector<std::string>& texts,
+                       int32_t skip, const TStringLabelLook& look, bool above, TPlotTextRecord* xTitle,
+                       const std::function<int32_t(const std::string&)>& textWidth);
+
+// The Y title of a new plot with several Y columns gets the text the user
+// typed (at most 80 characters) and is centred again on the frame's height,
+// by the width the title was first placed with.
+void RetitleYAxis(const TPlotRecord& plot, TPlotTextRecord& yTitle, const std::string& text);
 
 }  // namespace voq

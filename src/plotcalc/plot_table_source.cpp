@@ -1,6 +1,7 @@
 #include "plotcalc/plot_table_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/string_constants.h"
@@ -67,6 +68,33 @@ TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& colu
   std::vector<const std::vector<Extended>*> pointers;
   for (const auto& v : values) pointers.push_back(&v);
   return ScaleMinMax(pointers, rows, logarithmic, format);
+}
+
+bool PlotErrorBarsAvailable(int32_t tableKind, int32_t xField, int32_t firstYField) {
+  if (tableKind != kParametricTableKind || TableForms[size_t(tableKind)] == nullptr) return false;
+  if (!TableForms[size_t(tableKind)]->HasRunUncertainties) return false;
+  for (const int32_t field : {xField, firstYField}) {
+    const TTableColumnRecord* column = field != 0 ? FindColumn(tableKind, field) : nullptr;
+    const TVariableRecord* v = column != nullptr ? ColumnVariable(*column) : nullptr;
+    if (v != nullptr && v->UncertaintyKind >= 0 && !IsBlank(v->Uncertainty)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> StringColumnTexts(int32_t tableKind, int32_t columnField, int32_t firstRow,
+                                           int32_t lastRow) {
+  std::vector<std::string> texts;
+  const TTableColumnRecord* column = FindColumn(tableKind, columnField);
+  for (int32_t r = firstRow; r <= lastRow; ++r) {
+    std::string text;
+    const Extended v = column != nullptr ? column->Cell(r) : BlankValue;
+    if (!IsBlank(v)) {
+      const Extended n = std::roundl(v);
+      if (n >= 1 && n <= Extended(StringConstants.size())) text = StringConstants[size_t(n) - 1];
+    }
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 int32_t PlotRowOffset(int32_t tableKind) { return tableKind == kArraysTableKind ? 1 - TableRunOffset : 0; }

@@ -4,6 +4,7 @@
 // values, string flag, uncertainties and the units of its axis title.
 #include <cstdint>
 
+#include <string>
 #include <vector>
 
 #include "plots/plot_scaling.h"
@@ -29,6 +30,16 @@ bool PlotSourceColumnFromTable(int32_t tableKind, int32_t columnField, TPlotSour
 // column's variable's, else the column's own). Columns that do not exist
 // are left out; none at all gives "No data".
 TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& columnFields, bool logarithmic);
+
+// Whether a new curve offers error bars: a parametric table that keeps
+// per-run uncertainties, with the X variable or the first chosen Y
+// variable (0: none) carrying an uncertainty.
+bool PlotErrorBarsAvailable(int32_t tableKind, int32_t xField, int32_t firstYField);
+
+// The texts of a string column's rows firstRow..lastRow, an empty text for
+// a blank cell (a cell holds the number of its string constant).
+std::vector<std::string> StringColumnTexts(int32_t tableKind, int32_t columnField, int32_t firstRow,
+                                           int32_t lastRow);
 
 // The row offset messages about the rows of tableKind subtract: the Arrays
 // table numbers its rows from TableRunOffset, every other table from 1.

@@ -123,7 +123,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {"LinearRegression1", "Linear &Regression..."}}},
       {"Plot1", "&Plots",
        {{"NewPlotWindow1", "&New Plot Window..."}, {"ContourPlot1", "X-Y-&Z Plot..."},
-        {"OverlayPlot1", "&Overlay Plot..."},
+        {"OverlayPlot1", "&Overlay Plot..."}, {"BarPlot1", "&Bar Plot..."},
         {"ModifyPlot1", "&Modify Plot..."}, {"ModifyAxes1", "Modify &Axes..."},
         {"ShowToolBar1", "Show/Hide Plot &Tool Bar"}, {"DeletePlotWindow1", "&Delete Plot Window..."},
         {nullptr, nullptr}, {"PropertyPlot1", "&Property Plot..."}, {"CurveFit1", "&Curve Fit..."}}},

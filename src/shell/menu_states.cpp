@@ -324,6 +324,7 @@ TPlotsMenuState PlotsMenuState(const TPlotsMenuInput& in) {
       {"ModifyPlot1", plots},                {"ModifyAxes1", plots},
       {"ShowToolBar1", plots},               {"DeletePlotWindow1", plots},
       {"PropertyPlot1", true},               {"CurveFit1", curveFit},
+      {"BarPlot1", in.AnyTableExists},
   };
   return s;
 }

@@ -11,10 +11,12 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_delete_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/tab_info_dlg.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -57,6 +59,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("NewPlotWindow1", [this] { NewPlotWindow1Click(); });
   window_.SetHandler("NewPlotButton1", [this] { NewPlotWindow1Click(); });
   window_.SetHandler("ContourPlot1", [this] { ContourPlot1Click(); });
+  window_.SetHandler("BarPlot1", [this] { RunPlotSetup(int(TPlotSetup::Mode::BarPlot)); });
+  window_.SetHandler("OverlayPlot1", [this] { OverlayPlot1Click(); });
+  window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
+  window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -99,23 +105,60 @@ void TPlotWindows::ShowPlotWindow() {
   window_.ShowAndFocus(kPlotWindow);
 }
 
-void TPlotWindows::NewPlotWindow1Click() {
+void TPlotWindows::NewPlotWindow1Click() { RunPlotSetup(int(TPlotSetup::Mode::NewPlot)); }
+
+void TPlotWindows::OverlayPlot1Click() {
+  if (PlotList.empty()) return;
+  RunPlotSetup(int(TPlotSetup::Mode::Overlay));
+}
+
+void TPlotWindows::RunPlotSetup(int mode) {
   if (form_ == nullptr) return;
   DialogOpen = true;
   int32_t made = 0;
   {
-    TPlotSetup dialog(&recorder_, &window_);
+    TPlotSetup dialog(&recorder_, &window_, TPlotSetup::Mode(mode));
+    dialog.AskSkipLabels = [&dialog](int32_t& skip) {
+      TSkipStrLabelDlg box(&dialog);
+      box.SetSkipCount(skip);
+      if (box.exec() != QDialog::Accepted) return false;
+      skip = box.SkipCount();
+      return true;
+    };
     if (dialog.HasTable() && dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
   }
   DialogOpen = false;
   if (made == 0) {
-    // The tabs follow the plot list again after a disposed new plot.
+    // The tabs follow the plot list again after a disposed new plot; the
+    // plot shown before stays shown, none hides the window.
     form_->SyncTabs();
+    if (PlotList.empty()) form_->Hide();
     return;
   }
   CurrentPlotNumber = made;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
+  if (TPlotSetup::Mode(mode) == TPlotSetup::Mode::Overlay) form_->CheckHotWire();
+  form_->SInvalidate();
+}
+
+void TPlotWindows::DeletePlotWindow1Click() {
+  if (form_ == nullptr || PlotList.empty()) return;
+  DialogOpen = true;
+  TPlotTabOutcome outcome;
+  {
+    TDeletePlotDlg dialog(&recorder_, &window_);
+    if (dialog.exec() == QDialog::Accepted) outcome = dialog.Outcome();
+  }
+  DialogOpen = false;
+  if (!outcome.DocumentChanged) return;
+  DocumentUnchanged = false;
+  form_->SyncTabs();
+  if (outcome.CloseWindow) {
+    form_->Hide();
+    window_.MdiArea()->activateNextSubWindow();
+    return;
+  }
   form_->SInvalidate();
 }
 

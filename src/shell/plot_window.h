@@ -16,6 +16,7 @@ namespace voq {
 
 class TVOQ_D;
 class TPlotForm;
+class TPlotSetup;
 
 // TTabInfoDlg over a Plot window tab; the main window routes no keys while
 // it is open (DialogOpen).
@@ -43,8 +44,15 @@ class TPlotWindows {
   // Plots > X-Y-Z Plot: the X-Y-Z Plot Setup dialog; its plot shown in the
   // Plot window after OK.
   void ContourPlot1Click();
+  // Plots > Overlay Plot and its tool button: the Plot Setup dialog adding
+  // curves to the plot shown.
+  void OverlayPlot1Click();
+  // Plots > Delete Plot Window: the plots chosen in a list deleted, the
+  // window closed when none is left.
+  void DeletePlotWindow1Click();
 
  private:
+  void RunPlotSetup(int mode);
   TVOQ_D& window_;
   TQtPlotTabDialog dialog_;
   TablesMacroRecorder recorder_;
