@@ -208,7 +208,7 @@ bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos) {
   return true;
 }
 
-std::vector<int32_t> DiagramItemVariables() {
+std::vector<int32_t> StoredDiagramItemVariables() {
   std::vector<int32_t> numbers;
   if (DiagramEntrySection.empty()) return numbers;
   Cursor in{DiagramEntrySection.data(), DiagramEntrySection.size(), 0};

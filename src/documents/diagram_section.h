@@ -42,6 +42,6 @@ bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos);
 
 // The variable numbers of the input and output items (kinds 1 and 2) of the
 // stored entry section, in entry order.
-std::vector<int32_t> DiagramItemVariables();
+std::vector<int32_t> StoredDiagramItemVariables();
 
 }  // namespace voq

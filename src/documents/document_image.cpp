@@ -105,7 +105,7 @@ std::vector<int16_t> PurgedVariableNumbers() {
     const TVariableRecord* v = main->Variable(int32_t(i));
     if (v != nullptr && v->UnknownPosition != 0) keep[i] = 1;
   }
-  for (int32_t number : DiagramItemVariables()) {
+  for (int32_t number : StoredDiagramItemVariables()) {
     if (number >= 1 && size_t(number) <= n) keep[size_t(number)] = 1;
   }
   auto markColumns = [&](const TTableColumnRecord* c) {

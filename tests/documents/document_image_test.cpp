@@ -627,7 +627,7 @@ TEST_F(DocumentImageTest, PurgingKeepsUsedShownAndTabulatedVariables) {
   ASSERT_TRUE(TableForms[1]);
   EXPECT_EQ(TableForms[1]->Columns->VariableIndex, newColumn);
   // The input shows its variable's new number; the output became a text.
-  EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{FindVariable("shown")}));
+  EXPECT_EQ(StoredDiagramItemVariables(), (std::vector<int32_t>{FindVariable("shown")}));
 }
 
 TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
