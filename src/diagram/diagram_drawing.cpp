@@ -530,8 +530,9 @@ void PaintDiagram(TDiagramDrawContext& c, int32_t w) {
     if (DiagramRedrawPending) {
       if (DistributableMode) return;
       TCanvasFont font;
+      // The window's own font: 8 points, 13 pixels at 96 dots per inch.
       font.Face = "MS Sans Serif";
-      font.Height = 16;
+      font.Height = 13;
       c.canvas.SetFont(font);
       c.canvas.SetTextColor(kRgbBlack);
       const int32_t lines[] = {kMsgDiagramHelp1, kMsgDiagramHelp2, kMsgDiagramHelp3};
