@@ -489,7 +489,8 @@ void FinishDiagramRead() {
       item->Value = Extended(StringConstIndex(item->Text));
       v->Value = item->Value;
     } else if (!IsBlank(v->Value)) {
-      item->Value = v->Value;
+      // The item keeps the value it was stored with: that is what the next
+      // calculation takes from it.
       item->Text = FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value).substr(0, kMaxTextLength);
     }
   }

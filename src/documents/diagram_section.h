@@ -38,9 +38,10 @@ void WriteDiagramObjectSection(std::vector<uint8_t>& out, const std::vector<int1
 bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos);
 
 // After the whole document is read: the background picture becomes a
-// picture object of the main diagram, and input items take their
+// picture object of the main diagram, and input items show their
 // variables' values (a numeric one its value in the variable's format as
-// text; a string one gives its text to the variable as a string constant).
+// text, keeping its stored value; a string one gives its text to the
+// variable as a string constant).
 void FinishDiagramRead();
 
 // A test's stand-in for a memory shortage: when set and it answers false

@@ -348,6 +348,7 @@ TEST_F(DiagramDocumentTest, InputItemsTakeTheirVariablesAfterTheRead) {
   MainProgramUnit->Variable(x)->Digits = 2;
   TDiagramItemRecord* input = NewDiagramText("stale", kDiagramInputItem, 0);
   input->VarIndex = int16_t(x);
+  input->Value = 4;
   const std::vector<uint8_t> image = WriteDocumentImage("y = 2*x");
   ASSERT_EQ(ReadBack(image).FailedSection, 0);
   ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
