@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/messages.h"
@@ -47,6 +49,13 @@ void TDiagramView::paintEvent(QPaintEvent*) {
       DrawTextItem(context, *item);
   context.measureOnly = false;
   PaintDiagram(context, form_->Model.WindowNumber);
+  // The scroll range covers everything drawn: a scroll bar appears exactly
+  // when the client area is smaller than the content. The view's size is
+  // changed after the paint, never during it.
+  if (context.extentSet) {
+    const QSize wanted(context.extent.Right + 2, context.extent.Bottom + 2);
+    if (wanted != minimumSize()) QTimer::singleShot(0, this, [this, wanted] { setMinimumSize(wanted); });
+  }
 }
 
 void TDiagramView::mousePressEvent(QMouseEvent* event) {
@@ -65,8 +74,12 @@ TDiagramForm::TDiagramForm(QWidget* parent) : TGForm(parent) {
   // commands.
   Edit.EditMode = false;
   setWindowTitle(QStringLiteral("Diagram Window"));
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
   view_ = new TDiagramView(this);
-  setWidget(view_);
+  scroll->setWidget(view_);
+  setWidget(scroll);
   edit_ = new QLineEdit(view_);
   edit_->hide();
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });

@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <string>
 
@@ -169,6 +171,31 @@ TEST_F(DiagramFormTest, AnEmptyMainDiagramShowsItsHelpLines) {
   testing::SaveTestPicture(picture, "diagram_window_empty.png");
   EXPECT_GT(NonWhite(picture, QRect(5, 0, 300, 60)), 100);
   EXPECT_EQ(NonWhite(picture, QRect(0, 80, 400, 100)), 0);
+}
+
+// Content beyond the client area brings the scroll bars; content inside it
+// none.
+TEST_F(DiagramFormTest, ScrollBarsFollowTheContent) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped{scripted};
+  TDiagramForm form;
+  TDiagramItemRecord* near = NewDiagramText("near", kDiagramTextItem, 0);
+  near->Pending = 0;
+  form.Show();
+  auto* scroll = qobject_cast<QScrollArea*>(form.widget());
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return form.isVisible() && near->Bounds.Right < 9999; }));
+  QTest::qWait(50);
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  TDiagramItemRecord* far = NewDiagramText("far away", kDiagramTextItem, 0);
+  far->Pending = 0;
+  far->Bounds.Left = 700;
+  far->Bounds.Top = 20;
+  form.Repaint();
+  ASSERT_TRUE(WaitFor([&] { return scroll->horizontalScrollBar()->isVisible(); }));
+  EXPECT_GE(form.View()->minimumWidth(), 700);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 // A person types letters into x's box and leaves it: the real message box
