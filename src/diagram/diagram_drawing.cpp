@@ -335,16 +335,23 @@ void DrawTextItem(TDiagramDrawContext& c, TDiagramItemRecord& item) {
     item.UnitsWidth = int16_t(units.empty() ? 0 : DiagramTextWidthP(canvas, units));
     if (!label.empty()) item.LabelWidth = int16_t(DiagramTextWidthP(canvas, DisplayVarName(label, 255)));
   }
+  // A drop-down input shows its label and its selected entry (the shown
+  // text, before "//") in a framed box, as on paper.
+  std::string entry;
   if (item.Kind == kDiagramInputItem && dropDown) {
-    // The drop-down is its own control; here only its label.
     s = label.empty() ? std::string(" ") : label;
+    item.LabelWidth = int16_t(DiagramTextWidthP(canvas, s));
+    const auto& entries = item.Control->Entries;
+    if (item.ChoiceIndex >= 0 && size_t(item.ChoiceIndex) < entries.size())
+      entry = entries[size_t(item.ChoiceIndex)].substr(0, entries[size_t(item.ChoiceIndex)].find("//"));
   }
 
   // 4. Measure.
   int32_t w = DiagramTextWidthP(canvas, s);
   int32_t h = DiagramTextHeightP(canvas, s);
   if (item.Orientation == 1 && h < w) std::swap(w, h);
-  const int32_t dropWidth = dropDown ? item.Control->Width : 0;
+  const int32_t entryWidth = dropDown ? canvas.TextWidth(entry) + Round(6 * c.scale) : 0;
+  const int32_t dropWidth = dropDown ? std::max(item.Control->Width, entryWidth) : 0;
   if (item.Kind == kDiagramInputItem) item.Bounds.Right = int16_t(item.Bounds.Left + w + dropWidth);
   if (fresh) {
     item.Bounds.Right = int16_t(item.Bounds.Left + w + 2 + dropWidth);
@@ -404,6 +411,15 @@ void DrawTextItem(TDiagramDrawContext& c, TDiagramItemRecord& item) {
   if (!fresh) {
     item.Bounds.Right = int16_t(right + dropWidth);
     item.Bounds.Bottom = int16_t(item.Bounds.Top + canvas.TextHeight(s.empty() ? std::string("X") : s));
+  }
+
+  if (dropDown && item.Kind == kDiagramInputItem && !c.measureOnly) {
+    const int32_t grow = Round(3 * c.scale);
+    const int32_t left = item.Bounds.Left + item.LabelWidth;
+    canvas.TextOut(left + grow, item.Bounds.Top, entry);
+    canvas.FrameRect(TRect{left, item.Bounds.Top - grow, left + entryWidth + grow,
+                           item.Bounds.Top + canvas.TextHeight("g") + grow},
+                     kRgbBlack);
   }
 
   // 6. The value box of a plain input.

@@ -339,7 +339,9 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
   }
   if (v == nullptr) return "????";
   std::string s;
-  if (SolutionAvailable && v->UnknownPosition == 0) {
+  // A value never computed is as unknown as an undetermined one (its
+  // blank pattern would read as a huge number).
+  if ((SolutionAvailable && v->UnknownPosition == 0) || IsBlank(v->Value)) {
     s = "????";
   } else {
     s = DiagramValueText(*v, v->Value);

@@ -130,6 +130,29 @@ TEST_F(DiagramDrawingTest, ANewItemIsMeasuredAtItsFirstDrawing) {
   EXPECT_TRUE(filled);
 }
 
+// Until the drop-down control exists, a drop-down input shows its label and
+// the shown part of its selected entry in a framed box.
+TEST_F(DiagramDrawingTest, ADropDownShowsItsSelectedEntry) {
+  Preferences.ShowSubscripts = 0;
+  item = NewDiagramText("1", kDiagramInputItem, 0);
+  item->Pending = 0;
+  item->ShowName = 0;
+  item->Control = std::make_shared<TDiagramDropDown>();
+  item->Control->Entries = {"Steel//k = 45", "Copper//k = 390"};
+  item->ChoiceIndex = 1;
+  TDiagramDrawContext context(canvas);
+  DrawTextItem(context, *item);
+  const auto texts = canvas.Texts();
+  const TCanvasOperation* entry = Find(texts, "Copper");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(canvas.AllText().find("//"), std::string::npos);
+  bool framed = false;
+  for (const TCanvasOperation& op : canvas.Operations)
+    framed = framed || (op.Operation == TCanvasOperation::kFrameRect && op.X < entry->X && op.X2 > entry->X);
+  EXPECT_TRUE(framed);
+  EXPECT_GE(item->Bounds.Right, entry->X + 6 * RecordingCanvas::CharWidth(entry->Font));
+}
+
 TEST_F(DiagramDrawingTest, AnEmptyMainDiagramShowsTheHelpLines) {
   TDiagramDrawContext context(canvas);
   DiagramRedrawPending = true;

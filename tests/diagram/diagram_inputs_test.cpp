@@ -164,6 +164,10 @@ TEST_F(DiagramInputsTest, UndeterminedAndMissingVariablesShowQuestionMarks) {
   SolutionAvailable = true;
   MainProgramUnit->Variable(y->VarIndex)->UnknownPosition = 0;
   EXPECT_EQ(DiagramItemText(*y, true), "y=????");
+  // A value never computed shows no number either, grey before a solution.
+  MainProgramUnit->Variable(y->VarIndex)->Value = BlankValue;
+  SolutionAvailable = false;
+  EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "????" + char(1));
   y->VarIndex = 999;
   EXPECT_EQ(DiagramItemText(*y, true), "????");
   // An input without its variable keeps its stored text.

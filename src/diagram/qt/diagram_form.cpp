@@ -1,6 +1,7 @@
 #include "diagram/qt/diagram_form.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@
 #include "core/messages.h"
 #include "diagram/diagram_drawing.h"
 #include "model/store_state.h"
+#include "output/canvas.h"
+#include "output/drawing.h"
 #include "platform/qt/qt_platform.h"
 #include "results/qt_canvas.h"
 
@@ -151,6 +154,20 @@ void TDiagramForm::PlaceEditBox() {
     edit_->hide();
     return;
   }
+  // The item measured first: the box starts after its name.
+  {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QtCanvas canvas(painter);
+    TDiagramDrawContext context(canvas);
+    context.measureOnly = true;
+    DrawTextItem(context, *item);
+  }
+  // The box takes the item's font (face, size and style at scale 1).
+  RecordingCanvas fontMaker;
+  MakeTextFont(fontMaker, item->FontIndex, item->FontSize, 1.0, 0, 0, item->ColorIndex, item->FontStyle, false,
+               true);
+  edit_->setFont(QtCanvas::ToQFont(fontMaker.Font()));
   settingEditText_ = true;
   edit_->setText(ToQt(Edit.EditText));
   settingEditText_ = false;

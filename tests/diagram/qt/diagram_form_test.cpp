@@ -217,6 +217,13 @@ TEST_F(DiagramFormTest, TextThatIsNoNumberMeetsARealMessageBox) {
   EXPECT_TRUE(form.EditBox()->isVisible());
   EXPECT_EQ(form.EditBox()->selectedText(), QStringLiteral("abc"));
   EXPECT_EQ(MainDiagram.EditItem, x_);
+  // The box lies over x's value, in x's font.
+  const QImage picture = form.View()->grab().toImage();
+  testing::SaveTestPicture(picture, "diagram_window_editing.png");
+  const QRect box = form.EditBox()->geometry();
+  EXPECT_LE(std::abs(box.left() - (x_->Bounds.Left + x_->LabelWidth)), 4);
+  EXPECT_EQ(form.EditBox()->font().pixelSize(), x_->FontSize);
+  EXPECT_GT(NonWhite(picture, box), 20);
   // Corrected, Tab commits it and (no buttons) comes round to x again.
   form.EditBox()->selectAll();
   QTest::keyClicks(form.EditBox(), "7");
