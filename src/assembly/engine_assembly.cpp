@@ -1,5 +1,6 @@
 #include "assembly/engine_assembly.h"
 
+#include "diagram/diagram_model.h"
 #include "documents/documents_state.h"
 #include "documents/user_libraries.h"
 #include "macros/macro_interpreter.h"
@@ -12,13 +13,14 @@
 
 namespace voq {
 
-// The resets run in the order registered: the plots and tables are freed
-// before the documents' carried state and the user libraries go, then the
+// The resets run in the order registered: the plots, tables and diagram
+// are freed before the documents' carried state and the user libraries go, then the
 // macro interpreter's run state, and the
 // output's palette and print state, then the 3-D view's caches.
 void InstallEngineLayers() {
   InstallPlots();
   InstallTables();
+  InstallDiagram();
   InstallDocuments();
   InstallUserLibraries();
   InstallMacros();

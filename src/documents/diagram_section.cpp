@@ -1,12 +1,20 @@
 #include "documents/diagram_section.h"
 
+#include <cmath>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/number_format.h"
+#include "core/number_text.h"
+#include "core/string_constants.h"
+#include "core/text_utils.h"
+#include "diagram/diagram_model.h"
 #include "documents/document_bytes.h"
-#include "documents/documents_state.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
 
 namespace voq {
 
@@ -18,23 +26,125 @@ namespace {
 // followed (each level costs a frame of the reader).
 constexpr int kMaxGroupDepth = 64;
 constexpr int32_t kPictureFollows = 16;
-constexpr size_t kObjectSize = 115;
-constexpr size_t kObjectGroupField = 103;
+// An item's text is a string[255]; a choice entry's word 73 counts one
+// byte more.
+constexpr int32_t kMaxTextLength = 255;
+constexpr int32_t kMaxEntryLength = 256;
 
 namespace entry {
 constexpr size_t Kind = 0;
 constexpr size_t Variable = 1;
+constexpr size_t Choice = 3;
 constexpr size_t Rect = 19;
+constexpr size_t Spare = 27;
 constexpr size_t Window = 61;
+constexpr size_t Choices = 65;
 constexpr size_t Hidden = 67;
 constexpr size_t TextLength = 73;
 }  // namespace entry
+
+DiagramPictureAllocationProbe PictureProbe = nullptr;
 
 bool Damaged() {
   SetCalcError(kMsgUnexpectedIOError, "100");
   return false;
 }
 
+bool OutOfMemory() {
+  SetCalcError(kMsgUnexpectedIOError, "777");
+  return false;
+}
+
+// --- Writing -----------------------------------------------------------------------
+
+int16_t Renumbered(int32_t number, const std::vector<int16_t>& newNumbers) {
+  return number >= 1 && size_t(number) < newNumbers.size() ? newNumbers[size_t(number)] : int16_t(0);
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+  out.push_back(uint8_t(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+// The drop-down's entries after its item: kind 0 at left -100, hidden,
+// word 73 one more than the text, and one byte more after it.
+void PutChoiceEntry(std::vector<uint8_t>& out, const std::string& choice) {
+  const std::string text = choice.substr(0, kMaxTextLength);
+  uint8_t head[kDiagramEntryHeadSize] = {};
+  Set16(head + entry::Rect, -100);
+  Set16(head + entry::Spare, -100);
+  head[entry::Hidden] = 1;
+  Set16(head + entry::TextLength, int32_t(text.size()) + 1);
+  out.insert(out.end(), head, head + kDiagramEntryHeadSize);
+  PutText(out, text);
+  out.push_back(0);
+}
+
+// An item and its choices; returns the number of entries written.
+int32_t PutItemEntry(std::vector<uint8_t>& out, const TDiagramItemRecord& original,
+                     const std::vector<int16_t>* newNumbers) {
+  TDiagramItemRecord item = original;
+  if (newNumbers != nullptr && (item.Kind == kDiagramInputItem || item.Kind == kDiagramOutputItem)) {
+    const int16_t renumbered = Renumbered(item.VarIndex, *newNumbers);
+    if (renumbered > 0) {
+      item.VarIndex = renumbered;
+    } else {
+      item.Kind = kDiagramTextItem;  // shows no variable any more
+    }
+  }
+  const TDiagramDropDown* dropDown = item.Control.get();
+  // A drop-down item's own text is "1": its choices follow.
+  const std::string text = dropDown != nullptr ? std::string(1, '1') : item.Text.substr(0, kMaxTextLength);
+  if (dropDown != nullptr) {
+    item.Reserved65 = int16_t(dropDown->Entries.size());
+  }
+  item.TextLength = int16_t(text.size());
+  uint8_t head[kDiagramEntryHeadSize];
+  PackDiagramItemHead(item, head);
+  out.insert(out.end(), head, head + kDiagramEntryHeadSize);
+  PutText(out, text);
+  if (dropDown == nullptr) return 1;
+  for (const std::string& choice : dropDown->Entries) PutChoiceEntry(out, choice);
+  return 1 + int32_t(dropDown->Entries.size());
+}
+
+void PutObjectList(std::vector<uint8_t>& out, const std::vector<TGraphicObjectRecord>& objects,
+                   const TDiagramGroup* group, const std::vector<int16_t>* newNumbers) {
+  const size_t countAt = out.size();
+  Put16(out, 0);
+  int32_t count = 0;
+  for (const TGraphicObjectRecord& object : objects) {
+    uint8_t b[kGraphicObjectRecordSize];
+    PackGraphicObjectRecord(object, b);
+    out.insert(out.end(), b, b + kGraphicObjectRecordSize);
+    ++count;
+    if (object.GroupItems != nullptr)
+      PutObjectList(out, object.GroupItems->Objects, object.GroupItems.get(), newNumbers);
+    if (object.ObjectKind == kPictureObjectKind) {
+      Put32(out, int32_t(object.Picture.size()));
+      out.insert(out.end(), object.Picture.begin(), object.Picture.end());
+    } else if (object.ObjectKind == kFormattedTextObjectKind) {
+      const std::vector<uint8_t> none;
+      const std::vector<uint8_t>& stream = object.RichText != nullptr ? object.RichText->Stream : none;
+      Put32(out, int32_t(stream.size()));
+      out.insert(out.end(), stream.begin(), stream.end());
+    }
+  }
+  if (group != nullptr) {
+    uint8_t b[kGraphicObjectRecordSize];
+    PackGraphicObjectRecord(group->Separator, b);
+    b[graphic_object_offsets::ObjectKind] = kGroupSeparatorKind;
+    out.insert(out.end(), b, b + kGraphicObjectRecordSize);
+    ++count;
+    for (const auto& item : group->Items) count += PutItemEntry(out, *item, newNumbers);
+  }
+  Set16(out.data() + countAt, count);
+}
+
+// --- Reading -----------------------------------------------------------------------
+
+// A kept entry: its head, text and, for a hot-area picture, the picture
+// block after the text.
 bool SkipPictureBlock(Cursor& in) {
   if (!in.Has(4)) return false;
   const int32_t marker = Get32(in.Here());
@@ -48,174 +158,342 @@ bool SkipPictureBlock(Cursor& in) {
   return true;
 }
 
-// One entry: the head, its text and, for a hot-area picture, the picture.
-bool SkipEntry(Cursor& in, std::vector<size_t>* itemOffsets) {
+bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept) {
+  const size_t start = in.pos;
   if (!in.Has(kDiagramEntryHeadSize)) return false;
-  const uint8_t* head = in.Here();
-  const int32_t textLength = Get16(head + entry::TextLength);
-  const int32_t window = Get16(head + entry::Window);
-  if (textLength < 0) return false;
-  if (itemOffsets != nullptr && (head[entry::Kind] == 1 || head[entry::Kind] == 2) && window >= 0)
-    itemOffsets->push_back(in.pos);
+  const int32_t length = Get16(in.Here() + entry::TextLength);
+  const int32_t window = Get16(in.Here() + entry::Window);
+  if (length < 0 || length > kMaxEntryLength) return false;
   in.pos += kDiagramEntryHeadSize;
-  if (!in.Has(size_t(textLength) + 1)) return false;
-  in.pos += size_t(textLength) + 1;
-  return window != -2 || SkipPictureBlock(in);
-}
-
-// The entries after the picture block; offsets of input and output items
-// are collected relative to the data.
-bool SkipEntries(Cursor& in, std::vector<size_t>* itemOffsets) {
-  if (!in.Has(2)) return false;
-  const int32_t e = Get16(in.Here());
-  in.pos += 2;
-  if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return false;
-  for (int32_t k = 0; k < e; ++k) {
-    if (!SkipEntry(in, itemOffsets)) return false;
-  }
+  if (!in.Has(size_t(length) + 1)) return false;
+  in.pos += size_t(length) + 1;
+  if (window == -2 && !SkipPictureBlock(in)) return false;
+  kept.assign(in.data + start, in.data + in.pos);
   return true;
 }
 
-bool SkipObjectList(Cursor& in, int depth) {
+// The text after a head whose word 73 is length: a short string of at
+// most length characters in length + 1 bytes.
+std::string TextAfterHead(const Cursor& in, int32_t length) {
+  const uint8_t* s = in.Here();
+  const size_t n = std::min<size_t>(s[0], size_t(length));
+  return std::string(reinterpret_cast<const char*>(s + 1), n);
+}
+
+// An item entry and, for a drop-down, its choice entries; entriesLeft is
+// what the count still allows and is lowered by every entry read.
+bool ReadItemEntry(Cursor& in, int32_t& entriesLeft, std::unique_ptr<TDiagramItemRecord>& out,
+                   bool oldTextEscapes) {
+  if (!in.Has(kDiagramEntryHeadSize)) return false;
+  auto item = std::make_unique<TDiagramItemRecord>();
+  const bool hasDropDown = UnpackDiagramItemHead(in.Here(), *item);
+  const int32_t length = item->TextLength;
+  if (length < 0 || length > kMaxTextLength) return false;
+  in.pos += kDiagramEntryHeadSize;
+  if (!in.Has(size_t(length) + 1)) return false;
+  item->Text = TextAfterHead(in, length);
+  in.pos += size_t(length) + 1;
+  --entriesLeft;
+  const int32_t choices = item->Reserved65;
+  item->Reserved65 = 0;
+  // Measured at the first drawing.
+  item->Bounds.Right = 9999;
+  item->Bounds.Bottom = 9999;
+  item->Pending = 0;
+  item->Selected = 0;
+  if (item->Kind == kDiagramTextItem && oldTextEscapes) {
+    for (size_t at = item->Text.find("\\n"); at != std::string::npos; at = item->Text.find("\\n", at + 1))
+      item->Text.erase(at + 1, 1);
+  }
+  if (hasDropDown) {
+    if (choices < 0 || choices > entriesLeft) return false;
+    auto dropDown = std::make_shared<TDiagramDropDown>();
+    for (int32_t k = 0; k < choices; ++k) {
+      if (!in.Has(kDiagramEntryHeadSize)) return false;
+      const int32_t choiceLength = Get16(in.Here() + entry::TextLength);
+      if (choiceLength < 0 || choiceLength > kMaxEntryLength) return false;
+      in.pos += kDiagramEntryHeadSize;
+      if (!in.Has(size_t(choiceLength) + 1)) return false;
+      std::string choice = TextAfterHead(in, choiceLength);
+      in.pos += size_t(choiceLength) + 1;
+      const size_t slashes = choice.find("//");
+      if (slashes != std::string::npos) {
+        std::string value = choice.substr(slashes + 2);
+        LocalizeDecimalSeparator(value);
+        choice.resize(slashes + 2);
+        choice.append(value);
+      }
+      dropDown->Entries.push_back(std::move(choice));
+      --entriesLeft;
+    }
+    item->Control = std::move(dropDown);
+  }
+  out = std::move(item);
+  return true;
+}
+
+bool ReadPictureBlock(Cursor& in, std::unique_ptr<TDiagramPicture>& picture) {
+  if (!in.Has(4)) return Damaged();
+  const int32_t marker = Get32(in.Here());
+  in.pos += 4;
+  if (marker == 0) return true;
+  if (marker != kPictureFollows || !in.Has(12)) return Damaged();
+  const uint8_t* d = in.Here();
+  const int32_t s = Get32(d + 8);
+  if (s < 0 || !in.Has(12 + size_t(s))) return Damaged();
+  // The descriptor and the bits: without memory for either the section
+  // ends with 777, so that no later section is read from the wrong place.
+  if (PictureProbe != nullptr && !PictureProbe(size_t(s))) return OutOfMemory();
+  try {
+    picture = std::make_unique<TDiagramPicture>();
+    picture->MappingMode = Get16(d);
+    picture->XExtent = Get16(d + 2);
+    picture->YExtent = Get16(d + 4);
+    picture->Reserved = Get16(d + 6);
+    picture->Bits.assign(d + 12, d + 12 + s);
+  } catch (const std::bad_alloc&) {
+    picture.reset();
+    return OutOfMemory();
+  }
+  in.pos += 12 + size_t(s);
+  return true;
+}
+
+enum class TEntryPlace { Fixed, Item, HotArea, Button, Help };
+
+TEntryPlace PlaceOf(const uint8_t* head) {
+  const uint8_t kind = head[entry::Kind];
+  const int32_t window = Get16(head + entry::Window);
+  if (window <= -1 && window >= -3) return TEntryPlace::HotArea;
+  switch (kind) {
+    case 3:
+      return window == 0 ? TEntryPlace::Fixed : TEntryPlace::HotArea;
+    case 5:
+    case 8:
+      return TEntryPlace::Fixed;
+    case 4:
+    case 7:
+    case 9:
+      return TEntryPlace::Button;
+    case 6:
+      return TEntryPlace::Help;
+    default:
+      return TEntryPlace::Item;
+  }
+}
+
+struct TReadObjects {
+  std::vector<TGraphicObjectRecord> objects;
+  std::vector<std::unique_ptr<TDiagramItemRecord>> items;
+};
+
+bool ReadObjectList(Cursor& in, std::vector<TGraphicObjectRecord>& objects,
+                    std::vector<std::unique_ptr<TDiagramItemRecord>>& items, TGraphicObjectRecord* separator,
+                    int depth) {
   if (depth > kMaxGroupDepth || !in.Has(2)) return false;
-  const int32_t g = Get16(in.Here());
+  int32_t g = Get16(in.Here());
   in.pos += 2;
   if (g < 0 || size_t(g) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return false;
-  bool entriesFollow = false;
-  for (int32_t k = 0; k < g; ++k) {
-    if (entriesFollow) {
-      if (!SkipEntry(in, nullptr)) return false;
+  bool separated = false;
+  while (g > 0) {
+    if (separated) {
+      std::unique_ptr<TDiagramItemRecord> item;
+      if (!ReadItemEntry(in, g, item, false)) return false;
+      items.push_back(std::move(item));
       continue;
     }
-    if (!in.Has(kObjectSize)) return false;
-    const uint8_t* object = in.Here();
-    in.pos += kObjectSize;
-    if (Get32(object + kObjectGroupField) != 0 && !SkipObjectList(in, depth + 1)) return false;
-    const uint8_t kind = object[0];
-    if (kind == 3 || kind == 5) {
+    --g;
+    if (!in.Has(kGraphicObjectRecordSize)) return false;
+    const uint8_t* raw = in.Here();
+    TGraphicObjectRecord object;
+    UnpackGraphicObjectRecord(raw, object);
+    const bool hasMembers = Get32(raw + graphic_object_offsets::GroupItems) != 0;
+    in.pos += kGraphicObjectRecordSize;
+    if (object.ObjectKind == kGroupSeparatorKind) {
+      separated = true;
+      if (separator != nullptr) *separator = object;
+      continue;
+    }
+    if (hasMembers) {
+      auto group = std::make_shared<TDiagramGroup>();
+      if (!ReadObjectList(in, group->Objects, group->Items, &group->Separator, depth + 1)) return false;
+      object.GroupItems = std::move(group);
+    }
+    if (object.ObjectKind == kPictureObjectKind || object.ObjectKind == kFormattedTextObjectKind) {
       if (!in.Has(4)) return false;
       const int32_t s = Get32(in.Here());
       in.pos += 4;
       if (s < 0 || !in.Has(size_t(s))) return false;
+      std::vector<uint8_t> stream(in.Here(), in.Here() + s);
       in.pos += size_t(s);
+      if (object.ObjectKind == kPictureObjectKind) {
+        object.Picture = std::move(stream);
+      } else {
+        object.RichText = std::make_shared<TDiagramRichText>();
+        object.RichText->Stream = std::move(stream);
+      }
     }
-    if (kind == 4) entriesFollow = true;
+    objects.push_back(std::move(object));
   }
   return true;
 }
 
-// Copies data[start..pos) into target; false when memory runs out.
-bool Keep(const uint8_t* data, size_t start, size_t end, std::vector<uint8_t>& target) {
-  try {
-    target.assign(data + start, data + end);
-  } catch (const std::bad_alloc&) {
-    SetCalcError(kMsgUnexpectedIOError, "777");
-    return false;
-  }
-  return true;
-}
-
-// The Calculate button's entry of a reset diagram; the other fixed buttons
-// are copies of it. A reset hides the fixed buttons and puts the main tool
-// bar, hidden, at (15, 15). Button sizes: 75 by 25.
-struct TButtonHead {
-  uint8_t Bytes[kDiagramEntryHeadSize] = {};
-};
-
-TButtonHead CalculateHead() {
-  TButtonHead h;
-  h.Bytes[entry::Kind] = 3;
-  Set16(h.Bytes + 27, 15);  // the tool bar's left and top
-  Set16(h.Bytes + 29, 15);
-  return h;
-}
-
-void AppendButton(std::vector<uint8_t>& out, TButtonHead head, uint8_t kind, int32_t left, int32_t top,
-                  const std::string& text) {
-  head.Bytes[entry::Kind] = kind;
-  Set16(head.Bytes + entry::Rect, left);
-  Set16(head.Bytes + entry::Rect + 2, top);
-  Set16(head.Bytes + entry::Rect + 4, left + 75);
-  Set16(head.Bytes + entry::Rect + 6, top + 25);
-  head.Bytes[entry::Hidden] = 1;
-  Set16(head.Bytes + entry::TextLength, int32_t(text.size()));
-  out.insert(out.end(), head.Bytes, head.Bytes + kDiagramEntryHeadSize);
-  out.push_back(uint8_t(text.size()));
-  out.insert(out.end(), text.begin(), text.end());
+// A placeable metafile header before the stored 16-bit metafile bits, so
+// that the picture object carries a stream that says its own size: the
+// bounding box is the picture's extents in units of 1/2438 inch (25.4 x 96:
+// an extent of 25.4 units is one pixel at 96 dots per inch), and the
+// checksum is the XOR of the header's first ten words.
+std::vector<uint8_t> PlaceableMetafile(const TDiagramPicture& picture, int32_t width, int32_t height) {
+  std::vector<uint8_t> out;
+  Put32(out, int32_t(0x9AC6CDD7u));
+  Put16(out, 0);  // handle
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, std::abs(int32_t(picture.XExtent)) > 0 ? std::abs(int32_t(picture.XExtent)) : width);
+  Put16(out, std::abs(int32_t(picture.YExtent)) > 0 ? std::abs(int32_t(picture.YExtent)) : height);
+  Put16(out, 2438);
+  Put32(out, 0);
+  uint16_t sum = 0;
+  for (size_t k = 0; k < 20; k += 2) sum ^= uint16_t(out[k] | out[k + 1] << 8);
+  Put16(out, sum);
+  out.insert(out.end(), picture.Bits.begin(), picture.Bits.end());
+  return out;
 }
 
 }  // namespace
 
-std::vector<uint8_t> ResetDiagramEntrySection() {
-  std::vector<uint8_t> out;
-  Put32(out, 0);  // no background picture
-  Put16(out, 4);
-  const TButtonHead calculate = CalculateHead();
-  AppendButton(out, calculate, 3, 140, 80, "Calculate");
-  AppendButton(out, calculate, 5, 60, 120, "Save");
-  AppendButton(out, calculate, 8, 140, 120, "Load");
-  // Caption, the separator 01h and the window's help reference (none).
-  AppendButton(out, calculate, 6, 60, 80, std::string("Help") + char(1));
-  return out;
-}
+void SetDiagramPictureAllocationProbe(DiagramPictureAllocationProbe probe) { PictureProbe = probe; }
 
 void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
-  const size_t start = out.size();
-  if (DiagramEntrySection.empty()) {
-    const std::vector<uint8_t> reset = ResetDiagramEntrySection();
-    out.insert(out.end(), reset.begin(), reset.end());
-    return;
+  const TDiagramPicture* picture = MainDiagram.BackgroundPicture.get();
+  if (picture == nullptr || DiagramRedrawPending) {
+    Put32(out, 0);
+  } else {
+    Put32(out, kPictureFollows);
+    Put16(out, picture->MappingMode);
+    Put16(out, picture->XExtent);
+    Put16(out, picture->YExtent);
+    Put16(out, picture->Reserved);
+    Put32(out, int32_t(picture->Bits.size()));
+    out.insert(out.end(), picture->Bits.begin(), picture->Bits.end());
   }
-  out.insert(out.end(), DiagramEntrySection.begin(), DiagramEntrySection.end());
-  if (newNumbers == nullptr) return;
-  Cursor in{DiagramEntrySection.data(), DiagramEntrySection.size(), 0};
-  std::vector<size_t> items;
-  if (!SkipPictureBlock(in) || !SkipEntries(in, &items)) return;
-  for (size_t offset : items) {
-    uint8_t* head = out.data() + start + offset;
-    const int32_t number = Get16(head + entry::Variable);
-    const int16_t renumbered =
-        number >= 1 && size_t(number) < newNumbers->size() ? (*newNumbers)[size_t(number)] : int16_t(0);
-    if (renumbered > 0) {
-      Set16(head + entry::Variable, renumbered);
-    } else {
-      head[entry::Kind] = 0;  // shows no variable any more: a text item
+  const size_t countAt = out.size();
+  Put16(out, 0);
+  int32_t count = 0;
+  auto putKept = [&](const std::vector<TDiagramKeptEntry>& list) {
+    for (const TDiagramKeptEntry& e : list) {
+      out.insert(out.end(), e.begin(), e.end());
+      ++count;
     }
-  }
+  };
+  putKept(MainDiagram.FixedButtons);
+  for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers);
+  putKept(MainDiagram.HotAreaList);
+  putKept(MainDiagram.ButtonList);
+  putKept(MainDiagram.HelpButtons);
+  Set16(out.data() + countAt, count);
 }
 
-bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos) {
+bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes) {
   Cursor in{data, size, pos};
-  if (!SkipPictureBlock(in) || !SkipEntries(in, nullptr)) return Damaged();
-  if (!Keep(data, pos, in.pos, DiagramEntrySection)) return false;
+  std::unique_ptr<TDiagramPicture> picture;
+  if (!ReadPictureBlock(in, picture)) return false;
+  if (!in.Has(2)) return Damaged();
+  int32_t e = Get16(in.Here());
+  in.pos += 2;
+  if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
+  TDiagramContent read;
+  try {
+    while (e > 0) {
+      if (!in.Has(kDiagramEntryHeadSize)) return Damaged();
+      const TEntryPlace place = PlaceOf(in.Here());
+      if (place == TEntryPlace::Item) {
+        std::unique_ptr<TDiagramItemRecord> item;
+        if (!ReadItemEntry(in, e, item, oldTextEscapes)) return Damaged();
+        read.ItemList.push_back(std::move(item));
+        continue;
+      }
+      TDiagramKeptEntry kept;
+      if (!ReadKeptEntry(in, kept)) return Damaged();
+      --e;
+      switch (place) {
+        case TEntryPlace::Fixed:
+          read.FixedButtons.push_back(std::move(kept));
+          break;
+        case TEntryPlace::HotArea:
+          read.HotAreaList.push_back(std::move(kept));
+          break;
+        case TEntryPlace::Button:
+          read.ButtonList.push_back(std::move(kept));
+          break;
+        default:
+          read.HelpButtons.push_back(std::move(kept));
+          break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
+  DisposeDiagramText(MainDiagram.ItemList);
+  MainDiagram.ItemList = std::move(read.ItemList);
+  MainDiagram.FixedButtons = std::move(read.FixedButtons);
+  MainDiagram.HotAreaList = std::move(read.HotAreaList);
+  MainDiagram.ButtonList = std::move(read.ButtonList);
+  MainDiagram.HelpButtons = std::move(read.HelpButtons);
+  MainDiagram.BackgroundPicture = std::move(picture);
+  if (MainDiagram.BackgroundPicture != nullptr) DiagramRedrawPending = false;
   pos = in.pos;
   return true;
 }
 
-void WriteDiagramObjectSection(std::vector<uint8_t>& out) {
-  if (DiagramObjectSection.empty()) {
-    Put16(out, 0);
-    return;
-  }
-  out.insert(out.end(), DiagramObjectSection.begin(), DiagramObjectSection.end());
+void WriteDiagramObjectSection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
+  PutObjectList(out, MainDiagram.ObjectList, nullptr, newNumbers);
 }
 
 bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!SkipObjectList(in, 0)) return Damaged();
-  if (!Keep(data, pos, in.pos, DiagramObjectSection)) return false;
+  TReadObjects read;
+  try {
+    if (!ReadObjectList(in, read.objects, read.items, nullptr, 0)) return Damaged();
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
+  MainDiagram.ObjectList = std::move(read.objects);
+  // Items after a separator at the top level belong to no group: they are
+  // items of the main list.
+  for (auto& item : read.items) MainDiagram.ItemList.push_back(std::move(item));
   pos = in.pos;
   return true;
 }
 
-std::vector<int32_t> DiagramItemVariables() {
-  std::vector<int32_t> numbers;
-  if (DiagramEntrySection.empty()) return numbers;
-  Cursor in{DiagramEntrySection.data(), DiagramEntrySection.size(), 0};
-  std::vector<size_t> items;
-  if (!SkipPictureBlock(in) || !SkipEntries(in, &items)) return numbers;
-  for (size_t offset : items) numbers.push_back(Get16(DiagramEntrySection.data() + offset + entry::Variable));
-  return numbers;
+void FinishDiagramRead() {
+  if (std::unique_ptr<TDiagramPicture> picture = std::move(MainDiagram.BackgroundPicture)) {
+    TGraphicObjectRecord object;
+    object.ObjectKind = kPictureObjectKind;
+    const int32_t width = int32_t(std::lround(std::abs(double(picture->XExtent)) / 25.4));
+    const int32_t height = int32_t(std::lround(std::abs(double(picture->YExtent)) / 25.4));
+    object.ObjectRect = {MainDiagram.PictureOriginX, MainDiagram.PictureOriginY,
+                         int16_t(MainDiagram.PictureOriginX + width), int16_t(MainDiagram.PictureOriginY + height)};
+    object.OwnerNumber = 0;
+    object.Picture = PlaceableMetafile(*picture, width, height);
+    MainDiagram.ObjectList.push_back(std::move(object));
+  }
+  TProgramUnitRecord* main = MainProgramUnit;
+  if (main == nullptr) return;
+  for (const auto& item : MainDiagram.ItemList) {
+    if (item->Kind != kDiagramInputItem || item->VarIndex < 1 || item->VarIndex > main->VariableCount) continue;
+    TVariableRecord* v = main->Variable(item->VarIndex);
+    if (v == nullptr) continue;
+    if (v->IsString != 0) {
+      if (item->Control != nullptr) continue;  // the selected entry is its value
+      item->Value = Extended(StringConstIndex(item->Text));
+      v->Value = item->Value;
+    } else if (!IsBlank(v->Value)) {
+      // The item keeps the value it was stored with: that is what the next
+      // calculation takes from it.
+      item->Text = FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value).substr(0, kMaxTextLength);
+    }
+  }
 }
 
 }  // namespace voq

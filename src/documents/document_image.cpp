@@ -14,6 +14,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/search_path.h"
+#include "diagram/diagram_model.h"
 #include "documents/diagram_section.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
@@ -149,7 +150,7 @@ std::vector<uint8_t> WriteDocumentImage(const std::string& text, bool purge) {
   WriteWindowLayout(out);
   WriteDiagramEntrySection(out, purge ? &numbers : nullptr);
   WriteStringBlock(out);
-  WriteDiagramObjectSection(out);
+  WriteDiagramObjectSection(out, purge ? &numbers : nullptr);
   WriteProgramUnits(out);
   WriteUncertaintySection(out, purge);
   WriteCustomColors(out);
@@ -255,12 +256,16 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   section = 12;
   if (!ReadWindowLayout(data, size, pos)) return failed();
   section = 13;
-  if (!ReadDiagramEntrySection(data, size, pos)) return failed();
+  // Text items of files before 6.088 wrote a backslash as "\n".
+  if (!ReadDiagramEntrySection(data, size, pos, VersionValue(result.Version) < VersionValue("6.088"))) return failed();
   section = 14;
   if (!ReadStringBlock(data, size, pos)) return failed();
   section = 15;
   if (!ReadDiagramObjectSection(data, size, pos)) return failed();
-  if (CtrlKeyDown()) return result;
+  if (CtrlKeyDown()) {
+    FinishDiagramRead();
+    return result;
+  }
   section = 16;
   if (!ReadProgramUnits(data, size, pos, documentSeparator, DecimalSeparator)) return failed();
   section = 17;
@@ -272,6 +277,7 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   // The moved statements of the Formatted Equations window, when the
   // document has any; a damaged block loses only the moves.
   if (pos < size) UnpackFormattedOffsets(data, size, pos);
+  FinishDiagramRead();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "documents/documents_state.h"
 
+#include "diagram/diagram_model.h"
 #include "documents/defaults_file.h"
 #include "documents/document_files.h"
 #include "documents/document_text.h"
@@ -12,16 +13,13 @@ namespace voq {
 
 std::vector<std::vector<uint8_t>> WindowLayoutEntries;
 int16_t WindowLayoutActive = 1;
-std::vector<uint8_t> DiagramEntrySection;
-std::vector<uint8_t> DiagramObjectSection;
 std::vector<std::string> CustomColors;
 bool PrinterLandscape = false;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();
   WindowLayoutActive = 1;
-  DiagramEntrySection.clear();
-  DiagramObjectSection.clear();
+  DisposeDiagramDocument();
 }
 
 void ResetDocumentsState() {

@@ -1,9 +1,9 @@
 #pragma once
 // What a document carries for windows whose models this program does not
 // build yet, kept as the file gave it so that opening and saving a document
-// loses none of it: the window layout entries, the Diagram window's two
-// sections, and the colour dialog's custom colours. Also the printer
-// orientation the header records, which the host injects.
+// loses none of it: the window layout entries and the colour dialog's
+// custom colours. Also the printer orientation the header records, which
+// the host injects.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,12 +17,6 @@ inline constexpr const char* kDocumentVersion = "6.462";
 // and the active-window word. Empty entries: no document layout was read.
 extern std::vector<std::vector<uint8_t>> WindowLayoutEntries;
 extern int16_t WindowLayoutActive;
-
-// The Diagram window's entry section (picture block, int16 E and the
-// entries) and its object list (int16 G and the objects), byte for byte as
-// read; empty while the diagram is the reset one.
-extern std::vector<uint8_t> DiagramEntrySection;
-extern std::vector<uint8_t> DiagramObjectSection;
 
 // The colour dialog's custom colours, each "name=hex" as the dialog keeps it.
 extern std::vector<std::string> CustomColors;

@@ -7,6 +7,7 @@
 
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "diagram/qt/diagram_form.h"
 #include "model/program_units.h"
 #include "shell/shell_state.h"
 #include "model/solve_session.h"
@@ -174,6 +175,29 @@ void TCalculateMenu::SetUncertColWidths() {
     table->Grid().SetUncertColWidths();
     table->Refresh();
   }
+}
+
+bool TCalculateMenu::CommitDiagramInput() {
+  TDiagramForm* form = DiagramFormWindow();
+  return form == nullptr || form->UnloadHide();
+}
+
+bool TCalculateMenu::DiagramHasInput() {
+  TDiagramForm* form = DiagramFormWindow();
+  return form != nullptr && form->HasInput();
+}
+
+bool TCalculateMenu::DiagramHasInputOrOutput() {
+  TDiagramForm* form = DiagramFormWindow();
+  return form != nullptr && form->HasInputorOutput();
+}
+
+void TCalculateMenu::ActivateDiagram() {
+  if (TDiagramForm* form = DiagramFormWindow()) form->FormActivate();
+}
+
+void TCalculateMenu::RepaintDiagram() {
+  if (TDiagramForm* form = DiagramFormWindow()) form->Repaint();
 }
 
 void TCalculateMenu::RepaintEquations() {

@@ -58,6 +58,12 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   void BringDebugWindowToFront() override;
   // The Arrays table rebuilt after a solution (tables/arrays_table.h).
   void ShowArraysTable(bool bringToFront) override;
+  // The Diagram window's part (nothing when it does not exist).
+  bool CommitDiagramInput() override;
+  bool DiagramHasInput() override;
+  bool DiagramHasInputOrOutput() override;
+  void ActivateDiagram() override;
+  void RepaintDiagram() override;
 
  private:
   // The Solution window, made when first needed.

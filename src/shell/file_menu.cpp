@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "shell/diagram_window.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -161,6 +162,8 @@ bool TFileMenu::ReadaFile(const std::string& name) {
   // its changes as they were: a later Save writes that document, not over
   // the file that failed.
   if (!ReadDocumentFile(name, false)) return false;
+  // The Diagram window's values are brought up to date at once.
+  DiagramUpdateAfterRead();
   DeleteAutoSaveCopy();
   window_.FileName = name;
   DocumentUnchanged = true;

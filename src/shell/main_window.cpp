@@ -30,6 +30,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/program_flags.h"
+#include "diagram/qt/diagram_form.h"
 #include "documents/defaults_file.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -580,6 +581,14 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
     if (plot != nullptr && plot->isVisible() && mdi_->activeSubWindow() == plot && widget != nullptr &&
         (widget == plot || plot->isAncestorOf(widget))) {
       plot->CommitFocusedEdit();
+      return true;
+    }
+  }
+  // Tab in the Diagram window moves among its inputs and goes no further.
+  if (key->key() == Qt::Key_Tab && !DialogOpen) {
+    auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
+    if (diagram != nullptr && diagram->isVisible()) {
+      diagram->RespondtoTabKey();
       return true;
     }
   }

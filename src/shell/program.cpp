@@ -34,6 +34,8 @@
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/table_windows.h"
+#include "diagram/qt/diagram_form.h"
+#include "shell/diagram_window.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "shell/single_copy.h"
@@ -73,6 +75,11 @@ int RunProgram(int argc, char** argv) {
   // The Plot window, made hidden; the Plot Window tool button shows it.
   TPlotWindows plotWindows(window);
   host.Documents = &tableWindows;
+  // The Diagram window, made hidden: the equation reader's inputs and the
+  // problem summary's count come from it.
+  TDiagramWindows diagramWindows(window);
+  host.Diagram = &diagramWindows.Form()->Inputs();
+  host.Summary = &diagramWindows.Form()->Summary();
   host.Directives = &tableWindows;
   // The solve sequence's Arrays table reaches its window through this.
   TArraysWindow arraysWindow(tableWindows, &window);

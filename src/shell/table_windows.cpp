@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include "diagram/qt/diagram_form.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -324,6 +325,10 @@ void TTableWindows::ShowTableWindow(int32_t kind) {
   if (table == nullptr) return;
   table->Refresh();
   window_.ShowAndFocus(TableKindToWindowTag(kind));
+}
+
+void TTableWindows::ResetDiagramWindow() {
+  if (TDiagramForm* form = DiagramFormWindow()) form->ResetWindow();
 }
 
 void TTableWindows::ResetResultWindows() {

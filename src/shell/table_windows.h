@@ -62,6 +62,8 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   void CloseTableWindows() override;
   // DocumentWindows: the Residuals window hidden, the Debug window freed.
   void ResetResultWindows() override;
+  // The Diagram window hidden and emptied.
+  void ResetDiagramWindow() override;
   // DocumentWindows: the settings of later parts back to their defaults
   // (the Insert/Modify Array dialog's place, size and last array name).
   void ResetOtherSettings() override;

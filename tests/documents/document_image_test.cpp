@@ -12,6 +12,7 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/string_constants.h"
+#include "diagram/diagram_model.h"
 #include "documents/diagram_section.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
@@ -195,8 +196,46 @@ class DocumentImageTest : public testing::TableTest {
       }
     }
     ASSERT_TRUE(formatted);
-    DiagramEntrySection = HandBuiltDiagramEntries(VariableIndex("T"), VariableIndex("x"));
-    DiagramObjectSection = HandBuiltDiagramObjects();
+    LoadHandBuiltDiagram();
+  }
+
+  // The hand-built sections read into the diagram's model; the background
+  // picture becomes a picture object as after a document read.
+  void LoadHandBuiltDiagram() {
+    const std::vector<uint8_t> entries = HandBuiltDiagramEntries(VariableIndex("T"), VariableIndex("x"));
+    const std::vector<uint8_t> objects = HandBuiltDiagramObjects();
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(entries.data(), entries.size(), pos));
+    ASSERT_EQ(pos, entries.size());
+    pos = 0;
+    ASSERT_TRUE(ReadDiagramObjectSection(objects.data(), objects.size(), pos));
+    ASSERT_EQ(pos, objects.size());
+    FinishDiagramRead();
+  }
+
+  // What the hand-built diagram holds, after any number of saves and reads.
+  void ExpectHandBuiltDiagram() {
+    ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
+    const TDiagramItemRecord& input = *MainDiagram.ItemList[0];
+    EXPECT_EQ(input.Kind, kDiagramInputItem);
+    EXPECT_EQ(input.VarIndex, VariableIndex("T"));
+    ASSERT_NE(input.Control, nullptr);
+    EXPECT_EQ(input.Control->Entries, (std::vector<std::string>{"Low//1", "Mid//2.5", "High//4"}));
+    EXPECT_EQ(MainDiagram.ItemList[1]->VarIndex, VariableIndex("x"));
+    EXPECT_EQ(MainDiagram.ItemList[2]->Text, "a note");
+    EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u);
+    EXPECT_EQ(MainDiagram.HotAreaList.size(), 2u) << "the hot area and its picture entry";
+    EXPECT_EQ(MainDiagram.HelpButtons.size(), 1u);
+    ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
+    const TGraphicObjectRecord& group = MainDiagram.ObjectList[0];
+    ASSERT_NE(group.GroupItems, nullptr);
+    ASSERT_EQ(group.GroupItems->Objects.size(), 2u);
+    EXPECT_EQ(group.GroupItems->Objects[1].Picture, (std::vector<uint8_t>{'W', 'M', 'F', 0}));
+    // The background picture (254 x 127 hundredths of a millimetre): 10 x 5.
+    const TGraphicObjectRecord& picture = MainDiagram.ObjectList[1];
+    EXPECT_EQ(picture.ObjectKind, 3);
+    EXPECT_EQ(picture.ObjectRect, (TSmallRect{0, 0, 10, 5}));
+    EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
   }
 
   TDocumentReadResult ReadBack(const std::vector<uint8_t>& image) {
@@ -290,8 +329,7 @@ TEST_F(DocumentImageTest, RichDocumentRoundTripsByteForByte) {
   ASSERT_EQ(LocalFormatList.size(), 1u);
   EXPECT_EQ(LocalFormatList[0]->UpperName, "F");
   EXPECT_EQ(LocalFormatList[0]->Digits, 3);
-  EXPECT_EQ(DiagramEntrySection, HandBuiltDiagramEntries(VariableIndex("T"), VariableIndex("x")));
-  EXPECT_EQ(DiagramObjectSection, HandBuiltDiagramObjects());
+  ExpectHandBuiltDiagram();
 
   // Saved again before any compile: the same bytes.
   EXPECT_EQ(FirstDifference(WriteDocumentImage(read.Text), first), std::string::npos) << first.size();
@@ -373,13 +411,14 @@ TEST_F(DocumentImageTest, AFailedReadLeavesNoDiagramOfTheDocumentBefore) {
   BuildRichDocument();
   const std::vector<uint8_t> image = WriteDocumentImage(text);
   ReadBack(image);
-  ASSERT_FALSE(DiagramEntrySection.empty());
+  ASSERT_FALSE(MainDiagram.ItemList.empty());
   // The next document ends inside its tables: the diagram is the reset one.
   const std::vector<uint8_t> part(image.begin(), image.begin() + 3000);
   ScopedPlatform scripted{platform};
   const TDocumentReadResult read = ReadDocumentImage(part.data(), part.size());
   EXPECT_GT(read.FailedSection, 4);
-  EXPECT_TRUE(DiagramEntrySection.empty());
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(MainDiagram.ObjectList.empty());
   EXPECT_TRUE(WindowLayoutEntries.empty());
 }
 
@@ -424,7 +463,7 @@ TEST_F(DocumentImageTest, TheNextDocumentSavesNothingOfTheOneBefore) {
     SCOPED_TRACE(fileNew ? "File > New" : "the next document read");
     ASSERT_TRUE(ReadDocumentFile(rich, false));
     ASSERT_EQ(PlotList.size(), 2u);
-    ASSERT_FALSE(DiagramEntrySection.empty());
+    ASSERT_FALSE(MainDiagram.ItemList.empty());
     ASSERT_FALSE(WindowLayoutEntries.empty());
     if (fileNew) {
       ResetDocument();
@@ -436,8 +475,9 @@ TEST_F(DocumentImageTest, TheNextDocumentSavesNothingOfTheOneBefore) {
     if (fileNew) {
       // The reset diagram and the default layout are written for a document
       // that brought none.
-      EXPECT_TRUE(DiagramEntrySection.empty());
-      EXPECT_TRUE(DiagramObjectSection.empty());
+      EXPECT_TRUE(MainDiagram.ItemList.empty());
+      EXPECT_TRUE(MainDiagram.ObjectList.empty());
+      EXPECT_TRUE(MainDiagram.HotAreaList.empty());
       EXPECT_TRUE(WindowLayoutEntries.empty());
     }
     EXPECT_FALSE(TableLists[1]);
@@ -606,11 +646,8 @@ TEST_F(DocumentImageTest, PurgingKeepsUsedShownAndTabulatedVariables) {
   main->Variable(VariableIndex("T"))->Uncertainty = 0.1L;
   ASSERT_NE(MakeParametric({"column"}, 2), nullptr);
   // An input of "shown", an output of a number no variable has.
-  DiagramEntrySection.clear();
-  Put32(DiagramEntrySection, 0);
-  Put16(DiagramEntrySection, 2);
-  Entry(DiagramEntrySection, 1, shown, 0, "1");
-  Entry(DiagramEntrySection, 2, 99, 0, "y");
+  NewDiagramText("1", kDiagramInputItem, 0)->VarIndex = int16_t(shown);
+  NewDiagramText("y", kDiagramOutputItem, 0)->VarIndex = 99;
 
   const std::vector<int16_t> numbers = PurgedVariableNumbers();
   const std::vector<uint8_t> image = WriteDocumentImage("x = T + P", true);
@@ -628,6 +665,8 @@ TEST_F(DocumentImageTest, PurgingKeepsUsedShownAndTabulatedVariables) {
   EXPECT_EQ(TableForms[1]->Columns->VariableIndex, newColumn);
   // The input shows its variable's new number; the output became a text.
   EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{FindVariable("shown")}));
+  ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(MainDiagram.ItemList[1]->Kind, kDiagramTextItem);
 }
 
 TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
@@ -724,7 +763,7 @@ TEST(DiagramSection, DamagedSectionsAreRefused) {
     pos = 0;
     EXPECT_FALSE(ReadDiagramEntrySection(bytes.data(), bytes.size(), pos));
     EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-    EXPECT_TRUE(DiagramEntrySection.empty());
+    EXPECT_TRUE(MainDiagram.ItemList.empty());
   }
 }
 

@@ -1,0 +1,42 @@
+#include "shell/diagram_window.h"
+
+#include <QMdiArea>
+
+#include "core/program_flags.h"
+#include "diagram/diagram_inputs.h"
+#include "diagram/qt/diagram_form.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace voq {
+
+TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
+  form_ = EnsureDiagramForm(window_.MdiArea());
+  WindowList[kDiagramWindow] = form_;
+  TDiagramForm* form = form_;
+  QObject::connect(form, &QObject::destroyed, [form] {
+    if (WindowList[kDiagramWindow] == form) WindowList[kDiagramWindow] = nullptr;
+  });
+  window_.SetHandler("DiagramWindow1", [this] { ShowDiagramWindow(); });
+  window_.SetHandler("DiagramWindowButton1", [this] { ShowDiagramWindow(); });
+}
+
+void TDiagramWindows::ShowDiagramWindow() {
+  if (form_ == nullptr || !form_->UnloadHide()) return;
+  form_->Show();
+  form_->raise();
+  if (QMdiArea* area = form_->mdiArea()) area->setActiveSubWindow(form_);
+  form_->FormActivate();
+}
+
+void DiagramUpdateAfterRead() {
+  LenientCompile = true;
+  DoDiagramUpdate();
+  LenientCompile = false;
+  if (TDiagramForm* form = DiagramFormWindow()) {
+    if (form->IsShown) form->FormActivate();
+    form->Repaint();
+  }
+}
+
+}  // namespace voq

@@ -1,0 +1,114 @@
+// The Diagram window in the program: a document read refreshes its values
+// at once, Tab pressed in the program reaches it through the main window's
+// key hook, the problem summary counts its inputs, and File > New leaves
+// it empty.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "../../shell/qt_app.h"
+#include "core/calc_state.h"
+#include "diagram/diagram_inputs.h"
+#include "diagram/qt/diagram_form.h"
+#include "documents/document_image.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
+#include "session/compile_driver.h"
+#include "shell/diagram_window.h"
+#include "shell/equations_form.h"
+#include "shell/file_menu.h"
+#include "shell/main_window.h"
+#include "shell/table_windows.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram");
+  QtPlatform platform;
+  {
+    TVOQ_D window;
+    window.InstallHostServices(platform);
+    platform.SetScriptedAnswer(kResultNo);  // File > New: the changes are not saved
+    window.FormCreate(dir);
+    window.resize(900, 650);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TTableWindows tables(window);
+    TDiagramWindows diagrams(window);
+    TFileMenu files(window);
+    SetDocumentWindows(&tables);
+    SetDiagramInputs(&diagrams.Form()->Inputs());
+    SetProblemSummaryEnvironment(&diagrams.Form()->Summary());
+    TDiagramForm* form = diagrams.Form();
+    ASSERT_EQ(WindowList[kDiagramWindow], form);
+
+    // "y = 2*x" with an input x = 4 and an output y, saved with the
+    // Diagram window shown.
+    const std::string text = "y = 2*x";
+    window.EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
+    CheckOnlyMode = true;
+    EquationsCompiled = false;
+    CompileEquations(false, false);
+    CheckOnlyMode = false;
+    ASSERT_EQ(CalcErrorCode, 0);
+    CurrentProgramUnit = MainProgramUnit;
+    TDiagramItemRecord* x = NewDiagramText("4", kDiagramInputItem, 0);
+    x->VarIndex = int16_t(FindVariable("x"));
+    x->Value = 4;
+    x->Pending = 0;
+    TDiagramItemRecord* y = NewDiagramText("", kDiagramOutputItem, 0);
+    y->VarIndex = int16_t(FindVariable("y"));
+    y->Pending = 0;
+    diagrams.ShowDiagramWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    const std::string path = dir + "/doubling.voq";
+    ASSERT_TRUE(WriteDocumentBinary(path, text));
+
+    ASSERT_TRUE(files.ReadaFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the layout shows it again";
+    ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
+    x = MainDiagram.ItemList[0].get();
+    y = MainDiagram.ItemList[1].get();
+    // y = 2 x = 8 (by hand) right after the read; no solution yet: grey.
+    EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "8" + char(1));
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_FALSE(EquationsCompiled);
+    EXPECT_EQ(SummaryEnvironment().DiagramInputCount(), 1);
+    EXPECT_TRUE(SummaryEnvironment().DiagramShown());
+
+    // Tab in the program: the main window's hook gives it to the Diagram
+    // window, which opens the edit box over x.
+    window.MdiArea()->setActiveSubWindow(form);
+    form->View()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.MdiArea()->activeSubWindow() == form; }, 5000));
+    QTest::keyClick(form->View(), Qt::Key_Tab);
+    EXPECT_EQ(MainDiagram.EditItem, x);
+    EXPECT_TRUE(form->EditBox()->isVisible());
+
+    // File > New: the Diagram window is hidden and empty.
+    window.Action("New1")->trigger();
+    EXPECT_TRUE(MainDiagram.ItemList.empty());
+    EXPECT_FALSE(form->IsShown);
+    EXPECT_FALSE(form->HasInput());
+    EXPECT_EQ(SummaryEnvironment().DiagramInputCount(), 0);
+    SetDocumentWindows(nullptr);
+    SetDiagramInputs(nullptr);
+    SetProblemSummaryEnvironment(nullptr);
+  }
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace voq

@@ -1,0 +1,428 @@
+#include "documents/diagram_section.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "core/message_ids.h"
+#include "diagram/diagram_model.h"
+#include "documents/document_image.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "session/engine.h"
+#include "tables/table_fixture.h"
+
+namespace voq {
+namespace diagram_section_test {
+
+void Put16(std::vector<uint8_t>& out, int32_t v) {
+  out.push_back(uint8_t(v & 0xFF));
+  out.push_back(uint8_t((v >> 8) & 0xFF));
+}
+void Put32(std::vector<uint8_t>& out, int32_t v) {
+  for (int k = 0; k < 4; ++k) out.push_back(uint8_t((uint32_t(v) >> (8 * k)) & 0xFF));
+}
+int32_t Int16At(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] | (b[at + 1] << 8)); }
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
+  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+// A kept entry as a document holds it: the head with kind, word 1, word 3
+// and word 61, then the text (and for a hot-area picture its block).
+TDiagramKeptEntry Kept(uint8_t kind, int32_t word1, int32_t window, const std::string& text,
+                       const std::vector<uint8_t>& after = {}) {
+  TDiagramKeptEntry e(kDiagramEntryHeadSize, 0);
+  e[0] = kind;
+  e[1] = uint8_t(word1);
+  e[61] = uint8_t(window);
+  e[62] = uint8_t(window >> 8);
+  e[19] = 40;
+  e[73] = uint8_t(text.size());
+  e.push_back(uint8_t(text.size()));
+  e.insert(e.end(), text.begin(), text.end());
+  e.insert(e.end(), after.begin(), after.end());
+  return e;
+}
+
+std::vector<uint8_t> PictureBlock(const std::vector<uint8_t>& bits) {
+  std::vector<uint8_t> b;
+  Put32(b, 16);
+  Put16(b, 8);
+  Put16(b, 508);
+  Put16(b, 254);
+  Put16(b, 0);
+  Put32(b, int32_t(bits.size()));
+  b.insert(b.end(), bits.begin(), bits.end());
+  return b;
+}
+
+// The hot area n's entries: the area, its navigation buttons, its picture
+// when it has one, and its Calculate button.
+std::vector<TDiagramKeptEntry> HotArea(int32_t n, bool picture) {
+  std::vector<TDiagramKeptEntry> out;
+  out.push_back(Kept(0, 0, -1, "Area " + std::to_string(n)));
+  out.push_back(Kept(0, 0, -3, std::string("Down") + char(1) + "Up"));
+  if (picture) out.push_back(Kept(0, 0, -2, "DOC_" + std::to_string(n) + ".WMF", PictureBlock({1, 2, 3})));
+  out.push_back(Kept(3, 0, n, "Calculate"));
+  return out;
+}
+
+struct TSections {
+  std::vector<uint8_t> entries;
+  std::vector<uint8_t> objects;
+};
+
+TSections WriteBoth() {
+  TSections s;
+  WriteDiagramEntrySection(s.entries);
+  WriteDiagramObjectSection(s.objects);
+  return s;
+}
+
+bool ReadBoth(const TSections& s) {
+  size_t pos = 0;
+  if (!ReadDiagramEntrySection(s.entries.data(), s.entries.size(), pos) || pos != s.entries.size()) return false;
+  pos = 0;
+  return ReadDiagramObjectSection(s.objects.data(), s.objects.size(), pos) && pos == s.objects.size();
+}
+
+// Items of every kind, a drop-down, a group with an item, a picture object,
+// a formatted-text object, a hot area with a picture and one without, a
+// plot, a link and a print button.
+void BuildFullDiagram() {
+  TDiagramItemRecord* text = NewDiagramText("Inlet \\u2\\", kDiagramTextItem, 0);
+  text->Pending = 0;
+  text->FillColor = 0x0080FF;
+  text->TextColor = 0x102030;
+  text->Framed = 1;
+  TDiagramItemRecord* input = NewDiagramText("", kDiagramInputItem, 0);
+  input->VarIndex = 1;
+  input->Pending = 0;
+  input->ChoiceIndex = 2;
+  input->Control = std::make_shared<TDiagramDropDown>();
+  input->Control->Entries = {"Low//T = 1", "Mid//T = 2.5", "High"};
+  TDiagramItemRecord* output = NewDiagramText("", kDiagramOutputItem, 1);
+  output->VarIndex = 2;
+  output->Pending = 0;
+
+  TGraphicObjectRecord box;
+  box.ObjectKind = 1;
+  box.ObjectRect = {10, 10, 90, 60};
+  box.FillStyle = 1;
+  box.FillColor = 0x00FFFF;
+  TGraphicObjectRecord group;
+  group.ObjectKind = 0;
+  group.ObjectRect = {0, 0, 100, 100};
+  group.GroupItems = std::make_shared<TDiagramGroup>();
+  TGraphicObjectRecord line;
+  line.ObjectRect = {1, 2, 30, 40};
+  group.GroupItems->Objects.push_back(line);
+  auto member = std::make_unique<TDiagramItemRecord>();
+  member->Kind = kDiagramOutputItem;
+  member->VarIndex = 1;
+  member->Text = "member";
+  group.GroupItems->Items.push_back(std::move(member));
+  TGraphicObjectRecord picture;
+  picture.ObjectKind = 3;
+  picture.ObjectRect = {100, 0, 150, 40};
+  picture.Picture = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  TGraphicObjectRecord rich;
+  rich.ObjectKind = 5;
+  rich.ObjectRect = {0, 120, 200, 180};
+  rich.RichText = std::make_shared<TDiagramRichText>();
+  rich.RichText->Stream = {'{', '\\', 'r', 't', 'f', '1', '}'};
+  MainDiagram.ObjectList = {box, group, picture, rich};
+
+  for (const auto& e : HotArea(1, true)) MainDiagram.HotAreaList.push_back(e);
+  for (const auto& e : HotArea(2, false)) MainDiagram.HotAreaList.push_back(e);
+  MainDiagram.ButtonList = {Kept(4, 1, 0, "Plot 1"), Kept(7, 2, 1, std::string("Go") + char(1) + "x.voq"),
+                            Kept(9, 0, 2, "Print")};
+  MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, std::string("Help") + char(1) + "ref1"));
+  MainDiagram.HelpButtons.push_back(Kept(6, 0, 2, std::string("Help") + char(1)));
+}
+
+TEST(DiagramSectionModel, NoBackgroundPictureWritesTheMarkerAlone) {
+  std::vector<uint8_t> out;
+  WriteDiagramEntrySection(out);
+  EXPECT_EQ(Int32At(out, 0), 0);
+  EXPECT_EQ(Int16At(out, 4), 4) << "the reset diagram's four buttons follow at once";
+  // A picture still waiting for its first drawing is not stored either.
+  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  MainDiagram.BackgroundPicture->Bits = {1, 2, 3};
+  DiagramRedrawPending = true;
+  std::vector<uint8_t> pending;
+  WriteDiagramEntrySection(pending);
+  EXPECT_EQ(pending, out);
+  DiagramRedrawPending = false;
+  std::vector<uint8_t> drawn;
+  WriteDiagramEntrySection(drawn);
+  EXPECT_EQ(Int32At(drawn, 0), 16);
+  EXPECT_EQ(drawn.size(), out.size() + 12 + 3);
+}
+
+TEST(DiagramSectionModel, ADropDownAddsItsChoicesAsEntries) {
+  std::vector<uint8_t> before;
+  WriteDiagramEntrySection(before);
+  TDiagramItemRecord* input = NewDiagramText("ignored", kDiagramInputItem, 0);
+  input->VarIndex = 3;
+  input->ChoiceIndex = 1;
+  input->Control = std::make_shared<TDiagramDropDown>();
+  input->Control->Entries = {"a//1", "b//2", "c"};
+  std::vector<uint8_t> out;
+  WriteDiagramEntrySection(out);
+  EXPECT_EQ(Int16At(out, 4), Int16At(before, 4) + 4);
+  // The item follows Calculate, Save and Load.
+  size_t at = 6;
+  for (int k = 0; k < 3; ++k) at += kDiagramEntryHeadSize + size_t(Int16At(out, at + 73)) + 1;
+  EXPECT_EQ(out[at], 1);
+  EXPECT_NE(Int32At(out, at + 5), 0) << "the drop-down flag";
+  EXPECT_EQ(Int16At(out, at + 3), 1);
+  EXPECT_EQ(Int16At(out, at + 65), 3);
+  EXPECT_EQ(Int16At(out, at + 73), 1);
+  EXPECT_EQ(out[at + 75], 1);
+  EXPECT_EQ(out[at + 76], '1');
+  at += kDiagramEntryHeadSize + 2;
+  // The first choice: left -100, word 27 -100, hidden, word 73 = L + 1.
+  EXPECT_EQ(out[at], 0);
+  EXPECT_EQ(Int16At(out, at + 19), -100);
+  EXPECT_EQ(Int16At(out, at + 21), 0);
+  EXPECT_EQ(Int16At(out, at + 27), -100);
+  EXPECT_EQ(out[at + 67], 1);
+  EXPECT_EQ(Int16At(out, at + 73), 4 + 1);
+  EXPECT_EQ(std::string(out.begin() + std::ptrdiff_t(at) + 76, out.begin() + std::ptrdiff_t(at) + 80), "a//1");
+  EXPECT_EQ(out[at + 80], 0) << "one byte more";
+
+  ResetDiagramState();
+  size_t pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos));
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries, (std::vector<std::string>{"a//1", "b//2", "c"}));
+  EXPECT_EQ(MainDiagram.ItemList[0]->ChoiceIndex, 1);
+}
+
+TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
+  struct Case {
+    bool picture;
+    int32_t entries;  // with the hot area's Help entry
+  };
+  for (const Case c : {Case{true, 5}, Case{false, 4}}) {
+    ResetDiagramState();
+    std::vector<uint8_t> before;
+    WriteDiagramEntrySection(before);
+    MainDiagram.HotAreaList = HotArea(1, c.picture);
+    MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, "Help"));
+    std::vector<uint8_t> out;
+    WriteDiagramEntrySection(out);
+    EXPECT_EQ(Int16At(out, 4) - Int16At(before, 4), c.entries) << c.picture;
+    ResetDiagramState();
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos)) << c.picture;
+    EXPECT_EQ(pos, out.size());
+    EXPECT_EQ(MainDiagram.HotAreaList, HotArea(1, c.picture));
+  }
+}
+
+TEST(DiagramSectionModel, AFullDiagramRoundTripsByteForByte) {
+  BuildFullDiagram();
+  const TSections first = WriteBoth();
+  ResetDiagramState();
+  ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
+  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "Inlet \\u2\\");
+  EXPECT_EQ(MainDiagram.ItemList[0]->FillColor, 0x0080FF);
+  EXPECT_EQ(MainDiagram.ItemList[0]->TextColor, 0x102030);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Right, 9999) << "measured at the first drawing";
+  EXPECT_EQ(MainDiagram.ItemList[2]->WindowNumber, 1);
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 4u);
+  ASSERT_NE(MainDiagram.ObjectList[1].GroupItems, nullptr);
+  ASSERT_EQ(MainDiagram.ObjectList[1].GroupItems->Items.size(), 1u);
+  EXPECT_EQ(MainDiagram.ObjectList[1].GroupItems->Items[0]->Text, "member");
+  EXPECT_EQ(MainDiagram.ObjectList[2].Picture.size(), 8u);
+  ASSERT_NE(MainDiagram.ObjectList[3].RichText, nullptr);
+  EXPECT_EQ(MainDiagram.ObjectList[3].RichText->Stream.size(), 7u);
+  EXPECT_EQ(MainDiagram.ButtonList.size(), 3u);
+  EXPECT_EQ(MainDiagram.HelpButtons.size(), 3u);
+  const TSections second = WriteBoth();
+  EXPECT_EQ(second.entries, first.entries);
+  EXPECT_EQ(second.objects, first.objects);
+  EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{1, 2, 1})) << "the group's member counts too";
+}
+
+// A picture whose memory cannot be had ends the section with 777, and the
+// document's read stops there: no later section is read from the wrong
+// place.
+bool RefuseEverything(size_t) { return false; }
+
+class DiagramDocumentTest : public testing::TableTest {
+ protected:
+  void TearDown() override {
+    SetDiagramPictureAllocationProbe(nullptr);
+    SetDecimalSeparator('.');
+    TableTest::TearDown();
+  }
+  TDocumentReadResult ReadBack(const std::vector<uint8_t>& image) {
+    ResetEngineState();
+    ScopedPlatform scripted{platform};
+    SetEquationsEditor(&editor);
+    return ReadDocumentImage(image.data(), image.size());
+  }
+};
+
+TEST_F(DiagramDocumentTest, APictureWithoutMemoryEndsTheReadWith777) {
+  CompileOnly("a = 1");
+  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  MainDiagram.BackgroundPicture->MappingMode = 8;
+  MainDiagram.BackgroundPicture->Bits = {9, 9, 9, 9};
+  DiagramRedrawPending = false;
+  NewDiagramText("kept?", kDiagramTextItem, 0)->Pending = 0;
+  const std::vector<uint8_t> image = WriteDocumentImage("a = 1");
+
+  SetDiagramPictureAllocationProbe(&RefuseEverything);
+  const TDocumentReadResult read = ReadBack(image);
+  EXPECT_TRUE(read.Read);
+  EXPECT_EQ(read.FailedSection, 13);
+  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_EQ(MessageArgs[1], "777");
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+
+  // With memory the picture becomes a picture object of the main diagram.
+  SetDiagramPictureAllocationProbe(nullptr);
+  const TDocumentReadResult again = ReadBack(image);
+  EXPECT_EQ(again.FailedSection, 0);
+  EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& object = MainDiagram.ObjectList[0];
+  EXPECT_EQ(object.ObjectKind, 3);
+  EXPECT_EQ(PictureFormatOf(object.Picture), TPictureFormat::PlaceableMetafile);
+  ASSERT_EQ(object.Picture.size(), 22u + 4u);
+  EXPECT_EQ(object.Picture[22], 9);
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "kept?");
+}
+
+TEST_F(DiagramDocumentTest, PurgingKeepsTheItemsVariablesAndRenumbersThem) {
+  CompileOnly("a = 1\r\nb = a + 1");
+  CurrentProgramUnit = MainProgramUnit;
+  AddVariable("unused");
+  AddVariable("onlyshown");
+  AddVariable("ingroup");
+  for (const char* name : {"unused", "onlyshown", "ingroup"})
+    MainProgramUnit->Variable(VariableIndex(name))->UnknownPosition = 0;
+  const int32_t shown = VariableIndex("onlyshown");
+  const int32_t grouped = VariableIndex("ingroup");
+  ASSERT_LT(VariableIndex("unused"), shown);
+  NewDiagramText("", kDiagramInputItem, 0)->VarIndex = int16_t(shown);
+  TGraphicObjectRecord group;
+  group.GroupItems = std::make_shared<TDiagramGroup>();
+  auto member = std::make_unique<TDiagramItemRecord>();
+  member->Kind = kDiagramOutputItem;
+  member->VarIndex = int16_t(grouped);
+  group.GroupItems->Items.push_back(std::move(member));
+  MainDiagram.ObjectList.push_back(group);
+
+  const std::vector<int16_t> numbers = PurgedVariableNumbers();
+  ASSERT_GT(numbers[size_t(shown)], 0);
+  ASSERT_GT(numbers[size_t(grouped)], 0);
+  EXPECT_EQ(numbers[size_t(shown)], shown - 1) << "the unused variable before it went";
+  const std::vector<uint8_t> image = WriteDocumentImage("a = 1\r\nb = a + 1", true);
+  ASSERT_EQ(ReadBack(image).FailedSection, 0);
+  CurrentProgramUnit = MainProgramUnit;
+  EXPECT_EQ(FindVariable("unused"), 0);
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->VarIndex, FindVariable("onlyshown"));
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  ASSERT_NE(MainDiagram.ObjectList[0].GroupItems, nullptr);
+  EXPECT_EQ(MainDiagram.ObjectList[0].GroupItems->Items[0]->VarIndex, FindVariable("ingroup"));
+}
+
+TEST_F(DiagramDocumentTest, InputItemsTakeTheirVariablesAfterTheRead) {
+  CompileOnly("y = 2*x");
+  const int32_t x = VariableIndex("x");
+  MainProgramUnit->Variable(x)->Value = 4;
+  MainProgramUnit->Variable(x)->Style = 1;  // fixed, 2 digits
+  MainProgramUnit->Variable(x)->Digits = 2;
+  TDiagramItemRecord* input = NewDiagramText("stale", kDiagramInputItem, 0);
+  input->VarIndex = int16_t(x);
+  input->Value = 4;
+  const std::vector<uint8_t> image = WriteDocumentImage("y = 2*x");
+  ASSERT_EQ(ReadBack(image).FailedSection, 0);
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Value, 4);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "4.00");
+}
+
+// Lengths read from a file are checked against their fields and the bytes
+// left; a choice's value follows the system's decimal separator; texts of
+// old files lose their "\n" escapes.
+TEST(DiagramSectionModel, UntrustedEntriesAndOldTexts) {
+  auto section = [](uint8_t kind, int32_t length, const std::string& text) {
+    std::vector<uint8_t> out;
+    Put32(out, 0);
+    Put16(out, 1);
+    std::vector<uint8_t> head(kDiagramEntryHeadSize, 0);
+    head[0] = kind;
+    head[73] = uint8_t(length);
+    head[74] = uint8_t(length >> 8);
+    out.insert(out.end(), head.begin(), head.end());
+    out.push_back(uint8_t(std::min<size_t>(text.size(), 255)));
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+  };
+  const std::string long300(300, 'a');
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case refused[] = {
+      {"item text above 255", section(0, 300, long300)},
+      {"negative length", section(0, -5, "")},
+      {"text past the end", section(0, 40, "short")},
+      {"kept entry above 256", section(4, 400, std::string(400, 'b'))},
+  };
+  for (const Case& c : refused) {
+    ResetDiagramState();
+    CalcErrorCode = 0;
+    size_t pos = 0;
+    EXPECT_FALSE(ReadDiagramEntrySection(c.bytes.data(), c.bytes.size(), pos)) << c.what;
+    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << c.what;
+    EXPECT_EQ(MessageArgs[1], "100") << c.what;
+    EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u) << c.what << ": the diagram before stays";
+  }
+
+  const std::vector<uint8_t> old = section(0, 8, "a\\nb\\nc\\");
+  size_t pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(old.data(), old.size(), pos, true));
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a\\b\\c\\");
+  pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(old.data(), old.size(), pos, false));
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a\\nb\\nc\\");
+}
+
+TEST(DiagramSectionModel, ChoiceValuesFollowTheDecimalSeparator) {
+  ResetDiagramState();
+  TDiagramItemRecord* input = NewDiagramText("", kDiagramInputItem, 0);
+  input->Control = std::make_shared<TDiagramDropDown>();
+  input->Control->Entries = {"Half//x = 0.5", "Pair 1.5//y = 2.5; z = 3"};
+  std::vector<uint8_t> out;
+  WriteDiagramEntrySection(out);
+  const char saved = SavedDecimalSeparator;
+  SavedDecimalSeparator = '.';
+  SetDecimalSeparator(',');
+  size_t pos = 0;
+  const bool ok = ReadDiagramEntrySection(out.data(), out.size(), pos);
+  SetDecimalSeparator('.');
+  SavedDecimalSeparator = saved;
+  ASSERT_TRUE(ok);
+  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
+  // Only the statements after "//" change; the shown text stays.
+  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries,
+            (std::vector<std::string>{"Half//x = 0,5", "Pair 1.5//y = 2,5: z = 3"}));
+}
+
+}  // namespace diagram_section_test
+}  // namespace voq
