@@ -492,9 +492,13 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
           brush.Style = TBrushStyle::ForwardDiagonal;
           break;
         case 4:
-        case 6:  // vertical lines: the cross until the canvas has them
-        case 7:  // horizontal lines: likewise
           brush.Style = TBrushStyle::Cross;
+          break;
+        case 6:
+          brush.Style = TBrushStyle::Vertical;
+          break;
+        case 7:
+          brush.Style = TBrushStyle::Horizontal;
           break;
         case 5:
           brush.Style = TBrushStyle::DiagonalCross;
@@ -503,19 +507,24 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
           brush.Style = TBrushStyle::Hollow;
           break;
       }
+      // A transparent shape combines with what lies beneath it.
+      canvas.SetNotXor(o.Transparent != 0);
+      const TRect n{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                    std::max(r.Top, r.Bottom)};
       if (o.ObjectKind == 1) {
-        // A rounded box (corner ShapeSize) is drawn square until the
-        // canvas rounds corners.
-        canvas.DrawPolygon({{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}}, brush);
+        canvas.DrawRoundRect(n, o.ShapeSize, o.ShapeSize, brush);
       } else {
-        canvas.DrawEllipse(r, brush);
+        canvas.DrawEllipse(n, brush);
       }
+      canvas.SetNotXor(false);
       break;
     }
     case kPictureObjectKind:
+      canvas.DrawPicture(r, o.Picture);
+      break;
     case kFormattedTextObjectKind:
-      // Pictures and formatted text show their frame until the canvas draws
-      // pictures and the formatted-text renderer exists.
+      // Formatted text shows its frame until the formatted-text renderer
+      // exists.
       canvas.FrameRect(r, kGreyText);
       break;
     default:

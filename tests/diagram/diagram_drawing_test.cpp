@@ -177,12 +177,15 @@ TEST_F(DiagramDrawingTest, ObjectsAndTheirHandles) {
   box.FillStyle = 1;
   box.FillColor = 0x00FFFF;  // 00BBGGRR: yellow
   box.LineStyle = 2;
+  box.ShapeSize = 12;
   box.Selected = 1;
   TDiagramDrawContext context(canvas);
   DrawObject(context, box, true);
   ASSERT_FALSE(canvas.Operations.empty());
   const TCanvasOperation& shape = canvas.Operations[0];
-  EXPECT_EQ(shape.Operation, TCanvasOperation::kOutlinedPolygon);
+  EXPECT_EQ(shape.Operation, TCanvasOperation::kRoundRect);
+  EXPECT_EQ(shape.Corner.X, 12) << "the corner follows ShapeSize";
+  EXPECT_FALSE(shape.NotXor);
   EXPECT_EQ(shape.PenWidth, 2) << "thick: twice the normal width";
   EXPECT_EQ(shape.Brush.Style, TBrushStyle::Solid);
   EXPECT_EQ(shape.Brush.Colour, 0xFFFF00u);
@@ -205,6 +208,37 @@ TEST_F(DiagramDrawingTest, ObjectsAndTheirHandles) {
   context.printing = true;
   DrawObject(context, line, true);
   for (const TCanvasOperation& op : canvas.Operations) EXPECT_NE(op.Operation, TCanvasOperation::kFillRect);
+}
+
+// Fill styles 6 and 7 hatch vertically and horizontally, a transparent shape
+// combines with what lies beneath, and a picture object draws its picture.
+TEST_F(DiagramDrawingTest, HatchesTransparencyAndPictures) {
+  TDiagramDrawContext context(canvas);
+  const struct {
+    int32_t fill;
+    TBrushStyle style;
+  } hatches[] = {{4, TBrushStyle::Cross}, {6, TBrushStyle::Vertical}, {7, TBrushStyle::Horizontal}};
+  for (const auto& h : hatches) {
+    canvas.Operations.clear();
+    TGraphicObjectRecord ellipse;
+    ellipse.ObjectKind = 2;
+    ellipse.ObjectRect = {60, 40, 10, 10};  // drawn from bottom right to top left
+    ellipse.FillStyle = h.fill;
+    ellipse.Transparent = 1;
+    DrawObject(context, ellipse, false);
+    ASSERT_FALSE(canvas.Operations.empty());
+    EXPECT_EQ(canvas.Operations[0].Brush.Style, h.style) << "fill " << h.fill;
+    EXPECT_TRUE(canvas.Operations[0].NotXor);
+    EXPECT_EQ(canvas.Operations[0].X, 10);
+    EXPECT_EQ(canvas.Operations[0].Y2, 40);
+  }
+  canvas.Operations.clear();
+  TGraphicObjectRecord picture;
+  picture.ObjectKind = kPictureObjectKind;
+  picture.ObjectRect = {0, 0, 40, 30};
+  DrawObject(context, picture, false);
+  ASSERT_FALSE(canvas.Operations.empty());
+  EXPECT_EQ(canvas.Operations[0].Operation, TCanvasOperation::kPicture);
 }
 
 }  // namespace
