@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "shell/calculate_menu.h"
@@ -41,42 +41,19 @@
 namespace voq {
 namespace {
 
-TVariableRecord* Var(const std::string& name) {
-  CurrentProgramUnit = MainProgramUnit;
-  const int32_t saved = CalcErrorCode;
-  const int32_t i = FindVariable(name);
-  CalcErrorCode = saved;
-  return MainProgramUnit->Variable(i);
-}
-
 // Types text into the grid's cell (row and column of the grid, from 0).
 void TypeInto(QTableWidget* table, int row, int column, const QString& text) {
   table->setCurrentCell(row, column);
   table->item(row, column)->setText(text);
 }
 
-class UncertaintyDlgTest : public ::testing::Test {
+class UncertaintyDlgTest : public testing::MainWindowTest {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_uncert");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    SetProgressView(&quietProgress_);
-    window_->show();
-  }
+  UncertaintyDlgTest() : MainWindowTest("voq_uncert") {}
   void TearDown() override {
-    window_.reset();
-    RestoreInstalledHost();
-    std::filesystem::remove_all(dir_);
+    MainWindowTest::TearDown();
     UncertaintyMode = false;
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  ProgressView quietProgress_;
-  std::unique_ptr<TVOQ_D> window_;
 };
 
 TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
