@@ -147,10 +147,7 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
   }
 }
 
-void ResetUncertaintyState() {
-  UncertaintySettings = TUncertaintySettingsRecord{};
-  dialogView = nullptr;
-}
+void ResetUncertaintyState() { UncertaintySettings = TUncertaintySettingsRecord{}; }
 
 // --- The calculation ---------------------------------------------------------------------
 

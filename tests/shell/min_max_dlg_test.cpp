@@ -26,6 +26,7 @@
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -106,6 +107,23 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   EXPECT_EQ(MinMaxSign, 1.0L);
   EXPECT_EQ(MinMaxSetup.IndependentCount, 1);  // cut to the degrees of freedom on opening
   EXPECT_FALSE(DocumentUnchanged);
+}
+
+// The program makes its main window, which installs the dialog, and then
+// starts the engine, whose reset of the session state runs after that: the
+// command must still show its dialog (Min/Max ran on the stored settings
+// unasked when the reset dropped the dialog view).
+TEST_F(MinMaxDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
+  ResetSessionState();
+  Check("y = (x-2)^2 + 1");
+  bool seen = false;
+  testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
+    seen = true;
+    d->reject();
+  });
+  window_->Action("MinMax1")->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(MinMaxMode);
 }
 
 TEST_F(MinMaxDlgTest, TooFewIndependentVariablesKeepTheDialogOpen) {

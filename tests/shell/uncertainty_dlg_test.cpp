@@ -31,6 +31,7 @@
 #include "main_window_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/gform.h"
@@ -116,6 +117,22 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   EXPECT_NEAR(double(Var("z")->Value), 5.0, 1E-9);
   ASSERT_NE(WindowList[kSolutionWindow], nullptr);
   EXPECT_EQ(WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
+}
+
+// The program makes its main window, which installs the dialogs, and then
+// starts the engine, whose reset of the session state runs after that: the
+// command must still show its dialog (it did nothing when the reset dropped
+// the dialog view).
+TEST_F(UncertaintyDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
+  ResetSessionState();
+  window_->EquationForm()->SetText("y = a*b\r\na = 2\r\nb = 3");
+  bool seen = false;
+  testing::ActOnNextDialog("TUncert", [&seen](QDialog* d) {
+    seen = true;
+    d->reject();
+  });
+  window_->Action("UncertaintyPropagation1")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {
