@@ -121,6 +121,9 @@ TEST_F(MinMaxDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
     seen = true;
     d->reject();
   });
+  // Without its dialog the command asks about bounds in a real box: No
+  // ends it, so the test fails rather than waits.
+  testing::AnswerNextMessageBox(QMessageBox::No);
   window_->Action("MinMax1")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_FALSE(MinMaxMode);
