@@ -84,7 +84,7 @@ test-release: build
 # fails with the window or the text it waited for in vain. Every step waits
 # for the state it needs (the window that must take the keys active, the
 # text the editor holds), so it runs the same on a loaded 2-core machine;
-# about 25 s.
+# about 35 s.
 test-gui: build
 	timeout 300 tools/gui_end_to_end.sh $(BUILD) $(BUILD)/test_output/gui
 

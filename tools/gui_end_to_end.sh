@@ -8,7 +8,11 @@
 # goes back to the Equations window with Ctrl+E, opens and cancels
 # Options > Preferences, replaces a letter everywhere with the Replace
 # dialog (F11) and undoes it with Ctrl+Z, saves with Ctrl+S, empties the document
-# with Ctrl+N, reopens it with Ctrl+O, and ends the program with Alt+F4,
+# with Ctrl+N, reopens it with Ctrl+O, opens and closes the windows of the
+# Calculate, Tables, Plots and File menus (the uncertainty dialogs, a new
+# Parametric table solved by Solve Table, a Plot window made through the
+# Plot Setup dialog, the Macro window, the Min/Max dialog), empties the
+# changed document with Ctrl+N and No, and ends the program with Alt+F4,
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
 # folder. Everything it starts it stops, by pid; a window or a text that
@@ -103,6 +107,21 @@ wait_new_active() {
     fi
     sleep 0.1
   done
+  return 1
+}
+# Waits up to $2 seconds until the main window's caption matches the
+# regular expression $1; prints the caption it last saw when it fails. The
+# child windows inside the main window have no window of their own in the
+# X server; a maximized one puts its title in the main window's caption,
+# as "VOQ Professional Version: - [Plot 1]".
+wait_caption() {
+  local deadline=$((SECONDS + $2)) name=""
+  while [ $SECONDS -lt "$deadline" ]; do
+    name=$(xdotool getwindowname "$main" 2>/dev/null)
+    [[ "$name" =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  echo "$name"
   return 1
 }
 # The Equations window's text, through Select All and Copy; waits up to 10 s
@@ -353,7 +372,126 @@ expect_text $'x = 2*y\ny = 3/2' "the reopened document"
 xdotool getwindowname "$main" | grep -q "e2e.VOQ" || fail "the caption does not name the reopened document"
 shot "6_reopened"
 
-# Alt+F4 asks the window to close: the unchanged document asks nothing, the
+# The Equations window is maximized by a double click on its title bar (at
+# the top left of the work area); from then on every child window that
+# becomes active is shown maximized too, and the main window's caption
+# names it.
+xdotool key ctrl+e
+expect_text $'x = 2*y\ny = 3/2' "the Equations window before maximizing it"
+xdotool mousemove 200 88 click --repeat 2 --delay 80 1
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "a double click at (200, 88) did not maximize the Equations window (caption '$caption')"
+
+# Calculate > Uncertainty Propagation (Alt+C P): x is calculated, y is
+# measured. y chosen in the measured list (Tab, Home, Space) and "Set
+# uncertainties" (Tab, Space) open the grid of measured variables; Esc
+# cancels it and the first dialog comes back; Esc cancels that too.
+xdotool key alt+c
+xdotool key p
+dialog=$(wait_new_active "$main" 15 "^Determine Propagation of Uncertainty$") ||
+  fail "no uncertainty dialog took the keyboard within 15 s after Alt+C P"
+xdotool key Tab Home space Tab space
+grid=$(wait_new_active "$dialog" 15 "^Uncertainties of Measured Variables$") ||
+  fail "no grid of measured uncertainties took the keyboard within 15 s after Set uncertainties"
+shot "7_measured_uncertainties" "$grid"
+xdotool key Escape
+gone_window "$grid" 10 || fail "the grid of measured uncertainties did not close on Esc"
+dialog=$(wait_new_active "$main" 15 "^Determine Propagation of Uncertainty$") ||
+  fail "the uncertainty dialog did not come back after the grid"
+xdotool key Escape
+gone_window "$dialog" 10 || fail "the uncertainty dialog did not close on Esc"
+wait_active "$main" 10 || fail "the main window did not take the keyboard back after the uncertainty dialog"
+
+# Tables > New Parametric Table (Alt+T N): both variables selected (Tab to
+# the list, Ctrl+A) and added (Tab past the table's list to Add, Space);
+# Enter makes the table, whose window comes up.
+xdotool key alt+t
+xdotool key n
+dialog=$(wait_new_active "$main" 15 "^New Parametric Table$") ||
+  fail "no New Parametric Table dialog took the keyboard within 15 s after Alt+T N"
+xdotool key Tab Tab ctrl+a Tab Tab space
+xdotool key Return
+gone_window "$dialog" 10 || fail "the New Parametric Table dialog did not close on Enter (no variables added?)"
+caption=$(wait_caption ' - \[Parametric Table\]$' 10) || fail "no Parametric Table window (caption '$caption')"
+
+# F3 solves the table's runs (Enter in the Solve Table dialog).
+xdotool key F3
+dialog=$(wait_new_active "$main" 15 "^Solve Table$") || fail "no Solve Table dialog took the keyboard within 15 s after F3"
+xdotool key Return
+gone_window "$dialog" 10 || fail "the Solve Table dialog did not close on Enter"
+wait_active "$main" 15 || fail "the main window did not take the keyboard back after Solve Table"
+
+# Plots > New Plot Window (Alt+P N): the Plot Setup dialog has x on the
+# X axis; y is chosen for the Y axis (Tab to its list, Down, Space). Every
+# run holds x = 3 and y = 1.5, so OK refuses each axis range and interval
+# in turn and puts the keyboard in it: X maximum 4, Y maximum 2, X
+# interval 0.5, Y interval 0.1. Then the Plot window comes up.
+xdotool key alt+p
+xdotool key n
+dialog=$(wait_new_active "$main" 15 "^New Plot Setup$") ||
+  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N"
+xdotool key Tab Tab Tab Down Down space
+# (The refusal moves the keyboard while it handles Enter, before the keys
+# typed after it.)
+for entry in 4 2 0.5 0.1; do
+  xdotool key Return
+  xdotool type --delay 30 "$entry"
+done
+xdotool key Return
+gone_window "$dialog" 10 || fail "the Plot Setup dialog did not close on Enter"
+caption=$(wait_caption ' - \[Plot 1\]$' 10) || fail "no Plot window (caption '$caption')"
+shot "8_plot_window"
+
+# File > Open or Create Macro File (the fourth item from the bottom of the
+# File menu) asks for a file and opens the Macro window, whose memo takes
+# the keyboard; a line typed there is read back. The same item closes the
+# window: Enter says Yes to saving the macro, which writes that line.
+xdotool key alt+f
+xdotool key Up Up Up Up Return
+dialog=$(wait_new_active "$main" 15 "^Enter filename of new or existing macro file$") ||
+  fail "no macro file dialog took the keyboard within 15 s"
+xdotool type --delay 10 "$work/e2e.vmf"
+xdotool key Return
+gone_window "$dialog" 10 || fail "the macro file dialog did not close on Enter"
+caption=$(wait_caption " - \\[Building Macro Command List in $work/e2e.vmf\\]\$" 10) ||
+  fail "no Macro window (caption '$caption')"
+xdotool type --delay 30 "Solve"
+expect_text "Solve" "the Macro window's memo"
+xdotool key alt+f
+xdotool key Up Up Up Up Return
+box=$(wait_new_active "$main" 15 "^VOQ$") || fail "closing the Macro window asked nothing about saving it"
+xdotool key Return
+gone_window "$box" 10 || fail "the macro save question did not close on Enter"
+for _ in $(seq 1 50); do [ -s "$work/e2e.vmf" ] && break; sleep 0.1; done
+[ "$(od -An -c "$work/e2e.vmf" | tr -d ' \n')" = 'Solve\r\n' ] ||
+  fail "the macro file holds '$(od -An -c "$work/e2e.vmf" 2>/dev/null)', not Solve and a line end"
+caption=$(wait_caption ' - \[(Plot 1|Parametric Table|Equations Window)\]$' 10) ||
+  fail "the Macro window did not close (caption '$caption')"
+
+# Calculate > Min/Max (Alt+C M) needs a degree of freedom: the equations
+# become x = 2*y alone. Esc cancels "Find Minimum or Maximum".
+xdotool key ctrl+e
+caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+xdotool key ctrl+a
+xdotool type --delay 30 "x = 2*y"
+expect_text "x = 2*y" "typing one equation for Min/Max"
+xdotool key alt+c
+xdotool key m
+dialog=$(wait_new_active "$main" 15 "^Find Minimum or Maximum$") ||
+  fail "no Min/Max dialog took the keyboard within 15 s after Alt+C M"
+xdotool key Escape
+gone_window "$dialog" 10 || fail "the Min/Max dialog did not close on Esc"
+wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Min/Max dialog"
+
+# The document changed (a table, a plot, an equation): Ctrl+N asks to save
+# it, and No empties the Equations window without writing.
+xdotool key ctrl+n
+box=$(wait_new_active "$main" 15 "^File Changed$") || fail "Ctrl+N on the changed document asked nothing"
+xdotool key alt+n
+gone_window "$box" 10 || fail "the save question did not close on Alt+N"
+expect_text "" "the Equations window after Ctrl+N and No"
+
+# Alt+F4 asks the window to close: the new document asks nothing, the
 # program ends and takes its lock file with it.
 xdotool key alt+F4
 for _ in $(seq 1 100); do kill -0 "$voq" 2>/dev/null || break; sleep 0.1; done

@@ -125,6 +125,14 @@ struct TPowers {
   }
 };
 
+// c delta^k, 0 when c is 0: a monomial whose coefficient vanishes is left
+// out before its power is formed, so a negative k with c = 0 (a derivative
+// of delta^0 or delta^1) never gives inf * 0 at delta = 0.
+template <class R>
+R Monomial(R c, int32_t k, const TPowers<R>& pw, R delta) {
+  return c == 0 ? 0 : c * pw.Delta(k, delta);
+}
+
 template <class R>
 TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tauIn,
                          Extended deltaIn) {
@@ -159,36 +167,74 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
       L = static_cast<R>(l) * deltaL;
     }
     const R nf = static_cast<R>(term.n) * pw.Tau(term.tau) * f;
-    const R deltaD1 = pw.Delta(d - 1, delta);
-    const R a = nf * deltaD1 * delta;
-    const R ad = nf * deltaD1 * (static_cast<R>(d) - L);
+    R a, ad;
+    if (d >= 2) {
+      const R deltaD1 = pw.Delta(d - 1, delta);
+      a = nf * deltaD1 * delta;
+      ad = nf * deltaD1 * (static_cast<R>(d) - L);
+      aRDD += nf * pw.Delta(d - 2, delta) * ((static_cast<R>(d) - L) * (static_cast<R>(d - 1) - L) - static_cast<R>(l) * L);
+    } else {
+      // d = 1 or 0: delta^(d-1) and delta^(d-2) are 1/delta and worse, and
+      // at delta = 0 the forms above are inf * 0. Multiplied out, with
+      // L = l delta^l, every power of delta with a non-zero coefficient is
+      // a whole non-negative one:
+      //   a_delta/(n tau^t f)      = d delta^(d-1) - l delta^(d+l-1)
+      //   a_deltadelta/(n tau^t f) = d(d-1) delta^(d-2) - l(2d-1+l) delta^(d+l-2) + l^2 delta^(d+2l-2)
+      // (d = 0, l = 1 gives 1 - 0/delta + delta^0: the coefficient of the
+      // negative power is 0.) At delta = 0 only the delta^0 monomials stay:
+      // the term's own limits, e.g. n tau^t for a_delta of d = 1.
+      const R dR = static_cast<R>(d);
+      const R lR = static_cast<R>(l);
+      a = nf * pw.Delta(d, delta);
+      ad = nf * (Monomial(dR, d - 1, pw, delta) - Monomial(lR, d + l - 1, pw, delta));
+      aRDD += nf * (Monomial(dR * (dR - 1), d - 2, pw, delta) - Monomial(lR * (2 * dR - 1 + lR), d + l - 2, pw, delta) +
+                    Monomial(lR * lR, d + 2 * l - 2, pw, delta));
+    }
     aR += a;
     aRD += ad;
-    aRDD += nf * pw.Delta(d - 2, delta) * ((static_cast<R>(d) - L) * (static_cast<R>(d - 1) - L) - static_cast<R>(l) * L);
     aRT += a * t * invTau;
     aRTT += a * t * (t - 1) * invTau * invTau;
     aRDT += ad * t * invTau;
   }
-  // n delta^d tau^t exp(-alpha (delta - eps)^2 - beta (tau - gamma)^2), with
-  // fd = d/delta - 2 alpha (delta - eps), ft = t/tau - 2 beta (tau - gamma).
+  // n delta^d tau^t exp(-alpha (delta - eps)^2 - beta (tau - gamma)^2)
+  // = n tau^t E G(delta), E the exponential, G = delta^d. The delta
+  // derivatives of delta^d E, with e = delta - eps, multiplied out so that
+  // no power of delta is negative:
+  //   (delta^d E)'  = E (d delta^(d-1) - 2 alpha e delta^d)
+  //   (delta^d E)'' = E (d(d-1) delta^(d-2) - 4 alpha d e delta^(d-1) + (4 alpha^2 e^2 - 2 alpha) delta^d)
+  // (a monomial whose coefficient has the factor d, or d - 1, is left out
+  // where that factor is 0). Written as a (d/delta - 2 alpha e)^2 - a d/delta^2
+  // they are 0/0 at delta = 0 and lose every digit to cancellation as delta
+  // goes to 0; multiplied out they tend to their limits smoothly: at
+  // delta = 0 only the delta^0 monomials stay, so a term with d = 0 keeps
+  // n tau^t E(0) and its slope 2 alpha eps n tau^t E(0), one with d = 1 has
+  // the slope n tau^t E(0), and terms with d >= 3 vanish with their
+  // derivatives. With ft = t/tau - 2 beta (tau - gamma) the tau
+  // derivatives are a ft, a (ft^2 - t/tau^2 - 2 beta) and a_delta ft.
   const TGaussianTable& g = residual.gaussian;
   for (size_t i = 0; i < g.n.size(); ++i) {
     const R de = delta - static_cast<R>(g.epsilon[i]);
     const R tg = tau - static_cast<R>(g.gamma[i]);
     const R alpha = static_cast<R>(g.alpha[i]);
     const R beta = static_cast<R>(g.beta[i]);
-    const R d = static_cast<R>(g.d[i]);
+    const int32_t dI = g.d[i];
+    const R d = static_cast<R>(dI);
     const R t = static_cast<R>(g.t[i]);
-    const R a = static_cast<R>(g.n[i]) * pw.Delta(g.d[i], delta) * pw.Tau(plan.gaussianTau[i]) *
-                std::exp(-alpha * de * de - beta * tg * tg);
-    const R fd = d / delta - 2 * alpha * de;
+    const R tauT = pw.Tau(plan.gaussianTau[i]);
+    const R e = std::exp(-alpha * de * de - beta * tg * tg);
+    const R deltaD = pw.Delta(dI, delta);
+    const R a = static_cast<R>(g.n[i]) * deltaD * tauT * e;
+    const R base = static_cast<R>(g.n[i]) * tauT * e;
+    const R ad = base * (Monomial(d, dI - 1, pw, delta) - 2 * alpha * de * deltaD);
+    const R add = base * (Monomial(d * (d - 1), dI - 2, pw, delta) - Monomial(4 * alpha * d * de, dI - 1, pw, delta) +
+                          (4 * alpha * alpha * de * de - 2 * alpha) * deltaD);
     const R ft = t * invTau - 2 * beta * tg;
     aR += a;
-    aRD += a * fd;
-    aRDD += a * (fd * fd - d / (delta * delta) - 2 * alpha);
+    aRD += ad;
+    aRDD += add;
     aRT += a * ft;
     aRTT += a * (ft * ft - t * invTau * invTau - 2 * beta);
-    aRDT += a * fd * ft;
+    aRDT += ad * ft;
   }
   // n tau^t (exp(-delta^2) - 1)
   const TDampedExponentialTable& damped = residual.damped;
@@ -212,7 +258,11 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
   const TNonAnalyticTable& na = residual.nonAnalytic;
   for (size_t i = 0; i < na.n.size(); ++i) {
     const NonAnalyticTerm term{na.n[i], na.a[i], na.b[i], na.B[i], na.C[i], na.D[i], na.A[i], na.beta[i]};
-    const Extended hd = 1e-6L * deltaIn;
+    // A step relative to delta, but not below 1e-9: the term is smooth in
+    // delta away from delta = 1 (at and around delta = 0 too, negative
+    // delta included), and a step that shrinks with delta leaves the
+    // differences of its derivatives at rounding noise (0/0 at delta = 0).
+    const Extended hd = 1e-6L * std::max(deltaIn, 1e-3L);
     const Extended ht = 1e-6L * tauIn;
     r.aR += term.Evaluate(THelmholtzPart::kValue, tauIn, deltaIn);
     r.aRDelta += term.Evaluate(THelmholtzPart::kDDelta, tauIn, deltaIn);

@@ -238,7 +238,6 @@ void ResetMinMaxState() {
   MinMaxSign = 1;
   MinMaxCallCount = 0;
   MinMaxBestPoint = TMinMaxVector{};
-  dialogView = nullptr;
 }
 
 // --- Degrees of freedom ----------------------------------------------------------------

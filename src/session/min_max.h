@@ -64,7 +64,9 @@ extern Extended MinMaxSign;
 extern int32_t MinMaxCallCount;
 extern TMinMaxVector MinMaxBestPoint;
 
-// Settings and optimiser globals back to a new document's.
+// Settings and optimiser globals back to a new document's. The dialog view
+// stays: the program installs it with its main window, before the engine's
+// start-up reset.
 void ResetMinMaxState();
 struct TProgressFigures;
 // The progress window's grid while optimising: each independent variable's

@@ -89,6 +89,14 @@ void RestoreMainValues(const std::vector<Extended>& values) {
   }
 }
 
+// MeasuredMark of every measured variable of the stored choice.
+void SetMeasuredMarks(int16_t mark) {
+  for (int32_t k = 1; k <= MeasuredCount(); ++k) {
+    if (TVariableRecord* m = MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+      m->MeasuredMark = mark;
+  }
+}
+
 // One solve of the analysis; its error is shown.
 bool SolveForUncertainty() {
   CurrentRun = 0;
@@ -139,10 +147,7 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
   }
 }
 
-void ResetUncertaintyState() {
-  UncertaintySettings = TUncertaintySettingsRecord{};
-  dialogView = nullptr;
-}
+void ResetUncertaintyState() { UncertaintySettings = TUncertaintySettingsRecord{}; }
 
 // --- The calculation ---------------------------------------------------------------------
 
@@ -156,7 +161,22 @@ void CalculateUncertainty(bool repeatPass) {
   if (main == nullptr) return;
   CurrentProgramUnit = main;
   if (repeatPass) {
+    // A variable moved to the measured list is fixed by the equation the
+    // pass solves it from, which the pass does only for a marked variable.
+    // The marks are those of exactly the variables measured now: the
+    // dialog clears every mark when it goes, and a variable moved, given
+    // an uncertainty through "Set uncertainties" (whose pass already fixed
+    // it) and then deselected is measured no more. A pass keeps what an
+    // earlier one solved, so it starts from a fresh compile: left fixed,
+    // such a variable ignored the perturbations of the measured ones and
+    // took its share of the result with it.
+    CompileEquations(false, false);
+    main = MainProgramUnit;
+    if (main == nullptr || CalcErrorCode > 0) return;
+    CurrentProgramUnit = main;
+    SetMeasuredMarks(1);
     SolveOneUnknownEquations(true);
+    SetMeasuredMarks(0);
     CurrentProgramUnit = main;
     if (CalcErrorCode <= 0) CheckAllGuessLimits();
     if (CalcErrorCode <= 0) BlockAllUnits();

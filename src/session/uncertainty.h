@@ -58,7 +58,8 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
 
 extern TUncertaintySettingsRecord UncertaintySettings;
 
-// Settings back to a new document's; the dialog view forgotten.
+// Settings back to a new document's. The dialog view stays: the program
+// installs it with its main window, before the engine's start-up reset.
 void ResetUncertaintyState();
 
 // The value a measured variable at x0 is moved to: x0 * (1 +- 1E-5), or

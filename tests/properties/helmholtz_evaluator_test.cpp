@@ -6,6 +6,7 @@
 // factor) agrees to 1e-12 of itself, or of 1 where it passes near zero.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,7 +15,10 @@
 #include "model/document_settings.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_argon.h"
+#include "properties/helmholtz_carbon_dioxide.h"
 #include "properties/helmholtz_evaluator.h"
+#include "properties/helmholtz_methane_ethane.h"
 #include "properties/helmholtz_nitrogen.h"
 #include "properties/substance_factory.h"
 #include "properties/water_iapws95.h"
@@ -100,6 +104,108 @@ INSTANTIATE_TEST_SUITE_P(Fluids, EvaluatorGridTest,
                            return std::string(info.param.fluid) == "Nitrogen" ? std::string("Nitrogen")
                                                                               : std::string("Water");
                          });
+
+
+// Zero density, the ideal-gas limit that the state solvers reach on their
+// way down a low-pressure isotherm. The fluids between them hold every term
+// kind whose derivatives carry 1/delta in a plain form: polynomial and
+// exponential terms with d = 1 (nitrogen: only those), Gaussian terms with
+// d = 1, 2, 3 (argon), d = 0 (methane, whose residual part keeps
+// n tau^t exp(-alpha eps^2 - beta (tau-gamma)^2) at delta = 0) and the
+// critical-region terms (carbon dioxide).
+struct TZeroDensityFluid {
+  const char* name;
+  const TIdealGasPart* ideal;
+  const TResidualPart* residual;
+};
+
+const TZeroDensityFluid kZeroDensityFluids[] = {
+    {"Nitrogen", &NitrogenIdealGasPart, &NitrogenResidualPart},
+    {"Argon", &ArgonIdealGasPart, &ArgonResidualPart},
+    {"Methane", &MethaneIdealGasPart, &MethaneResidualPart},
+    {"CarbonDioxide", &CarbonDioxideIdealGasPart, &CarbonDioxideResidualPart},
+};
+
+std::array<Extended, 6> ResidualOf(const TEosDerivatives& a) {
+  return {a.aR, a.aRDelta, a.aRDeltaDelta, a.aRTau, a.aRTauTau, a.aRDeltaTau};
+}
+const char* const kResidualNames[6] = {"aR", "aR_delta", "aR_deltadelta", "aR_tau", "aR_tautau", "aR_deltatau"};
+
+// At delta = 0 the one-pass sums are finite and equal the limits, taken
+// from the term-by-term sums of helmholtz_terms.cpp (another implementation
+// of the same terms, whose value and first derivatives are written without
+// 1/delta): the value and first derivatives at delta = 0 themselves, the
+// second derivatives as central differences of those first derivatives
+// across delta = 0 (every term is smooth there, negative delta included)
+// and across tau, extrapolated from steps h and h/2 (Richardson: the h^2
+// error terms cancel). aR_delta at delta = 0 is the second virial
+// coefficient B rho_c, aR_deltadelta twice the third.
+TEST(EvaluatorZeroDensityTest, SumsAtZeroDensityAreTheirLimits) {
+  for (const TZeroDensityFluid& f : kZeroDensityFluids) {
+    for (const Extended tau : {0.5L, 1.0L, 2.0L}) {
+      const TResidualPart& r = *f.residual;
+      auto slot = [&](THelmholtzPart part, Extended t, Extended d) { return SumResidualPart(r, part, t, d); };
+      // d/dx of part at (tau, 0), x being delta or (byTau) tau.
+      auto slope = [&](THelmholtzPart part, bool byTau) {
+        auto central = [&](Extended h) {
+          return byTau ? (slot(part, tau + h, 0) - slot(part, tau - h, 0)) / (2 * h)
+                       : (slot(part, tau, h) - slot(part, tau, -h)) / (2 * h);
+        };
+        const Extended h = 1e-4L;
+        return (4 * central(h / 2) - central(h)) / 3;
+      };
+      const std::array<Extended, 6> limit = {slot(THelmholtzPart::kValue, tau, 0),
+                                             slot(THelmholtzPart::kDDelta, tau, 0),
+                                             slope(THelmholtzPart::kDDelta, false),
+                                             slot(THelmholtzPart::kDTau, tau, 0),
+                                             slope(THelmholtzPart::kDTau, true),
+                                             slope(THelmholtzPart::kDTau, false)};
+      for (const bool extended : {false, true}) {
+        const std::array<Extended, 6> got = ResidualOf(extended ? EvaluateHelmholtzExtended(*f.ideal, r, tau, 0)
+                                                                : EvaluateHelmholtz(*f.ideal, r, tau, 0));
+        for (size_t k = 0; k < 6; ++k) {
+          SCOPED_TRACE(std::string(f.name) + " tau " + std::to_string(static_cast<double>(tau)) + " " +
+                       kResidualNames[k] + (extended ? " (10-byte)" : " (8-byte)"));
+          ASSERT_TRUE(std::isfinite(got[k]));
+          // The extrapolated differences carry h^4 times the fifth derivative.
+          const Extended tolerance = (k == 2 || k == 4 || k == 5 ? 1e-9L : 1e-13L) * std::fmax(std::fabs(limit[k]), 1);
+          EXPECT_LE(std::fabs(got[k] - limit[k]), tolerance)
+              << "got " << static_cast<double>(got[k]) << " limit " << static_cast<double>(limit[k]);
+        }
+      }
+    }
+  }
+}
+
+// Approaching zero density the sums run into their delta = 0 values: at
+// delta = 1e-9 within the slope times delta, at 1e-100 and 1e-300 to the
+// rounding. Written with 1/delta the second delta derivative subtracted
+// two numbers of about 1/delta^2 and lost every digit here (argon's came out
+// as -3.7e71 at 1e-100 in 10-byte reals).
+TEST(EvaluatorZeroDensityTest, TinyDensitiesTendToTheZeroDensityValues) {
+  struct TCase {
+    Extended delta, relative;
+  };
+  const TCase cases[] = {{1e-9L, 1e-7L}, {1e-100L, 1e-13L}, {1e-300L, 1e-13L}};
+  for (const TZeroDensityFluid& f : kZeroDensityFluids) {
+    for (const bool extended : {false, true}) {
+      auto eval = [&](Extended delta) {
+        return ResidualOf(extended ? EvaluateHelmholtzExtended(*f.ideal, *f.residual, 1.2L, delta)
+                                   : EvaluateHelmholtz(*f.ideal, *f.residual, 1.2L, delta));
+      };
+      const std::array<Extended, 6> atZero = eval(0);
+      for (const TCase& c : cases) {
+        const std::array<Extended, 6> got = eval(c.delta);
+        for (size_t k = 0; k < 6; ++k) {
+          EXPECT_LE(std::fabs(got[k] - atZero[k]), c.relative * std::fmax(std::fabs(atZero[k]), 1))
+              << f.name << " delta " << static_cast<double>(c.delta) << " " << kResidualNames[k]
+              << (extended ? " (10-byte)" : " (8-byte)") << ": " << static_cast<double>(got[k]) << " against "
+              << static_cast<double>(atZero[k]);
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace voq

@@ -192,6 +192,78 @@ TEST_F(UncertaintyTest, MovedVariableShowsAndUsesItsSolvedValue) {
   EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 1.0, 1E-6);
 }
 
+// z moved to the measured list and given 0.5 through "Set uncertainties",
+// then deselected before OK. It takes no part in the result: w = 2*z =
+// 2*(a + b) follows a and b through z, so with a = 2 +- 0.1 and
+// b = 3 +- 0.2, U(w) = 2 sqrt(0.1^2 + 0.2^2) = 0.44721 (hand calculation).
+// "Set uncertainties" had marked z measured and the one-unknown pass had
+// fixed it from its equation; left so, z stayed fixed through the
+// perturbed solves and w came out with U = 0. The uncertainty entered for
+// z stays in its record: moved and chosen again in the next analysis, OK
+// straight away asks nothing and z counts, U(w) = 2 * 0.5 = 1. (The dialog
+// cleared every mark before the calculation repeated the pass, so there z
+// stayed an unknown of the blocks that followed nothing perturbed: U = 0.)
+TEST_F(UncertaintyTest, MeasuredVariableDeselectedAfterSetUncertaintiesTakesNoPart) {
+  class DeselectingView : public UncertaintyDialogView {
+   public:
+    bool Choose(TUncert& dialog, TUncertChoices& choices, bool& setUncertainties) override {
+      ++shown;
+      const int16_t z = static_cast<int16_t>(IndexOf("z"));
+      const int16_t a = static_cast<int16_t>(IndexOf("a"));
+      const int16_t b = static_cast<int16_t>(IndexOf("b"));
+      choices.CalculatedVariable = static_cast<int16_t>(IndexOf("w"));
+      if (shown == 1) {
+        choices.Included = {z};
+        choices.Measured = {a, b, z};
+        setUncertainties = true;
+      } else {
+        zStillListed = std::find(dialog.MeasuredList.begin(), dialog.MeasuredList.end(), z) != dialog.MeasuredList.end();
+        choices.Measured = {a, b};
+        setUncertainties = false;
+      }
+      return true;
+    }
+    bool EditUncertainties(TMeasuredUncertainties& grid) override {
+      const std::map<std::string, std::string> entered = {{"a", "0.1"}, {"b", "0.2"}, {"z", "0.5"}};
+      for (int32_t row = 1; row <= grid.RowCount; ++row) {
+        grid.StoreEdit(row, 3, entered.at(grid.CellText(row, 0)), false);
+        EXPECT_TRUE(grid.CheckPendingEntry());
+      }
+      return grid.OKClick();
+    }
+    int shown = 0;
+    bool zStillListed = false;
+  } view;
+  SetUncertaintyDialogView(&view);
+  editor.SetText("y = a*b\r\nw = 2*z\r\nz = a + b\r\na = 2\r\nb = 3");
+  ASSERT_TRUE(RunUncertaintyPropagation());
+  EXPECT_EQ(view.shown, 2);
+  EXPECT_TRUE(view.zStillListed);
+  EXPECT_EQ(UncertaintySettings.MeasuredCount, 2);
+  EXPECT_EQ(V("z")->UncertaintyKind, kNoUncertaintyKind);
+  EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 2 * std::sqrt(0.05), 1E-6);
+  EXPECT_NEAR(static_cast<double>(V("w")->Value), 10.0, 1E-12);
+  EXPECT_EQ(V("z")->Uncertainty, 0.5L);  // kept for a later choice
+
+  // The next analysis: z moved and chosen again, straight to OK.
+  class Including : public ScriptedUncertaintyDialog {
+   public:
+    bool Choose(TUncert& dialog, TUncertChoices& choices, bool& setUncertainties) override {
+      ScriptedUncertaintyDialog::Choose(dialog, choices, setUncertainties);
+      choices.Included = {static_cast<int16_t>(IndexOf("z"))};
+      return true;
+    }
+  } including;
+  including.calculated = "w";
+  including.measured = {"z"};
+  SetUncertaintyDialogView(&including);
+  platform.alerts.clear();
+  ASSERT_TRUE(RunUncertaintyPropagation());
+  EXPECT_TRUE(platform.alerts.empty());  // no "must be specified" question
+  EXPECT_EQ(UncertaintySettings.MeasuredCount, 1);
+  EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 1.0, 1E-6);
+}
+
 TEST_F(UncertaintyTest, UnequalEquationsAndVariablesOpenNoDialog) {
   // Two variables, one equation: nothing to propagate through.
   editor.SetText("y = a*b\r\na = 2");

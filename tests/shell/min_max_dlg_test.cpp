@@ -14,8 +14,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "core/calc_state.h"
@@ -24,9 +22,11 @@
 #include "model/store_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -38,14 +38,6 @@
 namespace voq {
 namespace {
 
-TVariableRecord* Var(const std::string& name) {
-  CurrentProgramUnit = MainProgramUnit;
-  const int32_t saved = CalcErrorCode;
-  const int32_t i = FindVariable(name);
-  CalcErrorCode = saved;
-  return MainProgramUnit->Variable(i);
-}
-
 // Clicks the item named name of list.
 void ClickItem(QListWidget* list, const std::string& name) {
   const auto items = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
@@ -54,22 +46,9 @@ void ClickItem(QListWidget* list, const std::string& name) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
-class MinMaxDlgTest : public ::testing::Test {
+class MinMaxDlgTest : public testing::MainWindowTest {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_minmax");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    SetProgressView(&quietProgress_);
-    window_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    RestoreInstalledHost();
-    std::filesystem::remove_all(dir_);
-  }
+  MinMaxDlgTest() : MainWindowTest("voq_minmax") {}
   // The equations checked, so the variables exist for their bounds.
   void Check(const std::string& text) {
     window_->EquationForm()->SetText(text);
@@ -79,11 +58,6 @@ class MinMaxDlgTest : public ::testing::Test {
     platform_.SetScriptedAnswer(0);
     ASSERT_EQ(CalcErrorCode, 0);
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  ProgressView quietProgress_;
-  std::unique_ptr<TVOQ_D> window_;
 };
 
 TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
@@ -133,6 +107,26 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   EXPECT_EQ(MinMaxSign, 1.0L);
   EXPECT_EQ(MinMaxSetup.IndependentCount, 1);  // cut to the degrees of freedom on opening
   EXPECT_FALSE(DocumentUnchanged);
+}
+
+// The program makes its main window, which installs the dialog, and then
+// starts the engine, whose reset of the session state runs after that: the
+// command must still show its dialog (Min/Max ran on the stored settings
+// unasked when the reset dropped the dialog view).
+TEST_F(MinMaxDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
+  ResetSessionState();
+  Check("y = (x-2)^2 + 1");
+  bool seen = false;
+  testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
+    seen = true;
+    d->reject();
+  });
+  // Without its dialog the command asks about bounds in a real box: No
+  // ends it, so the test fails rather than waits.
+  testing::AnswerNextMessageBox(QMessageBox::No);
+  window_->Action("MinMax1")->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(MinMaxMode);
 }
 
 TEST_F(MinMaxDlgTest, TooFewIndependentVariablesKeepTheDialogOpen) {

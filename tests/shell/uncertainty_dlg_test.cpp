@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +30,10 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/gform.h"
@@ -43,42 +44,19 @@
 namespace voq {
 namespace {
 
-TVariableRecord* Var(const std::string& name) {
-  CurrentProgramUnit = MainProgramUnit;
-  const int32_t saved = CalcErrorCode;
-  const int32_t i = FindVariable(name);
-  CalcErrorCode = saved;
-  return MainProgramUnit->Variable(i);
-}
-
 // Types text into the grid's cell (row and column of the grid, from 0).
 void TypeInto(QTableWidget* table, int row, int column, const QString& text) {
   table->setCurrentCell(row, column);
   table->item(row, column)->setText(text);
 }
 
-class UncertaintyDlgTest : public ::testing::Test {
+class UncertaintyDlgTest : public testing::MainWindowTest {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_uncert");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    SetProgressView(&quietProgress_);
-    window_->show();
-  }
+  UncertaintyDlgTest() : MainWindowTest("voq_uncert") {}
   void TearDown() override {
-    window_.reset();
-    RestoreInstalledHost();
-    std::filesystem::remove_all(dir_);
+    MainWindowTest::TearDown();
     UncertaintyMode = false;
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  ProgressView quietProgress_;
-  std::unique_ptr<TVOQ_D> window_;
 };
 
 TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
@@ -141,6 +119,22 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   EXPECT_NEAR(double(Var("z")->Value), 5.0, 1E-9);
   ASSERT_NE(WindowList[kSolutionWindow], nullptr);
   EXPECT_EQ(WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
+}
+
+// The program makes its main window, which installs the dialogs, and then
+// starts the engine, whose reset of the session state runs after that: the
+// command must still show its dialog (it did nothing when the reset dropped
+// the dialog view).
+TEST_F(UncertaintyDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
+  ResetSessionState();
+  window_->EquationForm()->SetText("y = a*b\r\na = 2\r\nb = 3");
+  bool seen = false;
+  testing::ActOnNextDialog("TUncert", [&seen](QDialog* d) {
+    seen = true;
+    d->reject();
+  });
+  window_->Action("UncertaintyPropagation1")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {
