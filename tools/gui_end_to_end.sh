@@ -422,18 +422,19 @@ gone_window "$dialog" 10 || fail "the Solve Table dialog did not close on Enter"
 wait_active "$main" 15 || fail "the main window did not take the keyboard back after Solve Table"
 
 # Plots > New Plot Window (Alt+P N): the Plot Setup dialog has x on the
-# X axis; y is chosen for the Y axis (Tab to its list, Down, Space). Every
+# X axis; y is chosen for the Y axis (Tab past the title, window and table
+# boxes and the X list to the Y list, Down, Space). Every
 # run holds x = 3 and y = 1.5, so OK refuses each axis range and interval
-# in turn and puts the keyboard in it: X maximum 4, Y maximum 2, X
-# interval 0.5, Y interval 0.1. Then the Plot window comes up.
+# in turn and puts the keyboard in it: X maximum 4, X interval 0.5, Y
+# maximum 2, Y interval 0.1. Then the Plot window comes up.
 xdotool key alt+p
 xdotool key n
 dialog=$(wait_new_active "$main" 15 "^New Plot Setup$") ||
   fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N"
-xdotool key Tab Tab Tab Down Down space
+xdotool key Tab Tab Tab Tab Down Down space
 # (The refusal moves the keyboard while it handles Enter, before the keys
 # typed after it.)
-for entry in 4 2 0.5 0.1; do
+for entry in 4 0.5 2 0.1; do
   xdotool key Return
   xdotool type --delay 30 "$entry"
 done
