@@ -70,7 +70,8 @@ struct TPreferencesRecord {
   uint8_t ShowLocalVariables = 1;       // 15: show function/procedure/module values (on, as the
                                         //     reader of an older defaults file turns it)
   uint8_t TableSumRow = 0;              // 16: sum and average row of the Parametric table
-  uint8_t ShowSubscripts = 0;           // 17: subscripts and Greek symbols
+  uint8_t ShowSubscripts = 1;           // 17: subscripts and Greek symbols (on, as the
+                                        //     reader of an older defaults file turns it)
   uint8_t IntegrationRichardson = 0;    // 18: Richardson flag of the stored integration settings
   // 19: "Display warning messages". The core's ShowWarningMessages follows
   // it: $WARNINGS sets both, and the document reset sets the flag from the

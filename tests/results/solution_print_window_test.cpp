@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/document_settings.h"
 #include "results/solution_form.h"
 #include "print_window_fixture.h"
 
@@ -19,6 +20,8 @@ class SolutionPrintWindowTest : public testing::PrintWindowTest {
 };
 
 TEST_F(SolutionPrintWindowTest, FilePrintPrintsTheBundledExamplesSolution) {
+  // Names printed as typed ("T_room"), so the page's words can be matched.
+  Preferences.ShowSubscripts = 0;
   ASSERT_NO_FATAL_FAILURE(SolveBundledExample());
   ShowSolutionWindow();
   QApplication::processEvents();

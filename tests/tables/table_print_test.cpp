@@ -142,6 +142,7 @@ TEST_F(TablePrintTest, HeadersRepeatAfterAPageBreak) {
 }
 
 TEST_F(TablePrintTest, UnitsLineOnlyWhenAColumnHasUnits) {
+  Preferences.ShowSubscripts = 0;  // units printed as typed, brackets included
   for (const bool units : {false, true}) {
     TTableForm* f = Lookup(2, 2);
     if (units) FindColumn(f->Columns, 2)->Name = "Column2\r[m]";
