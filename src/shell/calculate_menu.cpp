@@ -167,7 +167,13 @@ void TCalculateMenu::DisposeTableUndo() {
 }
 
 void TCalculateMenu::RepaintParametricTable() {
-  if (TGForm* form = Slot(kParametricTableWindow)) form->update();
+  // The grid is painted by the window's view, which an update of the
+  // window itself does not reach.
+  if (auto* table = dynamic_cast<TTableWindow*>(Slot(kParametricTableWindow))) {
+    table->Refresh();
+  } else if (TGForm* form = Slot(kParametricTableWindow)) {
+    form->update();
+  }
 }
 
 void TCalculateMenu::SetUncertColWidths() {

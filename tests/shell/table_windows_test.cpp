@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -129,6 +130,39 @@ TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
   window_->CalculateMenu()->Commands().SolveTable1Click();
   EXPECT_EQ(platform_.AlertCount(), 0) << "no 304: the window exists";
   for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Y(r), 2.0L * r) << r;
+}
+
+// The values of a Solve Table run are drawn at once, also when the table
+// window is maximized in the work area.
+TEST_F(TableWindowsTest, SolvedValuesAreDrawnRightAfterSolveTable) {
+  Parametric(3);
+  window_->Action("ParametricTable1")->trigger();
+  auto* table = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow]);
+  ASSERT_NE(table, nullptr);
+  table->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->isMaximized() && table->View()->isVisible(); }, 5000));
+  QTest::qWait(50);
+  const auto darkInYColumn = [&] {
+    // What the screen shows (a grab of the widget would paint it afresh).
+    const QPoint at = table->View()->mapTo(window_.get(), QPoint(0, 0));
+    const QImage image = window_->screen()
+                             ->grabWindow(window_->winId(), at.x(), at.y(), table->View()->width(),
+                                          table->View()->height())
+                             .toImage();
+    int dark = 0;
+    // The y column lies right of the run labels and the T column; its
+    // cells are blank before the run.
+    for (int y = image.height() / 6; y < image.height(); ++y)
+      for (int x = image.width() / 10; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+  };
+  const int before = darkInYColumn();
+  testing::AnswerNextDialog("SolveTableDlg", true);
+  window_->CalculateMenu()->Commands().SolveTable1Click();
+  ASSERT_EQ(Y(3), 6.0L);
+  QTest::qWait(50);
+  const int after = darkInYColumn();
+  EXPECT_GT(after, before + 20) << "the solved y values are not drawn (" << before << " dark pixels before)";
 }
 
 TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
