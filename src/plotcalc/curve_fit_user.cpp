@@ -303,7 +303,10 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
       --count;
       if (count < -2 * n) done = true;
     }
+    // Esc is polled a few times a second; a request already pending ends
+    // the fit at once.
     CheckUserAbort();
+    CheckAbortRequested();
     if (iterations > CurveFitSettings.MaxIterations || done) break;
   }
   CurveFitSettings.IterationCount = iterations;

@@ -120,6 +120,23 @@ TEST_F(CurveFitTest, LeastSquaresLineWithResiduals) {
   EXPECT_EQ(fit.EquationDisplay, "Y=3 - 2\xB7X");
 }
 
+// A parabola through five scattered points, (-1,2), (0,0), (1,1), (2,5),
+// (3,9): the normal equations solved in exact rational arithmetic give
+// a = (3/7, -17/70, 15/14), residual sum of squares 36/35, so rms =
+// sqrt(36/35/4) = 0.50709255283711, bias 0 and R^2 = 98.06659505907626 %.
+TEST_F(CurveFitTest, LeastSquaresParabola) {
+  ShowCurve({-1, 0, 1, 2, 3}, {2, 0, 1, 5, 9});
+  Fit(1, 2);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(double(fit.Coefficients[0]), 3.0 / 7, 1e-15);
+  EXPECT_NEAR(double(fit.Coefficients[1]), -17.0 / 70, 1e-15);
+  EXPECT_NEAR(double(fit.Coefficients[2]), 15.0 / 14, 1e-15);
+  EXPECT_NEAR(double(fit.FitBias), 0, 1e-15);
+  EXPECT_NEAR(double(fit.FitRms), 0.50709255283711, 1e-13);
+  EXPECT_NEAR(double(fit.FitRSquared), 98.06659505907626, 1e-11);
+  EXPECT_EQ(fit.EquationDisplay, "Y=0.428571 - 0.242857\xB7X + 1.07143\xB7X\\u2\\");
+}
+
 // Data lying exactly on each form: the fit returns the generating
 // coefficients (the transformation makes them exact straight lines).
 TEST_F(CurveFitTest, EachFormRecoversExactData) {
@@ -545,6 +562,19 @@ TEST_F(UserFitTest, PinnedCoefficientKeepsItsValue) {
   ASSERT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(fit.Coefficients[0], 1);
   EXPECT_NEAR(double(fit.Coefficients[1]), 2, 1e-6);
+}
+
+// Esc during the iteration ends it with error 58, shown as nothing, and
+// no statistics.
+TEST_F(UserFitTest, AbortEndsTheFitWithoutStatistics) {
+  ASSERT_TRUE(Check("Y = a0 + a1*X"));
+  OpenLimits();
+  AbortRequested = true;
+  fit.doCurveFit();
+  EXPECT_EQ(CalcErrorCode, kMsgCancelled);
+  EXPECT_FALSE(fit.HaveStatistics);
+  EXPECT_TRUE(fit.EquationDisplay.empty());
+  AbortRequested = false;
 }
 
 // Two passes cannot fit an exponential from a poor guess: message 415 and
