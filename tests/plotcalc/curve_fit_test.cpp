@@ -539,6 +539,27 @@ TEST_F(UserFitTest, TenCoefficientsAreAllFound) {
   EXPECT_EQ(fit.SlotDigit[1], 2);
 }
 
+// The user equation's text: upper-cased, delimited X and Y tokens become
+// the dialog's names, a0.. the coefficients (subscripts in the template);
+// "XY" is no X token.
+TEST_F(UserFitTest, EquationTextTakesTheNamesAndCoefficients) {
+  fit.XNameText = "x";
+  fit.YNameText = "y";
+  ASSERT_TRUE(Check("y = a0 + a2*x"));
+  fit.FitType = 5;
+  EXPECT_TRUE(fit.MakeEqn(false));
+  EXPECT_EQ(fit.EquationDisplay, "y = a\\d0\\ + a\\d2\\*x");
+  fit.Coefficients[0] = 1.5;
+  fit.Coefficients[1] = -4;
+  EXPECT_TRUE(fit.MakeEqn(true));
+  // Only adjacent signs are cleaned up: "+-" becomes "-", "+ -" stays.
+  EXPECT_EQ(fit.EquationDisplay, "y = 1.5 + -4*x");
+  ASSERT_TRUE(Check("y=a0+a2*x-a0"));
+  fit.Coefficients[0] = -1.5;
+  EXPECT_TRUE(fit.MakeEqn(true));
+  EXPECT_EQ(fit.EquationDisplay, "y=-1.5-4*x+1.5");
+}
+
 TEST_F(UserFitTest, CoefficientOnItsUpperLimitIsReported) {
   ASSERT_TRUE(Check("Y = a0 + a1*X"));
   OpenLimits();
