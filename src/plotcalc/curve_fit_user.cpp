@@ -63,10 +63,14 @@ bool TCurveFitModel::CheckUserEqn() {
   TEquationRecord* savedCurrent = CurrentEquation;
   TEquationRecord* savedLast = unit != nullptr ? unit->LastEquation : nullptr;
   const bool savedTrial = TrialCompile;
+  // A fresh record counts as a change of the program's equations; the fit
+  // equation is none of them, and the last solution stays on show.
+  const bool savedSolution = SolutionAvailable;
   TrialCompile = true;
   CurrentEquation = nullptr;
   CompileStatement(marked, 255, TStatementPosition{-1, -1, -1});
   TrialCompile = savedTrial;
+  SolutionAvailable = savedSolution;
   TEquationRecord* compiled = CurrentEquation;
   CurrentEquation = savedCurrent;
   if (unit != nullptr) unit->LastEquation = savedLast;

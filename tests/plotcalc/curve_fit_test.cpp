@@ -475,6 +475,7 @@ TEST_F(UserFitTest, StraightLineConvergesToTheLinearCoefficients) {
   EXPECT_EQ(UpperCaseName(Coefficient(1)->Name), "A1!");
   // The fit equation is not one of the program's equations.
   EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(MainProgramUnit->EquationCount, 0);
   OpenLimits();
   fit.doCurveFit();
   ASSERT_EQ(CalcErrorCode, 0);
@@ -520,6 +521,22 @@ TEST_F(UserFitTest, VariablesOtherThanXYAndCoefficientsAreRefused) {
     EXPECT_EQ(platform.alerts[0].text, c.message);
     EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
   }
+}
+
+// Compiling the fit equation leaves the program's solution on show and the
+// program's list of equations as it was.
+TEST_F(UserFitTest, CompilingKeepsTheProgramsEquationsAndSolution) {
+  TEquationRecord* mine = new TEquationRecord();
+  MainProgramUnit->FirstEquation = mine;
+  MainProgramUnit->LastEquation = mine;
+  CurrentEquation = mine;
+  SolutionAvailable = true;
+  ASSERT_TRUE(Check("Y = a0 + a1*X"));
+  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(CurrentEquation, mine);
+  EXPECT_EQ(MainProgramUnit->LastEquation, mine);
+  EXPECT_EQ(mine->Next, nullptr);
+  EXPECT_NE(CurveFitSettings.FitEquation, mine);
 }
 
 TEST_F(UserFitTest, CompileErrorIsShownAndNoFitStarts) {
