@@ -1,6 +1,7 @@
 #include "session/program_start.h"
 
 #include "model/document_settings.h"
+#include "model/program_units.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -17,7 +18,11 @@ std::array<std::string, 16> PropertyPlotLineTexts;
 std::array<bool, 16> PropertyPlotLineChecks{};
 std::array<bool, 101> PrintSelection{};
 
-void SetCurveFitDefaults() { CurveFitSettings = TCurveFitSettings{}; }
+void SetCurveFitDefaults() {
+  // The compiled user equation is the settings' own record.
+  DisposeEquationRecord(CurveFitSettings.FitEquation);
+  CurveFitSettings = TCurveFitSettings{};
+}
 
 void InitMainProgramUnit() {
   TProgramUnitRecord* unit = EnsureMainProgramUnit();

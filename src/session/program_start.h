@@ -19,18 +19,25 @@ extern std::string ProgramVersion;
 // current ones (set by InitializeProgram; the defaults reader tests it).
 extern bool ApplyStoredDefaults;
 
-// The settings of the curve-fit dialog.
+// The settings of the curve-fit dialog, kept while the program runs and
+// carried from one use of the dialog to the next (not stored in documents).
+struct TEquationRecord;
 struct TCurveFitSettings {
-  int16_t FitType = 1;
-  int16_t Order = 1;
-  std::array<uint8_t, 3> Flags{1, 0, 0};
-  int32_t IterationLimit = 100;
+  int32_t FitType = 1;  // 1 polynomial, 2 exponential, 3 power, 4 logarithmic, 5 user equation
+  int32_t PolyOrder = 1;
+  uint8_t PlaceOnPlot = 1;  // "Place equation on plot"
+  uint8_t CopyEquation = 0;  // "Copy equation to Clipboard"
+  std::string EquationText;  // the user equation as last typed, at most 255 characters
+  int32_t MaxIterations = 100;
+  int32_t IterationCount = 0;  // iterations of the last user-equation fit
   Extended Tolerance = 1E-4L;
-  std::array<Extended, 3> Further{0, 0, 0};
+  // The compiled user equation, owned by the curve-fit engine (plotcalc/);
+  // null until one is compiled.
+  TEquationRecord* FitEquation = nullptr;
 };
 extern TCurveFitSettings CurveFitSettings;
-// Fit type 1, order 1, flags 1, 0, 0, 100 iterations, tolerance 1E-4, the
-// three further values 0.
+// Polynomial of order 1, the equation placed on the plot and not copied, no
+// equation, 100 iterations, tolerance 1E-4.
 void SetCurveFitDefaults();
 
 // Where the Debug window opens, in screen pixels.

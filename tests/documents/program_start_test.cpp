@@ -126,7 +126,7 @@ TEST_F(ProgramStartTest, DefaultsFileBecomesTheCurrentSettings) {
   // What the start sets besides the defaults.
   EXPECT_EQ(ProgramVersion, "6.462");
   EXPECT_TRUE(ApplyStoredDefaults);
-  EXPECT_EQ(CurveFitSettings.IterationLimit, 100);
+  EXPECT_EQ(CurveFitSettings.MaxIterations, 100);
   EXPECT_EQ(CurveFitSettings.Tolerance, 1E-4L);
 }
 

@@ -1,0 +1,75 @@
+// Curve fits of a plotted curve: a polynomial of order 6 through 1000
+// points (normal equations and one 7 x 7 elimination), and the
+// Levenberg-Marquardt fit of the user equation Y = a0*exp(a1*X) + a2 to 50
+// points, which evaluates the compiled equation (2n + 1) N times a pass.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench_store.h"
+#include "model/store_state.h"
+#include "plotcalc/curve_fit.h"
+#include "plots/plot_records.h"
+#include "session/program_start.h"
+
+namespace {
+
+using namespace voq;
+
+TPlotLineRecord NoisyCurve(int n, Extended (*f)(Extended)) {
+  TPlotLineRecord c;
+  uint32_t seed = 12345u;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const Extended x = Extended(i) / n * 4;
+    c.XValues.push_back(x);
+    c.YValues.push_back(f(x) + (Extended(seed >> 8) / Extended(1u << 24) - 0.5L) * 0.01L);
+  }
+  c.NPoints = int16_t(n);
+  return c;
+}
+
+void BM_PolynomialFitOrder6(benchmark::State& state) {
+  bench::ResetStore();
+  TPlotLineRecord curve = NoisyCurve(1000, [](Extended x) { return 1 - x + 0.25L * x * x * x; });
+  TCurveFitModel fit;
+  fit.XNameText = "X";
+  fit.SelectedCurve = &curve;
+  fit.CheckedFormTag = 201;
+  fit.SpinnerOrder = 6;
+  for (auto _ : state) {
+    fit.doCurveFit();
+    benchmark::DoNotOptimize(fit.Coefficients);
+  }
+  if (CalcErrorCode != 0) state.SkipWithError("fit failed");
+}
+BENCHMARK(BM_PolynomialFitOrder6)->Unit(benchmark::kMicrosecond);
+
+void BM_UserEquationFit(benchmark::State& state) {
+  bench::ResetStore();
+  TPlotLineRecord curve = NoisyCurve(50, [](Extended x) { return 2 * std::exp(0.5L * x) + 1; });
+  TCurveFitModel fit;
+  fit.XNameText = "X";
+  fit.SelectedCurve = &curve;
+  fit.CheckedFormTag = 205;
+  fit.UserEqnText = "Y = a0*exp(a1*X) + a2";
+  if (!fit.CheckUserEqn()) {
+    state.SkipWithError("equation refused");
+    return;
+  }
+  for (int d = 0; d < 3; ++d) {
+    TVariableRecord* v = MainProgramUnit->Variable(fit.CoefficientVariable[size_t(d)]);
+    v->Guess = 1;
+    v->LowerLimit = -100;
+    v->UpperLimit = 100;
+  }
+  for (auto _ : state) {
+    fit.doCurveFit();
+    benchmark::DoNotOptimize(fit.Coefficients);
+  }
+  if (CalcErrorCode != 0) state.SkipWithError("fit failed");
+  state.counters["iterations"] = CurveFitSettings.IterationCount;
+}
+BENCHMARK(BM_UserEquationFit)->Unit(benchmark::kMillisecond);
+
+}  // namespace

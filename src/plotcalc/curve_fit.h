@@ -1,0 +1,157 @@
+#pragma once
+// Curve fitting of a plotted curve: the engine behind the Curve Fit dialog.
+//
+// Four fixed forms are linear least-squares problems after a change of
+// variables (polynomials of order 0 to 6 in x; y = a0 exp(a1 x) and
+// y = a0 x^a1 as straight lines in ln y; y = a0 + a1 ln x), solved through
+// the normal equations by Gauss-Jordan elimination with full pivoting. The
+// fifth form is an equation the user types, Y = f(X) with coefficients
+// a0..a9, compiled by the statement compiler into the main program and
+// fitted by a Levenberg-Marquardt iteration with numerical derivatives.
+// Statistics, standard errors, the fitted curve (31 points) and the text of
+// the fitted equation follow for every form.
+//
+// TCurveFitModel is the dialog's Qt-free half: the view sets the inputs
+// (the checked form, the spinner's order, the names, the memo's text, the
+// legend box, the selected curve) and reads the fit state and texts back.
+// Failures leave CalcErrorCode positive after their message was shown.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/extended.h"
+
+namespace voq {
+
+struct TPlotLineRecord;
+struct TEquationRecord;
+
+inline constexpr int32_t kMaxFitCoefficients = 10;
+// The fitted curve's number of points.
+inline constexpr int32_t kFitCurvePoints = 31;
+// The X name of a dialog without a curve: no equation is drawn.
+inline constexpr const char* kNoAxisName = "?9";
+// The middle dot of the screen's equation text (Windows-1252).
+inline constexpr char kMiddleDot = '\xB7';
+
+using TFitMatrix = std::array<std::array<Extended, kMaxFitCoefficients>, kMaxFitCoefficients>;
+using TFitVector = std::array<Extended, kMaxFitCoefficients>;
+
+// Gauss-Jordan elimination with full pivoting of the n x n system a x = b.
+// a becomes its inverse; b is taken by value. Error 384 (with a beep) when a
+// column is chosen twice or a pivot is exactly 0: x is then not written and
+// a is left part-reduced. fitType 2 and 3 turn x[0] (ln a0) into a0; 1, 4
+// and 5 leave x as solved; any other value beeps. True when solved.
+bool GaussJordanSolve(TFitMatrix& a, int32_t n, TFitVector b, TFitVector& x, int32_t fitType);
+
+// True when the len characters at 1-based pos of text stand as a token of
+// their own: preceded by the text's start or a delimiter and followed by its
+// end or a delimiter (tab, blank, * / + - = ^ ( )).
+bool IsDelimitedToken(const std::string& text, int32_t pos, int32_t len);
+
+// Each coefficient token a0..a9 (either case, delimited) of text with "!"
+// appended, so that the fit's coefficients are variables of their own,
+// apart from a user's variables a0..a9.
+std::string MarkCoefficients(const std::string& text);
+
+class TCurveFitModel {
+ public:
+  TCurveFitModel();
+  ~TCurveFitModel() = default;
+  TCurveFitModel(const TCurveFitModel&) = delete;
+  TCurveFitModel& operator=(const TCurveFitModel&) = delete;
+
+  // --- What the dialog's controls hold (set by the view) -------------------
+  int32_t CheckedFormTag = 201;  // 201..205, the checked "Equation form" radio; 0 none
+  int32_t SpinnerOrder = 1;      // the order the spinner shows
+  std::string XNameText = kNoAxisName;
+  std::string YNameText = "Y";
+  std::string UserEqnText;  // the memo's text
+  bool LegendChecked = true;  // "Place equation on plot"
+  // Set while the equation text is built for the clipboard ("*", 9 digits).
+  bool ToClipboard = false;
+
+  // --- Fit state ------------------------------------------------------------
+  TPlotLineRecord* SelectedCurve = nullptr;
+  int32_t FitType = 0;
+  int32_t PolyOrder = 0;
+  TFitMatrix NormalMatrix{};
+  TFitVector RightSide{};
+  int32_t FitPointCount = 0;
+  int32_t CoefficientCount = 0;
+  int32_t XVariable = 0;
+  int32_t YVariable = 0;
+  std::array<int32_t, kMaxFitCoefficients> CoefficientVariable{};
+  std::array<int32_t, kMaxFitCoefficients> SlotDigit{};
+  TFitVector Coefficients{};
+  TFitVector StdErrors{};
+  Extended FitBias = 0;
+  Extended FitRms = 0;
+  Extended FitLogRms = 0;
+  Extended FitRSquared = -1;  // percent; -1 not computed (user equation)
+  // What the last fit can show. A failed fit shows no statistics; the rms
+  // and standard errors of a one-point fit divide by N - 1 = 0, and R^2 of
+  // data that are all equal divides by 0: those are not available rather
+  // than NaN.
+  bool HaveStatistics = false;
+  bool RmsAvailable = false;
+  bool RSquaredAvailable = false;
+  // The equation text last built, formatting codes included.
+  std::string EquationDisplay;
+
+  // --- The fit ----------------------------------------------------------------
+  // The curve of the shown plot at list index itemIndex (chain order, from
+  // 0); a beep and nullptr when there is none.
+  TPlotLineRecord* GetSelectedPlotPtr(int32_t itemIndex);
+  // Fits SelectedCurve with the checked form (the user equation must have
+  // passed CheckUserEqn) and fills the fit state and EquationDisplay.
+  void doCurveFit();
+  void BuildNormalEquations();
+  void ComputeFitStatistics();
+  Extended YPredicted(Extended x);
+  // Adds the fitted curve (and, with the legend box, its equation) to the
+  // shown plot; false, nothing added, without a curve or a shown plot or
+  // when the points cannot be allocated.
+  bool MakePlot();
+  // The text item of the equation for the new curve curveNumber.
+  void PlaceEquationOnPlot(int16_t curveNumber);
+
+  // --- The user equation ---------------------------------------------------------
+  // Compiles UserEqnText (marked) into the main program as a stand-alone
+  // record, CurveFitSettings.FitEquation, and finds its variables. False on
+  // any error; the message has been shown.
+  bool CheckUserEqn();
+  bool FindFitVariables();
+  // Brings value into the limits of the variable of slot k; true when it
+  // lies on or beyond one of them.
+  bool ClampCoefficient(int32_t k, Extended& value) const;
+  // The predicted y at the i-th point (1-based) and dy/da for every slot.
+  Extended CurveFitUserDerivative(int32_t i, TFitVector& d);
+  void AccumulateCurvature(const TFitVector& t, TFitMatrix& c, TFitVector& g, Extended& chi2);
+  void MarquardtStep(int32_t n, Extended& lambda, Extended& chi2, bool final, TFitVector& a);
+  void CurveFitLevenbergMarquardt();
+
+  // --- The equation text ------------------------------------------------------------
+  // Builds EquationDisplay: values (6 significant digits, 9 for the
+  // clipboard) or the template with subscript codes; returns false when no
+  // curve names an X ("?9"), when nothing is to be drawn. The screen text
+  // uses the middle dot and "\u...\" superscripts, the clipboard's "*" and
+  // "^".
+  bool MakeEqn(bool showValues);
+  std::string CoefficientText(int32_t k, bool showValues) const;
+
+ private:
+  // Levenberg-Marquardt work data kept between the steps of one fit.
+  TFitMatrix alpha_{};
+  TFitVector beta_{};
+  TFitMatrix trialMatrix_{};
+  TFitVector delta_{};
+  TFitVector trial_{};
+  Extended acceptedChi2_ = 0;
+  void SetCoefficientVariables(const TFitVector& t);
+  // The user equation's value at x: the negated residual with X = x, Y = 0.
+  Extended UserYPredicted(Extended x);
+  void ShowNumberedAlert(int32_t number, int kind);
+};
+
+}  // namespace voq
