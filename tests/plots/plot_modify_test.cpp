@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plots/plot_document.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -280,6 +281,25 @@ TEST_F(ModifyPlotTest, ClearedErrorBarsStillSaveWhileTheArraysRemain) {
   PackPlotLineRecord(*c, bytes.data());
   EXPECT_EQ(bytes[plot_line_offsets::YErrors], 0);
   EXPECT_EQ(bytes[plot_line_offsets::YErrorBars], 0);
+
+  // The plot and a second one after it save and read back intact: the
+  // reader does not take the kept arrays for an uncertainty entry.
+  std::vector<uint8_t> doc;
+  WritePlotEntry(*PlotList[1], doc);
+  WritePlotEntry(*PlotList[0], doc);
+  size_t pos = 0;
+  TPlotRecord* first = nullptr;
+  TPlotRecord* second = nullptr;
+  ASSERT_EQ(ReadPlotEntry(doc.data(), doc.size(), pos, &first), TPlotEntryResult::Read);
+  ASSERT_EQ(ReadPlotEntry(doc.data(), doc.size(), pos, &second), TPlotEntryResult::Read);
+  EXPECT_EQ(pos, doc.size());
+  int curves = 0;
+  for (const TPlotLineRecord* k = first->Axes.FirstCurve; k != nullptr; k = k->Next) ++curves;
+  EXPECT_EQ(curves, 3);
+  EXPECT_EQ(first->Axes.FirstCurve->Next->Next->YValues, (std::vector<Extended>{3, 6, 9}));
+  ASSERT_NE(second->Axes.FirstCurve, nullptr);
+  EXPECT_EQ(second->Axes.FirstCurve->YName, "T1");
+  EXPECT_EQ(second->Axes.FirstCurve->Next, nullptr);
 }
 
 TEST_F(ModifyPlotTest, CheckX2Y2ScalesMovesCurvesBackToTheMainAxes) {
