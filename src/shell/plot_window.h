@@ -43,6 +43,8 @@ class TPlotWindows {
   // Plots > X-Y-Z Plot: the X-Y-Z Plot Setup dialog; its plot shown in the
   // Plot window after OK.
   void ContourPlot1Click();
+  // Plots > Modify Plot: the Modify Plot dialog on the shown plot.
+  void ModifyPlot1Click();
 
  private:
   TVOQ_D& window_;
