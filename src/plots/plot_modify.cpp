@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "model/display_fonts.h"
 #include "plots/plot_describe.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -369,7 +370,37 @@ void TModPlotModel::ExchangeXY() {
   TPlotRecord* r = PlotWorkingCopy.Record();
   // The first two text items are the axis titles; with fewer there is no
   // pair to swap.
-  if (r != nullptr && r->TextItems.size() >= 2) std::swap(r->TextItems[0]->Text, r->TextItems[1]->Text);
+  if (r == nullptr) return;
+  if (r->TextItems.size() >= 2) std::swap(r->TextItems[0]->Text, r->TextItems[1]->Text);
+  // Every other item inside the plotting area is mirrored about its
+  // diagonal, so that it stays beside the data it labelled, and turned.
+  const TSmallRect area = PlotWorkingCopy.Axes.FrameRect;
+  const Extended w = area.Right - area.Left, h = area.Bottom - area.Top;
+  if (w <= 0 || h <= 0) return;
+  for (size_t i = 2; i < r->TextItems.size(); ++i) {
+    TPlotTextRecord& t = *r->TextItems[i];
+    const Extended fx = (t.TextRect.Left - area.Left) / w;
+    const Extended fy = (t.TextRect.Top - area.Top) / h;
+    if (!(fx > 0 && fx < 1 && fy > 0 && fy < 1)) continue;
+    int32_t left = area.Left + int32_t(std::lround(double((1 - fy) * w)));
+    int32_t top = area.Top + int32_t(std::lround(double((1 - fx) * h)));
+    const int32_t along = ScreenCharWidth * int32_t(t.Text.size()) * t.TextSize / 16;
+    const int32_t across = ScreenLineHeight * t.TextSize / 16;
+    if (t.Orientation == 0) {
+      t.Orientation = 1;
+      top -= along;
+      left -= across;
+    } else {
+      t.Orientation = 0;
+      left -= along;
+      top -= across;
+    }
+    const int32_t dx = left - t.TextRect.Left, dy = top - t.TextRect.Top;
+    t.TextRect.Left = int16_t(left);
+    t.TextRect.Top = int16_t(top);
+    t.TextRect.Right = int16_t(t.TextRect.Right + dx);
+    t.TextRect.Bottom = int16_t(t.TextRect.Bottom + dy);
+  }
 }
 
 TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {

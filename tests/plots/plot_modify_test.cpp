@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/display_fonts.h"
 #include "plots/plot_document.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -254,6 +255,37 @@ TEST_F(ModifyPlotTest, ExchangeSwapsAxesAndTheTwoAxisTitles) {
   EXPECT_EQ(PlotWorkingCopy.Record()->TextItems[0]->Text, "legend 2");
   EXPECT_EQ(PlotWorkingCopy.Record()->TextItems[1]->Text, "legend 1");
   m.CancelBtnClick();
+
+  // A further item inside the frame (100, 50)-(604, 386) is mirrored and
+  // turned; one outside stays. Worked by hand: fx = fy = 0.25 gives
+  // left 100 + 0.75 x 504 = 478, top 50 + 0.75 x 336 = 302; a horizontal
+  // "abc" of size 12 at 8 by 16 pixels per character moves up by
+  // 8 x 3 x 12 div 16 = 18 and left by 16 x 12 div 16 = 12.
+  const int32_t savedWidth = ScreenCharWidth, savedHeight = ScreenLineHeight;
+  ScreenCharWidth = 8;
+  ScreenLineHeight = 16;
+  auto& texts = PlotWorkingCopy.Record()->TextItems;
+  texts[2]->Text = "abc";
+  texts[2]->TextSize = 12;
+  texts[2]->TextRect = {226, 134, 250, 150};
+  auto outside = std::make_unique<TPlotTextRecord>();
+  outside->Text = "title";
+  outside->TextRect = {90, 20, 140, 36};
+  texts.push_back(std::move(outside));
+  TModPlotModel turn;
+  ASSERT_TRUE(turn.Open(true));
+  turn.ExchangeXY();
+  EXPECT_EQ(texts[2]->Orientation, 1);
+  EXPECT_EQ(texts[2]->TextRect, (TSmallRect{466, 284, 490, 300}));
+  EXPECT_EQ(texts[3]->TextRect, (TSmallRect{90, 20, 140, 36}));
+  EXPECT_EQ(texts[3]->Orientation, 0);
+  turn.ExchangeXY();  // a vertical item turns back to horizontal
+  EXPECT_EQ(texts[2]->Orientation, 0);
+  turn.CancelBtnClick();
+  ScreenCharWidth = savedWidth;
+  ScreenLineHeight = savedHeight;
+  texts.pop_back();
+
   // One text item: nothing to swap it with.
   PlotWorkingCopy.Record()->TextItems.resize(1);
   TModPlotModel one;
