@@ -17,6 +17,8 @@
 #include "shell/equations_form.h"
 #include "shell/gform.h"
 #include "shell/main_window.h"
+#include "shell/plot_window.h"
+#include "plots/qt/plot_form.h"
 #include "shell/result_windows.h"
 #include "shell/solution_window.h"
 #include "shell/table_windows.h"
@@ -174,6 +176,8 @@ void TCalculateMenu::RepaintParametricTable() {
   } else if (TGForm* form = Slot(kParametricTableWindow)) {
     form->update();
   }
+  // Curves linked to the table follow its new values.
+  if (TPlotForm* plot = PlotWindow()) plot->CheckHotWire();
 }
 
 void TCalculateMenu::SetUncertColWidths() {

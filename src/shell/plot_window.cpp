@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "core/program_flags.h"
+#include "model/document_settings.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
 #include "plots/qt/plot_form.h"
@@ -63,6 +65,8 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("OverlayPlot1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
+  window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
+  TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -176,6 +180,30 @@ void TPlotWindows::ContourPlot1Click() {
   CurrentPlotNumber = made;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
+  form_->SInvalidate();
+}
+
+void TPlotWindows::ModifyPlot1Click() {
+  if (form_ == nullptr || PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
+  TModPlotModel model;
+  if (!model.Open(DocumentSettings.UnitSystem == 1)) return;
+  DialogOpen = true;
+  TModPlotOk outcome;
+  {
+    TModPlot dialog(model, &recorder_, &window_);
+    dialog.Repaint = [this] { form_->SInvalidate(); };
+    if (dialog.exec() == QDialog::Accepted) outcome = dialog.Outcome();
+  }
+  DialogOpen = false;
+  if (!outcome.Closed) return;
+  DocumentUnchanged = false;
+  if (outcome.NoPlotLeft) {
+    form_->SyncTabs();
+    form_->close();
+    return;
+  }
+  form_->SyncTabs();
+  form_->SetCaption(PlotWorkingCopy.PlotName);
   form_->SInvalidate();
 }
 

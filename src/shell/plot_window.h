@@ -50,6 +50,8 @@ class TPlotWindows {
   // Plots > Delete Plot Window: the plots chosen in a list deleted, the
   // window closed when none is left.
   void DeletePlotWindow1Click();
+  // Plots > Modify Plot: the Modify Plot dialog on the shown plot.
+  void ModifyPlot1Click();
 
  private:
   void RunPlotSetup(int mode);

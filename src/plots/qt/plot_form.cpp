@@ -20,6 +20,7 @@
 #include "model/document_settings.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
+#include "plotcalc/plot_auto_data.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_text.h"
 #include "plots/qt/plot_box_dlg.h"
@@ -383,7 +384,14 @@ void TPlotForm::PlotTabControlChange() {
 
 void TPlotForm::SetCaption(const std::string& name) { setWindowTitle(ToQt(PlotCaption(name, CurrentPlotNumber))); }
 
-void TPlotForm::CheckHotWire() {}
+void TPlotForm::CheckHotWire() {
+  // A print job draws the plot as it is; the next showing brings it up to date.
+  if (Printing || !HasCurves()) return;
+  if (!UpdateAutomaticPlotData(PlotWorkingCopy.Axes).Changed) return;
+  view_->viewport()->repaint();
+  PlotWorkingCopy.ClearUndo();
+  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+}
 
 void TPlotForm::FormActivate() {
   if (HasCurves()) ActiveChildWindow = kPlotWindow;

@@ -80,8 +80,10 @@ class TPlotForm : public TGForm {
   void FormDeactivate();
   // The right press on tab index (0-based): the tab dialog.
   void PlotTabRightPress(int index);
-  // Automatic plot data refreshed for the shown plot; its curve
-  // descriptions fill it in. Called on every tab change and activation.
+  // The shown plot's automatic curves re-read from their tables and its
+  // automatic axes rescaled; when anything moved, a repaint, the undo copy
+  // discarded and the plot written back. Called on every tab change and
+  // activation and after every table run.
   void CheckHotWire();
   // Enter in the window: the focus goes to DummyInput and back, which
   // commits a pending edit of the focused control.

@@ -1,0 +1,142 @@
+// Plots > Modify Plot in the program: the dialog comes up over the shown
+// plot, OK records its macro line and marks the document changed, and
+// deleting every curve disposes the plot, closing the Plot window with the
+// last one.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "model/document_settings.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_list.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/mod_plot_dlg.h"
+#include "plots/qt/plot_form.h"
+#include "shell/main_window.h"
+#include "shell/plot_window.h"
+#include "shell/qt_app.h"
+#include "shell/shell_state.h"
+#include "shell/table_windows.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+class ModifyPlotMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_modifyplot");
+    window_ = std::make_unique<TVOQ_D>();
+    window_->InstallHostServices(platform_);
+    window_->FormCreate(dir_);
+    window_->resize(1000, 700);
+    window_->show();
+    tables_ = std::make_unique<TTableWindows>(*window_);
+    SetDocumentWindows(tables_.get());
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+    MacroRecording = false;
+    MacroText.clear();
+    savedSettings_ = DocumentSettings;
+    ResetPlotsState();
+    for (int p = 0; p < 2; ++p) {
+      TPlotRecord* r = CreateMPRPtr();
+      ASSERT_NE(r, nullptr);
+      r->Axes.FrameRect = {60, 40, 564, 376};
+      r->FrameLeft = 60;
+      r->FrameTop = 40;
+      r->FrameRight = 564;
+      r->FrameBottom = 376;
+      auto* c = new TPlotLineRecord;
+      c->TableKind = 1;
+      c->XName = "x";
+      c->YName = "y";
+      c->XValues = {0, 1, 2};
+      c->YValues = {0, 1, 4};
+      c->NPoints = 3;
+      c->XMax = 2;
+      c->YMax = 4;
+      c->LineType = 1;
+      r->Axes.FirstCurve = c;
+    }
+    CurrentPlotNumber = 2;
+    plots_->ShowPlotWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
+  }
+  void TearDown() override {
+    plots_.reset();
+    tables_->CloseTableWindows();
+    SetDocumentWindows(nullptr);
+    tables_.reset();
+    window_.reset();
+    RestoreInstalledHost();
+    ResetPlotsState();
+    DocumentSettings = savedSettings_;
+    MacroRecording = false;
+    MacroText.clear();
+    std::filesystem::remove_all(dir_);
+  }
+  bool RunDialog(std::function<void(TModPlot*)> act) {
+    bool seen = false;
+    testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
+      seen = true;
+      act(static_cast<TModPlot*>(d));
+    });
+    window_->Action("ModifyPlot1")->trigger();
+    return seen;
+  }
+
+  std::string dir_;
+  TDocumentSettingsRecord savedSettings_;
+  QtPlatform platform_;
+  std::unique_ptr<TVOQ_D> window_;
+  std::unique_ptr<TTableWindows> tables_;
+  std::unique_ptr<TPlotWindows> plots_;
+};
+
+TEST_F(ModifyPlotMenuTest, OkRecordsTheMacroLineAndMarksTheDocument) {
+  DocumentSettings.UnitSystem = 1;  // English: the frame in inches
+  MacroRecording = true;
+  DocumentUnchanged = true;
+  ASSERT_TRUE(RunDialog([](TModPlot* d) {
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Modify Plot 2: "))) << d->windowTitle().toStdString();
+    EXPECT_EQ(d->PlotListBox()->count(), 1);
+    QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
+  }));
+  EXPECT_NE(MacroText.find("ModifyPlot 2 Width=6.00 in Height=4.00 in"), std::string::npos) << MacroText;
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_TRUE(PlotWorkingCopy.UndoEnabled()) << "Undo in the Plot window reverts the dialog";
+  // In SI units the same frame is given in centimetres.
+  DocumentSettings.UnitSystem = 0;
+  MacroText.clear();
+  ASSERT_TRUE(RunDialog([](TModPlot* d) { QTest::mouseClick(d->OKBtn(), Qt::LeftButton); }));
+  EXPECT_NE(MacroText.find("ModifyPlot 2 Width=15.2 cm Height=10.2 cm"), std::string::npos) << MacroText;
+}
+
+TEST_F(ModifyPlotMenuTest, DeletingEveryCurveDisposesThePlotAndTheLastClosesTheWindow) {
+  const auto deleteAll = [](TModPlot* d) {
+    d->PlotListBox()->selectAll();
+    QTest::mouseClick(d->DeleteBtn(), Qt::LeftButton);
+    EXPECT_EQ(d->PlotListBox()->count(), 0);
+    QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
+  };
+  MacroRecording = true;
+  ASSERT_TRUE(RunDialog(deleteAll));
+  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_TRUE(plots_->Form()->isVisible());
+  ASSERT_TRUE(RunDialog(deleteAll));
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !plots_->Form()->isVisible(); }, 5000));
+  EXPECT_EQ(MacroText.find("ModifyPlot"), std::string::npos) << "no macro line for a disposed plot";
+}
+
+}  // namespace
+}  // namespace voq
