@@ -124,7 +124,9 @@ TEditMenuInput EditInput(TVOQ_D& window) {
     in.EditorSelection = editor->textCursor().hasSelection();
     in.EditorCanUndo = editor->document()->isUndoAvailable();
   }
-  if (auto* table = dynamic_cast<TTableWindow*>(in.Tag > 0 ? WindowList[size_t(in.Tag)] : nullptr)) {
+  // The Macro window (tag 99) has no slot in WindowList.
+  const bool slotted = in.Tag > 0 && in.Tag < int32_t(WindowList.size());
+  if (auto* table = dynamic_cast<TTableWindow*>(slotted ? WindowList[size_t(in.Tag)] : nullptr)) {
     if (TTableForm* form = table->Grid().Form()) {
       in.Selection = {form->Selection.Left, form->Selection.Top, form->Selection.Right, form->Selection.Bottom};
       in.GridColCount = form->GridColCount;

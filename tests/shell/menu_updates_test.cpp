@@ -27,6 +27,8 @@
 #include "core/program_flags.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "macros/qt/macro_form.h"
+#include "shell/macro_host_shell.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "shell/equations_form.h"
@@ -136,6 +138,18 @@ TEST_F(MenuUpdatesTest, EditMenuOverALookupTableWithRowsSelected) {
       if (menuPicture.pixel(x, y) != background) ++differing;
   EXPECT_GT(differing, 30) << "the delete item's row is blank";
   edit->close();
+}
+
+// The Macro window's number (99) lies beyond the window slots; the Edit
+// menu (also brought up to date before Ctrl keys) must not look it up there.
+TEST_F(MenuUpdatesTest, EditMenuOverTheMacroWindow) {
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacroWindow, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == MacroWindow; }, 5000));
+  emit window_->Menu("Edit1")->aboutToShow();
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), MacroWindow);
+  delete MacroWindow;
+  EXPECT_EQ(MacroWindow, nullptr);
 }
 
 TEST_F(MenuUpdatesTest, SearchMenuFollowsTheActiveWindowAndTheCalculation) {
