@@ -11,7 +11,9 @@
 # with Ctrl+N, reopens it with Ctrl+O, opens and closes the windows of the
 # Calculate, Tables, Plots and File menus (the uncertainty dialogs, a new
 # Parametric table solved by Solve Table, a Plot window made through the
-# Plot Setup dialog, the Macro window, the Min/Max dialog), empties the
+# Plot Setup dialog, the Macro window, the Min/Max dialog, the Print,
+# Function Information, X-Y-Z Plot Setup and Modify Plot dialogs, the
+# Diagram window), empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
@@ -483,6 +485,27 @@ dialog=$(wait_new_active "$main" 15 "^Find Minimum or Maximum$") ||
 xdotool key Escape
 gone_window "$dialog" 10 || fail "the Min/Max dialog did not close on Esc"
 wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Min/Max dialog"
+
+# The dialogs of printing, function information and plots open and close
+# on Esc: File > Print (Ctrl+P), Options > Function Info (Alt+O F), Plots >
+# X-Y-Z Plot (Alt+P Z) over the table, Plots > Modify Plot (Alt+P M) over
+# the plot; Ctrl+D brings the Diagram window.
+open_and_escape() { # keys, title pattern, what
+  # shellcheck disable=SC2086
+  xdotool key $1
+  local dialog
+  dialog=$(wait_new_active "$main" 15 "$2") || fail "no $3 took the keyboard within 15 s after $1"
+  xdotool key Escape
+  gone_window "$dialog" 10 || fail "the $3 did not close on Esc"
+  wait_active "$main" 10 || fail "the main window did not take the keyboard back after the $3"
+}
+open_and_escape "ctrl+p" "^Print$" "Print dialog"
+open_and_escape "alt+o f" "^Function Information$" "Function Information dialog"
+open_and_escape "alt+p z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
+open_and_escape "alt+p m" "^Modify Plot" "Modify Plot dialog"
+xdotool key ctrl+d
+caption=$(wait_caption ' - \[Diagram Window\]$' 10) || fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
+shot "9_diagram_window"
 
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
 # it, and No empties the Equations window without writing.
