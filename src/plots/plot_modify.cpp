@@ -11,6 +11,7 @@
 #include "model/display_fonts.h"
 #include "plots/plot_describe.h"
 #include "plots/plot_list.h"
+#include "plots/plot_mapping.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
@@ -316,12 +317,26 @@ TModPlotApply TModPlotModel::ApplyChanges() {
     return true;
   };
   Extended wide = 0, high = 0;
+  // Text items and objects follow a new frame size; a width applied before
+  // a refused height is followed at once, so the next Apply starts from it.
+  const TRect oldFrame = SmallRectToRect(w.Axes.FrameRect);
+  const auto follow = [&w, &oldFrame] {
+    if (w.Axes.FrameRect == RectToSmallRect(oldFrame)) return;
+    w.FrameRightAtDown = oldFrame.Right;
+    w.FrameBottomAtDown = oldFrame.Bottom;
+    MapPlotText(w, oldFrame, false);
+    MapObjects(w, oldFrame);
+  };
   if (!inches(k.Width, wide)) return TModPlotApply::kWidthRefused;
   w.Axes.FrameRect.Right = int16_t(w.Axes.FrameRect.Left + std::lround(double(Ppi() * wide)));
   w.FrameRight = w.Axes.FrameRect.Right;
-  if (!inches(k.Height, high)) return TModPlotApply::kHeightRefused;
+  if (!inches(k.Height, high)) {
+    follow();
+    return TModPlotApply::kHeightRefused;
+  }
   w.Axes.FrameRect.Bottom = int16_t(w.Axes.FrameRect.Top + std::lround(double(Ppi() * high)));
   w.FrameBottom = w.Axes.FrameRect.Bottom;
+  follow();
 
   if (k.ExchangeShown && k.ExchangeXY) {
     ExchangeXY();

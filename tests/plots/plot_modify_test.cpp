@@ -159,6 +159,39 @@ TEST_F(ModifyPlotTest, FrameSizeIsCheckedInInchesAndCentimetres) {
   m.CancelBtnClick();
 }
 
+TEST_F(ModifyPlotTest, ANewFrameSizeCarriesTextItemsAndObjectsAlong) {
+  // The frame 504 x 336 (6 x 4 in at 96 dpi x 0.875) made 12 x 4 in: 1008
+  // wide. Area factor sqrt(1008 x 336 / (504 x 336)) = sqrt(2), so a label
+  // size 10 becomes nearest(14.14) = 14 and a text size 12 nearest(16.97)
+  // = 17; the item at left 352 (halfway across 100..604) ends halfway
+  // across 100..1108 at 604; an arrow of 3 becomes nearest(4.24) = 4.
+  TPlotRecord* r = PlotWorkingCopy.Record();
+  PlotWorkingCopy.Axes.LabelSize = {10, 10, 10, 10};
+  TPlotTextRecord& t = *r->TextItems[0];
+  t.TextRect = {352, 100, 400, 115};
+  t.TextSize = 12;
+  auto line = std::make_unique<TGraphicObjectRecord>();
+  line->ObjectRect = {352, 100, 604, 218};
+  line->ShapeSize = 3;
+  r->Objects.push_back(std::move(line));
+  TModPlotModel m;
+  ASSERT_TRUE(m.Open(true));
+  m.Controls.Width = "12";
+  ASSERT_EQ(m.ApplyChanges(), TModPlotApply::kApplied);
+  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 1108);
+  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize[0], 14);
+  EXPECT_EQ(t.TextSize, 17);
+  EXPECT_EQ(t.TextRect, (TSmallRect{604, 100, kTextNotMeasured, kTextNotMeasured}));
+  EXPECT_EQ(r->Objects[0]->ObjectRect, (TSmallRect{604, 100, 1108, 218}));
+  EXPECT_EQ(r->Objects[0]->ShapeSize, 4);
+  // A second Apply with the same size moves nothing again.
+  ASSERT_EQ(m.ApplyChanges(), TModPlotApply::kApplied);
+  EXPECT_EQ(t.TextSize, 17);
+  EXPECT_EQ(t.TextRect.Left, 604);
+  m.CancelBtnClick();
+  EXPECT_EQ(r->TextItems[0]->TextRect, (TSmallRect{352, 100, 400, 115})) << "Cancel restores the items";
+}
+
 TEST_F(ModifyPlotTest, OkRecordsTheMacroLine) {
   RecordingMacro macro;
   TModPlotModel m;
