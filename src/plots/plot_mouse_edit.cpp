@@ -40,6 +40,39 @@ bool Contains(const TRect& r, TCanvasPoint p) { return RectContains(r, p.X, p.Y)
 
 }  // namespace
 
+TRect TextSelectionFrame(const TPlotTextRecord& item) {
+  TRect r = SmallRectToRect(item.TextRect);
+  if (r.Left > r.Right) std::swap(r.Left, r.Right);
+  if (r.Top > r.Bottom) {
+    std::swap(r.Top, r.Bottom);
+    r.Top += 6;
+    r.Bottom += 6;
+  }
+  if (r.Right - r.Left < 4) {
+    r.Left -= 3;
+    r.Right += 3;
+  }
+  if (r.Bottom - r.Top < 5) {
+    r.Top -= 3;
+    r.Bottom += 3;
+  }
+  return r;
+}
+
+void DrawTextSelectionFrame(Canvas& canvas, const TPlotTextRecord& item) {
+  const TRgb colour = canvas.PenColor();
+  const int32_t width = canvas.PenWidth();
+  const TPenStyle style = canvas.PenStyle();
+  canvas.SetPen(kRgbRed, 1, TPenStyle::Dot);
+  DrawFrameOutline(canvas, TextSelectionFrame(item));
+  canvas.SetPen(colour, width, style);
+}
+
+void DrawFrameOutline(Canvas& canvas, const TRect& r) {
+  canvas.DrawPolygon({{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}},
+                     TCanvasBrush{TBrushStyle::Hollow, kRgbWhite});
+}
+
 void RenewUndo(TPlotWorkingCopy& w, uint8_t what) {
   w.ClearUndo();
   w.MakeUndo(what);

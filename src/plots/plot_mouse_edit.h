@@ -124,6 +124,17 @@ class TPlotMouseEditor {
   void EndDoubleClick();
 };
 
+// The selection frame of a selected text item: its rectangle normalised
+// (a rectangle drawn upwards swapped and moved down by 6), widened by 3 on
+// each side when narrower than 4 and grown by 3 up and down when lower
+// than 5.
+TRect TextSelectionFrame(const TPlotTextRecord& item);
+// That frame drawn with a dotted red pen one pixel wide.
+void DrawTextSelectionFrame(Canvas& canvas, const TPlotTextRecord& item);
+// The outline of the frame while it is moved or resized: a closed
+// rectangle in the pen, nothing filled.
+void DrawFrameOutline(Canvas& canvas, const TRect& outline);
+
 // The undo copy of the given parts renewed (the old one discarded).
 void RenewUndo(TPlotWorkingCopy& w, uint8_t what);
 

@@ -66,6 +66,8 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
+  // A double click inside the frame opens the same dialog.
+  form->ModifyPlotCommand = [this] { ModifyPlot1Click(); };
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.

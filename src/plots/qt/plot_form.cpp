@@ -92,27 +92,36 @@ void TPlotView::resizeEvent(QResizeEvent* event) {
 void TPlotView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TPlotView::mousePressEvent(QMouseEvent* event) {
-  // The item editing of the mouse opens the pop-up menu over selected
-  // items; without a selection a right click does nothing.
-  if (event->button() == Qt::RightButton &&
-      (PlotWorkingCopy.NTextItemsSelected() > 0 || PlotWorkingCopy.NObjectItemsSelected() > 0)) {
-    form_->ShowItemMenu(event->globalPosition().toPoint());
-    return;
-  }
   if (form_->ToolMousePress(event->position().toPoint(), event->button())) return;
-  QAbstractScrollArea::mousePressEvent(event);
+  form_->FormMouseDown(event->position().toPoint(), event->button(), event->modifiers());
 }
 
 void TPlotView::mouseMoveEvent(QMouseEvent* event) {
   if (form_->ToolMouseMove(event->position().toPoint(), (event->modifiers() & Qt::ShiftModifier) != 0)) return;
-  QAbstractScrollArea::mouseMoveEvent(event);
+  form_->FormMouseMove(event->position().toPoint(), event->modifiers());
 }
 
 void TPlotView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton &&
       form_->ToolMouseRelease(event->position().toPoint(), (event->modifiers() & Qt::ShiftModifier) != 0))
     return;
-  QAbstractScrollArea::mouseReleaseEvent(event);
+  if (form_->AddingKind() >= 0) return;
+  form_->FormMouseUp(event->position().toPoint(), event->modifiers());
+}
+
+void TPlotView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A running tool takes the second press as a press; otherwise the
+  // double click, then the press that comes with it (swallowed).
+  if (form_->AddingKind() < 0 && event->button() == Qt::LeftButton) form_->FormDblClick(event->position().toPoint());
+  mousePressEvent(event);
+}
+
+void TPlotView::keyPressEvent(QKeyEvent* event) {
+  if (!form_->FormKeyDown(event->key(), event->modifiers())) QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TPlotView::keyReleaseEvent(QKeyEvent* event) {
+  if (!form_->FormKeyUp(event->key())) QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------- the form
@@ -183,6 +192,8 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QObject::connect(circleButton_, &QToolButton::clicked, this, [this] { CircleButtonClick(); });
   toolBar_->adjustSize();
   toolBar_->hide();
+  // The tool bar's own presses drag it (the editing's gesture).
+  toolBar_->installEventFilter(this);
 
   // FormCreate: caption "Plot Window 0", the window sized around the
   // preferences' frame, the tab strip's height known to the plot makers.
@@ -382,7 +393,10 @@ void TPlotForm::PlotTabControlChange() {
   SInvalidate();
 }
 
-void TPlotForm::SetCaption(const std::string& name) { setWindowTitle(ToQt(PlotCaption(name, CurrentPlotNumber))); }
+void TPlotForm::SetCaption(const std::string& name) {
+  SavedCaption = PlotCaption(name, CurrentPlotNumber);
+  setWindowTitle(ToQt(SavedCaption));
+}
 
 void TPlotForm::CheckHotWire() {
   // A print job draws the plot as it is; the next showing brings it up to date.
@@ -482,12 +496,15 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
   TPlotRecord* record = w.Record();
   if (record != nullptr && first != nullptr) {
     DrawObjects(plot, record->Objects);
-    DrawText(plot, CurrentPlotTextContext(), record->TextItems);
+    TPlotTextContext context = CurrentPlotTextContext();
+    context.FrameText = DrawTextSelectionFrame;
+    DrawText(plot, context, record->TextItems);
   }
   // The rubber band of a running tool, over everything.
   if (addingKind_ >= 0 && dragging_)
     DrawRubberBand(canvas, pending_, {dragStart_.X + scroll.x(), dragStart_.Y + scroll.y()},
                    {dragEnd_.X + scroll.x(), dragEnd_.Y + scroll.y()});
+  PaintEditing(plot, canvas);
   drawnExtent_ = plot.DrawnExtent;
   // The scroll range covers everything drawn.
   QScrollBar* h = view_->horizontalScrollBar();
@@ -524,6 +541,15 @@ bool TPlotForm::event(QEvent* event) {
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == toolBar_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                              event->type() == QEvent::MouseButtonRelease)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint client = view_->viewport()->mapFromGlobal(toolBar_->mapToGlobal(mouse->position().toPoint()));
+    if (event->type() == QEvent::MouseButtonPress) FormMouseDown(client, mouse->button(), mouse->modifiers());
+    if (event->type() == QEvent::MouseMove) FormMouseMove(client, mouse->modifiers());
+    if (event->type() == QEvent::MouseButtonRelease) FormMouseUp(client, mouse->modifiers());
+    return true;
+  }
   if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {

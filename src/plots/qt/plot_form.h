@@ -14,6 +14,7 @@
 
 #include "output/resize_repaint.h"
 #include "plots/plot_drawing.h"
+#include "plots/plot_mouse_edit.h"
 #include "plots/plot_objects.h"
 #include "plots/plot_tabs.h"
 #include "shell/gform.h"
@@ -45,6 +46,9 @@ class TPlotView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   TPlotForm* form_;
@@ -136,6 +140,31 @@ class TPlotForm : public TGForm {
   // The client area as shown, for tests.
   QImage Picture();
 
+  // Mouse and key editing of the shown plot (plot_form_editing.cpp): the
+  // view's events in client coordinates, run through the editor's state
+  // machine (plots/plot_mouse_edit.h).
+  void FormMouseDown(const QPoint& client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void FormMouseMove(const QPoint& client, Qt::KeyboardModifiers modifiers);
+  void FormMouseUp(const QPoint& client, Qt::KeyboardModifiers modifiers);
+  void FormDblClick(const QPoint& client);
+  // False when the key is not the editing's.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  bool FormKeyUp(int key);
+  TPlotMouseEditor& MouseEditor() { return editor_; }
+  // The dialogs other windows provide, opened by a double or right click:
+  // Format Text Item on text item index (true: closed with OK), Plot Line
+  // Characteristics over the selected lines, Modify Axis on axis 0 upper
+  // X, 1 lower X, 2 left Y, 3 right Y (true: OK), and Modify Plot. Ctrl and
+  // Shift together start the cursor read-out. Empty: nothing happens.
+  std::function<bool(int32_t index)> EditTextCommand;
+  std::function<void()> EditLineCommand;
+  std::function<bool(int32_t axis)> EditAxisCommand;
+  std::function<void()> ModifyPlotCommand;
+  std::function<void()> StartReadoutCommand;
+  // The caption the window set for itself; a key release after the
+  // read-out restores it.
+  std::string SavedCaption;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -150,6 +179,9 @@ class TPlotForm : public TGForm {
   void EndObjectTool();
   QPoint Scroll() const;
   void PlaceToolBar(const QPoint& scroll);
+  void PaintEditing(TPlotPainter& plot, Canvas& canvas);
+  void ApplyEditorOutcome();
+  TPlotEditDialogs EditDialogs();
 
   PlotTabDialog& dialog_;
   TPlotView* view_ = nullptr;
@@ -173,6 +205,7 @@ class TPlotForm : public TGForm {
   TCanvasPoint dragEnd_;
   TRect drawnExtent_;
   TRect resizeCorner_;
+  TPlotMouseEditor editor_;
 };
 
 }  // namespace voq
