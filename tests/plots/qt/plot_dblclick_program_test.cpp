@@ -1,0 +1,136 @@
+// A double click in the Plot window's frame, in the program with the real
+// QtPlatform: the Modify Plot dialog comes up over the plot, and a new
+// width given there carries the plot's text item along.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "model/document_settings.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_list.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/mod_plot_dlg.h"
+#include "plots/qt/plot_form.h"
+#include "shell/main_window.h"
+#include "shell/plot_window.h"
+#include "shell/qt_app.h"
+#include "shell/shell_state.h"
+#include "shell/table_windows.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+class PlotDoubleClickProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_plotdblclick");
+    window_ = std::make_unique<TVOQ_D>();
+    window_->InstallHostServices(platform_);
+    window_->FormCreate(dir_);
+    window_->resize(1000, 700);
+    window_->show();
+    tables_ = std::make_unique<TTableWindows>(*window_);
+    SetDocumentWindows(tables_.get());
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+    MacroRecording = false;
+    MacroText.clear();
+    savedSettings_ = DocumentSettings;
+    ResetPlotsState();
+    for (int p = 0; p < 2; ++p) {
+      TPlotRecord* r = CreateMPRPtr();
+      ASSERT_NE(r, nullptr);
+      r->Axes.FrameRect = {60, 40, 564, 376};
+      r->FrameLeft = 60;
+      r->FrameTop = 40;
+      r->FrameRight = 564;
+      r->FrameBottom = 376;
+      auto* c = new TPlotLineRecord;
+      c->TableKind = 1;
+      c->XName = "x";
+      c->YName = "y";
+      c->XValues = {0, 1, 2};
+      c->YValues = {0, 1, 4};
+      c->NPoints = 3;
+      c->XMax = 2;
+      c->YMax = 4;
+      c->LineType = 1;
+      r->Axes.FirstCurve = c;
+      auto t = std::make_unique<TPlotTextRecord>();
+      t->Text = "note";
+      t->TextSize = 12;
+      t->TextRect = {312, 100, 340, 115};  // halfway across 60..564
+      r->TextItems.push_back(std::move(t));
+    }
+    CurrentPlotNumber = 2;
+    plots_->ShowPlotWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
+  }
+  void TearDown() override {
+    plots_.reset();
+    tables_->CloseTableWindows();
+    SetDocumentWindows(nullptr);
+    tables_.reset();
+    window_.reset();
+    RestoreInstalledHost();
+    ResetPlotsState();
+    DocumentSettings = savedSettings_;
+    MacroRecording = false;
+    MacroText.clear();
+    std::filesystem::remove_all(dir_);
+  }
+  bool RunDialog(std::function<void(TModPlot*)> act) {
+    bool seen = false;
+    testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
+      seen = true;
+      act(static_cast<TModPlot*>(d));
+    });
+    window_->Action("ModifyPlot1")->trigger();
+    return seen;
+  }
+
+  std::string dir_;
+  TDocumentSettingsRecord savedSettings_;
+  QtPlatform platform_;
+  std::unique_ptr<TVOQ_D> window_;
+  std::unique_ptr<TTableWindows> tables_;
+  std::unique_ptr<TPlotWindows> plots_;
+};
+
+TEST_F(PlotDoubleClickProgramTest, DoubleClickInTheFrameOpensModifyPlot) {
+  DocumentSettings.UnitSystem = 1;  // English: inches
+  TPlotForm* form = plots_->Form();
+  QWidget* viewport = form->View()->viewport();
+  form->resize(700, 480);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->height() > 300; }, 5000));
+  bool seen = false;
+  testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
+    seen = true;
+    auto* dialog = static_cast<TModPlot*>(d);
+    // 6.00 in wide doubled: 12 x 0.875 x 96 = 1008 pixels.
+    EXPECT_EQ(dialog->WidthE()->text(), "6.00");
+    dialog->WidthE()->setText(QStringLiteral("12"));
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 60 + 1008);
+  // The item halfway across the old frame is halfway across the new one,
+  // its size times sqrt(2): nearest(16.97) = 17.
+  const TPlotTextRecord& t = *PlotWorkingCopy.Record()->TextItems[0];
+  EXPECT_EQ(t.TextRect.Left, 60 + 504);
+  EXPECT_EQ(t.TextSize, 17);
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+}  // namespace
+}  // namespace voq
