@@ -54,6 +54,8 @@ TPlotView::TPlotView(TPlotForm* form) : QAbstractScrollArea(form), form_(form) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
+  // The cursor tells where the frame's corner can be grabbed.
+  viewport()->setMouseTracking(true);
 }
 
 void TPlotView::paintEvent(QPaintEvent*) {
@@ -117,6 +119,8 @@ void TPlotView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TPlotView::keyPressEvent(QKeyEvent* event) {
+  // Holding Ctrl and Shift starts the read-out once, not on every repeat.
+  if (event->isAutoRepeat() && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Shift)) return;
   if (!form_->FormKeyDown(event->key(), event->modifiers())) QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 // seam, the read-out keys and the caption).
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -189,6 +190,25 @@ TEST_F(PlotMouseViewTest, DoubleClicksReachTheDialogsAndToggleTheToolBar) {
   // A right click there brings it back.
   QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, QPoint(560, 200));
   EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 1);
+}
+
+TEST_F(PlotMouseViewTest, TheToolBarIsDraggedByItsOwnEdge) {
+  MakePlot();
+  ShowForm();
+  QFrame* bar = form_->ToolBarPanel();
+  ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 5000));
+  // Its one-pixel edge, beside the buttons.
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  QTest::mouseMove(bar, QPoint(-29, 11));
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(-29, 11));
+  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarLeft, 520 - 30);
+  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarTop, 30 + 10);
+  EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->x() == 490 && bar->y() == 40; }, 5000));
+  // Hovering over the frame's corner shows the resize cursor.
+  QTest::mouseMove(Viewport(), QPoint(420, 360));
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+  QTest::mouseMove(Viewport(), QPoint(300, 300));
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PlotMouseViewTest, KeysNudgeCutAndStartTheReadout) {
