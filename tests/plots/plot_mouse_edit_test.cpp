@@ -190,6 +190,41 @@ TEST_F(PlotMouseEditTest, HandlesAndLineEndsReshape) {
   }
 }
 
+TEST_F(PlotMouseEditTest, ShiftOnTheSideHandlesKeepsProportions) {
+  TGraphicObjectRecord& box = AddObject(1, {200, 200, 300, 250});
+  // The top-middle handle up to y 150: height 100, so the width becomes
+  // nearest(100 / 50 x 100) = 200.
+  Drag({250, 200}, {250, 150}, true);
+  EXPECT_EQ(box.ObjectRect, (TSmallRect{200, 150, 400, 250}));
+  // The top-left handle to (300, 150) on 200 x 100: width 100, so the top
+  // becomes 250 - nearest(100 x 100 / 200) = 200.
+  Drag({200, 150}, {300, 150}, true);
+  EXPECT_EQ(box.ObjectRect, (TSmallRect{300, 200, 400, 250}));
+  EXPECT_EQ(box.SavedRect, (TSmallRect{200, 150, 400, 250})) << "the rectangle before the step";
+}
+
+TEST_F(PlotMouseEditTest, TextSelectionFrames) {
+  struct Case {
+    TSmallRect item;
+    TRect frame;
+    const char* what;
+  } cases[] = {
+      {{100, 100, 160, 115}, {100, 100, 160, 115}, "as measured"},
+      {{100, 140, 115, 80}, {100, 86, 115, 146}, "drawn upwards: swapped and 6 down"},
+      {{100, 100, 102, 115}, {97, 100, 105, 115}, "narrower than 4: 3 wider each side"},
+      {{100, 100, 160, 103}, {100, 97, 160, 106}, "lower than 5: 3 up and down"},
+  };
+  for (const Case& c : cases) {
+    TPlotTextRecord t;
+    t.TextRect = c.item;
+    const TRect r = TextSelectionFrame(t);
+    EXPECT_EQ(r.Left, c.frame.Left) << c.what;
+    EXPECT_EQ(r.Top, c.frame.Top) << c.what;
+    EXPECT_EQ(r.Right, c.frame.Right) << c.what;
+    EXPECT_EQ(r.Bottom, c.frame.Bottom) << c.what;
+  }
+}
+
 TEST_F(PlotMouseEditTest, TextDragMovesSelectedItemsAndObjects) {
   TPlotTextRecord& a = AddText({200, 100, 240, 115});
   TPlotTextRecord& b = AddText({200, 300, kTextNotMeasured, kTextNotMeasured});
