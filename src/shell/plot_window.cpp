@@ -7,6 +7,7 @@
 
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
@@ -67,6 +68,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
+  ReadLinkedColumns = ReadLinkedTableColumns;
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
