@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/tab_info_dlg.h"
+#include "tables/qt/table_window.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -69,6 +70,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
+  // Curves linked to a table follow every change the user makes to it.
+  TTableWindow::AfterTableChange = [this] {
+    if (form_ != nullptr) form_->CheckHotWire();
+  };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -96,6 +101,7 @@ bool TPlotWindows::PlotWindowActive() const {
 }
 
 TPlotWindows::~TPlotWindows() {
+  TTableWindow::AfterTableChange = nullptr;
   TPlotBoxDlg::DialogOpenChanged = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;
