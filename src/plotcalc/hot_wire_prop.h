@@ -77,9 +77,10 @@ class THotWirePropModel {
 
   // In at FormActivate, out after OK.
   THotWireLink Link;
+  // The kind of the table window chosen in the table list (0: none).
+  int32_t Kind() const;
 
  private:
-  int32_t Kind() const;
   void SetRowRanges();
   void TableIDFill();
   void SetXList();

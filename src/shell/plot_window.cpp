@@ -12,6 +12,7 @@
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/hot_wire_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
@@ -70,6 +71,13 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
+  // The Data dialog of Modify Plot may show another table in a table
+  // window: its tabs and grid follow.
+  THotWirePropDlg::TableTabShown = [](int32_t kind) {
+    const int32_t tag = TableKindToWindowTag(kind);
+    if (tag <= 0 || tag >= static_cast<int32_t>(WindowList.size())) return;
+    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(tag)])) table->Refresh();
+  };
   // Curves linked to a table follow every change the user makes to it.
   TTableWindow::AfterTableChange = [this] {
     if (form_ != nullptr) form_->CheckHotWire();
@@ -102,6 +110,7 @@ bool TPlotWindows::PlotWindowActive() const {
 
 TPlotWindows::~TPlotWindows() {
   TTableWindow::AfterTableChange = nullptr;
+  THotWirePropDlg::TableTabShown = nullptr;
   TPlotBoxDlg::DialogOpenChanged = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;

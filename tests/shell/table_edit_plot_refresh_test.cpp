@@ -1,9 +1,13 @@
-// A value typed into a table window reaches the curves that follow the
-// table at once, without the Plot window being activated again.
+// Table windows and the curves that follow them in the program: a value
+// typed into a table window reaches the curves at once, without the Plot
+// window being activated again; a table chosen in the Modify Automatic Plot
+// Data dialog shows in its table window, tab strip included.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMdiArea>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/hot_wire_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
@@ -118,6 +123,28 @@ TEST_F(TableEditPlotRefreshTest, ATypedValueReachesTheAutomaticCurveAtOnce) {
   const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->YValues, (std::vector<Extended>{10, 20, 75, 40}));
+}
+
+TEST_F(TableEditPlotRefreshTest, TheDataDialogsTableChoiceShowsInTheTableWindow) {
+  TableForms[2]->DuplicateTable();
+  ASSERT_TRUE(TableForms[2]->SwitchToTab(0));
+  tables_->ShowTableWindow(kLookupTableKind);
+  TTableWindow* table = tables_->Window(kLookupTableKind);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->TabControl(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([table] { return table->TabControl()->count() == 2; }, 5000));
+  EXPECT_EQ(table->TabControl()->currentIndex(), 0);
+  THotWirePropModel model;
+  THotWireLink link;
+  link.TableKind = kLookupTableKind;
+  link.TableNumber = 1;
+  link.XColumn = 1;
+  link.YColumn = 2;
+  model.FormActivate(link);
+  THotWirePropDlg dialog(model);
+  dialog.TableIDBox()->setCurrentIndex(1);
+  EXPECT_EQ(TableForms[2]->CurrentTable, 2);
+  EXPECT_EQ(table->TabControl()->currentIndex(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // plotcalc/hot_wire_prop.h's THotWirePropModel, opened by the Modify Plot
 // dialog's Data button to relink the selected curves to table data.
 #include <QDialog>
+#include <functional>
 
 #include "plotcalc/hot_wire_prop.h"
 
@@ -31,6 +32,11 @@ class THotWirePropDlg : public QDialog {
   QPushButton* CancelBtn() const { return cancel_; }
 
   void OKBtnClick();
+
+  // Called when the dialog showed another table in the window of a kind:
+  // the program's table window redraws its tabs and grid. Set by the
+  // program; null in tests without table windows.
+  static inline std::function<void(int32_t kind)> TableTabShown;
 
  private:
   void ShowModel();
