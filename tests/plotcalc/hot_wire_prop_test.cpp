@@ -208,6 +208,58 @@ TEST_F(HotWirePropTest, ReadingLinkedColumns) {
   EXPECT_EQ(ReadLinkedTableColumns(kParametricTableKind, 1, 2, 1, 5, xs, ys), TLinkedColumnsRead::kNoWindow);
 }
 
+TEST_F(HotWirePropTest, EachKindRemembersTheTableChosenForIt) {
+  CompileOnly("p = 1\nq = 2\n");
+  ASSERT_NE(MakeParametric({"p", "q"}, 3), nullptr);
+  THotWirePropModel m;
+  m.FormActivate(LookupLink(1, 2));
+  ASSERT_EQ(m.TableItems.size(), 2u);
+  EXPECT_EQ(m.TableItems[0].Caption, "Parametric Table");
+  ASSERT_EQ(m.TableIndex, 1);
+  m.TableIDBoxChange(1);  // "A (copy)"
+  m.WhichTableBoxChange(0);
+  EXPECT_EQ(m.Kind(), kParametricTableKind);
+  // A parametric column is listed by its variable's name.
+  EXPECT_EQ(m.XItems, (std::vector<std::string>{"p", "q"}));
+  EXPECT_EQ(m.LastMax, 3);
+  m.WhichTableBoxChange(1);
+  EXPECT_EQ(m.TableIDIndex, 1);
+  ASSERT_EQ(m.OKBtnClick(), THotWirePropModel::TOk::kAccepted);
+  EXPECT_EQ(m.Link.TableNumber, 2);
+  EXPECT_EQ(m.Link.TableHeader, (*TableLists[2])[1].get());
+}
+
+TEST_F(HotWirePropTest, IntegralTableColumnsAreKeyedByVariable) {
+  CompileOnly("t = 0\nu = 1\nw = 2\n");
+  TableRowCounts[4] = 3;
+  TableColumnCounts[4] = 2;
+  TTableForm* integral = CreateTableForm(kIntegralTableKind);
+  ASSERT_NE(integral, nullptr);
+  ColumnAtPosition(integral->Columns, 1)->VariableIndex = VariableIndex("t");
+  ColumnAtPosition(integral->Columns, 2)->VariableIndex = VariableIndex("u");
+  integral->TabCaptions = {"Run 1", "Run 2"};
+  integral->TabIndex = 1;
+  integral->IntegralRunOffset = 4;
+  THotWireLink link;
+  link.TableKind = kIntegralTableKind;
+  link.TableNumber = 2;
+  link.FirstRow = 1;
+  link.LastRow = 3;
+  link.XColumn = VariableIndex("t");
+  link.YColumn = VariableIndex("w");  // not a column of the table
+  THotWirePropModel m;
+  m.FormActivate(link);
+  EXPECT_TRUE(m.TableIDShown);
+  EXPECT_EQ(m.XItems, (std::vector<std::string>{"t", "u"}));
+  EXPECT_EQ(m.XIndex, 0);
+  EXPECT_EQ(m.YIndex, 1) << "a variable without a column selects the last item";
+  ASSERT_EQ(m.OKBtnClick(), THotWirePropModel::TOk::kAccepted);
+  // The run shown plus the window's first run number.
+  EXPECT_EQ(m.Link.TableNumber, 6);
+  EXPECT_EQ(m.Link.YColumn, VariableIndex("u"));
+  EXPECT_TRUE(platform.alerts.empty()) << "integral columns are not scanned for empty cells";
+}
+
 // The Modify Plot dialog over a plot of two curves of table "A" (Y and Z
 // against X, rows 1..5).
 class ModifyPlotDataTest : public HotWirePropTest {

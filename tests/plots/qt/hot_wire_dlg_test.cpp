@@ -233,6 +233,36 @@ TEST_F(HotWireDlgRealPlatformTest, DataButtonRelinksTheCurveAndApplyReReadsIt) {
   EXPECT_EQ(c->YValues, (std::vector<Extended>{9, 12, 15, 18}));
 }
 
+TEST_F(HotWireDlgRealPlatformTest, AGoneColumnWarnsAndModifyPlotStaysOpen) {
+  TModPlotModel model;
+  ASSERT_TRUE(model.Open(true));
+  TModPlot dialog(model, nullptr);
+  std::string warned;
+  bool stayedOpen = false, autoUpdateCleared = false;
+  testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
+    auto* m = static_cast<TModPlot*>(d);
+    testing::ActOnNextDialog("THotWirePropDlg", [](QDialog* h) {
+      QTest::mouseClick(static_cast<THotWirePropDlg*>(h)->OKBtn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(m->DataBtn(), Qt::LeftButton);
+    // The Head column goes while the dialog is open.
+    FindColumn(table_->Columns, 2)->ColumnNumber = 9;
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &warned);
+    QTest::mouseClick(m->OKBtn(), Qt::LeftButton);
+    stayedOpen = m->isVisible();
+    autoUpdateCleared = !m->AutoUpdateBox()->isChecked() && !m->DataBtn()->isEnabled();
+    FindColumn(table_->Columns, 9)->ColumnNumber = 2;
+    QTest::mouseClick(m->CancelBtn(), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(autoUpdateCleared);
+  EXPECT_EQ(warned, "The data needed to update the plot could not be found.  Sorry...");
+  // Cancel: the curve is as it was, automatic update included.
+  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->AutoUpdate, 1);
+  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YColumn, 2);
+}
+
 TEST_F(HotWireDlgRealPlatformTest, CancelOfModifyPlotRestoresTheDataLink) {
   TModPlotModel model;
   ASSERT_TRUE(model.Open(true));
