@@ -149,6 +149,15 @@ TCurveTable FindCurveTable(TPlotLineRecord& c) {
   return t;
 }
 
+// A curve keys a parametric or integral column by its variable, and a
+// lookup or arrays column by its number.
+TTableColumnRecord* FindKeyedColumn(TTableColumnRecord* head, int32_t kind, int32_t key) {
+  const bool byVariable = kind == kParametricTableKind || kind == kIntegralTableKind;
+  for (TTableColumnRecord* c = head; c != nullptr; c = c->Next)
+    if ((byVariable ? c->VariableIndex : c->ColumnNumber) == key) return c;
+  return nullptr;
+}
+
 // The uncertainty of a point read from row of a column (see the table's
 // uncertainty results); false when it cannot be read.
 bool PointError(const TTableForm& form, const TTableColumnRecord& column, int32_t row, Extended value,
@@ -227,8 +236,8 @@ THotWireOutcome UpdateAutomaticPlotData(TPlotAxesRecord& axes) {
 
       TCurveTable t = FindCurveTable(*c);
       if (t.Form == nullptr) break;
-      TTableColumnRecord* xc = FindColumn(t.Columns, c->XColumn);
-      TTableColumnRecord* yc = FindColumn(t.Columns, c->YColumn);
+      TTableColumnRecord* xc = FindKeyedColumn(t.Columns, c->TableKind, c->XColumn);
+      TTableColumnRecord* yc = FindKeyedColumn(t.Columns, c->TableKind, c->YColumn);
       const int32_t rows = t.Rows;
       bool again = false;
       if (xc != nullptr && yc != nullptr) {

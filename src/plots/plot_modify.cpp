@@ -1,5 +1,6 @@
 #include "plots/plot_modify.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -171,6 +172,7 @@ void TModPlotModel::SetPlotLineInfo() {
   k.Color = c.Color;
   k.SymbolSize = c.SymbolSize;
   k.SymbolStep = c.SymbolStep;
+  k.SymbolStepMax = int16_t(std::max<int32_t>(c.NPoints - 1, 1));
   k.Symbol = c.Symbol;
   k.XErrorBarsEnabled = !c.XErrors.empty();
   k.YErrorBarsEnabled = !c.YErrors.empty();
@@ -181,6 +183,7 @@ void TModPlotModel::SetPlotLineInfo() {
 }
 
 void TModPlotModel::SelectItems(int32_t focused, const std::vector<bool>& selected) {
+  DataEdits.DropPendingDataEdits();
   Selected = selected;
   Selected.resize(Items.size(), false);
   FocusedItem = focused;
@@ -292,6 +295,7 @@ TModPlotApply TModPlotModel::ApplyChanges() {
   c.SymbolStep = k.SymbolStep;
   c.Smooth = k.Smooth && CanSmoothIt(c) ? 1 : 0;
   c.AutoUpdate = k.AutoUpdateEnabled && k.AutoUpdate ? 1 : 0;
+  const bool dataMissing = DataEdits.FixHotWireUpdate(c, c, SelectedCount()) == THotWireFix::kDataMissing;
   // A checked box turns the bars on only when there are values to draw.
   if (!k.XErrorBars) c.XErrorBars = 0;
   else if (!c.XErrors.empty()) c.XErrorBars = 1;
@@ -344,7 +348,7 @@ TModPlotApply TModPlotModel::ApplyChanges() {
   }
   CopyToSelectedLines(before);
   MPRFreshen(w.ShownPlotNumber);
-  return TModPlotApply::kApplied;
+  return dataMissing ? TModPlotApply::kDataMissing : TModPlotApply::kApplied;
 }
 
 void TModPlotModel::CopyToSelectedLines(const TPlotLineRecord& before) {
@@ -418,11 +422,35 @@ void TModPlotModel::ExchangeXY() {
   }
 }
 
+THotWireLink TModPlotModel::DataDialogLink(int32_t rowBase, int32_t tableNumber) const {
+  if (Current == nullptr) return {};
+  return TPlotDataEdits::LinkForCurve(*Current, SelectedCount(), rowBase, tableNumber);
+}
+
+void TModPlotModel::DataDialogOk(const THotWireLink& link) {
+  if (Current == nullptr) return;
+  TPlotLineRecord& c = *Current;
+  const int16_t kind = c.TableKind;
+  TTableHeaderRecord* const header = c.TableHeader;
+  DataEdits.RecordDataEdit(c, c, link);
+  if (SelectedCount() < 2) return;
+  for (TPlotLineRecord* o : Curves()) {
+    const int32_t item = o->CurveNumber - 1;
+    if (o == Current || item < 0 || item >= int32_t(Selected.size()) || !Selected[size_t(item)]) continue;
+    if (o->TableKind != kind || o->TableHeader != header) continue;
+    DataEdits.RecordDataEdit(*o, c, link);
+    DataEdits.FixHotWireUpdate(*o, c, SelectedCount());
+  }
+}
+
 TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {
   TModPlotOk out;
   TPlotWorkingCopy& w = PlotWorkingCopy;
   out.Apply = ApplyChanges();
-  if (out.Apply == TModPlotApply::kWidthRefused || out.Apply == TModPlotApply::kHeightRefused) return out;
+  if (out.Apply == TModPlotApply::kWidthRefused || out.Apply == TModPlotApply::kHeightRefused ||
+      out.Apply == TModPlotApply::kDataMissing)
+    return out;
+  DataEdits.Clear();
   FreeRemoved();
   out.Closed = true;
   open_ = false;
@@ -450,6 +478,8 @@ TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {
 
 void TModPlotModel::CancelBtnClick() {
   TPlotWorkingCopy& w = PlotWorkingCopy;
+  // The relinks first, while their curves are still the working ones.
+  DataEdits.RestoreAll();
   if (open_ && w.UndoFlags != 0) {
     // The live state goes into the undo slot and is freed with it.
     w.doUndo();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "plots/plot_data_edit.h"
 #include "plots/plot_records.h"
 
 namespace voq {
@@ -44,6 +45,7 @@ struct TModPlotControls {
   int16_t Symbol = 0;
   int16_t SymbolSize = 6;
   int16_t SymbolStep = 1;
+  int16_t SymbolStepMax = 1;  // "Show every" stops below the point count
   bool Smooth = false;
   bool SmoothEnabled = false;
   bool AutoUpdate = false;
@@ -72,7 +74,9 @@ struct TModPlotControls {
   bool ExchangeXY = false;
 };
 
-enum class TModPlotApply { kApplied, kWidthRefused, kHeightRefused, kNothing };
+// kDataMissing: applied, but a pending relink found its columns gone (482):
+// the dialog stays open.
+enum class TModPlotApply { kApplied, kWidthRefused, kHeightRefused, kNothing, kDataMissing };
 
 // What OK did.
 struct TModPlotOk {
@@ -118,6 +122,16 @@ class TModPlotModel {
   void ExchangeXY();
   // The curves in chain order.
   std::vector<TPlotLineRecord*> Curves() const;
+
+  // The Data button: the link the dialog starts from for the focused curve
+  // (rowBase and tableNumber as the table windows give them).
+  THotWireLink DataDialogLink(int32_t rowBase, int32_t tableNumber) const;
+  // The Data dialog closed with OK: the focused curve takes the new link,
+  // and with several curves selected, every other selected curve of the
+  // same table takes the rows and is re-read at once.
+  void DataDialogOk(const THotWireLink& link);
+  // Relinks waiting for Apply, undone by Cancel.
+  TPlotDataEdits DataEdits;
 
   TModPlotOk OkBtnClick(MacroRecorder* recorder);
   void CancelBtnClick();

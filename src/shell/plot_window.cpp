@@ -7,10 +7,12 @@
 
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/hot_wire_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
@@ -18,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/tab_info_dlg.h"
+#include "tables/qt/table_window.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -69,6 +72,18 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   // A double click inside the frame opens the same dialog.
   form->ModifyPlotCommand = [this] { ModifyPlot1Click(); };
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
+  ReadLinkedColumns = ReadLinkedTableColumns;
+  // The Data dialog of Modify Plot may show another table in a table
+  // window: its tabs and grid follow.
+  THotWirePropDlg::TableTabShown = [](int32_t kind) {
+    const int32_t tag = TableKindToWindowTag(kind);
+    if (tag <= 0 || tag >= static_cast<int32_t>(WindowList.size())) return;
+    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(tag)])) table->Refresh();
+  };
+  // Curves linked to a table follow every change the user makes to it.
+  TTableWindow::AfterTableChange = [this] {
+    if (form_ != nullptr) form_->CheckHotWire();
+  };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
   std::function<void()> previous = window_.Handler("Undo1");
@@ -96,6 +111,8 @@ bool TPlotWindows::PlotWindowActive() const {
 }
 
 TPlotWindows::~TPlotWindows() {
+  TTableWindow::AfterTableChange = nullptr;
+  THotWirePropDlg::TableTabShown = nullptr;
   TPlotBoxDlg::DialogOpenChanged = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;

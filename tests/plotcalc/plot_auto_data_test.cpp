@@ -256,5 +256,47 @@ TEST_F(AutomaticPlotDataTest, DeletedTableUnlinksAClosedWindowOrMissingColumnSki
   EXPECT_EQ(c->TableHeader, nullptr);
 }
 
+// A parametric curve keys its columns by variable: a table whose columns
+// hold the variables in another order than they were declared still
+// refreshes the right column.
+class ParametricAutoDataTest : public testing::TableTest {
+ protected:
+  void TearDown() override {
+    ResetEngineState();
+    TableTest::TearDown();
+  }
+};
+
+TEST_F(ParametricAutoDataTest, ColumnsAreFoundByTheirVariable) {
+  CompileOnly("a = 1\nb = 2\nc = 3\n");
+  // Columns c, a: column 1 holds variable c, column 2 variable a.
+  TTableForm* form = MakeParametric({"c", "a"}, 3);
+  ASSERT_NE(form, nullptr);
+  const int32_t a = VariableIndex("a"), c = VariableIndex("c");
+  ASSERT_NE(a, 2);  // neither variable sits at its column number
+  ASSERT_NE(c, 1);
+  for (int32_t r = 1; r <= 3; ++r) {
+    ColumnAtPosition(form->Columns, 1)->SetCell(r, 100 + r);  // c
+    ColumnAtPosition(form->Columns, 2)->SetCell(r, r);        // a
+  }
+  TPlotAxesRecord axes;
+  auto* curve = new TPlotLineRecord;
+  axes.FirstCurve = curve;
+  curve->TableKind = kParametricTableKind;
+  curve->TableHeader = (*TableLists[1])[0].get();
+  curve->XColumn = int16_t(a);
+  curve->YColumn = int16_t(c);
+  curve->AutoUpdate = 1;
+  curve->FirstRow = 1;
+  curve->LastRow = 3;
+  curve->NPoints = 3;
+  curve->XValues.assign(3, 0);
+  curve->YValues.assign(3, 0);
+  EXPECT_TRUE(UpdateAutomaticPlotData(axes).Changed);
+  EXPECT_EQ(curve->XValues, (std::vector<Extended>{1, 2, 3}));
+  EXPECT_EQ(curve->YValues, (std::vector<Extended>{101, 102, 103}));
+  DisposeCurveChain(axes.FirstCurve);
+}
+
 }  // namespace
 }  // namespace voq

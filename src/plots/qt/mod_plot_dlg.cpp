@@ -24,6 +24,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_working_copy.h"
+#include "plots/qt/hot_wire_dlg.h"
 #include "results/qt_canvas.h"
 
 namespace voq {
@@ -228,9 +229,7 @@ TModPlot::TModPlot(TModPlotModel& model, MacroRecorder* recorder, QWidget* paren
   QObject::connect(size_, &QSlider::valueChanged, this, [this] { RefreshSymbolIcons(); });
   QObject::connect(color_, &QComboBox::currentIndexChanged, this, [this] { RefreshSymbolIcons(); });
   QObject::connect(legend_, &QCheckBox::toggled, this, [](bool on) { PlotWorkingCopy.Axes.BandLegend = on ? 1 : 0; });
-  // The dialog that relinks a curve to other table data is not part of this
-  // window yet: the button stays off.
-  data_->setVisible(true);
+  QObject::connect(data_, &QPushButton::clicked, this, [this] { HotWirePropsBClick(); });
 
   ShowModel();
 }
@@ -269,6 +268,8 @@ void TModPlot::ShowModel() {
   line_->setCurrentIndex(std::clamp<int>(k.LineType, 0, 6));
   color_->setCurrentIndex(std::clamp<int>(k.Color, 0, 15));
   size_->setValue(k.SymbolSize < 4 ? 6 : k.SymbolSize);
+  // Showing every n-th point stops below the point count.
+  step_->setRange(1, std::max<int>(k.SymbolStepMax, 1));
   step_->setValue(std::max<int>(k.SymbolStep, 1));
   symbol_->setCurrentIndex(std::clamp<int>(k.Symbol, 0, 21));
   RefreshSymbolIcons();
@@ -276,7 +277,7 @@ void TModPlot::ShowModel() {
   smooth_->setChecked(k.Smooth);
   autoUpdate_->setEnabled(k.AutoUpdateEnabled);
   autoUpdate_->setChecked(k.AutoUpdate);
-  data_->setEnabled(false);
+  data_->setEnabled(k.AutoUpdateEnabled && k.DataEnabled);
   x1_->setEnabled(k.X1Enabled);
   x2_->setEnabled(k.X2Enabled);
   y1_->setEnabled(k.Y1Enabled);
@@ -369,9 +370,31 @@ void TModPlot::OKBtnClick() {
     if (Repaint) Repaint();
     return;
   }
+  if (outcome.Apply == TModPlotApply::kDataMissing) {
+    // The relinked data is gone: the curve lost its automatic update and
+    // the dialog stays open to show it.
+    if (Repaint) Repaint();
+    model_.SetPlotLineInfo();
+    ShowModel();
+    return;
+  }
   outcome_ = outcome;
   settled_ = true;
   accept();
+}
+
+void TModPlot::HotWirePropsBClick() {
+  if (model_.Current == nullptr) return;
+  // The controls keep what the user set while the link changes.
+  ReadControls();
+  THotWirePropModel link;
+  link.FormActivate(HotWireDialogLink(model_));
+  {
+    THotWirePropDlg dialog(link, this);
+    if (OpenDataDialog ? OpenDataDialog(dialog) : dialog.exec() == QDialog::Accepted) model_.DataDialogOk(link.Link);
+  }
+  ShowModel();
+  if (Repaint) Repaint();
 }
 
 void TModPlot::CancelBtnClick() { reject(); }

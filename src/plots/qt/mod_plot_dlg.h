@@ -22,6 +22,7 @@ class QSpinBox;
 namespace voq {
 
 class MacroRecorder;
+class THotWirePropDlg;
 
 inline constexpr int kModPlotHelpContext = 66;
 
@@ -52,6 +53,13 @@ class TModPlot : public QDialog {
   void ApplyClick();
   void OKBtnClick();
   void CancelBtnClick();
+  // "Data": the Modify Automatic Plot Data dialog for the focused curve.
+  void HotWirePropsBClick();
+  // Runs the Data dialog (tests answer it); null: exec. True for OK.
+  std::function<bool(THotWirePropDlg&)> OpenDataDialog;
+  QPushButton* DataBtn() const { return data_; }
+  QCheckBox* AutoUpdateBox() const { return autoUpdate_; }
+  QSpinBox* ShowEveryE() const { return step_; }
 
  protected:
   void reject() override;

@@ -110,6 +110,7 @@ void TTableGridView::OpenEditor(const QString* text) {
 
 bool TTableGridView::CommitEditor() {
   TTableGrid& grid = window_->grid_;
+  const bool pending = grid.Form() != nullptr && grid.Form()->EditRow > 0;
   if (grid.RegisterEdit() == 0) {
     // Refused: the editor keeps the text and the focus.
     TTableForm* f = grid.Form();
@@ -125,6 +126,7 @@ bool TTableGridView::CommitEditor() {
   editor_->hide();
   setFocus();
   viewport()->update();
+  if (pending && TTableWindow::AfterTableChange) TTableWindow::AfterTableChange();
   return true;
 }
 
@@ -234,6 +236,7 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       grid.DeleteKey();
+      if (TTableWindow::AfterTableChange) TTableWindow::AfterTableChange();
       break;
     case Qt::Key_C:
     case Qt::Key_X:
@@ -507,6 +510,7 @@ void TTableWindow::MenuItemChosen(const std::string& item, int32_t tag) {
   }
   if (grid_.Form() != nullptr) {
     Refresh();
+    if (item != "PrintSelection1" && AfterTableChange) AfterTableChange();
     return;
   }
   // The command deleted the window's last table: the window goes too.

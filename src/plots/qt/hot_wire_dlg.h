@@ -1,0 +1,60 @@
+#pragma once
+// THotWirePropDlg, "Modify Automatic Plot Data": the view of
+// plotcalc/hot_wire_prop.h's THotWirePropModel, opened by the Modify Plot
+// dialog's Data button to relink the selected curves to table data.
+#include <QDialog>
+#include <functional>
+
+#include "plotcalc/hot_wire_prop.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace voq {
+
+class THotWirePropDlg : public QDialog {
+ public:
+  // The model must have been activated (FormActivate) and outlive the dialog.
+  explicit THotWirePropDlg(THotWirePropModel& model, QWidget* parent = nullptr);
+
+  QComboBox* WhichTableBox() const { return whichTable_; }
+  QComboBox* TableIDBox() const { return tableId_; }
+  QListWidget* ListBoxX() const { return listX_; }
+  QListWidget* ListBoxY() const { return listY_; }
+  QCheckBox* AllRowsCB() const { return allRows_; }
+  QSpinBox* SpinFirst() const { return first_; }
+  QSpinBox* SpinLast() const { return last_; }
+  QPushButton* OKBtn() const { return ok_; }
+  QPushButton* CancelBtn() const { return cancel_; }
+
+  void OKBtnClick();
+
+  // Called when the dialog showed another table in the window of a kind:
+  // the program's table window redraws its tabs and grid. Set by the
+  // program; null in tests without table windows.
+  static inline std::function<void(int32_t kind)> TableTabShown;
+
+ private:
+  void ShowModel();
+  void ReadControls();
+
+  THotWirePropModel& model_;
+  QGroupBox* tableGroup_ = nullptr;
+  QGroupBox* xGroup_ = nullptr;
+  QGroupBox* yGroup_ = nullptr;
+  QComboBox* whichTable_ = nullptr;
+  QComboBox* tableId_ = nullptr;
+  QListWidget* listX_ = nullptr;
+  QListWidget* listY_ = nullptr;
+  QCheckBox* allRows_ = nullptr;
+  QSpinBox* first_ = nullptr;
+  QSpinBox* last_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace voq
