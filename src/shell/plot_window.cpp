@@ -8,6 +8,7 @@
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
+#include "plotcalc/qt/curve_fit_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -66,6 +67,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
+  window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
@@ -204,6 +206,21 @@ void TPlotWindows::ModifyPlot1Click() {
   }
   form_->SyncTabs();
   form_->SetCaption(PlotWorkingCopy.PlotName);
+  form_->SInvalidate();
+}
+
+void TPlotWindows::CurveFit1Click() {
+  if (form_ == nullptr || PlotWorkingCopy.Record() == nullptr) return;
+  DialogOpen = true;
+  bool fitted = false;
+  {
+    TCurveFitDlg dialog(&window_);
+    fitted = dialog.exec() == QDialog::Accepted;
+  }
+  DialogOpen = false;
+  if (!fitted) return;
+  // The fitted curve (and its equation) is on the shown plot.
+  window_.ShowAndFocus(kPlotWindow);
   form_->SInvalidate();
 }
 
