@@ -210,7 +210,11 @@ void TPlotWindows::ModifyPlot1Click() {
 }
 
 void TPlotWindows::CurveFit1Click() {
-  if (form_ == nullptr || PlotWorkingCopy.Record() == nullptr) return;
+  if (form_ == nullptr || PlotList.empty()) return;
+  // The dialog fits a curve of the plot in the Plot window: a hidden window
+  // is shown on the current plot first.
+  if (PlotWorkingCopy.Record() == nullptr || !form_->isVisible()) ShowPlotWindow();
+  if (PlotWorkingCopy.Record() == nullptr) return;
   DialogOpen = true;
   bool fitted = false;
   {

@@ -461,5 +461,23 @@ TEST_F(CurveFitMenuTest, TooFewPointsWarnsInAMessageBox) {
   EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->Next, nullptr);
 }
 
+// With the Plot window closed the command shows it on the current plot
+// first: the dialog lists that plot's curves.
+TEST_F(CurveFitMenuTest, ClosedPlotWindowIsShownForTheFit) {
+  ClosePlotWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !plots_->Form()->isVisible(); }, 5000));
+  int curves = -1;
+  bool windowShown = false;
+  testing::ActOnNextDialog("TCurveFitDlg", [&](QDialog* dialog) {
+    auto* d = static_cast<TCurveFitDlg*>(dialog);
+    curves = d->ListBox()->count();
+    windowShown = plots_->Form()->isVisible();
+    QTest::mouseClick(d->CancelBtn(), Qt::LeftButton);
+  });
+  window_->Action("CurveFit1")->trigger();
+  EXPECT_EQ(curves, 1);
+  EXPECT_TRUE(windowShown);
+}
+
 }  // namespace
 }  // namespace voq
