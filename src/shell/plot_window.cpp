@@ -9,6 +9,7 @@
 #include "model/document_settings.h"
 #include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
+#include "plotcalc/qt/curve_fit_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -71,6 +72,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
   // A double click inside the frame opens the same dialog.
   form->ModifyPlotCommand = [this] { ModifyPlot1Click(); };
+  window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
@@ -223,6 +225,25 @@ void TPlotWindows::ModifyPlot1Click() {
   }
   form_->SyncTabs();
   form_->SetCaption(PlotWorkingCopy.PlotName);
+  form_->SInvalidate();
+}
+
+void TPlotWindows::CurveFit1Click() {
+  if (form_ == nullptr || PlotList.empty()) return;
+  // The dialog fits a curve of the plot in the Plot window: a hidden window
+  // is shown on the current plot first.
+  if (PlotWorkingCopy.Record() == nullptr || !form_->isVisible()) ShowPlotWindow();
+  if (PlotWorkingCopy.Record() == nullptr) return;
+  DialogOpen = true;
+  bool fitted = false;
+  {
+    TCurveFitDlg dialog(&window_);
+    fitted = dialog.exec() == QDialog::Accepted;
+  }
+  DialogOpen = false;
+  if (!fitted) return;
+  // The fitted curve (and its equation) is on the shown plot.
+  window_.ShowAndFocus(kPlotWindow);
   form_->SInvalidate();
 }
 

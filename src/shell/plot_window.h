@@ -52,6 +52,9 @@ class TPlotWindows {
   void DeletePlotWindow1Click();
   // Plots > Modify Plot: the Modify Plot dialog on the shown plot.
   void ModifyPlot1Click();
+  // Plots > Curve Fit: the curve-fit dialog on the shown plot; after Plot
+  // the window comes to the front with the fitted curve.
+  void CurveFit1Click();
 
  private:
   void RunPlotSetup(int mode);
