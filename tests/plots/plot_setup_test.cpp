@@ -4,6 +4,7 @@
 
 
 #include "core/calc_state.h"
+#include "core/number_format.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "platform/host.h"
