@@ -11,6 +11,7 @@
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "plots/qt/mod_axis_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
@@ -66,6 +67,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
+  AxisMacroRecorder = &recorder_;
+  window_.SetHandler("ModifyAxes1", [this] {
+    if (form_ != nullptr) RunModifyAxisDialog(*form_, 1);
+  });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
@@ -95,6 +100,7 @@ bool TPlotWindows::PlotWindowActive() const {
 
 TPlotWindows::~TPlotWindows() {
   TPlotBoxDlg::DialogOpenChanged = nullptr;
+  if (AxisMacroRecorder == &recorder_) AxisMacroRecorder = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;
   if (form == nullptr) return;
