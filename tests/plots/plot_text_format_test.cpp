@@ -228,6 +228,20 @@ TEST_F(PlotTextModelTest, VariableItems) {
   listed.TextChanged("plain again");
   ASSERT_TRUE(listed.Ok());
   EXPECT_EQ(gone->VariableIndex, 0);
+  // A plain text item switched to "VOQ variable": no entry is its own, so
+  // the first listed one with name and units, and the text becomes "~".
+  TPlotTextModel switched;
+  switched.ListVariables = [] { return std::vector<TTextVariable>{{3, "P"}, {7, "T"}}; };
+  ASSERT_TRUE(switched.Open(false, 0));
+  switched.fields.ShowName = switched.fields.ShowUnits = false;
+  switched.VariableModeClicked(true);
+  EXPECT_EQ(switched.fields.VariableEntry, 0);
+  EXPECT_TRUE(switched.fields.ShowName);
+  EXPECT_TRUE(switched.fields.ShowUnits);
+  EXPECT_FALSE(switched.fields.AutoUpdate);
+  EXPECT_EQ(switched.fields.Text, "~");
+  ASSERT_TRUE(switched.Ok());
+  EXPECT_EQ(gone->VariableIndex, 3);
 }
 
 TEST_F(PlotTextModelTest, MarkupButtonsAndSymbolGrid) {
