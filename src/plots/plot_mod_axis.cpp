@@ -333,6 +333,7 @@ TModAxisField TModAxisModel::Ok(MacroRecorder* recorder) {
 }
 
 void TModAxisModel::Cancel() {
+  if (!open_) return;
   TPlotWorkingCopy& w = PlotWorkingCopy;
   size_t k = 0;
   for (TPlotLineRecord* c = w.Axes.FirstCurve; c != nullptr && k < curveBackup_.size(); c = c->Next, ++k) {

@@ -12,6 +12,7 @@
 #include "output/drawing.h"
 #include "output/palette.h"
 #include "platform/platform.h"
+#include "plots/plot_curves.h"
 #include "plots/plot_drawing.h"
 #include "plots/plot_list.h"
 #include "plots/plot_text.h"
@@ -65,6 +66,25 @@ int32_t SymbolGridCell(int32_t x, int32_t y, int32_t cellSize) {
   const int32_t row = (y - 1) / cellSize;
   if (column < 0 || row < 0 || column >= kSymbolGridColumns || row >= kSymbolGridRows) return 0;
   return column + kSymbolGridColumns * row + 1;
+}
+
+void DrawLegendItem(Canvas& canvas, const TRect& rect, int32_t curve) {
+  canvas.FillRect(rect, kRgbWhite);
+  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  for (int32_t k = 1; k < curve && c != nullptr; ++k) c = c->Next;
+  if (curve < 1 || c == nullptr) {
+    canvas.SetTextColor(kRgbBlack);
+    canvas.TextOut(rect.Left + 10, rect.Top, "None");
+    return;
+  }
+  TPlotPainter painter(canvas, PlotWorkingCopy.Axes, 1.0);
+  const int32_t y = (rect.Top + rect.Bottom) / 2;
+  painter.SetPlotPen(c->LineType, c->Color);
+  canvas.MoveTo(rect.Left + 5, y);
+  canvas.LineTo(rect.Right - 5, y);
+  if (c->Symbol > 0)
+    DrawPlotSymbol(canvas, (rect.Left + rect.Right) / 2, y, c->Symbol, rect, 0, std::max<int32_t>(c->SymbolSize, 1),
+                   c->Color);
 }
 
 std::vector<std::unique_ptr<TPlotTextRecord>>* TPlotTextModel::Items() const {

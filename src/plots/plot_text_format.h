@@ -52,6 +52,11 @@ const std::vector<uint8_t>& SymbolTable(int32_t table);
 // below the grid.
 int32_t SymbolGridCell(int32_t x, int32_t y, int32_t cellSize);
 
+// An item of the "Legend symbol" list: "None" for 0; for curve n of the
+// shown plot its line sample in its own line type and colour across rect,
+// with its symbol at the centre when it has one.
+void DrawLegendItem(Canvas& canvas, const TRect& rect, int32_t curve);
+
 class TPlotTextModel {
  public:
   // The model works on the shown plot (PlotWorkingCopy). newItem: a new

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/canvas.h"
+#include "output/palette.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
@@ -279,6 +280,26 @@ TEST_F(PlotTextModelTest, MarkupButtonsAndSymbolGrid) {
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Please first select the text that is to receive the bar.");
   EXPECT_EQ(model.fields.Text, "xvy");
+}
+
+TEST_F(PlotTextModelTest, LegendItemsShowTheCurvesSample) {
+  TPlotLineRecord& curve = *PlotWorkingCopy.Axes.FirstCurve;
+  curve.LineType = 1;
+  curve.Color = 2;
+  RecordingCanvas canvas;
+  DrawLegendItem(canvas, TRect{0, 0, 50, 16}, 1);
+  bool line = false;
+  for (const TCanvasOperation& op : canvas.Operations)
+    if (op.Operation == TCanvasOperation::kLine && op.X == 5 && op.X2 == 45 && op.Y == 8)
+      line = op.Colour == PaletteColorRGB(2);
+  EXPECT_TRUE(line) << "the sample in the curve's own colour";
+  RecordingCanvas none;
+  DrawLegendItem(none, TRect{0, 0, 50, 16}, 0);
+  ASSERT_FALSE(none.Operations.empty());
+  EXPECT_EQ(none.Operations.back().Text, "None");
+  RecordingCanvas beyond;
+  DrawLegendItem(beyond, TRect{0, 0, 50, 16}, 5);
+  EXPECT_EQ(beyond.Operations.back().Text, "None") << "no such curve";
 }
 
 TEST(SymbolGridTest, CellsFromTheReleasePoint) {

@@ -43,6 +43,8 @@ QString SymbolText(uint8_t code) { return QString(QChar(char16_t(SymbolToUnicode
 
 constexpr int kPreviewWidth = 330;
 constexpr int kPreviewHeight = 70;
+constexpr int kLegendWidth = 50;
+constexpr int kLegendHeight = 16;
 
 }  // namespace
 
@@ -128,16 +130,22 @@ TPlotTextDlg::TPlotTextDlg(TPlotTextModel& model, QWidget* parent) : QDialog(par
   angleSpin_->setSuffix(QStringLiteral("\u00B0"));
   legendLabel_ = new QLabel(QStringLiteral("Legend symbol"), formatGroup);
   legend_ = new QComboBox(formatGroup);
-  legend_->addItem(QStringLiteral("None"));
-  int curve = 1;
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next, ++curve) {
-    QPixmap sample(30, 12);
-    sample.fill(Qt::white);
-    QPainter p(&sample);
-    p.setPen(QPen(PaletteQColor(c->Color), 2));
-    p.drawLine(2, 6, 28, 6);
-    p.end();
-    legend_->addItem(QIcon(sample), QString::number(curve));
+  // "None", then each curve's sample (its line and symbol) and number.
+  legend_->setIconSize(QSize(kLegendWidth, kLegendHeight));
+  int curves = 0;
+  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
+  for (int curve = 0; curve <= curves; ++curve) {
+    QImage sample(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
+    {
+      QPainter p(&sample);
+      QtCanvas canvas(p);
+      TCanvasFont font;
+      font.Face = "MS Sans Serif";
+      font.Height = 12;
+      canvas.SetFont(font);
+      DrawLegendItem(canvas, TRect{0, 0, kLegendWidth, kLegendHeight}, curve);
+    }
+    legend_->addItem(QIcon(QPixmap::fromImage(sample)), curve == 0 ? QString() : QString::number(curve));
   }
   auto* formatLayout = new QGridLayout(formatGroup);
   formatLayout->addWidget(new QLabel(QStringLiteral("Font"), formatGroup), 0, 0);
@@ -232,6 +240,9 @@ TPlotTextDlg::TPlotTextDlg(TPlotTextModel& model, QWidget* parent) : QDialog(par
 
   FromModel();
   if (model_.Multiple()) {
+    // Several items: no preview of one of them, no text; the format group
+    // comes to the top.
+    preview_->hide();
     textGroup_->hide();
     legendLabel_->hide();
     legend_->hide();

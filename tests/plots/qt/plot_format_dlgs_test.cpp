@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -158,6 +159,24 @@ TEST_F(PlotFormatDialogsTest, PicturesOfTheThreeDialogs) {
     EXPECT_GT(dark, 40);
     EXPECT_TRUE(d.DeleteBtn()->isVisible());
     EXPECT_FALSE(d.ApplyBtn()->isVisible());
+    EXPECT_EQ(d.LegendBox()->count(), 3) << "None and the two curves";
+    d.LegendBox()->showPopup();
+    QImage legend;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (popup == nullptr || !popup->isVisible()) return false;
+      legend = popup->grab().toImage();
+      return legend.height() > 30;
+    }, 5000));
+    testing::SaveTestPicture(legend, "plot_text_dlg_legend_list.png");
+    int red = 0;  // curve 1's sample line in its own colour (palette 2, red)
+    for (int y = 0; y < legend.height(); ++y)
+      for (int x = 0; x < legend.width(); ++x) {
+        const QColor c = legend.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      }
+    EXPECT_GT(red, 10);
+    d.LegendBox()->hidePopup();
     model.Cancel();
   }
   {
@@ -174,6 +193,44 @@ TEST_F(PlotFormatDialogsTest, PicturesOfTheThreeDialogs) {
     for (int k = 0; k < 5; ++k) EXPECT_TRUE(IsDarkPixel(s.pixelColor(30, 10 + 22 * k))) << k;
     EXPECT_EQ(s.pixelColor(30, 20), QColor(192, 192, 192));
   }
+}
+
+TEST_F(PlotFormatDialogsTest, DiagramLineAndSeveralTextItems) {
+  // A line of diagram window 2: the diagram caption, no "Moveable".
+  TObjectList objects;
+  auto line = std::make_unique<TGraphicObjectRecord>();
+  line->Selected = 1;
+  line->OwnerNumber = 2;
+  line->Locked = 1;
+  SetSmallRect(line->ObjectRect, 10, 20, 90, 20);
+  objects.push_back(std::move(line));
+  {
+    TPlotLineModel model(objects, true, 2);
+    ASSERT_TRUE(model.Activate());
+    TPlotLineDlg d(model, form_.get());
+    Grab(d, "plot_line_dlg_diagram.png");
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Diagram Line Characteristics"));
+    EXPECT_FALSE(d.MoveableB()->isVisible());
+    EXPECT_TRUE(d.StartXE()->isEnabled());
+  }
+  // Two selected text items: only the format part, and both take a size.
+  TPlotTextRecord* second = NewText(1, "Second", 0, 0, 1, 10, 0, 0, 0);
+  Record().TextItems[0]->Selected = 1;
+  second->Selected = 1;
+  TPlotTextModel model;
+  ASSERT_TRUE(model.Open(false, 0));
+  TPlotTextDlg d(model, form_.get());
+  Grab(d, "plot_text_dlg_selected.png");
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Format Selected Text Items"));
+  EXPECT_FALSE(d.TextEdit()->isVisible());
+  EXPECT_FALSE(d.PreviewBox()->isVisible());
+  EXPECT_FALSE(d.LegendBox()->isVisible());
+  EXPECT_FALSE(d.DeleteBtn()->isVisible());
+  d.SizeV()->setText(QStringLiteral("16"));
+  QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
+  EXPECT_EQ(Record().TextItems[0]->TextSize, 16);
+  EXPECT_EQ(second->TextSize, 16);
+  EXPECT_EQ(second->Text, "Second");
 }
 
 TEST_F(PlotFormatDialogsTest, PropertiesOnTwoSelectedLines) {
