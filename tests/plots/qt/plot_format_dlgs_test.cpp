@@ -241,6 +241,15 @@ TEST_F(PlotFormatDialogsTest, PropertiesOnTwoSelectedLines) {
     dlg->LineBox()->setCurrentIndex(1);
     dlg->ArrowButton(4)->setChecked(true);
     dlg->SizeBar()->setValue(6);
+    // The colour panel asks the colour dialog, started at the line's colour.
+    uint32_t asked = 1;
+    dlg->ChooseColor = [&asked](QWidget*, uint32_t initial, uint32_t& chosen) {
+      asked = initial;
+      chosen = 0x00FF00;
+      return true;
+    };
+    QTest::mouseClick(dlg->LineColorBox(), Qt::LeftButton);
+    EXPECT_EQ(asked, 0u);
     QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
   });
   form_->PopupmyMenu()->actions()[0]->trigger();
@@ -249,6 +258,8 @@ TEST_F(PlotFormatDialogsTest, PropertiesOnTwoSelectedLines) {
   EXPECT_EQ(second.LineStyle, 2);
   EXPECT_EQ(second.ArrowHead, 4);
   EXPECT_EQ(second.ShapeSize, 6);
+  EXPECT_EQ(second.LineColor, 0x00FF00);
+  EXPECT_EQ(Record().Objects[0]->LineColor, 0x00FF00);
   EXPECT_EQ(second.SingleArrow, 1) << "the first line's double arrow stays its own";
   EXPECT_EQ(second.ObjectRect, (TSmallRect{150, 190, 250, 210}));
   EXPECT_EQ(PlotWorkingCopy.NObjectItemsSelected(), 0);
