@@ -440,6 +440,7 @@ void TPlotTextDlg::ApplyBtnClick() {
   loading_ = true;
   legend_->setCurrentIndex(0);
   loading_ = false;
+  if (Repaint) Repaint();
   PaintTextPaint();
   text_->setFocus();
   text_->selectAll();
@@ -462,6 +463,7 @@ bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
   if (!model.Open(newItem, index)) return false;
   {
     TPlotTextDlg dialog(model, &form);
+    dialog.Repaint = [&form] { form.SInvalidate(); };
     dialog.exec();
   }
   if (model.DocumentChanged) DocumentUnchanged = false;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "plots/plot_text_format.h"
 
@@ -60,6 +61,8 @@ class TPlotTextDlg : public QDialog {
   QPushButton* DeleteBtn() const { return delete_; }
   QPushButton* CancelBtn() const { return cancel_; }
   const QImage& Preview() const { return picture_; }
+  // Asks the Plot window to repaint (an applied item shows at once).
+  std::function<void()> Repaint;
 
   void PaintTextPaint();
   void OKBtnClick();

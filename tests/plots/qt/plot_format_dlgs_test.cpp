@@ -293,6 +293,28 @@ TEST_F(PlotFormatDialogsTest, AddTextMakesAnItemThatOkKeeps) {
   EXPECT_NE(PlotWorkingCopy.UndoFlags & 1, 0) << "Undo takes the new item away";
 }
 
+TEST_F(PlotFormatDialogsTest, AddTextApplyShowsTheItemAndCancelTakesItAway) {
+  QToolButton* add = form_->ToolBarPanel()->findChild<QToolButton*>(QStringLiteral("Text3DBtn"));
+  ASSERT_NE(add, nullptr);
+  size_t during = 0;
+  bool shown = false, focused = false;
+  testing::ActOnNextDialog("TPlotTextDlg", [&](QDialog* d) {
+    auto* dlg = static_cast<TPlotTextDlg*>(d);
+    dlg->TextEdit()->selectAll();
+    QTest::keyClicks(dlg->TextEdit(), QStringLiteral("Inlet"));
+    QTest::mouseClick(dlg->ApplyBtn(), Qt::LeftButton);
+    during = Record().TextItems.size();
+    shown = Record().TextItems[1]->ShowState == 0 && Record().TextItems[2]->ShowState < 0;
+    focused = dlg->TextEdit()->hasFocus() && dlg->TextEdit()->selectedText() == dlg->TextEdit()->text();
+    QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton);
+  });
+  add->click();
+  EXPECT_EQ(during, 3u) << "the title, the applied item and a fresh one";
+  EXPECT_TRUE(shown) << "the applied item is drawn, the fresh one not yet";
+  EXPECT_TRUE(focused) << "the text edit is ready for the next item";
+  ASSERT_EQ(Record().TextItems.size(), 1u) << "Cancel removes every item made in the dialog";
+}
+
 TEST_F(PlotFormatDialogsTest, PropertiesOnATextItemAndCancel) {
   Record().TextItems[0]->Selected = 1;
   testing::ActOnNextDialog("TPlotTextDlg", [](QDialog* d) {
