@@ -109,11 +109,21 @@ TModAxisDlg::TModAxisDlg(TModAxisModel& model, MacroRecorder* recorder, QWidget*
       model_.fields.Digits = d;
       digits_->setText(QString::number(d));
     });
-  // A press on a panel opens its menu at the panel.
+  // A press on a panel opens its menu at the panel, the current letter or
+  // digit marked.
+  for (QMenu* m : {styleMenu, digitMenu})
+    for (QAction* a : m->actions()) a->setCheckable(true);
   QObject::connect(style_, &QPushButton::pressed, this, [this, styleMenu] {
+    const QString names[] = {QStringLiteral("Automatic"), QStringLiteral("Fixed decimal"),
+                             QStringLiteral("Exponential")};
+    const QString current = model_.fields.StyleLetter == 'F'   ? names[1]
+                            : model_.fields.StyleLetter == 'E' ? names[2]
+                                                               : names[0];
+    for (QAction* a : styleMenu->actions()) a->setChecked(a->text() == current);
     styleMenu->popup(style_->mapToGlobal(QPoint(0, style_->height())));
   });
   QObject::connect(digits_, &QPushButton::pressed, this, [this, digitMenu] {
+    for (QAction* a : digitMenu->actions()) a->setChecked(a->text() == QString::number(model_.fields.Digits));
     digitMenu->popup(digits_->mapToGlobal(QPoint(0, digits_->height())));
   });
   font_ = new QComboBox(display_);

@@ -195,6 +195,45 @@ TEST_F(PlotFormatDialogsTest, PicturesOfTheThreeDialogs) {
   }
 }
 
+TEST_F(PlotFormatDialogsTest, AxisStylePanelAndLogSwitch) {
+  TModAxisModel model;
+  ASSERT_TRUE(model.Open(1));
+  TModAxisDlg d(model, nullptr, form_.get());
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QTest::mousePress(d.StyleBox(), Qt::LeftButton);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+  QAction* checked = nullptr;
+  QAction* exponential = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->isChecked()) checked = a;
+    if (a->text() == QStringLiteral("Exponential")) exponential = a;
+  }
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(checked->text(), QStringLiteral("Fixed decimal"));
+  ASSERT_NE(exponential, nullptr);
+  exponential->trigger();
+  menu->close();
+  QTest::mouseRelease(d.StyleBox(), Qt::LeftButton);
+  EXPECT_EQ(d.StyleBox()->text(), QStringLiteral("E"));
+  EXPECT_TRUE(d.DigitBox()->isEnabled());
+  // Log: the interval and minor divisions go, the ticks at 2..9 come, the
+  // style turns automatic and the digits grey.
+  d.LogBox()->click();
+  EXPECT_FALSE(d.IntervalEdit()->isVisible());
+  EXPECT_FALSE(d.MinorEdit()->isVisible());
+  EXPECT_FALSE(d.ZeroLineBox()->isVisible());
+  EXPECT_TRUE(d.LogTicksBox()->isVisible());
+  EXPECT_EQ(d.StyleBox()->text(), QStringLiteral("A"));
+  EXPECT_FALSE(d.DigitBox()->isEnabled());
+  // Automatic scaling locks the range fields.
+  d.AutoRescaleCB()->click();
+  EXPECT_FALSE(d.MinEdit()->isEnabled());
+  QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
+  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->XLog, 0);
+}
+
 TEST_F(PlotFormatDialogsTest, DiagramLineAndSeveralTextItems) {
   // A line of diagram window 2: the diagram caption, no "Moveable".
   TObjectList objects;
