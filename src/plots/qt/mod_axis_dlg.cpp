@@ -348,7 +348,7 @@ bool RunModifyAxisDialog(TPlotForm& form, int32_t axis) {
   MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
   form.raise();
   form.SInvalidate();
-  return true;
+  return result == QDialog::Accepted;
 }
 
 }  // namespace voq

@@ -97,8 +97,9 @@ class TModAxisDlg : public QDialog {
 inline MacroRecorder* AxisMacroRecorder = nullptr;
 
 // Plots > Modify Axes, or a double click on scale axis (0 upper X, 1 lower
-// X, 2 left Y, 3 right Y) of the Plot window's shown plot; false when no
-// plot with curves is shown. The window is repainted afterwards.
+// X, 2 left Y, 3 right Y) of the Plot window's shown plot; true when it
+// closed with OK (false too when no plot with curves is shown). The window
+// is repainted afterwards.
 bool RunModifyAxisDialog(TPlotForm& form, int32_t axis);
 
 }  // namespace voq

@@ -461,15 +461,16 @@ void TPlotTextDlg::reject() {
 bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
   TPlotTextModel model;
   if (!model.Open(newItem, index)) return false;
+  int result = 0;
   {
     TPlotTextDlg dialog(model, &form);
     dialog.Repaint = [&form] { form.SInvalidate(); };
-    dialog.exec();
+    result = dialog.exec();
   }
   if (model.DocumentChanged) DocumentUnchanged = false;
   MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
   form.SInvalidate();
-  return true;
+  return result == QDialog::Accepted;
 }
 
 void PlotItemProperties(TPlotForm& form) {

@@ -127,7 +127,8 @@ class TPlotTextDlg : public QDialog {
 
 // The dialog on the Plot window's shown plot: a new item (the tool bar's
 // Add text), or the item at index (0-based; -1: the first selected one).
-// False when there is nothing to edit. The window is repainted afterwards.
+// True when it closed with OK (or Delete); false after Cancel and when
+// there is nothing to edit. The window is repainted afterwards.
 bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index = -1);
 
 // The pop-up menu's Properties: the text dialog on selected text items,

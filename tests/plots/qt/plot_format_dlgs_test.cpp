@@ -462,6 +462,21 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
   EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->XIntervals, 2);
   EXPECT_FALSE(DocumentUnchanged);
   EXPECT_TRUE(PlotWorkingCopy.UndoEnabled());
+  // The same dialog for the Plot window's double click on the left Y
+  // scale: Cancel answers false and leaves the scale as it was.
+  testing::ActOnNextDialog("TModAxisDlg", [](QDialog* d) {
+    auto* dlg = static_cast<TModAxisDlg*>(d);
+    EXPECT_TRUE(dlg->ScaleButton(2)->isChecked());
+    dlg->MaxEdit()->selectAll();
+    QTest::keyClicks(dlg->MaxEdit(), QStringLiteral("500"));
+    dlg->IntervalEdit()->setText(QStringLiteral("100"));
+    dlg->ScaleButton(3)->click();  // the left scale is applied on the way
+    EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YMax, 500);
+    EXPECT_TRUE(dlg->ScaleButton(3)->isChecked());
+    QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton);
+  });
+  EXPECT_FALSE(RunModifyAxisDialog(*plots_->Form(), 2));
+  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YMax, 100);
 }
 
 }  // namespace
