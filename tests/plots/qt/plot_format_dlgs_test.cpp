@@ -344,7 +344,7 @@ TEST_F(PlotFormatDialogsTest, AddTextApplyShowsTheItemAndCancelTakesItAway) {
     QTest::mouseClick(dlg->ApplyBtn(), Qt::LeftButton);
     during = Record().TextItems.size();
     shown = Record().TextItems[1]->ShowState == 0 && Record().TextItems[2]->ShowState < 0;
-    focused = dlg->TextEdit()->hasFocus() && dlg->TextEdit()->selectedText() == dlg->TextEdit()->text();
+    focused = dlg->focusWidget() == dlg->TextEdit() && dlg->TextEdit()->selectedText() == dlg->TextEdit()->text();
     QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton);
   });
   add->click();
@@ -449,7 +449,7 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
     EXPECT_TRUE(dlg->ScaleButton(1)->isChecked());
     dlg->IntervalEdit()->setText(QStringLiteral("10"));  // the whole range
     QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
-    refused = dlg->isVisible() && dlg->IntervalEdit()->hasFocus() && dlg->IntervalEdit()->selectedText() == "10";
+    refused = dlg->isVisible() && dlg->focusWidget() == dlg->IntervalEdit() && dlg->IntervalEdit()->selectedText() == "10";
     dlg->IntervalEdit()->setText(QStringLiteral("5"));
     QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
   });
