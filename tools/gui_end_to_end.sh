@@ -12,7 +12,7 @@
 # Calculate, Tables, Plots and File menus (the uncertainty dialogs, a new
 # Parametric table solved by Solve Table, a Plot window made through the
 # Plot Setup dialog, the Macro window, the Min/Max dialog, the Print,
-# Function Information, X-Y-Z Plot Setup and Modify Plot dialogs, the
+# Function Information, X-Y-Z Plot Setup, Modify Plot and Modify Axis dialogs, the
 # Diagram window), empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
 # which must leave no lock file. The editor's text is read back through the
@@ -488,8 +488,8 @@ wait_active "$main" 10 || fail "the main window did not take the keyboard back a
 
 # The dialogs of printing, function information and plots open and close
 # on Esc: File > Print (Ctrl+P), Options > Function Info (Alt+O F), Plots >
-# X-Y-Z Plot (Alt+P Z) over the table, Plots > Modify Plot (Alt+P M) over
-# the plot; Ctrl+D brings the Diagram window.
+# X-Y-Z Plot (Alt+P Z) over the table, Plots > Modify Plot (Alt+P M) and
+# Modify Axes (Alt+P A) over the plot; Ctrl+D brings the Diagram window.
 open_and_escape() { # keys, title pattern, what
   # shellcheck disable=SC2086
   xdotool key $1
@@ -503,6 +503,7 @@ open_and_escape "ctrl+p" "^Print$" "Print dialog"
 open_and_escape "alt+o f" "^Function Information$" "Function Information dialog"
 open_and_escape "alt+p z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
 open_and_escape "alt+p m" "^Modify Plot" "Modify Plot dialog"
+open_and_escape "alt+p a" "^Modify Axis for " "Modify Axis dialog"
 xdotool key ctrl+d
 caption=$(wait_caption ' - \[Diagram Window\]$' 10) || fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
 shot "9_diagram_window"

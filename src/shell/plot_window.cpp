@@ -14,6 +14,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/hot_wire_dlg.h"
+#include "plots/qt/mod_axis_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
@@ -73,6 +74,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   // A double click inside the frame opens the same dialog.
   form->ModifyPlotCommand = [this] { ModifyPlot1Click(); };
   window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
+  AxisMacroRecorder = &recorder_;
+  window_.SetHandler("ModifyAxes1", [this] {
+    if (form_ != nullptr) RunModifyAxisDialog(*form_, 1);
+  });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
@@ -116,6 +121,7 @@ TPlotWindows::~TPlotWindows() {
   TTableWindow::AfterTableChange = nullptr;
   THotWirePropDlg::TableTabShown = nullptr;
   TPlotBoxDlg::DialogOpenChanged = nullptr;
+  if (AxisMacroRecorder == &recorder_) AxisMacroRecorder = nullptr;
   TPlotForm* form = form_.data();
   if (programForm == form || form == nullptr) programForm = nullptr;
   if (form == nullptr) return;

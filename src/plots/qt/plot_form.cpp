@@ -24,6 +24,7 @@
 #include "plots/plot_curves.h"
 #include "plots/plot_text.h"
 #include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_text_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "results/qt_canvas.h"
@@ -168,7 +169,7 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QObject::connect(menu_->addAction(QStringLiteral("Copy")), &QAction::triggered, [this] {
     if (CopyCommand) CopyCommand();
   });
-  PropertiesCommand = [this] { ObjectProperties(); };
+  PropertiesCommand = [this] { PlotItemProperties(*this); };
 
   // The floating tool bar's object tools.
   toolBar_ = new QFrame(view_);
@@ -194,6 +195,9 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QObject::connect(lineButton_, &QToolButton::clicked, this, [this] { lineButtonClick(); });
   QObject::connect(boxButton_, &QToolButton::clicked, this, [this] { BoxButtonClick(); });
   QObject::connect(circleButton_, &QToolButton::clicked, this, [this] { CircleButtonClick(); });
+  QToolButton* textButton = tool("Text3DBtn", QStringLiteral("Add text"), QStringLiteral("T"));
+  textButton->setCheckable(false);
+  QObject::connect(textButton, &QToolButton::clicked, this, [this] { Text3DBtnClick(*this); });
   toolBar_->adjustSize();
   toolBar_->hide();
   // The tool bar's own presses drag it (the editing's gesture).
