@@ -18,6 +18,8 @@
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
+#include "plots/qt/plot_line_dlg.h"
+#include "plots/qt/plot_text_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -73,6 +75,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
   // A double click inside the frame opens the same dialog.
   form->ModifyPlotCommand = [this] { ModifyPlot1Click(); };
+  // A double click on a text item, a line or an axis opens its dialog.
+  form->EditTextCommand = [form](int32_t index) { return RunPlotTextDialog(*form, false, index); };
+  form->EditLineCommand = [form] { RunPlotLineDialog(*form); };
+  form->EditAxisCommand = [form](int32_t axis) { return RunModifyAxisDialog(*form, axis); };
   window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
   AxisMacroRecorder = &recorder_;
   window_.SetHandler("ModifyAxes1", [this] {
