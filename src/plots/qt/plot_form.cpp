@@ -181,6 +181,7 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QObject::connect(lineButton_, &QToolButton::clicked, this, [this] { lineButtonClick(); });
   QObject::connect(boxButton_, &QToolButton::clicked, this, [this] { BoxButtonClick(); });
   QObject::connect(circleButton_, &QToolButton::clicked, this, [this] { CircleButtonClick(); });
+  InstallEditingCommands();
   toolBar_->adjustSize();
   toolBar_->hide();
 
