@@ -71,7 +71,7 @@ bool QtPlotClipboard::GetPicture(std::vector<uint8_t>& png, int32_t& width, int3
 // ---------------------------------------------------------------- drawing
 
 void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale, bool bitmap,
-                     const TCurvePainter& curves) {
+                     const TExportCurvePainter& curves) {
   const Extended screenScale = PlotDrawScale;
   PlotDrawScale = scale;
   {
@@ -95,7 +95,7 @@ void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale,
 }
 
 QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
-                        const TCurvePainter& curves) {
+                        const TExportCurvePainter& curves) {
   // Far beyond any screen or printer: refused before it is tried.
   if (width <= 0 || height <= 0 || int64_t(width) * height > int64_t(1) << 28) return {};
   QImage image(width, height, QImage::Format_RGB32);
@@ -107,7 +107,7 @@ QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, 
 }
 
 QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
-                         const QString& title, const TCurvePainter& curves) {
+                         const QString& title, const TExportCurvePainter& curves) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

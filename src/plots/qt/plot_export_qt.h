@@ -29,21 +29,21 @@ class QtPlotClipboard : public PlotClipboard {
   bool GetPicture(std::vector<uint8_t>& png, int32_t& width, int32_t& height) override;
 };
 
-using TCurvePainter = std::function<void(TPlotPainter&, const TPlotLineRecord&)>;
+using TExportCurvePainter = std::function<void(TPlotPainter&, const TPlotLineRecord&)>;
 
 // Draws the scene (plot, objects over it, text items over both) at scale.
 // bitmap: drawn into a bitmap (the painters' DrawingBitmap), else drawn
 // externally into a picture. PlotDrawScale is scale while it draws.
 void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale, bool bitmap,
-                     const TCurvePainter& curves);
+                     const TExportCurvePainter& curves);
 // The scene in an RGB image of width x height on white; a null image when
 // the image cannot be made.
 QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
-                        const TCurvePainter& curves);
+                        const TExportCurvePainter& curves);
 // The scene as an SVG document of width x height with its title and
 // description.
 QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
-                         const QString& title, const TCurvePainter& curves);
+                         const QString& title, const TExportCurvePainter& curves);
 // Writes image as a baseline JPEG of quality 1..100, one grey channel when
 // grey; false when the file cannot be written (nothing is left behind).
 bool WriteJpegFile(const QImage& image, const std::string& path, int32_t quality, bool grey);
