@@ -37,7 +37,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
-#include "plots/qt/allign_dlg.h"
+#include "platform/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
 #include "session/equation_editor.h"
@@ -304,6 +304,22 @@ TEST_F(PlotCommandsTest, CopyOfPlotTwoRecordsItsNumberAndBitmapOnlyHasNoPicture)
   recorder.On = false;
   form_->CopyToClip(false, std::string(), 1);
   EXPECT_EQ(recorder.Lines.size(), 1u);
+}
+
+TEST_F(PlotCommandsTest, SurfacePlotIsCopiedAsABitmapWhateverCopyAsSays) {
+  TPlotRecord* p = MakePlot();
+  p->Axes.FirstCurve->CurveKind = kSurfaceCurveKind;
+  ShowForm();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->SceneViewer()->isVisible(); }, 5000));
+  Preferences.PlotCopyFormat = 0;  // Picture
+  form_->CopyToClip(false, std::string(), 1);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->hasFormat(kPlotSvgMimeType));
+  ASSERT_TRUE(data->hasImage());
+  // The bitmap is the 3-D view's picture: the frame's size on screen.
+  const QImage image = qvariant_cast<QImage>(data->imageData());
+  EXPECT_EQ(image.size(), QSize(400, 300));
 }
 
 TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {

@@ -1,4 +1,4 @@
-#include "plots/qt/allign_dlg.h"
+#include "platform/qt/allign_dlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
