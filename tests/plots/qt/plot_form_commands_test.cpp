@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
@@ -320,6 +321,32 @@ TEST_F(PlotCommandsTest, SurfacePlotIsCopiedAsABitmapWhateverCopyAsSays) {
   // The bitmap is the 3-D view's picture: the frame's size on screen.
   const QImage image = qvariant_cast<QImage>(data->imageData());
   EXPECT_EQ(image.size(), QSize(400, 300));
+}
+
+TEST_F(PlotCommandsTest, CutPictureComesBackWithUndoAndPaints) {
+  TPlotRecord* p = MakePlot();
+  QImage green(60, 40, QImage::Format_RGB32);
+  green.fill(QColor(0, 200, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(green.save(&buffer, "PNG"));
+  auto picture = std::make_unique<TGraphicObjectRecord>();
+  picture->ObjectKind = kPictureObjectKind;
+  picture->ObjectRect = {100, 200, 160, 240};
+  picture->Picture.assign(png.begin(), png.end());
+  picture->Selected = 1;
+  p->Objects.push_back(std::move(picture));
+  ShowForm();
+  form_->CutCommand(2);
+  ASSERT_EQ(p->Objects.size(), 1u);  // the box stays, the picture is cut
+  form_->View()->viewport()->repaint();
+  EXPECT_NE(form_->Picture().pixelColor(130, 220), QColor(0, 200, 0));
+  PlotWorkingCopy.doUndo();
+  ASSERT_EQ(p->Objects.size(), 2u);
+  form_->View()->viewport()->repaint();
+  // The undo copy's own bytes are drawn (AddressSanitizer watches them).
+  EXPECT_EQ(form_->Picture().pixelColor(130, 220), QColor(0, 200, 0));
 }
 
 TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {
