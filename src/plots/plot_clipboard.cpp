@@ -31,10 +31,7 @@ void ShiftRect(TSmallRect& r, int16_t by) {
   r.Bottom = static_cast<int16_t>(r.Bottom + by);
 }
 
-void ClearSelection() {
-  PlotWorkingCopy.UnselectAll();
-  LastSelectedKind = 0;
-}
+void ClearSelection() { PlotWorkingCopy.UnselectAll(); }
 
 }  // namespace
 
