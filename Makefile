@@ -22,7 +22,8 @@ JOBS ?= $(shell nproc)
 # (tools/gui_end_to_end.sh).
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache locales-all \
   libsuitesparse-dev qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils lld \
-  texlive-latex-base texlive-fonts-recommended xvfb openbox xdotool x11-apps x11-utils xclip
+  texlive-latex-base texlive-fonts-recommended xvfb openbox xdotool x11-apps x11-utils xclip \
+  libjpeg62-turbo-dev qt6-svg-dev
 
 # Every test run: the comma-locale tests must run, not skip; an allocation
 # the sanitizer cannot serve fails as it does in a normal build (the handle

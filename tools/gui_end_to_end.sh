@@ -11,7 +11,7 @@
 # with Ctrl+N, reopens it with Ctrl+O, opens and closes the windows of the
 # Calculate, Tables, Plots and File menus (the uncertainty dialogs, a new
 # Parametric table solved by Solve Table, a Plot window made through the
-# Plot Setup dialog, the Macro window, the Min/Max dialog, the Print,
+# Plot Setup dialog and copied with Ctrl+C, the Macro window, the Min/Max dialog, the Print,
 # Function Information, X-Y-Z Plot Setup, Modify Plot and Modify Axis dialogs, the
 # Diagram window), empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
@@ -444,6 +444,19 @@ xdotool key Return
 gone_window "$dialog" 10 || fail "the Plot Setup dialog did not close on Enter"
 caption=$(wait_caption ' - \[Plot 1\]$' 10) || fail "no Plot window (caption '$caption')"
 shot "8_plot_window"
+# Edit > Copy (Ctrl+C) on the Plot window puts the whole plot on the
+# clipboard as an SVG picture beside a bitmap.
+printf '' | xclip -selection clipboard 2>/dev/null
+xdotool key ctrl+c
+targets=""
+for _ in $(seq 1 50); do
+  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null)
+  printf '%s\n' "$targets" | grep -qx 'image/svg+xml' && break
+  sleep 0.1
+done
+printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
+  fail "Ctrl+C in the Plot window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
+printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the Plot window put no bitmap on the clipboard"
 
 # File > Open or Create Macro File (the fourth item from the bottom of the
 # File menu) asks for a file and opens the Macro window, whose memo takes

@@ -8,8 +8,6 @@
 
 namespace voq {
 
-uint8_t LastSelectedKind = 0;
-
 namespace {
 
 int16_t Int16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }

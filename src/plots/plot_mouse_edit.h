@@ -20,12 +20,11 @@
 #include "output/palette.h"
 #include "plots/plot_hit.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 
 namespace voq {
 
-// What the last press picked: 0 nothing, 1 a text item, 2 a line, 3 a box,
-// 4 an ellipse, 5 a picture.
-extern uint8_t LastSelectedKind;
+// What the last press picked is LastSelectedKind (plots/plots_state.h).
 
 // The rectangles of the last paint that the editing tests (the drawing
 // pass's), and the plot's axis facts.

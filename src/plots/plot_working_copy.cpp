@@ -54,6 +54,7 @@ void TPlotWorkingCopy::SetFirstSelectedText() {
 
 void TPlotWorkingCopy::UnselectAll() {
   UndoAnchorIndex = -1;
+  LastSelectedKind = 0;
   TPlotRecord* r = Record();
   if (r == nullptr) return;
   for (const auto& t : r->TextItems) t->Selected = 0;

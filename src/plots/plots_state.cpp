@@ -12,6 +12,8 @@ std::optional<std::vector<TPlotTextRecord>> PlotTextClipboard;
 std::optional<std::vector<TGraphicObjectRecord>> PlotObjectClipboard;
 Extended PlotDrawScale = 1;
 int16_t PlotTabStripHeight = 0;
+uint8_t LastSelectedKind = 0;
+std::array<int32_t, 2> AlignTags{};
 
 void ResetPlotsState() {
   DisposeAll();
@@ -20,6 +22,8 @@ void ResetPlotsState() {
   PlotObjectClipboard.reset();
   PlotDrawScale = 1;
   PlotTabStripHeight = 0;
+  LastSelectedKind = 0;
+  AlignTags = {0, 0};
 }
 
 // A document reset frees every plot, whichever host runs: plots of one

@@ -2,6 +2,7 @@
 // The plot subsystem's globals and their reset. The Plot window owns them;
 // its engine half here keeps them in one place so that every run and every
 // test starts from no plots.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,15 @@ extern Extended PlotDrawScale;
 // Height in pixels of the Plot window's tab strip, which a new plot's frame
 // is placed below; the window sets it, 0 without one.
 extern int16_t PlotTabStripHeight;
+
+// What the last mouse-down in the Plot window picked: 0 nothing, 1 a text
+// item, 2 a line, 3 a box, 4 an ellipse, 5 a picture. Clearing the
+// selection resets it; a cut of text items needs a text item picked last.
+extern uint8_t LastSelectedKind;
+// The Alignment dialog's choice: horizontal and vertical option, each 0 no
+// change, 1 left sides or tops, 2 right sides or bottoms, 3 centres,
+// 4 space equally.
+extern std::array<int32_t, 2> AlignTags;
 
 // Every plot freed and every global above back to its start value.
 void ResetPlotsState();

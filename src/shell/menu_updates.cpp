@@ -33,6 +33,7 @@
 #include "session/compile_driver.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
+#include "shell/plot_edit_commands.h"
 #include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/add_help_dlg.h"
@@ -124,6 +125,7 @@ TEditMenuInput EditInput(TVOQ_D& window) {
     in.EditorSelection = editor->textCursor().hasSelection();
     in.EditorCanUndo = editor->document()->isUndoAvailable();
   }
+  if (in.Tag == kPlotWindow) FillPlotEditInput(in);
   // The Macro window (tag 99) has no slot in WindowList.
   const bool slotted = in.Tag > 0 && in.Tag < int32_t(WindowList.size());
   if (auto* table = dynamic_cast<TTableWindow*>(slotted ? WindowList[size_t(in.Tag)] : nullptr)) {

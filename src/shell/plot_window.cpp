@@ -22,6 +22,7 @@
 #include "plots/qt/plot_text_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
+#include "shell/plot_edit_commands.h"
 #include "shell/shell_state.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_window.h"
@@ -110,6 +111,8 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
     }
     if (previous) previous();
   });
+  InstallPlotEditCommands(window_, [this]() -> TPlotForm* { return PlotWindowActive() ? form_.data() : nullptr; });
+  form->Recorder = &recorder_;
   if (QMenu* edit = window_.Menu("Edit1")) {
     QObject::connect(edit, &QMenu::aboutToShow, form_, [this] {
       if (PlotWindowActive()) window_.Action("Undo1")->setEnabled(PlotWorkingCopy.UndoEnabled());

@@ -40,6 +40,7 @@
 #include "shell/main_window.h"
 #include "shell/print_command.h"
 #include "shell/print_preview_dlg.h"
+#include "shell/plot_print.h"
 #include "shell/print_select_dlg.h"
 #include "shell/print_setup.h"
 #include "shell/print_surfaces.h"
@@ -114,9 +115,10 @@ class ShellPrintWindows : public PrintDialogWindows {
     if (const TTableForm* integral = TableForms[size_t(kIntegralTableKind)].get()) {
       if (integral->TabCaptions.size() > 1) in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
     }
-    // The Diagram and the Plot windows print once their print routines
-    // exist; until then their boxes stay disabled.
+    // The Diagram window prints once its print routine exists; until then
+    // its box stays disabled.
     in.DiagramHasItems = false;
+    in.Windows[kPrintPlots].ShownItem = ShownPlotIndex();
     in.SolutionAvailable = SolutionAvailable || SolutionStarted;
     in.SolutionTabsVisible = SolutionState().TabsShown && !SolutionState().Tabs.empty();
     in.Distributable = DistributableMode;
@@ -134,6 +136,7 @@ class ShellPrintWindows : public PrintDialogWindows {
         for (const auto& header : *tables) out.push_back(header->PrintSelected != 0);
       }
     }
+    if (WindowList[kPlotWindow] != nullptr) flags.Plots = PlotPrintFlags();
     return flags;
   }
 
@@ -145,6 +148,7 @@ class ShellPrintWindows : public PrintDialogWindows {
         for (size_t i = 0; i < in.size() && i < tables->size(); ++i) (*tables)[i]->PrintSelected = in[i] ? 1 : 0;
       }
     }
+    SetPlotPrintFlags(flags.Plots);
   }
 
   std::string DocumentName() override { return window_.FileName; }
@@ -167,6 +171,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     TTableForm* form = TableForms[size_t(TableKindOf(window))].get();
     if (form != nullptr) voq::PrintTable(*form, table, false);
   }
+  void PrintPlot(int32_t plot) override { PrintPlotOfWindow(plot); }
   static void PrintResiduals(bool black) { voq::PrintResiduals(black); }
 
   void RunEnded() override {

@@ -198,6 +198,7 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   QToolButton* textButton = tool("Text3DBtn", QStringLiteral("Add text"), QStringLiteral("T"));
   textButton->setCheckable(false);
   QObject::connect(textButton, &QToolButton::clicked, this, [this] { Text3DBtnClick(*this); });
+  InstallEditingCommands();
   toolBar_->adjustSize();
   toolBar_->hide();
   // The tool bar's own presses drag it (the editing's gesture).

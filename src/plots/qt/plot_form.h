@@ -11,8 +11,11 @@
 #include <QImage>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "output/resize_repaint.h"
+#include "plots/plot_clipboard.h"
 #include "plots/plot_drawing.h"
 #include "plots/plot_mouse_edit.h"
 #include "plots/plot_objects.h"
@@ -27,6 +30,8 @@ class QTabBar;
 class QToolButton;
 
 namespace voq {
+
+class MacroRecorder;
 
 class TPlotForm;
 
@@ -49,6 +54,7 @@ class TPlotView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   TPlotForm* form_;
@@ -164,6 +170,35 @@ class TPlotForm : public TGForm {
   // The caption the window set for itself; a key release after the
   // read-out restores it.
   std::string SavedCaption;
+  // The clipboard, picture and print commands, the Align tool, the tool
+  // bar's close box, the wheel and the return button
+  // (plots/qt/plot_form_commands.cpp).
+  // Copies the selected text items or objects, else the whole plot as a
+  // picture and/or bitmap by the preferences; with toJpeg the plot goes
+  // into the JPEG file fileName at quality instead.
+  void CopyToClip(bool toJpeg, const std::string& fileName, int32_t quality);
+  // Draws the shown plot into the running print job.
+  void Print();
+  // Edit > Paste: text items when the clipboard holds them, else a
+  // picture or objects (ctrl: a picture keeps its size).
+  void PasteCommand(bool ctrl);
+  // Edit > Cut: text items when any are selected, else objects.
+  void CutEditCommand();
+  PlotClipboard& Clipboard();
+  // Where Copy records its macro line; nullptr: none.
+  MacroRecorder* Recorder = nullptr;
+  QToolButton* AlignButton() const { return alignButton_; }
+  QToolButton* CloseToolBar() const { return closeToolBar_; }
+  void AlignButtonClick();
+  void CloseToolBarClick();
+  // One wheel notch (120) scrolls 120 pixels; away from the user is up.
+  void FormMouseWheel(int delta);
+  // The diagram window the plot was opened from (its plot button); the
+  // return button shows while there is one.
+  void SetReturnWindow(QWidget* window);
+  QWidget* ReturnWindow() const { return returnWindow_; }
+  QToolButton* ReturntoDiagramBtn() const { return returnButton_; }
+  void ReturntoDiagramBtnClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -182,6 +217,8 @@ class TPlotForm : public TGForm {
   void PaintEditing(TPlotPainter& plot, Canvas& canvas);
   void ApplyEditorOutcome();
   TPlotEditDialogs EditDialogs();
+  void InstallEditingCommands();
+  void PlaceReturnButton();
 
   PlotTabDialog& dialog_;
   TPlotView* view_ = nullptr;
@@ -206,6 +243,11 @@ class TPlotForm : public TGForm {
   TRect drawnExtent_;
   TRect resizeCorner_;
   TPlotMouseEditor editor_;
+  QToolButton* alignButton_ = nullptr;
+  QToolButton* closeToolBar_ = nullptr;
+  QToolButton* returnButton_ = nullptr;
+  QPointer<QWidget> returnWindow_;
+  std::unique_ptr<PlotClipboard> clipboard_;
 };
 
 }  // namespace voq

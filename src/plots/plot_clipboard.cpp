@@ -1,0 +1,315 @@
+#include "plots/plot_clipboard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "plots/plot_objects.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+
+namespace voq {
+
+namespace {
+
+void PutInt32(std::vector<uint8_t>& out, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+int32_t GetInt32(const uint8_t* src) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(src[i]) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+void ShiftRect(TSmallRect& r, int16_t by) {
+  r.Left = static_cast<int16_t>(r.Left + by);
+  r.Top = static_cast<int16_t>(r.Top + by);
+  r.Right = static_cast<int16_t>(r.Right + by);
+  r.Bottom = static_cast<int16_t>(r.Bottom + by);
+}
+
+void ClearSelection() { PlotWorkingCopy.UnselectAll(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the memory clipboard
+
+void MemoryPlotClipboard::Clear() {
+  Blocks.clear();
+  Picture.clear();
+  PictureWidth = PictureHeight = 0;
+  ++Clears;
+}
+
+void MemoryPlotClipboard::SetBlock(uint32_t format, const std::vector<uint8_t>& bytes) { Blocks[format] = bytes; }
+
+bool MemoryPlotClipboard::GetBlock(uint32_t format, std::vector<uint8_t>& bytes) {
+  const auto it = Blocks.find(format);
+  if (it == Blocks.end()) return false;
+  bytes = it->second;
+  return true;
+}
+
+bool MemoryPlotClipboard::GetPicture(std::vector<uint8_t>& png, int32_t& width, int32_t& height) {
+  if (Picture.empty()) return false;
+  png = Picture;
+  width = PictureWidth;
+  height = PictureHeight;
+  return true;
+}
+
+void MemoryPlotClipboard::SetPicture(const std::vector<uint8_t>& png, int32_t width, int32_t height) {
+  Picture = png;
+  PictureWidth = width;
+  PictureHeight = height;
+}
+
+// ---------------------------------------------------------------- the blocks
+
+std::vector<uint8_t> PackTextBlock(const std::vector<TPlotTextRecord>& items) {
+  std::vector<uint8_t> out;
+  out.reserve(4 + items.size() * kPlotTextRecordSize);
+  PutInt32(out, static_cast<int32_t>(items.size()));
+  for (const TPlotTextRecord& t : items) {
+    const size_t at = out.size();
+    out.resize(at + kPlotTextRecordSize);
+    PackPlotTextRecord(t, out.data() + at);
+  }
+  return out;
+}
+
+std::vector<uint8_t> PackObjectBlock(const std::vector<TGraphicObjectRecord>& objects) {
+  std::vector<uint8_t> out;
+  PutInt32(out, static_cast<int32_t>(objects.size()));
+  for (const TGraphicObjectRecord& g : objects) {
+    // A plot's objects never carry a diagram group: the group slot stays 0
+    // so that a reader does not look for members.
+    TGraphicObjectRecord record = g;
+    record.GroupItems.reset();
+    record.RichText.reset();
+    const size_t at = out.size();
+    out.resize(at + kGraphicObjectRecordSize);
+    PackGraphicObjectRecord(record, out.data() + at);
+    if (ObjectPictureFollows(record)) out.insert(out.end(), record.Picture.begin(), record.Picture.end());
+  }
+  return out;
+}
+
+bool UnpackTextBlock(const std::vector<uint8_t>& bytes, std::vector<TPlotTextRecord>& items) {
+  items.clear();
+  if (bytes.size() < 4) return false;
+  const int32_t count = GetInt32(bytes.data());
+  if (count < 0 || static_cast<uint64_t>(count) * kPlotTextRecordSize > bytes.size() - 4) return false;
+  items.resize(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k)
+    UnpackPlotTextRecord(bytes.data() + 4 + static_cast<size_t>(k) * kPlotTextRecordSize, items[size_t(k)]);
+  return true;
+}
+
+bool UnpackObjectBlock(const std::vector<uint8_t>& bytes, std::vector<TGraphicObjectRecord>& objects) {
+  namespace o = graphic_object_offsets;
+  objects.clear();
+  if (bytes.size() < 4) return false;
+  const int32_t count = GetInt32(bytes.data());
+  if (count < 0 || static_cast<uint64_t>(count) * kGraphicObjectRecordSize > bytes.size() - 4) return false;
+  size_t at = 4;
+  for (int32_t k = 0; k < count; ++k) {
+    if (bytes.size() - at < kGraphicObjectRecordSize) break;
+    const uint8_t* record = bytes.data() + at;
+    // The Diagram window writes a group's members (a nested count, member
+    // objects, a separator, diagram items) between the group's record and
+    // its picture; their length is nowhere in the record.
+    if (GetInt32(record + o::GroupItems) != 0 || record[o::ObjectKind] == 4) {
+      objects.clear();
+      return false;
+    }
+    TGraphicObjectRecord g;
+    UnpackGraphicObjectRecord(record, g);
+    at += kGraphicObjectRecordSize;
+    if (GetInt32(record + o::Picture) != 0) {
+      const int32_t size = GetInt32(record + o::PictureSize);
+      if (size < 0 || static_cast<size_t>(size) > bytes.size() - at) {
+        objects.clear();
+        return false;
+      }
+      g.Picture.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(size)));
+      at += static_cast<size_t>(size);
+    }
+    objects.push_back(std::move(g));
+  }
+  if (objects.size() != static_cast<size_t>(count)) {
+    objects.clear();
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- export and cuts
+
+void ExportPlotClipboards(PlotClipboard& clipboard, bool freePictures) {
+  clipboard.Clear();
+  if (PlotObjectClipboard && !PlotObjectClipboard->empty()) {
+    clipboard.SetBlock(kPlotObjectsFormat, PackObjectBlock(*PlotObjectClipboard));
+    // The records and (for a cut) their pictures are the clipboard's now;
+    // an undo copy holds pictures of its own, so nothing it shows is freed.
+    if (freePictures)
+      for (TGraphicObjectRecord& g : *PlotObjectClipboard) g.Picture.clear();
+    PlotObjectClipboard->clear();
+  }
+  if (PlotTextClipboard && !PlotTextClipboard->empty()) {
+    clipboard.SetBlock(kPlotTextFormat, PackTextBlock(*PlotTextClipboard));
+    PlotTextClipboard->clear();
+  }
+}
+
+void CutText(PlotClipboard& clipboard) {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record != nullptr && PlotWorkingCopy.NTextItemsSelected() > 0 && LastSelectedKind == 1) {
+    if (!PlotTextClipboard) PlotTextClipboard.emplace();
+    PlotTextClipboard->clear();
+    auto& items = record->TextItems;
+    for (auto it = items.begin(); it != items.end();) {
+      if ((*it)->Selected != 0) {
+        if (record->FirstSelectedText == it->get()) record->FirstSelectedText = nullptr;
+        PlotTextClipboard->push_back(**it);
+        it = items.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  ExportPlotClipboards(clipboard, false);
+  ClearSelection();
+}
+
+void CutObject(PlotClipboard& clipboard) {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record != nullptr && PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    if (!PlotObjectClipboard) PlotObjectClipboard.emplace();
+    PlotObjectClipboard->clear();
+    auto& objects = record->Objects;
+    for (auto it = objects.begin(); it != objects.end();) {
+      if ((*it)->Selected != 0) {
+        PlotObjectClipboard->push_back(std::move(**it));
+        it = objects.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  ExportPlotClipboards(clipboard, true);
+  ClearSelection();
+}
+
+void CuttoClip(PlotClipboard& clipboard) {
+  if (PlotWorkingCopy.NTextItemsSelected() > 0) CutText(clipboard);
+  if (PlotWorkingCopy.NObjectItemsSelected() > 0) CutObject(clipboard);
+}
+
+void CutWithUndo(PlotClipboard& clipboard, int32_t what) {
+  if (what == 1 && PlotWorkingCopy.NTextItemsSelected() > 0) {
+    PlotWorkingCopy.ClearUndo();
+    PlotWorkingCopy.MakeUndo(1);
+    CutText(clipboard);
+  } else if (what == 2 && PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    PlotWorkingCopy.ClearUndo();
+    PlotWorkingCopy.MakeUndo(2);
+    CutObject(clipboard);
+  }
+}
+
+// ---------------------------------------------------------------- paste
+
+void PasteText(PlotClipboard& clipboard) {
+  std::vector<uint8_t> block;
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record != nullptr && clipboard.GetBlock(kPlotTextFormat, block)) {
+    std::vector<TPlotTextRecord> items;
+    if (!UnpackTextBlock(block, items)) return;
+    for (TPlotTextRecord& t : items) {
+      ShiftRect(t.TextRect, 10);
+      record->TextItems.push_back(std::make_unique<TPlotTextRecord>(std::move(t)));
+    }
+  }
+  ClearSelection();
+}
+
+void PasteObject(PlotClipboard& clipboard, int32_t clientWidth, int32_t clientHeight, bool ctrl) {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record == nullptr) return;
+  std::vector<uint8_t> png;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (clipboard.GetPicture(png, width, height)) {
+    TGraphicObjectRecord* made = NewPlotObject(record->Objects, kPictureObjectKind);
+    made->ObjectKind = kPictureObjectKind;
+    made->OwnerNumber = static_cast<int16_t>(PlotWorkingCopy.ShownPlotNumber);
+    made->Locked = 0;
+    made->Selected = 0;
+    made->Picture = std::move(png);
+    // A picture larger than the window is shrunk by the larger ratio so
+    // that all of it shows.
+    const double fx = clientWidth > 0 ? double(width) / clientWidth : 0;
+    const double fy = clientHeight > 0 ? double(height) / clientHeight : 0;
+    const double f = std::max(fx, fy);
+    if (f > 1 && !ctrl) {
+      width = static_cast<int32_t>(std::lround(width / f));
+      height = static_cast<int32_t>(std::lround(height / f));
+    }
+    width = std::min(width, 32767 - 20);
+    height = std::min(height, 32767 - 20);
+    made->ObjectRect = TSmallRect{20, 20, static_cast<int16_t>(20 + width), static_cast<int16_t>(20 + height)};
+    clipboard.Clear();
+    ClearSelection();
+    return;
+  }
+  std::vector<uint8_t> block;
+  if (!clipboard.GetBlock(kPlotObjectsFormat, block)) return;
+  std::vector<TGraphicObjectRecord> objects;
+  if (!UnpackObjectBlock(block, objects)) return;
+  for (TGraphicObjectRecord& g : objects) {
+    ShiftRect(g.ObjectRect, 10);
+    record->Objects.push_back(std::make_unique<TGraphicObjectRecord>(std::move(g)));
+  }
+  ClearSelection();
+}
+
+// ---------------------------------------------------------------- copy
+
+bool CopySelectionToClip(PlotClipboard& clipboard) {
+  TPlotRecord* record = PlotWorkingCopy.Record();
+  if (record == nullptr) return false;
+  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
+    if (!PlotTextClipboard) PlotTextClipboard.emplace();
+    PlotTextClipboard->clear();
+    for (const auto& t : record->TextItems)
+      if (t->Selected != 0) PlotTextClipboard->push_back(*t);
+    if (!PlotTextClipboard->empty()) {
+      PlotObjectClipboard.reset();
+    } else {
+      PlotTextClipboard.reset();
+    }
+    ExportPlotClipboards(clipboard, false);
+    return true;
+  }
+  if (PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    clipboard.Clear();
+    PlotTextClipboard.reset();
+    if (!PlotObjectClipboard) PlotObjectClipboard.emplace();
+    PlotObjectClipboard->clear();
+    for (const auto& g : record->Objects)
+      if (g->Selected != 0) {
+        PlotObjectClipboard->push_back(*g);
+        PlotObjectClipboard->back().Locked = 0;
+      }
+    ExportPlotClipboards(clipboard, false);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace voq
