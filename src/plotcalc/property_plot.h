@@ -131,6 +131,10 @@ class TPropertyPlotBuilder {
   TPropertyObjectFactory ObjectFactory;
 
  private:
+  // The psychrometric chart's command (moist air): saturation, volume,
+  // wet-bulb and relative-humidity lines at one pressure.
+  TPropertyPlotOutcome PsychrometricClick(TPropertyPlotChoices& choices, MacroRecorder* recorder,
+                                          const std::function<void(int32_t)>& showPlot);
   void GroupOneAnchor(int32_t i, bool idealGas);
   void GroupTwoAnchor(int32_t j);
 
