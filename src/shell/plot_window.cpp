@@ -9,12 +9,15 @@
 #include "model/document_settings.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
+#include "plotcalc/qt/prop_plot_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "shell/add_help_dlg.h"
+#include "shell/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/tab_info_dlg.h"
@@ -66,6 +69,8 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("OverlayPlotButton1", [this] { OverlayPlot1Click(); });
   window_.SetHandler("DeletePlotWindow1", [this] { DeletePlotWindow1Click(); });
   window_.SetHandler("ModifyPlot1", [this] { ModifyPlot1Click(); });
+  window_.SetHandler("PropertyPlot1", [this] { PropertyPlot1Click(); });
+  window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   // Edit > Undo in the Plot window exchanges the plot with its one-step
   // undo copy (a second Undo redoes); the other windows keep their own.
@@ -205,6 +210,23 @@ void TPlotWindows::ModifyPlot1Click() {
   form_->SyncTabs();
   form_->SetCaption(PlotWorkingCopy.PlotName);
   form_->SInvalidate();
+}
+
+void TPlotWindows::PropertyPlot1Click() {
+  if (form_ == nullptr) return;
+  DialogOpen = true;
+  voq::PropertyPlot1Click(
+      &window_, &recorder_,
+      [this](int32_t) {
+        form_->SyncTabs();
+        window_.ShowAndFocus(kPlotWindow);
+        form_->SInvalidate();
+      },
+      [this](int32_t context) {
+        window_.SetHelpFile();
+        DesktopHelpLauncher().OpenInBrowser(HelpPage(window_.HelpFile, context));
+      });
+  DialogOpen = false;
 }
 
 TPlotForm* PlotWindow() { return programForm; }

@@ -52,6 +52,9 @@ class TPlotWindows {
   void DeletePlotWindow1Click();
   // Plots > Modify Plot: the Modify Plot dialog on the shown plot.
   void ModifyPlot1Click();
+  // Plots > Property Plot and its tool button: the Property Plot dialog;
+  // its plot shown in the Plot window after OK.
+  void PropertyPlot1Click();
 
  private:
   void RunPlotSetup(int mode);
