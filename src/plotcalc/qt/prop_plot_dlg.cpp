@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -302,7 +303,13 @@ bool TPropPlotDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TPropPlotDlg::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+void TPropPlotDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (OpenHelp) OpenHelp(kHelpContext);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void TPropPlotDlg::FluidInfoClick() {
   const TFluidInfoRequest info = model_.FluidInfoClick();

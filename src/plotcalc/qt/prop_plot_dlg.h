@@ -47,7 +47,8 @@ class TPropPlotDlg : public QDialog {
   // Called with the new plot's number once it is made (the Plot window
   // shown on it).
   std::function<void(int32_t)> ShowPlot;
-  // Opens a help topic (Fluid Info); nothing when empty.
+  // Opens a help topic (F1: the dialog's, kHelpContext; Fluid Info: the
+  // fluid's); nothing when empty.
   std::function<void(int32_t)> OpenHelp;
 
   QListWidget* ListBox1() const { return list_; }
@@ -73,7 +74,7 @@ class TPropPlotDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The widgets' texts and checks into the model.

@@ -196,6 +196,11 @@ TEST_F(PropPlotDlgTest, EqualTemperaturesFocusTheHighBoxAndMakeNoPlot) {
   EXPECT_TRUE(PlotList.empty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.THighEB()->hasFocus(); }, 3000));
   EXPECT_EQ(dialog.THighEB()->selectedText(), QStringLiteral("20"));
+  // F1 asks for the dialog's help topic.
+  int32_t topic = 0;
+  dialog.OpenHelp = [&](int32_t context) { topic = context; };
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  EXPECT_EQ(topic, 71);
 }
 
 TEST_F(PropPlotDlgTest, CaptionClickSwitchesTheGroup) {
