@@ -502,7 +502,8 @@ wait_active "$main" 10 || fail "the main window did not take the keyboard back a
 # The dialogs of printing, function information and plots open and close
 # on Esc: File > Print (Ctrl+P), Options > Function Info (Alt+O F), Plots >
 # X-Y-Z Plot (Alt+P Z) over the table, Plots > Modify Plot (Alt+P M) and
-# Modify Axes (Alt+P A) over the plot; Ctrl+D brings the Diagram window.
+# Modify Axes (Alt+P A) over the plot, Plots > Property Plot (Alt+P P); Ctrl+D
+# brings the Diagram window.
 open_and_escape() { # keys, title pattern, what
   # shellcheck disable=SC2086
   xdotool key $1
@@ -517,6 +518,7 @@ open_and_escape "alt+o f" "^Function Information$" "Function Information dialog"
 open_and_escape "alt+p z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
 open_and_escape "alt+p m" "^Modify Plot" "Modify Plot dialog"
 open_and_escape "alt+p a" "^Modify Axis for " "Modify Axis dialog"
+open_and_escape "alt+p p" "^Property Plot Information$" "Property Plot dialog"
 xdotool key ctrl+d
 caption=$(wait_caption ' - \[Diagram Window\]$' 10) || fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
 shot "9_diagram_window"

@@ -272,7 +272,8 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   const TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(catalogRow_)];
   FluidClass = row.Kind == 1 ? 1 : row.Kind == 3 ? 3 : 2;
   // The psychrometric chart is a command of its own.
-  if (PlotKind > kPropertyPlotTh || PlotKind == kPropertyPlotPsychrometric) return out;
+  if (PlotKind == kPropertyPlotPsychrometric) return PsychrometricClick(choices, recorder, showPlot);
+  if (PlotKind > kPropertyPlotTh) return out;
   const bool playing = choices.MacroPlaying || PlayingMacroFile;
   auto refuse = [&](int32_t tag) {
     // While a macro runs the command ends without a word.

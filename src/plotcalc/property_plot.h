@@ -47,7 +47,16 @@ struct TPropertyPlotChoices {
   // A macro runs the command: a value that does not parse ends it without
   // focus or beep.
   bool MacroPlaying = false;
+  // The psychrometric chart's pressure and dry-bulb range edits, and its
+  // Mollier format (humidity ratio across, temperature up).
+  std::string PressureText, TLowText, THighText;
+  bool Mollier = false;
 };
+
+// The tags of the psychrometric chart's edits in RejectedTag.
+inline constexpr int32_t kPressureEditTag = 100;
+inline constexpr int32_t kTLowEditTag = 101;
+inline constexpr int32_t kTHighEditTag = 102;
 
 // What the command did.
 struct TPropertyPlotOutcome {
@@ -122,6 +131,10 @@ class TPropertyPlotBuilder {
   TPropertyObjectFactory ObjectFactory;
 
  private:
+  // The psychrometric chart's command (moist air): saturation, volume,
+  // wet-bulb and relative-humidity lines at one pressure.
+  TPropertyPlotOutcome PsychrometricClick(TPropertyPlotChoices& choices, MacroRecorder* recorder,
+                                          const std::function<void(int32_t)>& showPlot);
   void GroupOneAnchor(int32_t i, bool idealGas);
   void GroupTwoAnchor(int32_t j);
 

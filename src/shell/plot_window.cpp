@@ -10,7 +10,9 @@
 #include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/curve_fit_dlg.h"
+#include "plotcalc/qt/plot_readout_view.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
+#include "plotcalc/qt/prop_plot_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/hot_wire_dlg.h"
@@ -21,6 +23,8 @@
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "shell/add_help_dlg.h"
+#include "shell/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"
 #include "shell/shell_state.h"
@@ -80,11 +84,15 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   form->EditTextCommand = [form](int32_t index) { return RunPlotTextDialog(*form, false, index); };
   form->EditLineCommand = [form] { RunPlotLineDialog(*form); };
   form->EditAxisCommand = [form](int32_t axis) { return RunModifyAxisDialog(*form, axis); };
+  // Ctrl and Shift together: the cross-hair read-out of the shown plot.
+  form->StartReadoutCommand = [form] { StartPlotReadout(*form, *form->View()); };
   window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
   AxisMacroRecorder = &recorder_;
   window_.SetHandler("ModifyAxes1", [this] {
     if (form_ != nullptr) RunModifyAxisDialog(*form_, 1);
   });
+  window_.SetHandler("PropertyPlot1", [this] { PropertyPlot1Click(); });
+  window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
@@ -260,6 +268,23 @@ void TPlotWindows::CurveFit1Click() {
   // The fitted curve (and its equation) is on the shown plot.
   window_.ShowAndFocus(kPlotWindow);
   form_->SInvalidate();
+}
+
+void TPlotWindows::PropertyPlot1Click() {
+  if (form_ == nullptr) return;
+  DialogOpen = true;
+  voq::PropertyPlot1Click(
+      &window_, &recorder_,
+      [this](int32_t) {
+        form_->SyncTabs();
+        window_.ShowAndFocus(kPlotWindow);
+        form_->SInvalidate();
+      },
+      [this](int32_t context) {
+        window_.SetHelpFile();
+        DesktopHelpLauncher().OpenInBrowser(HelpPage(window_.HelpFile, context));
+      });
+  DialogOpen = false;
 }
 
 TPlotForm* PlotWindow() { return programForm; }

@@ -55,6 +55,9 @@ class TPlotWindows {
   // Plots > Curve Fit: the curve-fit dialog on the shown plot; after Plot
   // the window comes to the front with the fitted curve.
   void CurveFit1Click();
+  // Plots > Property Plot and its tool button: the Property Plot dialog;
+  // its plot shown in the Plot window after OK.
+  void PropertyPlot1Click();
 
  private:
   void RunPlotSetup(int mode);

@@ -1,0 +1,282 @@
+// The Property Plot dialog on the offscreen platform: moist air shows the
+// pressure and temperature boxes and makes a psychrometric chart, steam a
+// P-h chart (both dialogs and the Plot window kept as PNGs); a refused
+// range keeps the dialog open with the offending box focused; a click on a
+// group's caption switches the group; and, through the program's menu with
+// the real QtPlatform, the menu item and tool button open the dialog and
+// Fluid Info shows a user fluid's description in a real message box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "../../shell/main_window_fixture.h"
+#include "../../shell/qt_app.h"
+#include "model/document_settings.h"
+#include "output/palette.h"
+#include "plotcalc/property_plot_axes.h"
+#include "plotcalc/qt/prop_plot_dlg.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "properties/fluid_catalog.h"
+#include "session/program_start.h"
+#include "shell/plot_window.h"
+
+namespace voq {
+namespace {
+
+class PropPlotTabDialog : public PlotTabDialog {
+ public:
+  int32_t TabInfo(const std::string&, std::string&, int32_t&, int32_t) override { return 2; }
+};
+
+int RowOf(const QListWidget* list, const char* name) {
+  for (int k = 0; k < list->count(); ++k)
+    if (list->item(k)->text() == QString::fromLatin1(name)) return k;
+  return -1;
+}
+
+int CountCodes(int16_t code) {
+  int n = 0;
+  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) n += c->TableKind == code;
+  return n;
+}
+
+// Pixels of the colour inside the rectangle.
+int CountColour(const QImage& image, const QRect& r, const QColor& colour) {
+  int n = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+QColor Palette(int32_t index) {
+  const TRgb c = PaletteColorRGB(index);
+  return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+class PropPlotDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    DocumentSettings.UnitSystem = 0;
+    DocumentSettings.MolarBasis = 0;
+    DocumentSettings.AbsoluteTemperature = 0;
+    DocumentSettings.PressureUnit = 0;
+    DocumentSettings.EnergyUnit = 1;
+    Preferences.PlotLeft = 90;
+    Preferences.PlotTop = 40;
+    Preferences.PlotWidth = 480;
+    Preferences.PlotHeight = 340;
+  }
+  // The form's picture once the frame's left edge is drawn.
+  static QImage PlotPicture(TPlotForm& form) {
+    const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
+    QImage image;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          image = form.Picture();
+          return image.width() > frame.Right && image.height() > frame.Bottom &&
+                 image.pixelColor(frame.Left, (frame.Top + frame.Bottom) / 2) == QColor(Qt::black);
+        },
+        5000));
+    return image;
+  }
+  PropPlotTabDialog tabs_;
+};
+
+TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
+  auto form = std::make_unique<TPlotForm>(tabs_);
+  form->resize(700, 540);
+  auto showPlot = [&](int32_t) {
+    form->SyncTabs();
+    form->Show();
+  };
+
+  // Moist air: the pressure and dry-bulb range instead of the kind buttons.
+  {
+    TPropPlotDlg dialog;
+    dialog.ShowPlot = showPlot;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const int air = RowOf(dialog.ListBox1(), "AirH2O");
+    ASSERT_GE(air, 0);
+    dialog.ListBox1()->setCurrentRow(air);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.PressureGB()->isVisible(); }, 3000));
+    EXPECT_TRUE(dialog.TemperatureGB()->isVisible());
+    EXPECT_TRUE(dialog.MollierCB()->isVisible());
+    EXPECT_FALSE(dialog.PlotTypeGB()->isVisible());
+    EXPECT_EQ(dialog.PressureV()->text(), QStringLiteral("101.3"));
+    EXPECT_EQ(dialog.Edit(11)->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(dialog.Edit(16)->text(), QStringLiteral("0.925"));
+    EXPECT_EQ(dialog.doQualityB()->text(), QStringLiteral("Show lines of constant rel. humidity"));
+    EXPECT_EQ(dialog.CheckBox(1)->text(), QStringLiteral("wb="));
+    QTest::qWait(50);
+    const QImage picture = dialog.grab().toImage();
+    ASSERT_FALSE(testing::SaveTestPicture(picture, "property_plot_dialog_moist_air.png").empty());
+    // The pressure box carries its value and units in dark text.
+    const QRect box(dialog.PressureGB()->mapTo(&dialog, QPoint(0, 0)), dialog.PressureGB()->size());
+    EXPECT_GT(CountColour(picture.scaled(dialog.size()), box, QColor(Qt::black)) +
+                  CountColour(picture.scaled(dialog.size()), box, dialog.palette().color(QPalette::Text)),
+              20);
+
+    const int wetBulbLines = static_cast<int>(
+        std::count(dialog.Model().Checked1.begin(), dialog.Model().Checked1.end(), true));
+    QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.Outcome().Made);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Psychrometric Plot"));
+    EXPECT_EQ(CountCodes(-51), 1);
+    EXPECT_EQ(CountCodes(-56), 6);
+    EXPECT_EQ(CountCodes(-53), wetBulbLines);
+    EXPECT_GE(CountCodes(-52), 1);
+    EXPECT_LE(CountCodes(-52), 4);
+    bool pressureText = false;
+    for (const auto& t : PlotList.back()->TextItems) pressureText |= t->Text == "Pressure = 101.3 [kPa]       ";
+    EXPECT_TRUE(pressureText);
+    const QImage chart = PlotPicture(*form);
+    ASSERT_FALSE(testing::SaveTestPicture(chart, "property_plot_psychrometric.png").empty());
+    // Green volume lines and navy wet-bulb lines inside the frame.
+    const TSmallRect f = PlotWorkingCopy.Axes.FrameRect;
+    const QRect inside(f.Left + 3, f.Top + 3, f.Right - f.Left - 6, f.Bottom - f.Top - 6);
+    EXPECT_GT(CountColour(chart, inside, Palette(3)), 50);
+    EXPECT_GT(CountColour(chart, inside, Palette(12)), 50);
+  }
+
+  // Reopened: moist air is restored; steam's P-h chart next.
+  {
+    TPropPlotDlg dialog;
+    dialog.ShowPlot = showPlot;
+    EXPECT_EQ(dialog.ListBox1()->currentRow(), RowOf(dialog.ListBox1(), "AirH2O"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ListBox1()->setCurrentRow(RowOf(dialog.ListBox1(), "Steam"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.PlotTypeGB()->isVisible(); }, 3000));
+    EXPECT_FALSE(dialog.PressureGB()->isVisible());
+    EXPECT_FALSE(dialog.KindButton(kPropertyPlotTh)->isEnabled());
+    QTest::mouseClick(dialog.KindButton(kPropertyPlotPh), Qt::LeftButton);
+    EXPECT_EQ(dialog.Model().PlotKind, kPropertyPlotPh);
+    EXPECT_EQ(dialog.CheckBox(1)->text(), QStringLiteral("T ="));
+    QTest::qWait(50);
+    ASSERT_FALSE(testing::SaveTestPicture(dialog.grab().toImage(), "property_plot_dialog_steam_ph.png").empty());
+    QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.Outcome().Made);
+    EXPECT_EQ(PlotList.size(), 2u);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("P-h: Steam"));
+    EXPECT_EQ(CountCodes(-41), 1);
+    EXPECT_EQ(CountCodes(-42), 1);
+    EXPECT_GE(CountCodes(-43), 1);
+    const QImage chart = PlotPicture(*form);
+    ASSERT_FALSE(testing::SaveTestPicture(chart, "property_plot_steam_ph.png").empty());
+  }
+}
+
+TEST_F(PropPlotDlgTest, EqualTemperaturesFocusTheHighBoxAndMakeNoPlot) {
+  TPropPlotDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  dialog.ListBox1()->setCurrentRow(RowOf(dialog.ListBox1(), "AirH2O"));
+  dialog.TLowEB()->setText(QStringLiteral("20"));
+  dialog.THighEB()->setText(QStringLiteral("20"));
+  QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.Outcome().Made);
+  EXPECT_EQ(dialog.Outcome().RejectedTag, kTHighEditTag);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.THighEB()->hasFocus(); }, 3000));
+  EXPECT_EQ(dialog.THighEB()->selectedText(), QStringLiteral("20"));
+  // F1 asks for the dialog's help topic.
+  int32_t topic = 0;
+  dialog.OpenHelp = [&](int32_t context) { topic = context; };
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  EXPECT_EQ(topic, 71);
+}
+
+TEST_F(PropPlotDlgTest, CaptionClickSwitchesTheGroup) {
+  TPropPlotDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.ListBox1()->setCurrentRow(RowOf(dialog.ListBox1(), "Steam"));
+  ASSERT_TRUE(dialog.CheckBox(1)->isChecked());
+  QGroupBox* group = dialog.GroupBox1();
+  // Inside the box, below its caption line: nothing changes.
+  QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(group->width() - 4, group->height() - 4));
+  EXPECT_TRUE(dialog.CheckBox(1)->isChecked());
+  // On the caption line: every filled line off.
+  QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(20, 4));
+  EXPECT_FALSE(dialog.CheckBox(1)->isChecked());
+  EXPECT_EQ(group->title(), QStringLiteral("[ ] Include lines of "));
+  QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(20, 4));
+  EXPECT_TRUE(dialog.CheckBox(1)->isChecked());
+  EXPECT_EQ(group->title(), QStringLiteral("[X] Include lines of "));
+  // Clicking into an empty edit checks its box; leaving it empty unchecks.
+  QLineEdit* edit = dialog.Edit(16);
+  edit->clear();
+  dialog.CheckBox(16)->setChecked(false);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_TRUE(dialog.CheckBox(16)->isChecked());
+  emit edit->editingFinished();
+  EXPECT_FALSE(dialog.CheckBox(16)->isChecked());
+}
+
+class PropertyPlotMenuTest : public testing::MainWindowTest {
+ protected:
+  PropertyPlotMenuTest() : MainWindowTest("voq_propplot") {}
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+  }
+  void TearDown() override {
+    plots_.reset();
+    MainWindowTest::TearDown();
+    ResetPlotsState();
+  }
+  std::unique_ptr<TPlotWindows> plots_;
+};
+
+TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.MolarBasis = 0;
+  // A user fluid's description, shown in a real information box.
+  const int32_t row = FindSubstanceRow("Steam");
+  FluidDescriptions = {"Steam (test description)"};
+  SubstanceCatalog[size_t(row)].HelpContext = -1;
+  std::string alert;
+  bool sawDialog = false;
+  testing::ActOnNextDialog("TPropPlotDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TPropPlotDlg*>(d);
+    sawDialog = true;
+    dialog->ListBox1()->setCurrentRow(RowOf(dialog->ListBox1(), "Steam"));
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &alert);
+    QTest::mouseClick(dialog->FluidInfo(), Qt::LeftButton);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("PropertyPlot1")->trigger();
+  ASSERT_TRUE(sawDialog);
+  EXPECT_EQ(alert, "Steam (test description)");
+  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_NE(PlotWindow(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return PlotWindow()->isVisible(); }, 3000));
+  EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
+
+  // The tool button opens it too; Cancel makes nothing.
+  sawDialog = false;
+  testing::AnswerNextDialog("TPropPlotDlg", false);
+  window_->Action("PropertyPlotButton1")->trigger();
+  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
+}
+
+}  // namespace
+}  // namespace voq
