@@ -12,6 +12,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
+#include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -388,7 +389,8 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   };
   putKept(MainDiagram.FixedButtons);
   for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers);
-  putKept(MainDiagram.HotAreaList);
+  for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
+    putKept(HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1)));
   putKept(MainDiagram.ButtonList);
   putKept(MainDiagram.HelpButtons);
   Set16(out.data() + countAt, count);
@@ -421,7 +423,16 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
           read.FixedButtons.push_back(std::move(kept));
           break;
         case TEntryPlace::HotArea:
-          read.HotAreaList.push_back(std::move(kept));
+          // A hot-area entry starts a hot area; the child window's other
+          // entries follow it. Entries before any hot area name no window
+          // and are dropped.
+          if (Get16(kept.data() + entry::Window) == -1) {
+            THotAreaRecord area;
+            if (!UnpackHotAreaEntry(kept, area)) return Damaged();
+            read.HotAreaList.push_back(std::move(area));
+          } else if (!read.HotAreaList.empty()) {
+            read.HotAreaList.back().Stored.push_back(std::move(kept));
+          }
           break;
         case TEntryPlace::Button:
           read.ButtonList.push_back(std::move(kept));
