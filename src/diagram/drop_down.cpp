@@ -83,6 +83,9 @@ void SwitchInputs(const std::string& text, bool toInputs) {
       if (toInputs && item->Kind == kDiagramOutputItem) {
         item->Kind = kDiagramInputItem;
         item->Text = DiagramValueText(*v, v->Value);
+        // The calculation takes an input's value from the item: it must be
+        // the value the item shows, not whatever the record held before.
+        item->Value = v->Value;
       } else if (!toInputs && item->Kind == kDiagramInputItem) {
         item->Kind = kDiagramOutputItem;
       }

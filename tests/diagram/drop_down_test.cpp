@@ -105,6 +105,7 @@ TEST_F(DropDownTest, AQuestionMarkTurnsAnOutputIntoAnInputAndBack) {
   ChoiceChanged(*mat, 1);
   EXPECT_EQ(k->Kind, kDiagramInputItem);
   EXPECT_EQ(k->Text, DiagramValueText(*MainProgramUnit->Variable(k->VarIndex), 45));
+  EXPECT_EQ(k->Value, 45) << "the next calculation takes the value shown";
   EXPECT_EQ(y->Kind, kDiagramOutputItem);
   // The input k takes a typed value; the solve uses it.
   k->Value = 7;
