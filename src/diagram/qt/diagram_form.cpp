@@ -445,10 +445,9 @@ void TDiagramForm::FreeHotAreaWindow(int32_t n) {
   TDiagramForm* main = MainForm();
   auto& children = main->children_;
   if (n < 1 || size_t(n) > children.size()) return;
-  if (TDiagramForm* gone = children[size_t(n - 1)]) {
-    gone->Hide();
-    gone->deleteLater();
-  }
+  // A window never frees itself: the hot area whose window goes lies in
+  // another window, where the command came from.
+  delete children[size_t(n - 1)].data();
   children.erase(children.begin() + (n - 1));
   for (size_t i = 0; i < children.size(); ++i)
     if (children[i] != nullptr) children[i]->Model.WindowNumber = int32_t(i + 1);
@@ -491,7 +490,12 @@ void TDiagramForm::SyncDropDowns() {
       wanted.insert(item.get());
   for (auto it = dropDowns_.begin(); it != dropDowns_.end();) {
     if (wanted.count(it->first) == 0 || it->second == nullptr) {
-      delete it->second.data();
+      // The list may be the one whose choice led here: it goes once its
+      // signal has returned (with the view at the latest).
+      if (it->second != nullptr) {
+        it->second->hide();
+        it->second->deleteLater();
+      }
       it = dropDowns_.erase(it);
     } else {
       ++it;

@@ -282,6 +282,40 @@ TEST_F(HotAreaWindowsTest, TheEditBoxWidensAndNeverShrinksWhileTyping) {
   form.ResetWindow();
 }
 
+// Holding Ctrl and Shift outlines the hot areas in every window; letting
+// go of either ends it. Select All takes this window's items only.
+TEST_F(HotAreaWindowsTest, OutlinesWhileCtrlAndShiftAreHeldAndSelectAll) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped{scripted};
+  TDiagramForm form;
+  BuildModel();
+  form.Show();
+  TDiagramForm* child = form.DiagramWindow(1);
+  ASSERT_TRUE(WaitFor([&] { return form.isVisible(); }));
+  QTest::keyPress(&form, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(form.HotAreaOutlines);
+  EXPECT_TRUE(child->HotAreaOutlines);
+  QTest::qWait(30);
+  const QImage outlined = form.View()->grab().toImage();
+  testing::SaveTestPicture(outlined, "diagram_hot_area_outlined.png");
+  // The red dotted frame along the hot area's left edge.
+  int red = 0;
+  for (int y = 40; y <= 120; ++y) {
+    const QColor c = outlined.pixelColor(240, y);
+    red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+  }
+  EXPECT_GT(red, 10);
+  QTest::keyRelease(&form, Qt::Key_Control, Qt::ShiftModifier);
+  EXPECT_FALSE(form.HotAreaOutlines);
+  EXPECT_FALSE(child->HotAreaOutlines);
+
+  child->doSelectAll();
+  for (const auto& item : MainDiagram.ItemList) EXPECT_EQ(item->Selected, item->WindowNumber == 1 ? 1 : 0);
+  form.doToolBars(false);
+  for (const auto& item : MainDiagram.ItemList) EXPECT_EQ(item->Selected, 0) << "edit mode deselects";
+  form.ResetWindow();
+}
+
 // Drawing a hot area over another meets the real question 401; the name
 // box follows when the user goes on, and an empty name creates nothing.
 TEST_F(HotAreaWindowsTest, AnOverlappingHotAreaMeetsTheRealQuestion) {
