@@ -396,7 +396,8 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   Set16(out.data() + countAt, count);
 }
 
-bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes) {
+bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes,
+                             bool noParentWindows) {
   Cursor in{data, size, pos};
   std::unique_ptr<TDiagramPicture> picture;
   if (!ReadPictureBlock(in, picture)) return false;
@@ -445,6 +446,11 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
+  // A hot area must lie in a window of this file, or it could never be
+  // opened.
+  for (THotAreaRecord& area : read.HotAreaList)
+    if (noParentWindows || area.ParentWindow < 0 || size_t(area.ParentWindow) > read.HotAreaList.size())
+      area.ParentWindow = 0;
   DisposeDiagramText(MainDiagram.ItemList);
   MainDiagram.ItemList = std::move(read.ItemList);
   MainDiagram.FixedButtons = std::move(read.FixedButtons);

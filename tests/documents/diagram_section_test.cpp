@@ -224,6 +224,40 @@ TEST(DiagramSectionModel, ADropDownAddsItsChoicesAsEntries) {
   EXPECT_EQ(MainDiagram.ItemList[0]->ChoiceIndex, 1);
 }
 
+// Hot areas read back with their parent windows; a parent that names no
+// window of the file, and every parent of a file before 5.032, is the main
+// diagram (such a hot area could never be opened otherwise).
+TEST(DiagramSectionModel, HotAreaParentsAreReadWithinTheFile) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> parents;
+    bool beforeParents;
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"a tree", {0, 1, 2}, false, {0, 1, 2}},
+      {"a parent past the list", {0, 7, 1}, false, {0, 0, 1}},
+      {"a negative parent", {-4, 0, 0}, false, {0, 0, 0}},
+      {"a file before parents were kept", {0, 1, 2}, true, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ResetDiagramState();
+    for (size_t i = 0; i < c.parents.size(); ++i) {
+      AddHotArea(HotArea(int32_t(i + 1), false));
+      MainDiagram.HotAreaList.back().ParentWindow = c.parents[i];
+    }
+    std::vector<uint8_t> out;
+    WriteDiagramEntrySection(out);
+    ResetDiagramState();
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos, false, c.beforeParents)) << c.what;
+    std::vector<int32_t> parents;
+    for (const THotAreaRecord& h : MainDiagram.HotAreaList) parents.push_back(h.ParentWindow);
+    EXPECT_EQ(parents, c.expected) << c.what;
+  }
+  ResetDiagramState();
+}
+
 TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
   struct Case {
     bool picture;
