@@ -1,6 +1,8 @@
 #include "diagram/qt/drop_down.h"
 
 #include <QAbstractItemView>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "diagram/diagram_drawing.h"
 #include "diagram/drop_down.h"
 #include "output/canvas.h"
 #include "output/drawing.h"
@@ -27,6 +30,29 @@ QColor ColorOf(int32_t colorRef) {
 QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 constexpr int kWidthSpare = 28;
+
+// The entries of an owner-drawn list drawn on the item's fill colour.
+class TDropDownDelegate : public QStyledItemDelegate {
+ public:
+  explicit TDropDownDelegate(TDropDown* box) : QStyledItemDelegate(box), box_(box) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(ColorOf(box_->FillColor)));
+    const auto* item = box_->Item;
+    if (item == nullptr || item->Control == nullptr || index.row() >= int(item->Control->Entries.size())) return;
+    box_->DrawEntry(*painter, option.rect, item->Control->Entries[size_t(index.row())]);
+  }
+  // Fixed-height entries, as high as the closed list: room below the line
+  // for a subscript.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(QFontMetrics(box_->font()).height() + 8);
+    return size;
+  }
+
+ private:
+  TDropDown* box_;
+};
 
 }  // namespace
 
@@ -67,10 +93,69 @@ void TDropDown::ApplyItemFont() {
     p.setColor(role, ColorOf(TextColor));
   setPalette(p);
   view()->setPalette(p);
+  if (OwnerDrawn() && dynamic_cast<TDropDownDelegate*>(itemDelegate()) == nullptr)
+    setItemDelegate(new TDropDownDelegate(this));
   if (OwnerDrawn()) {
     const QFontMetrics m(font);
     setFixedHeight(std::abs(m.height()) + 4);
   }
+}
+
+void TDropDown::DrawEntry(QPainter& painter, const QRect& r, const std::string& entry) const {
+  if (Item == nullptr) return;
+  painter.save();
+  painter.setClipRect(r);
+  QtCanvas canvas(painter);
+  const std::string shown = DropDownEntryShown(entry);
+  if (shown.find('\'') != std::string::npos) {
+    // Literal text: the quotes switch the codes off and are not drawn.
+    RecordingCanvas fontMaker;
+    MakeTextFont(fontMaker, Item->FontIndex, Item->FontSize, 1.0, 0, 0, Item->ColorIndex, Item->FontStyle, false,
+                 true);
+    canvas.SetFont(fontMaker.Font());
+    canvas.SetTextColor(ColorRefToRgb(TColorRef(TextColor)));
+    std::string plain = shown;
+    std::erase(plain, '\'');
+    canvas.TextOut(r.left() + 2, r.top() + 2, plain);
+  } else {
+    // The item renderer's formatting, on a scratch text item in the
+    // list's font and colour.
+    TDiagramItemRecord scratch;
+    scratch.Kind = kDiagramTextItem;
+    scratch.FontIndex = Item->FontIndex;
+    scratch.FontSize = Item->FontSize;
+    scratch.FontStyle = Item->FontStyle;
+    scratch.ColorIndex = Item->ColorIndex;
+    scratch.TextColor = TextColor;
+    scratch.FillColor = FillColor;
+    scratch.Opaque = 0;
+    scratch.Framed = 0;
+    scratch.Bounds = {int16_t(r.left() + 2), int16_t(r.top() + 2), 9999, 9999};
+    scratch.Text = shown;
+    TDiagramDrawContext context(canvas);
+    DrawTextItem(context, scratch);
+  }
+  painter.restore();
+}
+
+void TDropDown::paintEvent(QPaintEvent* event) {
+  if (!OwnerDrawn()) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  // The frame and arrow of the list, then the selected entry drawn as the
+  // entries are.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  painter.fillRect(field, ColorOf(FillColor));
+  if (Item != nullptr && Item->Control != nullptr && Item->ChoiceIndex >= 0 &&
+      size_t(Item->ChoiceIndex) < Item->Control->Entries.size())
+    DrawEntry(painter, field.adjusted(-2, 0, 0, 0), Item->Control->Entries[size_t(Item->ChoiceIndex)]);
 }
 
 void TDropDown::LoadEntries() {

@@ -5,6 +5,8 @@
 // one (the item's FormatDisplay above 0) shows each entry's text before
 // "//" on the item's fill colour.
 #include <QComboBox>
+#include <QPainter>
+#include <string>
 #include <QPoint>
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,11 @@ class TDropDown : public QComboBox {
   // The entries and the selected one again from the item.
   void LoadEntries();
   bool OwnerDrawn() const;
+  // Draws one entry as the owner-drawn list shows it, in r: the text before
+  // "//" with the diagram's formatting codes (subscripts, superscripts,
+  // Greek letters) in the item's font and colour; an entry with quotes is
+  // drawn literally without them.
+  void DrawEntry(QPainter& painter, const QRect& r, const std::string& entry) const;
 
   // The window's handlers: the user chose an entry; a Ctrl-press, move
   // and release go to the window's editing handlers (at window
@@ -45,6 +52,7 @@ class TDropDown : public QComboBox {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool loading_ = false;

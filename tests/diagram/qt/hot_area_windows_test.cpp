@@ -5,6 +5,7 @@
 // boxes a person meets when drawing a hot area.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -81,7 +82,7 @@ class HotAreaWindowsTest : public ::testing::Test {
     mat_->Bounds.Top = 50;
     mat_->FormatDisplay = 1;
     mat_->Control = std::make_shared<TDiagramDropDown>();
-    mat_->Control->Entries = {"Steel // k=45", "Copper // k=390", "Custom // k=?"};
+    mat_->Control->Entries = {"Steel // k=45", "Copper // k=390", "Custom // k=?", "H_2O // k=0.6"};
     mat_->ChoiceIndex = 0;
     mat_->Text = mat_->Control->Entries[0];
     p_ = NewDiagramText("", kDiagramOutputItem, 0);
@@ -150,7 +151,17 @@ TEST_F(HotAreaWindowsTest, TheMainDiagramAndTheChildWindowOfItsHotArea) {
   ASSERT_TRUE(WaitFor([&] { return box->isVisible() && box->pos().x() > mat_->Bounds.Left; }));
   // The owner-drawn list shows the entry's text before "//".
   EXPECT_EQ(box->currentText().trimmed(), QStringLiteral("Steel"));
-  EXPECT_EQ(box->count(), 3);
+  EXPECT_EQ(box->count(), 4);
+  // The opened list draws every entry formatted on the fill colour.
+  box->showPopup();
+  ASSERT_TRUE(WaitFor([&] { return box->view()->isVisible(); }));
+  QTest::qWait(30);
+  const QImage list = box->view()->grab().toImage();
+  testing::SaveTestPicture(list, "diagram_drop_down_list.png");
+  const int rowHeight = box->view()->visualRect(box->model()->index(3, 0)).height();
+  EXPECT_GT(NonWhite(list, box->view()->visualRect(box->model()->index(3, 0)).adjusted(0, 0, 0, -1)), 10)
+      << "the last entry (H2O) is drawn, rows of " << rowHeight;
+  box->hidePopup();
   QTest::qWait(30);
   const QImage picture = form.View()->grab().toImage();
   testing::SaveTestPicture(picture, "diagram_hot_area_main.png");
