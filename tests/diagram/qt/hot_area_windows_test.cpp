@@ -399,7 +399,8 @@ TEST_F(HotAreaWindowsTest, TheModifyHotAreaDialog) {
     m->HeightBox->setText(QStringLiteral("5.5"));
     m->OKBtn->click();
     EXPECT_TRUE(m->isVisible()) << "refused: the dialog stays";
-    EXPECT_TRUE(m->HeightBox->hasFocus() || QApplication::focusWidget() == m->HeightBox);
+    EXPECT_EQ(m->focusWidget(), m->HeightBox) << "the refused box takes the focus";
+    EXPECT_EQ(MainDiagram.HotAreaList[1].Area.Bottom, 60) << "nothing changed yet";
     m->HeightBox->setText(QStringLiteral("40"));
     m->NameBox->setText(QStringLiteral("Steam turbine"));
     m->AccessedFromBox->setCurrentIndex(2);  // Condenser, window 3
