@@ -4,6 +4,7 @@
 // check, the refresh from the variables, Tab between inputs and buttons,
 // and the refresh of the diagram's values after a document read.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class TDiagramInputReader : public DiagramInputs {
   bool UseInputs() const override { return edit_.Shown; }
   std::vector<TDiagramInputItem>& InputItems() override;
   void RenameInDropDowns(const std::string& search, const std::string& replacement) override;
+  bool UpdateDiagramLookupChoice(const std::string& directive, const std::string& fileName) override;
+  // Told when an entry was rewritten (the view shows the list again).
+  std::function<void()> ChoicesChanged;
 
  private:
   const TDiagramEditState& edit_;

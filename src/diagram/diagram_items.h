@@ -31,6 +31,9 @@ inline constexpr uint8_t kFormattedTextObjectKind = 5;
 struct TDiagramDropDown {
   std::vector<std::string> Entries;
   int32_t Width = 0;
+  // The modification time of the entries file when it was last read (file
+  // clock ticks); 0 never read.
+  int64_t FileTime = 0;
 };
 
 struct TDiagramItemRecord {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/diagram_items.h"
+#include "diagram/hot_area_record.h"
 #include "plots/plot_records.h"
 
 namespace voq {
@@ -38,9 +39,9 @@ struct TDiagramContent {
   std::vector<TGraphicObjectRecord> BackupObjectList;  // no undo copy is kept: stays empty
   std::vector<std::unique_ptr<TDiagramItemRecord>> ItemList;
   std::vector<std::unique_ptr<TDiagramItemRecord>> BackupItemList;  // stays empty
-  // The hot areas: per hot area its entry, navigation entry, picture entry
-  // (when it has a picture) and child Calculate entry, in file order.
-  std::vector<TDiagramKeptEntry> HotAreaList;
+  // The hot areas; hot area i (from 0) opens window i + 1. Each keeps its
+  // child window's navigation, picture and Calculate entries as read.
+  std::vector<THotAreaRecord> HotAreaList;
   // Plot, link and print buttons (kinds 4, 7, 9).
   std::vector<TDiagramKeptEntry> ButtonList;
   // The main window's Calculate, Save and Load buttons, and the Help entries

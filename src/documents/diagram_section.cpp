@@ -12,6 +12,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
+#include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -388,13 +389,15 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   };
   putKept(MainDiagram.FixedButtons);
   for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers);
-  putKept(MainDiagram.HotAreaList);
+  for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
+    putKept(HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1)));
   putKept(MainDiagram.ButtonList);
   putKept(MainDiagram.HelpButtons);
   Set16(out.data() + countAt, count);
 }
 
-bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes) {
+bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes,
+                             bool noParentWindows) {
   Cursor in{data, size, pos};
   std::unique_ptr<TDiagramPicture> picture;
   if (!ReadPictureBlock(in, picture)) return false;
@@ -421,7 +424,16 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
           read.FixedButtons.push_back(std::move(kept));
           break;
         case TEntryPlace::HotArea:
-          read.HotAreaList.push_back(std::move(kept));
+          // A hot-area entry starts a hot area; the child window's other
+          // entries follow it. Entries before any hot area name no window
+          // and are dropped.
+          if (Get16(kept.data() + entry::Window) == -1) {
+            THotAreaRecord area;
+            if (!UnpackHotAreaEntry(kept, area)) return Damaged();
+            read.HotAreaList.push_back(std::move(area));
+          } else if (!read.HotAreaList.empty()) {
+            read.HotAreaList.back().Stored.push_back(std::move(kept));
+          }
           break;
         case TEntryPlace::Button:
           read.ButtonList.push_back(std::move(kept));
@@ -434,6 +446,11 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
+  // A hot area must lie in a window of this file, or it could never be
+  // opened.
+  for (THotAreaRecord& area : read.HotAreaList)
+    if (noParentWindows || area.ParentWindow < 0 || size_t(area.ParentWindow) > read.HotAreaList.size())
+      area.ParentWindow = 0;
   DisposeDiagramText(MainDiagram.ItemList);
   MainDiagram.ItemList = std::move(read.ItemList);
   MainDiagram.FixedButtons = std::move(read.FixedButtons);

@@ -30,8 +30,11 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
 // past the data, a length beyond its field, or an impossible value fails
 // with message 389 and "100"; a picture that cannot be held with "777".
 // Nothing is kept on failure. oldTextEscapes (files before 6.088): every
-// "\n" of a text item becomes "\".
-bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes = false);
+// "\n" of a text item becomes "\". noParentWindows (files before 5.032):
+// every hot area lies in the main diagram. A hot area whose parent names
+// no window of the file lies in the main diagram too.
+bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool oldTextEscapes = false,
+                             bool noParentWindows = false);
 
 // Section 15, with the same renumbering for the items of groups.
 void WriteDiagramObjectSection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers = nullptr);

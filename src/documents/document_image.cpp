@@ -257,7 +257,10 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   if (!ReadWindowLayout(data, size, pos)) return failed();
   section = 13;
   // Text items of files before 6.088 wrote a backslash as "\n".
-  if (!ReadDiagramEntrySection(data, size, pos, VersionValue(result.Version) < VersionValue("6.088"))) return failed();
+  // Hot areas of files before 5.032 all lie in the main diagram.
+  if (!ReadDiagramEntrySection(data, size, pos, VersionValue(result.Version) < VersionValue("6.088"),
+                               VersionValue(result.Version) < VersionValue("5.032")))
+    return failed();
   section = 14;
   if (!ReadStringBlock(data, size, pos)) return failed();
   section = 15;

@@ -78,6 +78,7 @@ void ResetModelState() {
   CompileEndTicks = 0;
   CheckOnlyMode = false;
   UseDiagramInput = false;
+  DiagramUpdatingInputs = false;
 
   ClearWarningsAfter(0);
   WarningsPending = false;

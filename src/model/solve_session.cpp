@@ -46,5 +46,6 @@ int32_t CompileStartTicks = 0;
 int32_t CompileEndTicks = 0;
 bool CheckOnlyMode = false;
 bool UseDiagramInput = false;
+bool DiagramUpdatingInputs = false;
 
 }  // namespace voq

@@ -70,5 +70,10 @@ extern int32_t CompileEndTicks;
 extern bool CheckOnlyMode;
 // The solve takes the Diagram window's input items as given values.
 extern bool UseDiagramInput;
+// Set while the Diagram window feeds its inputs into a calculation that no
+// user command asked for (a drop-down choice bringing the diagram up to
+// date): $OPENLOOKUP with the file "?" then opens no file dialog and does
+// nothing. A document reset clears it.
+extern bool DiagramUpdatingInputs;
 
 }  // namespace voq

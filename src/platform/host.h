@@ -121,6 +121,12 @@ class DiagramInputs {
   // the first occurrence of search after the "//" becomes replacement;
   // the selected entries stay selected.
   virtual void RenameInDropDowns(const std::string& /*search*/, const std::string& /*replacement*/) {}
+  // A file chosen for "$OPENLOOKUP ?" in a drop-down entry's statements:
+  // the selected entry holding the directive gets the file name in place
+  // of its " ?" and stays selected. False when no entry holds it.
+  virtual bool UpdateDiagramLookupChoice(const std::string& /*directive*/, const std::string& /*fileName*/) {
+    return false;
+  }
 
  private:
   std::vector<TDiagramInputItem> none_;

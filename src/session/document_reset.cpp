@@ -96,6 +96,7 @@ void ResetDocument() {
   }
   if (PropertyCaches* caches = InstalledPropertyCaches()) caches->ResetStateCachesForNewDocument();
   UseDiagramInput = true;
+  DiagramUpdatingInputs = false;
   DocumentSettings = StoredDocumentSettings;
   Preferences = StoredPreferences;
   ShowWarningMessages = Preferences.WarningsB != 0;

@@ -4,6 +4,7 @@
 
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -19,6 +20,23 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   });
   window_.SetHandler("DiagramWindow1", [this] { ShowDiagramWindow(); });
   window_.SetHandler("DiagramWindowButton1", [this] { ShowDiagramWindow(); });
+  SetDiagramMenuWindow(this);
+}
+
+TDiagramWindows::~TDiagramWindows() { SetDiagramMenuWindow(nullptr); }
+
+std::vector<TDiagramHotArea> TDiagramWindows::HotAreas() {
+  std::vector<TDiagramHotArea> areas;
+  for (const THotAreaRecord& h : MainDiagram.HotAreaList) areas.push_back({h.Name, h.ParentWindow});
+  return areas;
+}
+
+void TDiagramWindows::ShowDiagramWindow(int32_t tag) {
+  if (tag == 0) {
+    ShowDiagramWindow();
+    return;
+  }
+  if (form_ != nullptr) form_->ShowDiagramWindow(tag);
 }
 
 void TDiagramWindows::ShowDiagramWindow() {

@@ -23,6 +23,7 @@
 #include "language/operands.h"
 #include "model/compiled_code.h"
 #include "model/program_units.h"
+#include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -448,13 +449,18 @@ class LookupDirectiveServices : public DirectiveServices {
     std::string target = split == std::string::npos ? std::string() : Trimmed(rest.substr(split));
     if (!IsStringVariableName(target)) target.clear();
     if (!file.empty() && file[0] == '?') {
+      // A calculation the Diagram window started by itself asks for no file.
+      if (DiagramUpdatingInputs) return;
       std::string chosen;
       if (!Platform().AskOpenFileName("Open Lookup File", kLookupFileFilter, 1, chosen)) {
         CalcErrorCode = kMsgCancelled;
         return;
       }
       AddSearchDirectory(std::filesystem::path(chosen).parent_path().string());
-      WriteChosenFileIntoLine("$OPENLOOKUP", chosen);
+      if (DiagramInputStatement)
+        Diagram().UpdateDiagramLookupChoice(directive, chosen);
+      else
+        WriteChosenFileIntoLine("$OPENLOOKUP", chosen);
       file = chosen;
     } else if (!file.empty() && file[0] == '\'') {
       RemoveQuoteChars(file);
@@ -505,6 +511,8 @@ void SaveLookupTables() {
   for (const TSaveLookupDirective& entry : SaveLookupDirectives) {
     std::string file = entry.File;
     if (!file.empty() && file[0] == '?') {
+      // A calculation the Diagram window started by itself asks for no file.
+      if (DiagramUpdatingInputs) return;
       std::string chosen;
       // Cancelling saves none of the remaining tables either.
       if (!Platform().AskSaveFileName("Save Lookup File", kLookupFileFilter, 1, chosen)) return;

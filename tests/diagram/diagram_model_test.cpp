@@ -218,7 +218,7 @@ TEST(DiagramModel, ClearingAsksFirstAndKeepsTheButtons) {
   box.OwnerNumber = 0;
   MainDiagram.ObjectList.push_back(box);
   MainDiagram.ButtonList.push_back(TDiagramKeptEntry(76, 0));
-  MainDiagram.HotAreaList.push_back(TDiagramKeptEntry(76, 0));
+  MainDiagram.HotAreaList.push_back(THotAreaRecord{});
 
   platform.alertAnswers = {kResultNo};
   EXPECT_FALSE(ClearDiagramWindow(0));

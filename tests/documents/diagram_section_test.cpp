@@ -10,6 +10,7 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "diagram/diagram_model.h"
+#include "diagram/hot_areas.h"
 #include "documents/document_image.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -65,9 +66,27 @@ std::vector<uint8_t> PictureBlock(const std::vector<uint8_t>& bits) {
 std::vector<TDiagramKeptEntry> HotArea(int32_t n, bool picture) {
   std::vector<TDiagramKeptEntry> out;
   out.push_back(Kept(0, 0, -1, "Area " + std::to_string(n)));
+  out.back()[3] = 0xFF;  // word 3 of a hot-area entry is -1
+  out.back()[4] = 0xFF;
   out.push_back(Kept(0, 0, -3, std::string("Down") + char(1) + "Up"));
   if (picture) out.push_back(Kept(0, 0, -2, "DOC_" + std::to_string(n) + ".WMF", PictureBlock({1, 2, 3})));
   out.push_back(Kept(3, 0, n, "Calculate"));
+  return out;
+}
+
+// The hot areas of the diagram from their entries, as the reader builds
+// them, and back to the entries the writer stores.
+void AddHotArea(const std::vector<TDiagramKeptEntry>& entries) {
+  THotAreaRecord area;
+  ASSERT_TRUE(UnpackHotAreaEntry(entries.front(), area));
+  area.Stored.assign(entries.begin() + 1, entries.end());
+  MainDiagram.HotAreaList.push_back(std::move(area));
+}
+
+std::vector<TDiagramKeptEntry> StoredHotAreaEntries() {
+  std::vector<TDiagramKeptEntry> out;
+  for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
+    for (auto& e : HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1))) out.push_back(std::move(e));
   return out;
 }
 
@@ -137,8 +156,8 @@ void BuildFullDiagram() {
   rich.RichText->Stream = {'{', '\\', 'r', 't', 'f', '1', '}'};
   MainDiagram.ObjectList = {box, group, picture, rich};
 
-  for (const auto& e : HotArea(1, true)) MainDiagram.HotAreaList.push_back(e);
-  for (const auto& e : HotArea(2, false)) MainDiagram.HotAreaList.push_back(e);
+  AddHotArea(HotArea(1, true));
+  AddHotArea(HotArea(2, false));
   MainDiagram.ButtonList = {Kept(4, 1, 0, "Plot 1"), Kept(7, 2, 1, std::string("Go") + char(1) + "x.voq"),
                             Kept(9, 0, 2, "Print")};
   MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, std::string("Help") + char(1) + "ref1"));
@@ -205,6 +224,40 @@ TEST(DiagramSectionModel, ADropDownAddsItsChoicesAsEntries) {
   EXPECT_EQ(MainDiagram.ItemList[0]->ChoiceIndex, 1);
 }
 
+// Hot areas read back with their parent windows; a parent that names no
+// window of the file, and every parent of a file before 5.032, is the main
+// diagram (such a hot area could never be opened otherwise).
+TEST(DiagramSectionModel, HotAreaParentsAreReadWithinTheFile) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> parents;
+    bool beforeParents;
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"a tree", {0, 1, 2}, false, {0, 1, 2}},
+      {"a parent past the list", {0, 7, 1}, false, {0, 0, 1}},
+      {"a negative parent", {-4, 0, 0}, false, {0, 0, 0}},
+      {"a file before parents were kept", {0, 1, 2}, true, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ResetDiagramState();
+    for (size_t i = 0; i < c.parents.size(); ++i) {
+      AddHotArea(HotArea(int32_t(i + 1), false));
+      MainDiagram.HotAreaList.back().ParentWindow = c.parents[i];
+    }
+    std::vector<uint8_t> out;
+    WriteDiagramEntrySection(out);
+    ResetDiagramState();
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos, false, c.beforeParents)) << c.what;
+    std::vector<int32_t> parents;
+    for (const THotAreaRecord& h : MainDiagram.HotAreaList) parents.push_back(h.ParentWindow);
+    EXPECT_EQ(parents, c.expected) << c.what;
+  }
+  ResetDiagramState();
+}
+
 TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
   struct Case {
     bool picture;
@@ -214,7 +267,8 @@ TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
     ResetDiagramState();
     std::vector<uint8_t> before;
     WriteDiagramEntrySection(before);
-    MainDiagram.HotAreaList = HotArea(1, c.picture);
+    MainDiagram.HotAreaList.clear();
+    AddHotArea(HotArea(1, c.picture));
     MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, "Help"));
     std::vector<uint8_t> out;
     WriteDiagramEntrySection(out);
@@ -223,7 +277,7 @@ TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
     size_t pos = 0;
     ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos)) << c.picture;
     EXPECT_EQ(pos, out.size());
-    EXPECT_EQ(MainDiagram.HotAreaList, HotArea(1, c.picture));
+    EXPECT_EQ(StoredHotAreaEntries(), HotArea(1, c.picture));
   }
 }
 

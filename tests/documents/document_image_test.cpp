@@ -224,7 +224,8 @@ class DocumentImageTest : public testing::TableTest {
     EXPECT_EQ(MainDiagram.ItemList[1]->VarIndex, VariableIndex("x"));
     EXPECT_EQ(MainDiagram.ItemList[2]->Text, "a note");
     EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u);
-    EXPECT_EQ(MainDiagram.HotAreaList.size(), 2u) << "the hot area and its picture entry";
+    ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
+    EXPECT_EQ(MainDiagram.HotAreaList[0].Stored.size(), 1u) << "the hot area's picture entry";
     EXPECT_EQ(MainDiagram.HelpButtons.size(), 1u);
     ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
     const TGraphicObjectRecord& group = MainDiagram.ObjectList[0];

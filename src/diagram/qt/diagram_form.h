@@ -5,11 +5,21 @@
 // commit, refresh and Tab rules are the model's (diagram/diagram_inputs.h).
 // The window is also the engine's DiagramInputs and tells the problem
 // summary whether it is shown and how many inputs it holds. Created
-// hidden; closing only hides it.
+// hidden; closing only hides it. The main window also owns the child
+// windows of the hot areas (THotAreaForm): window n shows the content of
+// hot area n, opened by a click on the hot area; its GotoDBtn returns to
+// the main diagram and its UpaLevelBtn to the window the hot area lies in.
+// String inputs with a list of entries are TDropDown controls.
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/hot_areas.h"
+#include "output/palette.h"
 #include "platform/host.h"
 #include "shell/gform.h"
 
@@ -19,6 +29,7 @@ class QPushButton;
 namespace voq {
 
 class TDiagramForm;
+class TDropDown;
 
 // The drawing area of the window: document coordinates are its pixels.
 class TDiagramView : public QWidget {
@@ -28,6 +39,7 @@ class TDiagramView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   TDiagramForm* form_;
@@ -35,8 +47,10 @@ class TDiagramView : public QWidget {
 
 class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
  public:
-  explicit TDiagramForm(QWidget* parent = nullptr);
+  explicit TDiagramForm(QWidget* parent = nullptr, bool child = false);
   ~TDiagramForm() override;
+
+  bool IsChild() const { return child_; }
 
   TDiagramWindowModel Model;
   TDiagramEditState Edit;
@@ -63,11 +77,58 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
 
   // The window's input item under a point of the view, or nullptr.
   TDiagramItemRecord* InputAt(int x, int y) const;
+  // The enabled hot area of this window under a point (its list index),
+  // or -1.
+  int32_t HotAreaAt(int x, int y) const;
+
+  // The main Diagram window (this one for the main window).
+  TDiagramForm* MainForm() const;
+  // Window n: 0 the main diagram, n the child window of hot area n, made
+  // hidden when first asked for; nullptr when no hot area has that number.
+  TDiagramForm* DiagramWindow(int32_t n);
+  // Opens window n: the pending edit committed, shown, brought forward
+  // and activated; a child window takes its hot area's name, number and
+  // parent. False when n names no window.
+  bool ShowDiagramWindow(int32_t n);
+  // A hot area from a rectangle dragged in this window: the name asked in
+  // an input box (message 444); its child window made hidden.
+  THotAreaCreation CreateHotArea(const QRect& dragged);
+  // The dialog's Delete: the hot area, its subtree and their windows go.
+  void DeleteHotArea(size_t index);
+  // The "Modify Hot Area Information" dialog over hot area index.
+  void ModifyHotArea(size_t index);
+  // The child windows' buttons (nullptr in the main window).
+  QPushButton* GotoDBtn() const { return gotoButton_; }
+  QPushButton* UpaLevelBtn() const { return upButton_; }
+
+  // The drop-down of an item of this window, or nullptr.
+  TDropDown* DropDownOf(const TDiagramItemRecord* item) const;
+  // The drop-downs follow the items: made, placed, filled, enabled in use
+  // mode; those whose items went are freed.
+  void SyncDropDowns();
+  // The list editor of an item ("Enter allowable strings for ...").
+  void EditStrings(TDiagramItemRecord* item);
+
+  // The window's content scaled to its client area (Ctrl: the picture).
+  void FitToScreen(bool ctrl);
+  TRect ContentExtent{0, 0, 0, 0};
+
+  // Housekeeping: repaint every diagram window; edit mode (the tool bar)
+  // on or off in every window, never on in a distributable program; all
+  // items and objects of this window selected.
+  void InvalidateAllWindows();
+  void doToolBars(bool show);
+  void doSelectAll();
+  // While Ctrl and Shift are held every window outlines its hot areas.
+  bool HotAreaOutlines = false;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // ProblemSummaryEnvironment.
@@ -77,11 +138,28 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
 
   void PlaceEditBox();
   void EditTextChanged();
+  void WidenEditBox();
+  void PlaceNavigationButtons();
+  void ChoiceMade(TDropDown* box, int index);
+  void ChoicesReloaded(TDropDown* box);
+  void FreeHotAreaWindow(int32_t n);
+  void AllWindows(const std::function<void(TDiagramForm&)>& f);
 
+  bool child_ = false;
   TDiagramView* view_ = nullptr;
   QLineEdit* edit_ = nullptr;
   TDiagramInputReader reader_{Edit};
   bool settingEditText_ = false;
+  QPushButton* gotoButton_ = nullptr;
+  QPushButton* upButton_ = nullptr;
+  std::vector<QPointer<TDiagramForm>> children_;  // main window: by number - 1
+  std::map<const TDiagramItemRecord*, QPointer<TDropDown>> dropDowns_;
+};
+
+// A child diagram window: a diagram window that keeps no lists of its own.
+class THotAreaForm : public TDiagramForm {
+ public:
+  explicit THotAreaForm(QWidget* parent = nullptr) : TDiagramForm(parent, true) {}
 };
 
 // The program's Diagram window, made hidden on first use (WindowList 7).
