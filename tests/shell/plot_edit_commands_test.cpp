@@ -158,8 +158,8 @@ TEST_F(PlotEditCommandsTest, DeleteWithTwoTextItemsPutsThemOnTheClipboard) {
     p->TextItems.back()->Selected = k != 1 ? 1 : 0;
   }
   LastSelectedKind = 1;
-  // The pop-up menu's Cut (and the Delete key) cut with an undo copy.
-  plots_->Form()->CutCommand(1);
+  // The Delete key in the plot cuts them, with an undo copy.
+  QTest::keyClick(plots_->Form()->View(), Qt::Key_Delete);
   ASSERT_EQ(p->TextItems.size(), 1u);
   EXPECT_EQ(p->TextItems[0]->Text, "t1");
   const QByteArray block = QApplication::clipboard()->mimeData()->data(PlotBlockMimeType(kPlotTextFormat));

@@ -190,6 +190,9 @@ class TPlotForm : public TGForm {
   QToolButton* AlignButton() const { return alignButton_; }
   QToolButton* CloseToolBar() const { return closeToolBar_; }
   void AlignButtonClick();
+  // The Align button enabled exactly while more than one text item or
+  // object is selected; the mouse editing calls it after every gesture.
+  void UpdateAlignButton();
   void CloseToolBarClick();
   // One wheel notch (120) scrolls 120 pixels; away from the user is up.
   void FormMouseWheel(int delta);

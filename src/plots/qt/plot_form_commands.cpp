@@ -83,6 +83,7 @@ void TPlotForm::InstallEditingCommands() {
   closeToolBar_->setAutoRaise(true);
   tools->addWidget(closeToolBar_, 0, Qt::AlignTop);
   QObject::connect(alignButton_, &QToolButton::clicked, this, [this] { AlignButtonClick(); });
+  UpdateAlignButton();
   QObject::connect(closeToolBar_, &QToolButton::clicked, this, [this] { CloseToolBarClick(); });
 
   returnButton_ = new QToolButton(view_->viewport());
@@ -140,6 +141,7 @@ void TPlotForm::AlignButtonClick() {
   }
   alignButton_->setChecked(false);
   w.UnselectAll();
+  UpdateAlignButton();
   MPRFreshen(w.ShownPlotNumber);
   view_->viewport()->update();
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include "output/print_engine.h"
@@ -80,6 +81,13 @@ void TPlotForm::ApplyEditorOutcome() {
   editor_.Repaint = false;
   view_->viewport()->setCursor(Shape(editor_.Cursor));
   view_->viewport()->update();
+  UpdateAlignButton();
+}
+
+void TPlotForm::UpdateAlignButton() {
+  // Aligning needs something to align to: more than one item picked.
+  if (alignButton_ == nullptr) return;
+  alignButton_->setEnabled(PlotWorkingCopy.NTextItemsSelected() + PlotWorkingCopy.NObjectItemsSelected() > 1);
 }
 
 void TPlotForm::FormMouseDown(const QPoint& client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {

@@ -130,7 +130,9 @@ TEST_F(ModPlotDlgRealPlatformTest, RefusedWidthKeepsTheDialogOpenAndCancelRestor
     m->WidthE()->setText(QStringLiteral("0.5"));
     QTest::mouseClick(m->OKBtn(), Qt::LeftButton);
     EXPECT_TRUE(m->isVisible()) << "a refused width keeps the dialog open";
-    EXPECT_TRUE(m->WidthE()->hasFocus() || QApplication::focusWidget() == m->WidthE());
+    // The dialog's own focus widget: whether the window is the active one
+    // (and so hasFocus()) depends on the load of the machine.
+    EXPECT_EQ(m->focusWidget(), m->WidthE());
     EXPECT_EQ(m->WidthE()->selectedText(), QStringLiteral("0.5"));
     // Delete the focused last curve, then think better of it.
     QTest::mouseClick(m->DeleteBtn(), Qt::LeftButton);

@@ -396,13 +396,22 @@ TEST_F(PlotCommandsTest, AlignToolRunsTheDialogAndKeepsAnUndoCopy) {
     auto t = std::make_unique<TPlotTextRecord>();
     t->Text = "x";
     t->TextRect = {left, 400, static_cast<int16_t>(left + 20), 416};
-    t->Selected = 1;
     p->TextItems.push_back(std::move(t));
   }
   p->TextItems[3]->TextRect.Right = 300;  // the last one reaches farthest right
   ShowForm();
-  PlotWorkingCopy.UndoAnchorKind = 1;
-  PlotWorkingCopy.UndoAnchorIndex = 1;
+  // The items are picked with the mouse, the later ones with Shift (the
+  // first paint measured "x" from each left edge); the tool is offered
+  // only from the second pick on.
+  QWidget* viewport = form_->View()->viewport();
+  EXPECT_FALSE(form_->AlignButton()->isEnabled());
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(11, 408));
+  EXPECT_FALSE(form_->AlignButton()->isEnabled()) << "one item picked";
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(51, 408));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(201, 408));
+  ASSERT_EQ(PlotWorkingCopy.NTextItemsSelected(), 3);
+  EXPECT_EQ(PlotWorkingCopy.UndoAnchorKind, 1);
+  EXPECT_TRUE(form_->AlignButton()->isEnabled());
   bool seen = false;
   testing::ActOnNextDialog("TAllignDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TAllignDlg*>(d);
@@ -420,9 +429,11 @@ TEST_F(PlotCommandsTest, AlignToolRunsTheDialogAndKeepsAnUndoCopy) {
   ASSERT_EQ(PlotWorkingCopy.UndoFlags, 1 | 2);
   PlotWorkingCopy.doUndo();
   EXPECT_EQ(p->TextItems[2]->TextRect.Left, 50);
-  // Nothing picked: the tool does nothing, no dialog opens.
+  // Nothing picked: the tool is not offered, and run anyway it does
+  // nothing and opens no dialog.
+  EXPECT_FALSE(form_->AlignButton()->isEnabled());
   PlotWorkingCopy.UndoAnchorIndex = -1;
-  QTest::mouseClick(form_->AlignButton(), Qt::LeftButton);
+  form_->AlignButtonClick();
   EXPECT_FALSE(form_->AlignButton()->isChecked());
 }
 
