@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,28 @@ TEST_F(PlotEditCommandsTest, DeleteWithTwoTextItemsPutsThemOnTheClipboard) {
   EXPECT_TRUE(window_->Action("Undo1")->isEnabled());
   window_->Action("Undo1")->trigger();
   EXPECT_EQ(p->TextItems.size(), 3u);
+}
+
+TEST_F(PlotEditCommandsTest, CtrlAndShiftInThePlotStartTheReadoutAndTheReleaseEndsIt) {
+  TPlotRecord* p = MakePlot({60, 50, 300, 250});
+  p->Axes.FirstCurve->CurveKind = 1;
+  p->Axes.FirstCurve->XStyle = p->Axes.FirstCurve->YStyle = 1;
+  ShowActive();
+  TPlotForm* form = plots_->Form();
+  const QString caption = form->windowTitle();
+  QWidget* viewport = form->View()->viewport();
+  QTest::keyPress(form->View(), Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyPress(form->View(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  // The middle of the frame reads half of each 0..10 range.
+  const QPoint middle(180, 150);
+  QMouseEvent move(QEvent::MouseMove, middle, viewport->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                   Qt::ShiftModifier | Qt::ControlModifier);
+  QApplication::sendEvent(viewport, &move);
+  EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("X=5"))) << form->windowTitle().toStdString();
+  QTest::keyRelease(form->View(), Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_EQ(form->windowTitle(), caption);
+  QTest::keyRelease(form->View(), Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ(form->windowTitle(), caption);
 }
 
 TEST_F(PlotEditCommandsTest, PrintDialogOffersThePlotsAndPrintsThemFitted) {
