@@ -11,6 +11,7 @@
 // about 2 %.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -62,8 +63,10 @@ double D(Extended x) { return static_cast<double>(x); }
 
 // Fakes of the state call.
 int64_t FakeCalls = 0;
-void AlwaysFails(TMartinHouSubstance&, int32_t, int32_t, int32_t, Extended, Extended) {
+Extended LowestTemperature = 0;
+void AlwaysFails(TMartinHouSubstance&, int32_t, int32_t kind1, int32_t, Extended value1, Extended) {
   ++FakeCalls;
+  if (kind1 == kTk) LowestTemperature = std::min(LowestTemperature, value1);
   CalcErrorCode = 210;
   PropertyStateVector.fill(999);
 }
@@ -215,14 +218,13 @@ TEST_F(MartinHouPlotLinesTest, SaturationPointsThatNeverSolveEndAsFailed) {
     EXPECT_EQ(D(r.CurveY[0]), 999.0) << code;
     EXPECT_LE(FakeCalls, 36 * kMartinHouSaturationAttempts) << code;
   }
-  // In kelvin one unit is 1 K: a point at 233 K gives up at absolute zero,
-  // after 233 attempts, before the fixed bound.
-  FakeCalls = 0;
-  TPlotLinesRequest r;
-  r.IsolineCount = 1;
-  r.IsolineValues[0] = 0.5;
-  fluid->PlotLines(33, r);  // isotherm 0.5 K: nothing solves, nothing hangs
-  EXPECT_LT(FakeCalls, 200);
+  // In kelvin one unit is 1 K: every liquid point (233 to 374 K) gives up
+  // at absolute zero, before the fixed count of attempts, so no state below
+  // 0 K is ever asked for.
+  LowestTemperature = 1e9;
+  Ask(*fluid, 11);
+  EXPECT_GT(LowestTemperature, 0);
+  EXPECT_LE(LowestTemperature, 1);
 }
 
 // Esc ends the retries at once.
