@@ -111,9 +111,13 @@ void TGeneralEosSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& reques
     request.CurveY[static_cast<size_t>(i - 1)] = y;
   };
   auto store = [&](int32_t i) { put(i, Cache(xKind), Cache(yKind)); };
-  // Fixed place i, whatever the solve left (999 after a failure).
+  // Fixed place i, whatever the solve left (999 after a failure); after Esc
+  // the places left are failed points too, never (0, 0).
   auto fixedPoint = [&](int32_t i, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    if (solve(xKind, kind1, value1, kind2, value2)) store(i);
+    if (solve(xKind, kind1, value1, kind2, value2))
+      store(i);
+    else
+      put(i, 999, 999);
   };
   auto startKept = [&](int32_t room) {
     NoCurve(request);

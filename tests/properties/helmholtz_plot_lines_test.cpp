@@ -206,6 +206,18 @@ TEST_F(HelmholtzPlotLinesTest, SecondFamilyLinesStayInTheRange) {
   EXPECT_NEAR(D(v.CurveY.back()), 65, 1e-6);
 }
 
+// Esc during a line: no more states are solved; the fixed places left
+// hold the failure value, the counted line ends, the range checks are on.
+TEST_F(HelmholtzPlotLinesTest, EscEndsALine) {
+  AbortRequested = true;
+  const TPlotLinesRequest fixed = Ask(32);
+  ASSERT_EQ(fixed.PointCount, 36);
+  for (int32_t i = 0; i < 36; ++i) EXPECT_EQ(D(fixed.CurveX[static_cast<size_t>(i)]), 999.0) << i;
+  EXPECT_EQ(Ask(11).PointCount, 0);
+  AbortRequested = false;
+  CalcErrorCode = 0;
+}
+
 TEST_F(HelmholtzPlotLinesTest, QualityLinesSkipThePointsAboveTc) {
   const TPlotLinesRequest q = Ask(14, 1, 0.5);
   // Thigh 233.15 K down to Tlow 65 K in 30 steps of 5.605 K: j = 20 is
