@@ -336,8 +336,11 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
       const bool pvOrPh = PlotKind == kPropertyPlotPv || PlotKind == kPropertyPlotPh;
       const uint8_t spline = PlotKind == kPropertyPlotPh || PlotKind == kPropertyPlothS ? 1 : 0;
       ask(B + 1, localIndex, pvOrPh ? prepared : IsolineValues1);
+      // The vapour side of P-v and P-h starts where the liquid request left
+      // its values (a fluid may hand the dome's top on in them).
+      const std::array<Extended, 10> afterLiquid = answer_.IsolineValues;
       AddPropertyPlotLine(-(B + 1), false, 3, -999, 0, spline, curve);
-      ask(B + 2, localIndex, pvOrPh ? prepared : IsolineValues1);
+      ask(B + 2, localIndex, pvOrPh ? afterLiquid : IsolineValues1);
       AddPropertyPlotLine(-(B + 2), true, 3, -999, 0, 0, curve);
       L = 2;
       begun = NewPlot != nullptr;

@@ -117,6 +117,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   Extended SurfaceTension(TPropertyArgumentRecord& a) override;
   // omega = -1 - log10(SatPressure(0.7 TCrit, 0)/PCrit), never below 0.
   Extended AcentricFactor() override;
+  // Property-plot lines and their default values (helmholtz_plot_lines.cpp).
+  void PlotLines(int32_t plotKind, TPlotLinesRequest& request) override;
 
   // ---- Model slots 28 to 39: internal units, no conversion ----
   virtual Extended Alpha0(Extended tau, Extended delta) = 0;

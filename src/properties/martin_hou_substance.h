@@ -65,6 +65,8 @@ class TMartinHouSubstance : public TSubstanceBase {
   // cv by a temperature difference of u at constant volume around the state
   // PropertyStateVector holds (after a SpecHeat call).
   Extended CvByDifference(TPropertyArgumentRecord& a);
+  // Property-plot lines and their default values (martin_hou_plot_lines.cpp).
+  void PlotLines(int32_t plotKind, TPlotLinesRequest& request) override;
 
   // Copies fields 0..65 of the record into the current-fluid block and
   // sets the current fluid number.
