@@ -6,12 +6,14 @@
 // after each test.
 #include <gtest/gtest.h>
 
+#include <QSize>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/calc_state.h"
 #include "model/program_units.h"
+#include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
@@ -21,8 +23,10 @@ namespace voq::testing {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  // folderStem names the test's temporary data folder.
-  explicit MainWindowTest(std::string folderStem) : folderStem_(std::move(folderStem)) {}
+  // folderStem names the test's temporary data folder; a valid size is
+  // given to the window before it is shown.
+  explicit MainWindowTest(std::string folderStem, QSize size = {})
+      : folderStem_(std::move(folderStem)), size_(size) {}
 
   void SetUp() override {
     EnsureApplication();
@@ -31,6 +35,7 @@ class MainWindowTest : public ::testing::Test {
     window_->InstallHostServices(platform_);
     window_->FormCreate(dir_);
     SetProgressView(&quietProgress_);
+    if (size_.isValid()) window_->resize(size_);
     window_->show();
   }
   void TearDown() override {
@@ -55,6 +60,7 @@ class MainWindowTest : public ::testing::Test {
 
  private:
   std::string folderStem_;
+  QSize size_;
 };
 
 }  // namespace voq::testing

@@ -29,6 +29,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
+#include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "shell/main_window.h"
 #include "shell/plot_print.h"
@@ -41,31 +42,17 @@
 namespace voq {
 namespace {
 
-class PlotEditCommandsTest : public ::testing::Test {
+class PlotEditCommandsTest : public testing::PlotWindowsTest {
  protected:
+  PlotEditCommandsTest() : PlotWindowsTest("voq_plotedit", {900, 640}) {}
   void SetUp() override {
     testing::EnsureApplication();
     QApplication::clipboard()->clear();
-    dir_ = testing::MakeTempFolder("voq_plotedit");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(900, 640);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
+    PlotWindowsTest::SetUp();
   }
   void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
+    PlotWindowsTest::TearDown();
     QApplication::clipboard()->clear();
-    std::filesystem::remove_all(dir_);
   }
   TPlotRecord* MakePlot(TSmallRect frame) {
     TPlotRecord* p = CreateMPRPtr();
@@ -95,12 +82,6 @@ class PlotEditCommandsTest : public ::testing::Test {
     emit window_->Menu("Edit1")->aboutToShow();
     return window_->Action(name)->text();
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(PlotEditCommandsTest, CopyPasteAndCutThroughTheEditMenu) {

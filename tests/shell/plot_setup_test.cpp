@@ -39,6 +39,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "language/export_after_run.h"
+#include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
@@ -52,31 +53,13 @@
 namespace voq {
 namespace {
 
-class PlotSetupTest : public ::testing::Test {
+class PlotSetupTest : public testing::PlotWindowsTest {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_plotsetup");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(900, 640);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-  }
+  PlotSetupTest() : PlotWindowsTest("voq_plotsetup", {900, 640}) {}
   void TearDown() override {
     MacroRecording = false;
     MacroText.clear();
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
-    std::filesystem::remove_all(dir_);
+    PlotWindowsTest::TearDown();
   }
   // The Parametric table of "y = x^2" solved over x = 1..10.
   void SquaresTable() { Table("y = x^2", {"x", "y"}); }
@@ -132,12 +115,6 @@ class PlotSetupTest : public ::testing::Test {
     }
     return lines;
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {

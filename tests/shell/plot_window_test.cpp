@@ -28,6 +28,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
 #include "shell/file_menu.h"
@@ -40,30 +41,12 @@
 namespace voq {
 namespace {
 
-class PlotWindowTest : public ::testing::Test {
+class PlotWindowTest : public testing::PlotWindowsTest {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_plotwindow");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(900, 640);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-  }
+  PlotWindowTest() : PlotWindowsTest("voq_plotwindow", {900, 640}) {}
   void TearDown() override {
     files_.reset();
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
-    std::filesystem::remove_all(dir_);
+    PlotWindowsTest::TearDown();
   }
   // n plots with one curve each on the frame (60, 50)-(300, 250).
   void MakePlots(int n) {
@@ -96,11 +79,6 @@ class PlotWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Form()->isVisible(); }, 5000));
   }
 
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
   std::unique_ptr<TFileMenu> files_;
 };
 

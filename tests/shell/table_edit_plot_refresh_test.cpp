@@ -21,6 +21,7 @@
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
+#include "shell/plot_windows_fixture.h"
 #include "shell/qt_app.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
@@ -31,19 +32,11 @@
 namespace voq {
 namespace {
 
-class TableEditPlotRefreshTest : public ::testing::Test {
+class TableEditPlotRefreshTest : public testing::PlotWindowsTest {
  protected:
+  TableEditPlotRefreshTest() : PlotWindowsTest("voq_tableedit_plot", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_tableedit_plot");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
+    PlotWindowsTest::SetUp();
     ResetPlotsState();
     // A lookup table of four rows: x = 1..4, y = 10 x.
     TableRowCounts[2] = 4;
@@ -86,22 +79,9 @@ class TableEditPlotRefreshTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
   void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
+    PlotWindowsTest::TearDown();
     ResetTablesState();
-    std::filesystem::remove_all(dir_);
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(TableEditPlotRefreshTest, ATypedValueReachesTheAutomaticCurveAtOnce) {

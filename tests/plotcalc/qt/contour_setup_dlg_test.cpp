@@ -38,6 +38,7 @@
 #include "shell/plot_window.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
+#include "shell/plot_windows_fixture.h"
 #include "shell/qt_app.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -45,35 +46,16 @@
 namespace voq {
 namespace {
 
-class ContourSetupTest : public ::testing::Test {
+class ContourSetupTest : public testing::PlotWindowsTest {
  protected:
+  ContourSetupTest() : PlotWindowsTest("voq_contoursetup", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_contoursetup");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
+    PlotWindowsTest::SetUp();
     ContourPlotChoices = TContourPlotChoices{};
-    MacroRecording = false;
-    MacroText.clear();
   }
   void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
+    PlotWindowsTest::TearDown();
     ContourPlotChoices = TContourPlotChoices{};
-    MacroRecording = false;
-    MacroText.clear();
-    std::filesystem::remove_all(dir_);
   }
   // The Parametric table of "z = x^2 + y^2" over the 100 runs of a 10 x 10
   // lattice, x = 0..9 slowest.
@@ -127,12 +109,6 @@ class ContourSetupTest : public ::testing::Test {
     }
     return dark;
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {

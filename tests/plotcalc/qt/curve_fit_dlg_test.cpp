@@ -46,6 +46,7 @@
 #include "session/program_start.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
+#include "shell/plot_windows_fixture.h"
 #include "shell/qt_app.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
@@ -324,19 +325,11 @@ const std::vector<Extended> kNoisyX = {0, 1, 2, 3, 4, 5, 6};
 const std::vector<Extended> kNoisyY = {1.1L, 1.55L, 3.05L, 4.9L, 6.9L, 9.8L, 12.95L};
 constexpr double kA0 = 839.0 / 840, kA1 = 143.0 / 280, kA2 = 26.0 / 105;
 
-class CurveFitMenuTest : public ::testing::Test {
+class CurveFitMenuTest : public testing::PlotWindowsTest {
  protected:
+  CurveFitMenuTest() : PlotWindowsTest("voq_curvefit", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_curvefit");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
+    PlotWindowsTest::SetUp();
     ResetPlotsState();
     SetCurveFitDefaults();
     MakePlot(kNoisyX, kNoisyY);
@@ -345,22 +338,9 @@ class CurveFitMenuTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
   void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
+    PlotWindowsTest::TearDown();
     SetCurveFitDefaults();
-    std::filesystem::remove_all(dir_);
   }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(CurveFitMenuTest, QuadraticThroughNoisyPointsOnThePlot) {

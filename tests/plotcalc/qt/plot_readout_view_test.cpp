@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../../shell/qt_app.h"
+#include "property_chart_form.h"
 #include "model/document_settings.h"
 #include "plotcalc/property_plot.h"
 #include "plotcalc/qt/plot_readout_view.h"
@@ -23,24 +24,11 @@
 namespace voq {
 namespace {
 
-class ReadoutTabDialog : public PlotTabDialog {
- public:
-  int32_t TabInfo(const std::string&, std::string&, int32_t&, int32_t) override { return 2; }
-};
-
 class PlotReadoutViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    Preferences.PlotLeft = 90;
-    Preferences.PlotTop = 40;
-    Preferences.PlotWidth = 480;
-    Preferences.PlotHeight = 340;
+    testing::UsePropertyChartSettings();
     form_ = std::make_unique<TPlotForm>(tabs_);
     form_->resize(700, 540);
   }
@@ -62,7 +50,7 @@ class PlotReadoutViewTest : public ::testing::Test {
     return {PlotWorkingCopy.FrameLeft, PlotWorkingCopy.FrameRight, PlotWorkingCopy.FrameBottom,
             PlotWorkingCopy.FrameTop};
   }
-  ReadoutTabDialog tabs_;
+  testing::CancelledTabDialog tabs_;
   std::unique_ptr<TPlotForm> form_;
 };
 

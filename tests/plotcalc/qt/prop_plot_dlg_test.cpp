@@ -20,6 +20,7 @@
 
 #include "../../shell/main_window_fixture.h"
 #include "../../shell/qt_app.h"
+#include "property_chart_form.h"
 #include "model/document_settings.h"
 #include "output/palette.h"
 #include "plotcalc/property_plot_axes.h"
@@ -33,11 +34,6 @@
 
 namespace voq {
 namespace {
-
-class PropPlotTabDialog : public PlotTabDialog {
- public:
-  int32_t TabInfo(const std::string&, std::string&, int32_t&, int32_t) override { return 2; }
-};
 
 int RowOf(const QListWidget* list, const char* name) {
   for (int k = 0; k < list->count(); ++k)
@@ -68,15 +64,7 @@ class PropPlotDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    Preferences.PlotLeft = 90;
-    Preferences.PlotTop = 40;
-    Preferences.PlotWidth = 480;
-    Preferences.PlotHeight = 340;
+    testing::UsePropertyChartSettings();
   }
   // The form's picture once the frame's left edge is drawn.
   static QImage PlotPicture(TPlotForm& form) {
@@ -91,7 +79,7 @@ class PropPlotDlgTest : public ::testing::Test {
         5000));
     return image;
   }
-  PropPlotTabDialog tabs_;
+  testing::CancelledTabDialog tabs_;
 };
 
 TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "../../shell/qt_app.h"
+#include "property_chart_form.h"
 #include "model/document_settings.h"
 #include "output/canvas.h"
 #include "output/palette.h"
@@ -28,11 +29,6 @@
 namespace voq {
 namespace {
 
-class PropertyPlotTabDialog : public PlotTabDialog {
- public:
-  int32_t TabInfo(const std::string&, std::string&, int32_t&, int32_t) override { return 2; }
-};
-
 // Pixel of v on an axis from origin o spanning d, range min..max, by the
 // linear map o + round(d (v - min)/(max - min)); worked out here, not by
 // the code under test.
@@ -42,16 +38,8 @@ int32_t PropertyPlotPixel(double o, double d, double v, double min, double max) 
 
 TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
   testing::EnsureApplication();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  Preferences.PlotLeft = 90;
-  Preferences.PlotTop = 40;
-  Preferences.PlotWidth = 480;
-  Preferences.PlotHeight = 340;
-  PropertyPlotTabDialog dialog;
+  testing::UsePropertyChartSettings();
+  testing::CancelledTabDialog dialog;
   auto form = std::make_unique<TPlotForm>(dialog);
   form->resize(680, 520);
 
@@ -155,16 +143,8 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
 
 TEST(PropertyPlotWindowTest, SteamPhChartOnALogarithmicPressureAxis) {
   testing::EnsureApplication();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  Preferences.PlotLeft = 90;
-  Preferences.PlotTop = 40;
-  Preferences.PlotWidth = 480;
-  Preferences.PlotHeight = 340;
-  PropertyPlotTabDialog dialog;
+  testing::UsePropertyChartSettings();
+  testing::CancelledTabDialog dialog;
   auto form = std::make_unique<TPlotForm>(dialog);
   form->resize(680, 520);
   TPropertyPlotBuilder builder;

@@ -22,6 +22,7 @@
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
+#include "shell/plot_windows_fixture.h"
 #include "shell/qt_app.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
@@ -30,22 +31,11 @@
 namespace voq {
 namespace {
 
-class ModifyPlotMenuTest : public ::testing::Test {
+class ModifyPlotMenuTest : public testing::PlotWindowsTest {
  protected:
+  ModifyPlotMenuTest() : PlotWindowsTest("voq_modifyplot", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_modifyplot");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-    MacroRecording = false;
-    MacroText.clear();
-    savedSettings_ = DocumentSettings;
+    PlotWindowsTest::SetUp();
     ResetPlotsState();
     for (int p = 0; p < 2; ++p) {
       TPlotRecord* r = CreateMPRPtr();
@@ -71,19 +61,6 @@ class ModifyPlotMenuTest : public ::testing::Test {
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
-  void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
-    DocumentSettings = savedSettings_;
-    MacroRecording = false;
-    MacroText.clear();
-    std::filesystem::remove_all(dir_);
-  }
   bool RunDialog(std::function<void(TModPlot*)> act) {
     bool seen = false;
     testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
@@ -93,13 +70,6 @@ class ModifyPlotMenuTest : public ::testing::Test {
     window_->Action("ModifyPlot1")->trigger();
     return seen;
   }
-
-  std::string dir_;
-  TDocumentSettingsRecord savedSettings_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(ModifyPlotMenuTest, OkRecordsTheMacroLineAndMarksTheDocument) {

@@ -21,6 +21,7 @@
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
+#include "shell/plot_windows_fixture.h"
 #include "shell/qt_app.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
@@ -29,22 +30,11 @@
 namespace voq {
 namespace {
 
-class PlotDoubleClickProgramTest : public ::testing::Test {
+class PlotDoubleClickProgramTest : public testing::PlotWindowsTest {
  protected:
+  PlotDoubleClickProgramTest() : PlotWindowsTest("voq_plotdblclick", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_plotdblclick");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-    MacroRecording = false;
-    MacroText.clear();
-    savedSettings_ = DocumentSettings;
+    PlotWindowsTest::SetUp();
     ResetPlotsState();
     for (int p = 0; p < 2; ++p) {
       TPlotRecord* r = CreateMPRPtr();
@@ -75,19 +65,6 @@ class PlotDoubleClickProgramTest : public ::testing::Test {
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
-  void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
-    DocumentSettings = savedSettings_;
-    MacroRecording = false;
-    MacroText.clear();
-    std::filesystem::remove_all(dir_);
-  }
   bool RunDialog(std::function<void(TModPlot*)> act) {
     bool seen = false;
     testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
@@ -97,13 +74,6 @@ class PlotDoubleClickProgramTest : public ::testing::Test {
     window_->Action("ModifyPlot1")->trigger();
     return seen;
   }
-
-  std::string dir_;
-  TDocumentSettingsRecord savedSettings_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(PlotDoubleClickProgramTest, DoubleClickInTheFrameOpensModifyPlot) {

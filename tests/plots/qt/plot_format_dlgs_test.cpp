@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "../../shell/plot_windows_fixture.h"
 #include "../../shell/qt_app.h"
 #include "model/document_settings.h"
 #include "platform/host.h"
@@ -398,45 +399,17 @@ TEST_F(PlotFormatDialogsTest, AccentWithoutSelectionInARealMessageBox) {
 
 // Plots > Modify Axes in the program window: the dialog over the shown
 // plot, a refused interval, the macro line of OK.
-class ModifyAxesMenuTest : public ::testing::Test {
+class ModifyAxesMenuTest : public testing::PlotWindowsTest {
  protected:
+  ModifyAxesMenuTest() : PlotWindowsTest("voq_modifyaxes", {1000, 700}) {}
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_modifyaxes");
-    window_ = std::make_unique<TVOQ_D>();
-    window_->InstallHostServices(platform_);
-    window_->FormCreate(dir_);
-    window_->resize(1000, 700);
-    window_->show();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-    MacroRecording = false;
-    MacroText.clear();
+    PlotWindowsTest::SetUp();
     ResetPlotsState();
     HeatFluxPlot();
     CurrentPlotNumber = 1;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
-  void TearDown() override {
-    plots_.reset();
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    ResetPlotsState();
-    MacroRecording = false;
-    MacroText.clear();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string dir_;
-  QtPlatform platform_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
 };
 
 TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {

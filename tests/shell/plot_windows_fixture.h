@@ -1,0 +1,54 @@
+#pragma once
+// The program's main window with its table and plot windows, for tests that
+// reach the Plot window through the program's menus with the real
+// QtPlatform. The table windows stand as the document windows; the
+// document settings and the macro state a test changes are given back.
+// Taken down in the program's order: plot windows, table windows, document
+// windows, then the main window and host, then plot state, settings and
+// macro state.
+#include <memory>
+#include <string>
+
+#include <QSize>
+
+#include "main_window_fixture.h"
+#include "model/document_settings.h"
+#include "plots/plots_state.h"
+#include "shell/plot_window.h"
+#include "platform/host.h"
+#include "shell/table_windows.h"
+#include "tables/tables_state.h"
+
+namespace voq::testing {
+
+class PlotWindowsTest : public MainWindowTest {
+ protected:
+  PlotWindowsTest(std::string folderStem, QSize size) : MainWindowTest(std::move(folderStem), size) {}
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    tables_ = std::make_unique<TTableWindows>(*window_);
+    SetDocumentWindows(tables_.get());
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+    savedSettings_ = DocumentSettings;
+    MacroRecording = false;
+    MacroText.clear();
+  }
+  void TearDown() override {
+    plots_.reset();
+    tables_->CloseTableWindows();
+    SetDocumentWindows(nullptr);
+    tables_.reset();
+    MainWindowTest::TearDown();
+    ResetPlotsState();
+    DocumentSettings = savedSettings_;
+    MacroRecording = false;
+    MacroText.clear();
+  }
+
+  std::unique_ptr<TTableWindows> tables_;
+  std::unique_ptr<TPlotWindows> plots_;
+  TDocumentSettingsRecord savedSettings_;
+};
+
+}  // namespace voq::testing
