@@ -44,13 +44,33 @@ inline std::string WriteTempFile(const std::string& name, const std::string& con
   return path;
 }
 
+// Whether process pid catches SIGINT yet: its "SigCgt:" mask in
+// /proc/<pid>/status, a hexadecimal set with bit n - 1 for signal n.
+inline bool CatchesInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (SIGINT - 1)) & 1u;
+  }
+  return false;
+}
+
 // Waits for the child; with interruptAfterMs > 0 it first sends Ctrl+C's
 // SIGINT after that time, and a child still running 10 s later is killed
-// (status -1) rather than left to hang the test.
+// (status -1) rather than left to hang the test. On a loaded machine (or
+// under a sanitizer) the child may not have reached its handler by then:
+// the signal waits until it catches SIGINT, for at most 10 s, so that the
+// default action cannot end it instead.
 inline int WaitForVoqSolve(pid_t pid, int interruptAfterMs) {
   int raw = 0;
   if (interruptAfterMs <= 0) return ::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+  for (int waited = 0; waited < 1000 && !CatchesInterrupt(pid); ++waited) {
+    if (::waitpid(pid, &raw, WNOHANG) == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ::kill(pid, SIGINT);
   for (int waited = 0; waited < 1000; ++waited) {
     const pid_t done = ::waitpid(pid, &raw, WNOHANG);
