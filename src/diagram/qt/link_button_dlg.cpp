@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shell/shell_state.h"
 #include "core/search_path.h"
 #include "diagram/diagram_buttons.h"
 #include "diagram/hot_areas.h"
@@ -41,7 +40,7 @@ TDiagLinkButtonDlg::TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std
   setObjectName(QStringLiteral("TDiagLinkButtonDlg"));
   setWindowTitle(QStringLiteral("Link Button Properties"));
   setProperty("HelpContext", kLinkDialogHelpContext);
-  DialogOpen = true;
+  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(true);
   Fields.Activate(hotAreaNames);
   BrowseFile = [this](const TLinkBrowse& b) {
     return FromQt(QFileDialog::getOpenFileName(this, QString(), QString(), QtFilter(b.Filter)));
@@ -121,7 +120,9 @@ TDiagLinkButtonDlg::TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std
   if (Fields.DeleteShown) BrowseVMF->setEnabled(macroBrowse && Fields.LinkKind == kMacroLink);
 }
 
-TDiagLinkButtonDlg::~TDiagLinkButtonDlg() { DialogOpen = false; }
+TDiagLinkButtonDlg::~TDiagLinkButtonDlg() {
+  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(false);
+}
 
 void TDiagLinkButtonDlg::KindChosen(int32_t kind) {
   Fields.LinkKind = kind;

@@ -18,6 +18,11 @@ class QSpinBox;
 
 namespace voq {
 
+// The program's DialogOpen: told true while a Calculate or link button
+// dialog exists and false when it goes (the main window's key hook leaves
+// the Diagram window's keys alone meanwhile).
+inline void (*DiagramButtonDialogOpen)(bool open) = nullptr;
+
 class TDiagLinkButtonDlg : public QDialog {
  public:
   TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std::vector<std::string>& hotAreaNames,

@@ -21,10 +21,16 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
-#include "shell/shell_state.h"
 
 namespace voq {
 namespace {
+
+// What the program's DialogOpen would be told.
+bool LinkDialogOpenTold = false;
+struct LinkDialogOpenRecorder {
+  LinkDialogOpenRecorder() { DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; }; }
+  ~LinkDialogOpenRecorder() { DiagramButtonDialogOpen = nullptr; }
+};
 
 // Pixels of strong colour: the buttons' faces and captions are grey, white
 // and black, so these come from a glyph.
@@ -131,9 +137,10 @@ TEST(DiagramButtonsView, EditModeDragsAndUseModeActs) {
 
 TEST(DiagramButtonsView, NewLinkDialogProposesLink) {
   testing::EnsureApplication();
+  LinkDialogOpenRecorder recorder;
   TLinkDialogModel fields;
   TDiagLinkButtonDlg dialog(fields, {"Pump", "Valve"});
-  EXPECT_TRUE(DialogOpen);
+  EXPECT_TRUE(LinkDialogOpenTold);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Link Button Properties"));
@@ -154,6 +161,7 @@ TEST(DiagramButtonsView, NewLinkDialogProposesLink) {
 
 TEST(DiagramButtonsView, LinkDialogChoosesAChildWindow) {
   testing::EnsureApplication();
+  LinkDialogOpenRecorder recorder;
   TLinkDialogModel fields;
   fields.LinkKind = kMacroLink;
   fields.LinkTarget = "RUN.VMF : A";
@@ -176,7 +184,7 @@ TEST(DiagramButtonsView, LinkDialogChoosesAChildWindow) {
     EXPECT_EQ(dialog.Fields.Caption, "Run");
     EXPECT_EQ(dialog.Fields.ImageIndex, 5);
   }
-  EXPECT_FALSE(DialogOpen);
+  EXPECT_FALSE(LinkDialogOpenTold);
 }
 
 }  // namespace
