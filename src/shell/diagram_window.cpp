@@ -6,6 +6,7 @@
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/link_button_dlg.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -13,6 +14,7 @@ namespace voq {
 
 TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   form_ = EnsureDiagramForm(window_.MdiArea());
+  DiagramButtonDialogOpen = [](bool open) { DialogOpen = open; };
   WindowList[kDiagramWindow] = form_;
   TDiagramForm* form = form_;
   QObject::connect(form, &QObject::destroyed, [form] {
@@ -23,7 +25,10 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   SetDiagramMenuWindow(this);
 }
 
-TDiagramWindows::~TDiagramWindows() { SetDiagramMenuWindow(nullptr); }
+TDiagramWindows::~TDiagramWindows() {
+  SetDiagramMenuWindow(nullptr);
+  DiagramButtonDialogOpen = nullptr;
+}
 
 std::vector<TDiagramHotArea> TDiagramWindows::HotAreas() {
   std::vector<TDiagramHotArea> areas;

@@ -30,6 +30,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/program_flags.h"
+#include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/defaults_file.h"
 #include "model/display_fonts.h"
@@ -583,6 +584,11 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
       plot->CommitFocusedEdit();
       return true;
     }
+  }
+  // Enter and the arrows on the Diagram window's focused button.
+  if (!DialogOpen) {
+    auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
+    if (diagram != nullptr && diagram->isVisible() && DiagramButtonKey(*diagram, *key)) return true;
   }
   // Tab in the Diagram window moves among its inputs and goes no further.
   if (key->key() == Qt::Key_Tab && !DialogOpen) {

@@ -14,6 +14,7 @@
 
 #include "../../shell/qt_app.h"
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/document_image.h"

@@ -5,6 +5,7 @@
 
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <string>

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QLabel>
 #include <QFrame>
 #include <QGroupBox>
 #include <QMimeData>

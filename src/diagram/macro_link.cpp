@@ -1,0 +1,89 @@
+#include "diagram/macro_link.h"
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "core/message_ids.h"
+#include "core/number_format.h"
+#include "core/text_utils.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+
+namespace voq {
+namespace {
+
+constexpr int32_t kMacroExtensionHelp = 221;
+constexpr const char* kMacroExtension = ".VMF";
+
+std::string Trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  const size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// The value a parameter passes: a main-program variable's value in its
+// display format, anything else as written.
+std::string ParameterValue(const std::string& parameter) {
+  if (parameter[0] < 'A' || parameter[0] > 'Z') return parameter;
+  CurrentProgramUnit = MainProgramUnit;
+  if (MainProgramUnit == nullptr) return parameter;
+  const int32_t i = FindVariable(parameter);
+  const TVariableRecord* v = MainProgramUnit->Variable(i);
+  if (v == nullptr) return parameter;
+  return FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value);
+}
+
+}  // namespace
+
+bool NextMacroParameter(std::string& rest, std::string& parameter) {
+  const size_t start = rest.find_first_not_of(' ');
+  if (start == std::string::npos) {
+    parameter.clear();
+    rest.clear();
+    return true;
+  }
+  int depth = 0;
+  size_t k = start;
+  for (; k < rest.size(); ++k) {
+    const char c = rest[k];
+    if (c == '(' || c == ')') {
+      SetCalcError(kMsgIllegalVariableName);
+      return false;
+    }
+    if (c == '[') ++depth;
+    if (c == ']') --depth;
+    if (c == ' ') break;
+    if (depth == 0 && (c == ',' || c == ';') && c == ArgumentSeparator) break;
+  }
+  parameter = rest.substr(start, k - start);
+  rest = k < rest.size() ? rest.substr(k + 1) : std::string();
+  return true;
+}
+
+bool ParseLinkedMacro(const std::string& target, TLinkedMacro& macro) {
+  macro = TLinkedMacro{};
+  const std::string upper = Upper(target);
+  const size_t at = upper.find(kMacroExtension);
+  if (at == std::string::npos) {
+    SetCalcErrorWithHelp(kMsgMacroExtension, kMacroExtensionHelp);
+    return false;
+  }
+  macro.FileName = upper.substr(0, at + 4);
+  std::string rest = Trimmed(upper.substr(at + 4));
+  macro.HasParameters = !rest.empty();
+  while (!rest.empty() && CalcErrorCode == 0) {
+    std::string parameter;
+    if (!NextMacroParameter(rest, parameter)) return false;
+    if (parameter.empty()) continue;
+    macro.Parameters.push_back(ParameterValue(parameter));
+  }
+  return CalcErrorCode == 0;
+}
+
+}  // namespace voq

@@ -1,0 +1,61 @@
+#include "diagram/qt/diagram_button_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <algorithm>
+
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/plot_button.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
+  auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  if (button == nullptr || !diagram.isAncestorOf(button) || !button->isVisible()) return false;
+  auto* placed = dynamic_cast<TPlotButton*>(button);
+  const bool edit = diagram.Model.ToolBarVisible;
+  const int k = key.key();
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+    if (edit) return false;
+    if (placed != nullptr) {
+      if (placed->Action) placed->Action(*placed);
+    } else {
+      button->click();
+    }
+    return true;
+  }
+  int dx = 0;
+  int dy = 0;
+  switch (k) {
+    case Qt::Key_Left:
+      dx = -1;
+      break;
+    case Qt::Key_Right:
+      dx = 1;
+      break;
+    case Qt::Key_Up:
+      dy = -1;
+      break;
+    case Qt::Key_Down:
+      dy = 1;
+      break;
+    default:
+      return false;
+  }
+  if (!edit) return false;
+  QRect r = button->geometry();
+  if ((key.modifiers() & Qt::ControlModifier) != 0) {
+    r.setWidth(std::max(1, r.width() + dx));
+    r.setHeight(std::max(1, r.height() + dy));
+  } else {
+    r.translate(dx, dy);
+  }
+  button->setGeometry(r);
+  if (placed != nullptr) placed->Record.Bounds = {r.left(), r.top(), r.width(), r.height()};
+  DocumentUnchanged = false;
+  return true;
+}
+
+}  // namespace voq
