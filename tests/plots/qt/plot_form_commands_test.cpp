@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrinterInfo>
 #include <QPushButton>
