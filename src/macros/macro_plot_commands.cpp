@@ -441,6 +441,9 @@ bool ModifyAxisCommand(const std::string& line) {
       if (hasInt) {
         const Extended lo = x ? c->XMin : c->YMin;
         const Extended hi = x ? c->XMax : c->YMax;
+        // The interval itself is kept too, as the Modify Axis dialog keeps
+        // it, so a replayed line leaves the same scale record.
+        (x ? c->XInterval : c->YInterval) = intV;
         (x ? c->XIntervals : c->YIntervals) = int16_t(std::lround(double((hi - lo) / intV)));
       }
       if (hasGrid) (x ? c->XGrid : c->YGrid) = grid ? 1 : 0;

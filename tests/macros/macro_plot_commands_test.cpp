@@ -19,7 +19,10 @@
 #include "model/document_settings.h"
 #include "model/substance_base.h"
 #include "plotcalc/property_plot_axes.h"
+#include "plots/plot_delete.h"
 #include "plots/plot_list.h"
+#include "plots/plot_mod_axis.h"
+#include "plots/plot_modify.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
@@ -403,6 +406,91 @@ TEST_F(MacroPlotTest, DeletePlotTakesANumberOrTheCurrentPlot) {
   EXPECT_EQ(Curves(1)[0]->Symbol, 3);
   ASSERT_TRUE(Run("  deleteplot"));
   EXPECT_TRUE(PlotList.empty());
+}
+
+// Plots changed through the Modify Axis, Modify Plot and Delete Plot
+// dialogs' engine halves while recording, then rebuilt from the recorded
+// lines alone into equal curve records and frames.
+TEST_F(MacroPlotTest, RecordedDialogLinesRebuildTheChangedPlots) {
+  LineRecorder recorder;
+  const std::vector<std::string> made = {"NEWPLOT TABLE PAR1 X=T Y=P SYMBOL 3 COLOR NAVY",
+                                         "NEWPLOT TABLE PAR1 X=T Y=V", "NEWPLOT TABLE PAR1 X=P Y=V"};
+  for (const std::string& line : made) ASSERT_TRUE(Run(line));
+  recorder.lines = made;
+  // Plot 2: its left Y scale through Modify Axis.
+  ShowPlot(2);
+  {
+    TModAxisModel axis;
+    ASSERT_TRUE(axis.Open(2));
+    axis.fields.AutoScale = false;
+    axis.fields.Min = "0";
+    axis.fields.Max = "12000";
+    axis.fields.MinModified = axis.fields.MaxModified = true;
+    axis.fields.Interval = "3000";
+    axis.fields.StyleLetter = 'F';
+    axis.fields.Digits = 1;
+    axis.fields.Size = "14";
+    axis.fields.Color = 5;
+    axis.fields.Bold = true;
+    axis.fields.Log = false;
+    ASSERT_EQ(axis.Ok(&recorder), TModAxisField::None);
+  }
+  MPRFreshen(2);
+  // Plot 2: its frame through Modify Plot, in centimetres.
+  {
+    TModPlotModel modify;
+    ASSERT_TRUE(modify.Open(false));
+    modify.Controls.Width = "12.0";
+    modify.Controls.Height = "7.5";
+    modify.OkBtnClick(&recorder);
+  }
+  MPRFreshen(2);
+  // Plot 1 deleted through the Delete Plot list.
+  DeleteSelectedPlots({true, false, false}, &recorder);
+  ASSERT_EQ(PlotList.size(), 2u);
+  MPRFreshen(CurrentPlotNumber);
+
+  std::vector<std::vector<uint8_t>> curves, axes;
+  for (const auto& plot : PlotList) {
+    std::vector<uint8_t> c(kPlotLineRecordSize), a(kPlotAxesRecordSize);
+    PackPlotLineRecord(*plot->Axes.FirstCurve, c.data());
+    PackPlotAxesRecord(plot->Axes, a.data());
+    curves.push_back(c);
+    axes.push_back(a);
+  }
+  ASSERT_EQ(recorder.lines.size(), 6u);
+  EXPECT_EQ(recorder.lines[3].rfind("ModifyAxis Y Plot=2 Min=0 Max=12000 Int=3000 Size=14 Style=Bold Color=Maroon", 0),
+            0u)
+      << recorder.lines[3];
+  EXPECT_EQ(recorder.lines[4].rfind("ModifyPlot 2 Width=12.0 cm Height=7.5 cm", 0), 0u) << recorder.lines[4];
+  EXPECT_EQ(recorder.lines[5], "DeletePlot 1");
+
+  DisposeAll();
+  DropWorkingCopy();
+  CurrentPlotNumber = 0;
+  for (const std::string& line : recorder.lines) {
+    ASSERT_TRUE(Run(line)) << line;
+    ASSERT_EQ(CalcErrorCode, 0) << line << ": " << MessageText;
+  }
+  MPRFreshen(CurrentPlotNumber);
+  ASSERT_EQ(PlotList.size(), 2u);
+  for (size_t i = 0; i < PlotList.size(); ++i) {
+    std::vector<uint8_t> c(kPlotLineRecordSize), a(kPlotAxesRecordSize);
+    PackPlotLineRecord(*PlotList[i]->Axes.FirstCurve, c.data());
+    PackPlotAxesRecord(PlotList[i]->Axes, a.data());
+    std::string differ;
+    for (size_t k = 0; k < c.size(); ++k)
+      if (c[k] != curves[i][k]) differ += " " + std::to_string(k);
+    EXPECT_EQ(differ, "") << "plot " << i + 1 << ": offsets of the curve record that differ";
+    EXPECT_EQ(a, axes[i]) << "plot " << i + 1;
+  }
+  // The changed scale survived: 0..12000 in four intervals, fixed with one digit.
+  const TPlotLineRecord& changed = *PlotList[0]->Axes.FirstCurve;
+  EXPECT_EQ(changed.YMax, 12000);
+  EXPECT_EQ(changed.YIntervals, 4);
+  EXPECT_EQ(changed.YInterval, 3000);
+  EXPECT_EQ(changed.YStyle, kStyleFixed);
+  EXPECT_EQ(changed.YDigits, 1);
 }
 
 // Plots made through the dialogs' engine halves, recorded, then rebuilt
