@@ -389,6 +389,10 @@ bool ModifyAxisCommand(const std::string& line) {
     } else if (token == "GRIDS") {
       hasGrid = true;
       grid = NextToken(rest) == "ON";
+    } else if (token == "GRIDLINES") {
+      // The word the Modify Axis dialog records for grid lines that are on.
+      hasGrid = true;
+      grid = true;
     } else if (token == "SHOWSCALE") {
       hideScale = NextToken(rest) != "ON";
     } else if (token == "LINEAR") {

@@ -294,6 +294,9 @@ TEST_F(MacroAxisTest, DisplaySettingsGoToTheAxesBlock) {
   EXPECT_EQ(Left().YGrid, 1);
   ASSERT_TRUE(Run("MODIFYAX Y GRIDS OFF STYLE UNDERLINE"));
   EXPECT_EQ(Left().YGrid, 0);
+  // The dialog records grid lines that are on as "Gridlines".
+  ASSERT_TRUE(Run("ModifyAxis Y Plot=1 Gridlines Format=A3"));
+  EXPECT_EQ(Left().YGrid, 1);
   EXPECT_EQ(PlotList[0]->Axes.LabelStyle[2], boldItalic);
 }
 
