@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
@@ -14,8 +16,11 @@
 
 #include "core/calc_state.h"
 #include "core/messages.h"
+#include "core/program_flags.h"
 #include "language/export_after_run.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_window.h"
+#include "macros/qt/macro_form.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -53,6 +58,7 @@ class PlotMacroReplayTest : public ::testing::Test {
     host_ = new TShellMacroHost(*window_);
   }
   void TearDown() override {
+    delete MacroWindow;
     MacroRecording = false;
     MacroText.clear();
     delete host_;
@@ -191,6 +197,35 @@ TEST_F(PlotMacroReplayTest, RecordedNewPlotLineRebuildsTheDialogsPlot) {
     for (int x = 0; x < macroMade.width(); ++x)
       if (macroMade.pixelColor(x, y) == QColor(255, 0, 0)) ++red;
   EXPECT_GT(red, 0);
+}
+
+// Played from the Macro window: the curve is drawn and the Plot window
+// comes up on it; a line naming a plot that does not exist stops the run
+// with a real message box, and the lines after it do not run.
+TEST_F(PlotMacroReplayTest, MacroWindowRunDrawsThePlotAndStopsAtAMissingPlot) {
+  Table();
+  ProgramDirectory = dir_;
+  MacroFileName = dir_ + "/plots.vmf";
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacroWindow, nullptr);
+  MacroWindow->SetLines({"NEWPLOT TABLE PAR1 X=T Y=P COLOR BLUE", "OVERLAYPLOT 5 TABLE PAR1 X=T Y=P",
+                         "DELETEPLOT 1"});
+  std::string shown;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  EXPECT_EQ(shown, "Plot Window 5 does not currently exist.");
+  ASSERT_EQ(PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
+  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->Color, 1);
+  TPlotForm* form = plots_->Form();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the Plot window comes up";
+  EXPECT_EQ(form->PlotTabControl()->count(), 1);
+  const QImage image = PlotPicture(1);
+  testing::SaveTestPicture(image, "plot_macro_window_run.png");
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(0, 0, 255)) ++blue;
+  EXPECT_GT(blue, 0) << "the blue curve is drawn";
 }
 
 }  // namespace
