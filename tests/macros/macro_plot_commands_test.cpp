@@ -25,6 +25,7 @@
 #include "plots/plot_modify.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "properties/fluid_catalog.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "tables/table_fixture.h"
@@ -625,6 +626,46 @@ TEST_F(MacroPropPlotTest, ALineWithoutItsBlanksEndsWithoutAPlot) {
   ASSERT_TRUE(Run("PROPPLOT R134A TS 1 100"));
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_TRUE(PlotList.empty());
+}
+
+// A property plot made through the Property Plot dialog's command while
+// recording is made again, curve for curve, by its recorded line.
+TEST_F(MacroPropPlotTest, RecordedPropertyPlotLineRebuildsTheSameCurves) {
+  LineRecorder recorder;
+  TPropertyPlotChoices c;
+  c.CatalogRow = FindSubstanceRow("R134a");
+  ASSERT_GT(c.CatalogRow, 0);
+  c.PlotKind = kPropertyPlotTs;
+  c.Checked1[0] = true;
+  c.Texts1[0] = "100";
+  c.Checked1[1] = true;
+  c.Texts1[1] = "500";
+  c.Checked2[0] = true;
+  c.Texts2[0] = "0.9";
+  c.QualityChecked = true;
+  TPropertyPlotBuilder builder;
+  builder.ObjectFactory = PropPlotMacroObjectFactory;
+  ASSERT_TRUE(builder.OKBtnClick(c, &recorder).Made);
+  ASSERT_EQ(recorder.lines.size(), 1u);
+  std::vector<std::vector<uint8_t>> original;
+  for (const TPlotLineRecord* k = PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
+    std::vector<uint8_t> bytes(kPlotLineRecordSize);
+    PackPlotLineRecord(*k, bytes.data());
+    original.push_back(bytes);
+  }
+  DisposeAll();
+  DropWorkingCopy();
+  PropertyPlotKind = kPropertyPlotPv;  // the line must choose T-s itself
+  ASSERT_TRUE(Run(recorder.lines[0])) << recorder.lines[0];
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(PlotList.size(), 1u);
+  std::vector<std::vector<uint8_t>> replayed;
+  for (const TPlotLineRecord* k = PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
+    std::vector<uint8_t> bytes(kPlotLineRecordSize);
+    PackPlotLineRecord(*k, bytes.data());
+    replayed.push_back(bytes);
+  }
+  EXPECT_EQ(replayed, original) << recorder.lines[0];
 }
 
 }  // namespace
