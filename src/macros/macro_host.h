@@ -41,6 +41,13 @@ class MacroHost {
   // Selects the whole line (0-based) of the Macro window's text.
   virtual void SelectMacroLine(int32_t /*index*/) {}
 
+  // --- The Plot window ----------------------------------------------------------------
+  // A plot command changed PlotList or the shown plot: the window's tabs
+  // follow, and with bringToFront the window is shown in front.
+  virtual void PlotsChanged(bool /*bringToFront*/) {}
+  // The screen's logical pixels per inch, which frame sizes are drawn at.
+  virtual int32_t LogicalDpi() const { return 96; }
+
   // --- The run ------------------------------------------------------------------------
   // Lets pending window events through between lines.
   virtual void ProcessEvents() {}

@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "macros/macro_commands.h"
 #include "macros/macro_host.h"
+#include "macros/macro_plot_commands.h"
 #include "macros/macro_window.h"
 #include "platform/platform.h"
 #include "session/engine.h"
@@ -259,6 +260,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
   if (!installed) {
     installed = true;
     InstallDocumentMacroCommands();
+    InstallPlotMacroCommands();
   }
   return table;
 }

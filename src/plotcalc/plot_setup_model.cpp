@@ -12,6 +12,7 @@
 #include "model/document_settings.h"
 #include "plotcalc/plot_table_source.h"
 #include "platform/platform.h"
+#include "plots/palette_names.h"
 #include "session/equation_editor.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -116,12 +117,7 @@ int16_t OverlaySymbolAfter(int16_t lastSymbol) {
 }
 int16_t OverlayColorAfter(int16_t lastColor) { return lastColor < 15 ? int16_t(lastColor + 1) : 0; }
 
-std::string MacroColorName(int32_t color) {
-  static const char* const kNames[] = {"Blue", "Red",  "Green",   "Purple", "Maroon", "Yellow",
-                                       "Lime", "Olive", "Aqua",   "Gray",   "Fuchsia", "Navy",
-                                       "Teal", "Silver", "ltGray", "White"};
-  return color >= 1 && color <= 16 ? kNames[color - 1] : "Black";
-}
+std::string MacroColorName(int32_t color) { return PaletteColorName(color); }
 
 std::string PlotMacroTableId(int32_t tableKind, int32_t shownTab) {
   const std::string n = std::to_string(shownTab + 1);

@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "output/palette.h"
+#include "plots/palette_names.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
@@ -66,11 +67,7 @@ Extended PixelToScale(const TPlotFrame& frame, bool logarithmic, int32_t axis, i
   return min + (pixel - origin) * (max - min) / extent;
 }
 
-std::string AxisMacroColorName(int32_t color) {
-  static const char* const kNames[] = {"Blue", "Red",  "Green",  "Purple", "Maroon",  "Yellow", "Lime",   "Olive",
-                                       "Aqua", "Gray", "Fuchsia", "Navy",  "Teal",    "Silver", "ltGray", "White"};
-  return color >= 1 && color <= 16 ? kNames[color - 1] : "Black";
-}
+std::string AxisMacroColorName(int32_t color) { return PaletteColorName(color); }
 
 TModAxisModel::~TModAxisModel() { DeleteBackup(); }
 

@@ -4,14 +4,18 @@
 #include <QLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStandardPaths>
+#include <cmath>
 #include <filesystem>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/search_path.h"
@@ -20,6 +24,8 @@
 #include "macros/macro_window.h"
 #include "macros/qt/macro_form.h"
 #include "platform/platform.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/seams.h"
@@ -50,6 +56,20 @@ bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
 
 void TShellMacroHost::Run(const std::string& name) {
   if (auto handler = window_.Handler(name)) handler();
+}
+
+void TShellMacroHost::PlotsChanged(bool bringToFront) {
+  auto* form = static_cast<TPlotForm*>(WindowList[kPlotWindow]);
+  if (form == nullptr) return;
+  form->SyncTabs();
+  if (PlotList.empty()) return;
+  if (bringToFront) window_.ShowAndFocus(kPlotWindow);
+  form->SInvalidate();
+}
+
+int32_t TShellMacroHost::LogicalDpi() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? int32_t(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
 void TShellMacroHost::ReadaFile(const std::string& fileName) { ShellCommands().ReadaFile(fileName); }

@@ -32,6 +32,11 @@ class TShellMacroHost : public QObject, public MacroHost {
   void SelectMacroLine(int32_t index) override;
   // The main window closes once the event loop runs.
   void TerminateApplication() override;
+  // The Plot window's tabs follow PlotList; the window comes to the front
+  // on request, and is repainted.
+  void PlotsChanged(bool bringToFront) override;
+  // The primary screen's logical dpi.
+  int32_t LogicalDpi() const override;
   // QStandardPaths' application data folder.
   std::string UserDataFolder() const override;
 

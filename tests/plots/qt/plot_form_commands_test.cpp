@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrinterInfo>
 #include <QPushButton>
