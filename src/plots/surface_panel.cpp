@@ -241,9 +241,12 @@ bool ReadSurfaceView(const TPlotAxesRecord& axes, TPlotScene& scene, TSurfacePan
   }
   const auto& f = axes.View3DFlags;
   const auto& p = axes.View3DPositions;
-  const bool neverWritten = std::all_of(f.begin(), f.end(), [](uint8_t b) { return b == 0; }) &&
-                            std::all_of(p.begin(), p.end(), [](int32_t v) { return v == 0; });
-  if (!neverWritten) {
+  // A new surface plot has its flags set but its positions still zero; a
+  // block that was never written keeps the panel's defaults (a focal-length
+  // position of 0 is outside its track bar, so no write-back gives it).
+  const bool flagsWritten = std::any_of(f.begin(), f.end(), [](uint8_t b) { return b != 0; });
+  const bool positionsWritten = std::any_of(p.begin(), p.end(), [](int32_t v) { return v != 0; });
+  if (flagsWritten) {
     for (size_t a = 0; a < 3; ++a) panel.GridPlane[a] = f[a] != 0;
     panel.Lighting = f[3] != 0;
     panel.Perspective = f[4] != 0;
@@ -251,6 +254,8 @@ bool ReadSurfaceView(const TPlotAxesRecord& axes, TPlotScene& scene, TSurfacePan
     panel.XGridLines = (f[6] & 1) != 0;
     panel.YGridLines = (f[6] & 2) != 0;
     panel.Color = f[7] <= kGrayed ? f[7] : uint8_t(kChecked);
+  }
+  if (positionsWritten) {
     for (size_t a = 0; a < 3; ++a) panel.GridPosition[a] = std::clamp(p[a], kGridPositionMin, kGridPositionMax);
     panel.FocalLength = std::clamp(p[3], kFocalLengthMin, kFocalLengthMax);
     panel.Resolution = std::clamp(p[4], 0, kResolutionMax);

@@ -94,8 +94,9 @@ void RebuildSurface(THeightField& field);
 // of the surface curve; the panel into View3DFlags and View3DPositions.
 void WriteSurfaceView(const TPlotScene& scene, const TSurfacePanelState& panel, TPlotAxesRecord& axes);
 // The read-back on a tab change: the camera state only when the first curve
-// is a surface with its arrays; the panel from the axes block, unless the
-// block was never written (all zero), when the panel keeps its defaults.
+// is a surface with its arrays; the panel's flags and its positions from the
+// axes block, each unless never written (all zero): the panel keeps its
+// defaults for that half.
 bool ReadSurfaceView(const TPlotAxesRecord& axes, TPlotScene& scene, TSurfacePanelState& panel);
 
 }  // namespace voq

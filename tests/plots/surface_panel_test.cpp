@@ -324,6 +324,17 @@ TEST(SurfacePanel, NoArraysNoCameraStateAndAFreshBlockKeepsTheDefaults) {
   TSurfacePanelState defaults;
   ReadSurfaceView(fresh, other, defaults);
   EXPECT_EQ(defaults, TSurfacePanelState{});
+  // A new surface plot: flags set (planes, axes and colour shown, no
+  // lighting, no perspective, no grid lines), positions still zero: the
+  // flags count, the track bars keep their defaults (focal 100, not 10).
+  fresh.View3DFlags = {1, 1, 1, 0, 0, 1, 0, 1};
+  TSurfacePanelState made;
+  ReadSurfaceView(fresh, other, made);
+  TSurfacePanelState expected;
+  expected.Lighting = false;
+  expected.XGridLines = false;
+  expected.YGridLines = false;
+  EXPECT_EQ(made, expected);
 
   // A 2-D plot is not touched at all.
   TPlotLineRecord xy = GridCurve();
