@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,10 @@ TPlot3DView::TPlot3DView(QWidget* parent) : QWidget(parent) {
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   layout_->addWidget(panel_, 0);
+  // Made now, not on the first paint of a 3-D plot: adding an OpenGL widget
+  // switches how the whole window is composed, which must not happen while
+  // the window paints.
+  EnsureViewer();
   ApplyPanelToScene(state_, scene_);
   SyncControls();
 }
@@ -100,7 +105,7 @@ void TPlot3DView::EnsureViewer() {
     noViewer_->setAlignment(Qt::AlignCenter);
     noViewer_->setWordWrap(true);
     noViewer_->setAutoFillBackground(true);
-    layout_->insertWidget(0, noViewer_, 1);
+    layout_->insertWidget(0, noViewer_, 1, Qt::AlignLeft | Qt::AlignTop);
     return;
   }
   viewer_ = new TGLSceneViewer(this);
@@ -119,7 +124,14 @@ void TPlot3DView::EnsureViewer() {
   viewer_->OnMouseMove = [this](QMouseEvent* e) { MouseMove(e); };
   viewer_->OnMouseUp = [this](QMouseEvent*) { justPressed_ = false; };
   viewer_->AfterRender = [this] { AfterRender(); };
-  layout_->insertWidget(0, viewer_, 1);
+  layout_->insertWidget(0, viewer_, 1, Qt::AlignLeft | Qt::AlignTop);
+}
+
+QSize TPlot3DView::PlaceViewer(int width, int height) {
+  EnsureViewer();
+  if (ViewerArea()->size() != QSize(width, height)) ViewerArea()->setFixedSize(width, height);
+  // The panel may be wider than a narrow frame; it is never squeezed.
+  return QSize(std::max(width, panel_->minimumSizeHint().width()), height + panel_->height());
 }
 
 QWidget* TPlot3DView::ViewerArea() const {
@@ -174,6 +186,7 @@ void TPlot3DView::BuildPanel() {
   const char* axes[3] = {"X", "Y", "Z"};
   QSlider* scales[3] = {XScaleTB, YScaleTB, ZscaleTB};
   for (int a = 0; a < 3; ++a) {
+    scales[a]->setMinimumWidth(60);
     sg->addWidget(new QLabel(QString::fromLatin1(axes[a]), scale), a, 0);
     sg->addWidget(scales[a], a, 1);
   }
@@ -184,7 +197,8 @@ void TPlot3DView::BuildPanel() {
 
   auto* position = new QGroupBox(QStringLiteral("Grid Position"), panel_);
   auto* pg = new QGridLayout(position);
-  pg->setContentsMargins(4, 2, 4, 2);
+  pg->setContentsMargins(4, 0, 4, 0);
+  pg->setVerticalSpacing(0);
   XGridPosition = MakeSlider(position, "XGridPosition", kGridPositionMin, kGridPositionMax, 0);
   YGridPosition = MakeSlider(position, "YGridPosition", kGridPositionMin, kGridPositionMax, 0);
   ZGridPosition = MakeSlider(position, "ZGridPosition", kGridPositionMin, kGridPositionMax, 0);
@@ -200,22 +214,23 @@ void TPlot3DView::BuildPanel() {
   const char* valueNames[3] = {"XValue", "YValue", "ZValue"};
   for (int a = 0; a < 3; ++a) {
     values[a]->setObjectName(QString::fromLatin1(valueNames[a]));
-    values[a]->setFixedWidth(80);
+    values[a]->setFixedWidth(70);
+    positions[a]->setMinimumWidth(90);
     pg->addWidget(planes[a], a, 0);
     pg->addWidget(positions[a], a, 1);
     pg->addWidget(values[a], a, 2);
   }
-  grid->addWidget(position, 0, 2);
-
-  auto* buttons = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  right->addWidget(position);
+  auto* buttons = new QHBoxLayout;
   TopBtn = new QPushButton(QStringLiteral("Top"), panel_);
   FrontBtn = new QPushButton(QStringLiteral("Front"), panel_);
   SideBtn = new QPushButton(QStringLiteral("Side"), panel_);
   for (QPushButton* b : {TopBtn, FrontBtn, SideBtn}) buttons->addWidget(b);
-  buttons->addStretch(1);
-  grid->addLayout(buttons, 0, 3);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 2);
+  right->addLayout(buttons);
+  grid->addLayout(right, 0, 2);
+  grid->setColumnStretch(3, 1);
 
   // The handlers.
   auto check = [this](QCheckBox* box, auto apply, bool rebuild) {

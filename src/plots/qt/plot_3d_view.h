@@ -30,6 +30,8 @@ class TPlot3DView : public QWidget {
   // where no OpenGL context can be made (the message stands in its place).
   TGLSceneViewer* GLSceneViewer1() const { return viewer_; }
   QWidget* ViewerArea() const;
+  // The viewer at the frame's size; the size the whole view then needs.
+  QSize PlaceViewer(int width, int height);
   // Whether this process can make an OpenGL context at all.
   static bool OpenGLUsable();
   void Invalidate();

@@ -46,8 +46,8 @@ void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
   TPlot3DView* v = sceneViewer_;
   const int width = std::max(0, axes.FrameRect.Right - axes.FrameRect.Left);
   const int height = std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top);
-  const QRect place(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y(), width,
-                    height + v->Panel3D()->height());
+  const QRect place(QPoint(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y()),
+                    v->PlaceViewer(width, height));
   if (v->geometry() != place) v->setGeometry(place);
   const int32_t shown = PlotWorkingCopy.ShownPlotNumber;
   if (shown != view3DPlot_ || !v->isVisible()) {

@@ -298,7 +298,12 @@ QImage TGLSceneViewer::RenderToBitmap(const QSize& size, int32_t dpi) {
     QOpenGLFunctions_1_1* f = nullptr;
     if (context.create() && context.makeCurrent(&surface) && HasOpenGL11(&context) &&
         (f = Functions11(&context)) != nullptr) {
-      QOpenGLFramebufferObject fbo(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+      // No alpha channel: lines blended into it would leave pixels that are
+      // not opaque, and the picture would not be the window's.
+      QOpenGLFramebufferObjectFormat fboFormat;
+      fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+      fboFormat.setInternalTextureFormat(0x8051);  // GL_RGB8
+      QOpenGLFramebufferObject fbo(size, fboFormat);
       fbo.bind();
       std::unique_ptr<QtGlApi> windowApi = std::move(api_);
       api_ = std::make_unique<QtGlApi>(f);
