@@ -3,6 +3,7 @@
 // editing, the items drawn over the picture, a changed document), and the
 // 3-D keys.
 #include <QPainter>
+#include <QScrollBar>
 
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_objects.h"
@@ -49,6 +50,13 @@ void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
   const QRect place(QPoint(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y()),
                     v->PlaceViewer(width, height));
   if (v->geometry() != place) v->setGeometry(place);
+  // The scroll range reaches the panel under the viewer.
+  QScrollBar* h = view_->horizontalScrollBar();
+  QScrollBar* s = view_->verticalScrollBar();
+  const int extraX = std::max(0, place.right() + scroll.x() + 1 - view_->viewport()->width());
+  const int extraY = std::max(0, place.bottom() + scroll.y() + 1 - view_->viewport()->height());
+  if (h->maximum() != extraX) h->setRange(0, extraX);
+  if (s->maximum() != extraY) s->setRange(0, extraY);
   const int32_t shown = PlotWorkingCopy.ShownPlotNumber;
   if (shown != view3DPlot_ || !v->isVisible()) {
     view3DPlot_ = shown;
