@@ -23,7 +23,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache locales-all \
   libsuitesparse-dev qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils lld \
   texlive-latex-base texlive-fonts-recommended xvfb openbox xdotool x11-apps x11-utils xclip \
-  libjpeg62-turbo-dev qt6-svg-dev
+  libjpeg62-turbo-dev qt6-svg-dev libqt6opengl6-dev libgl1-mesa-dri
 
 # Every test run: the comma-locale tests must run, not skip; an allocation
 # the sanitizer cannot serve fails as it does in a normal build (the handle

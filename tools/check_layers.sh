@@ -90,6 +90,9 @@ grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' |
       if (folder ~ /\/qt$/) {
         own = folder; sub(/\/qt$/, "", own)
         if (target == own || target == "platform/qt" || path in shared) next
+        # The Qt half of a folder the own folder sits on (plots/qt on view3d/qt).
+        below = target; sub(/\/qt$/, "", below)
+        if (target ~ /\/qt$/ && ((own "/" below) in ok)) next
         if (target in known && !(target in frontend)) next
         print file ": includes " path ", which the Qt half src/" folder " may not"
         bad = 1

@@ -23,6 +23,7 @@
 #include "plotcalc/plot_auto_data.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_text.h"
+#include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "plots/plot_working_copy.h"
@@ -154,9 +155,9 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   theEdit_->hide();
   dummyInput_ = new QLineEdit(view_);
   dummyInput_->setGeometry(-200, -200, 20, 20);
-  sceneViewer_ = new QLabel(QStringLiteral("3-D view"), view_->viewport());
-  sceneViewer_->setAlignment(Qt::AlignCenter);
+  sceneViewer_ = new TPlot3DView(view_->viewport());
   sceneViewer_->hide();
+  Connect3DView();
 
   menu_ = new QMenu(this);
   QObject::connect(menu_->addAction(QStringLiteral("Properties")), &QAction::triggered, [this] {
@@ -483,11 +484,8 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll) {
   const TPlotLineRecord* first = axes.FirstCurve;
   if (first != nullptr && first->CurveKind == 7) return;
   if (first != nullptr && first->CurveKind == kSurfaceCurveKind) {
-    // The 3-D view draws a surface; until it exists its place is marked.
-    sceneViewer_->setGeometry(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y(),
-                              std::max(0, axes.FrameRect.Right - axes.FrameRect.Left),
-                              std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top));
-    sceneViewer_->show();
+    // The 3-D view draws a surface: its viewer over the frame, its panel below.
+    Show3DView(axes, scroll);
     return;
   }
   w.FrameLeft = axes.FrameRect.Left;

@@ -31,6 +31,8 @@ class QToolButton;
 
 namespace voq {
 
+class TPlot3DView;
+
 class MacroRecorder;
 
 class TPlotForm;
@@ -75,8 +77,9 @@ class TPlotForm : public TGForm {
   QMenu* PopupmyMenu() const { return menu_; }
   QLineEdit* DummyInput() const { return dummyInput_; }
   QLineEdit* TheEdit() const { return theEdit_; }
-  // The placeholder of the 3-D scene viewer, shown for a surface plot.
-  QLabel* SceneViewer() const { return sceneViewer_; }
+  // The 3-D view (scene viewer and its panel), shown for a surface plot.
+  QWidget* SceneViewer() const;
+  TPlot3DView* View3D() const { return sceneViewer_; }
 
   // The tabs made again from PlotList, the shown plot's tab selected and
   // the caption set; the window hides when no plot is left.
@@ -218,6 +221,13 @@ class TPlotForm : public TGForm {
   QPoint Scroll() const;
   void PlaceToolBar(const QPoint& scroll);
   void PaintEditing(TPlotPainter& plot, Canvas& canvas);
+  // The 3-D view's hooks into the window, and its placement (plot_form_3d.cpp).
+  void Connect3DView();
+  void Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll);
+  bool Surface3DKeyDown(int key, bool ctrl, bool shift);
+  // The 3-D picture for copies and prints: the viewer's client size
+  // rendered again with the items over it (the viewer's grab without OpenGL).
+  QImage Surface3DPicture();
   void ApplyEditorOutcome();
   TPlotEditDialogs EditDialogs();
   void InstallEditingCommands();
@@ -228,7 +238,8 @@ class TPlotForm : public TGForm {
   QTabBar* tabs_ = nullptr;
   QLineEdit* theEdit_ = nullptr;
   QLineEdit* dummyInput_ = nullptr;
-  QLabel* sceneViewer_ = nullptr;
+  TPlot3DView* sceneViewer_ = nullptr;
+  int32_t view3DPlot_ = 0;  // the plot the 3-D view last read back
   QMenu* menu_ = nullptr;
   bool rebuilding_ = false;
   QFrame* toolBar_ = nullptr;

@@ -201,7 +201,7 @@ void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t qua
   const TRect extent = MeasureCopyExtent(axes, record->TextItems, record->Objects);
   // The plot drawn from a mapped copy: the screen's plot is never moved.
   const auto draw = [&](Extended scale) -> QImage {
-    if (surface) return sceneViewer_->grab().toImage();
+    if (surface) return Surface3DPicture();
     int32_t width = 0;
     int32_t height = 0;
     BitmapSizeOf(extent, scale, width, height);
@@ -273,7 +273,7 @@ void TPlotForm::Print() {
   if (SurfacePlot(axes)) {
     // The 3-D view goes on paper as its picture, at the printer's size of
     // its screen pixels, centred, and narrowed to the page when wider.
-    const QImage picture = sceneViewer_->grab().toImage();
+    const QImage picture = Surface3DPicture();
     const int32_t n =
         static_cast<int32_t>(std::lround(double(picture.height()) * dpi / 96 / lineHeight + 2));
     PrintAdvanceLines(n);

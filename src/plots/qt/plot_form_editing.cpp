@@ -150,6 +150,7 @@ bool TPlotForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
   const bool surface = first != nullptr && first->CurveKind == kSurfaceCurveKind;
   const TPlotKey k = KeyOf(key);
+  if (surface && !Printing && Surface3DKeyDown(key, ctrl, shift)) return true;
   // Only Ctrl and Shift start the read-out: not with Alt or Meta besides.
   const bool exactly = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) == 0;
   const TPlotKeyOutcome out = editor_.KeyDown(k, ctrl, shift && exactly, surface);

@@ -31,6 +31,7 @@
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
+#include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
 #include "session/compile_driver.h"
 #include "session/program_start.h"
@@ -318,9 +319,10 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   ASSERT_GE(plot.TextItems.size(), 4u);
   EXPECT_EQ(plot.TextItems[0]->Text, "x-axis: 0 < x < 9");
   EXPECT_EQ(plot.TextItems[3]->Text, "color: 0 < x < 9");
-  // Until the 3-D view draws it, the Plot window shows the surface's tab
-  // over its placeholder panel: some text in the middle, no frame, axes or
-  // curves anywhere else.
+  // The Plot window shows the surface's tab over its 3-D view; without
+  // OpenGL on this platform the viewer's place holds its message in the
+  // middle, and outside the 3-D view (viewer and panel) there is no frame,
+  // axes or curve.
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
   EXPECT_EQ(form->PlotTabControl()->count(), 1);
@@ -328,11 +330,17 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   int middle = 0, elsewhere = 0;
   QTabBar* tabs = form->PlotTabControl();
   const int tabBottom = tabs->mapTo(form, QPoint(0, tabs->height())).y() + 5;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->View3D()->isVisible(); }, 5000));
+  const QRect view3D(form->View3D()->mapTo(form, QPoint(0, 0)), form->View3D()->size());
   // (15 pixels off the window's edges, clear of its border.)
   for (int y = tabBottom; y < image.height() - 15; y += 1) {
     for (int x = 15; x < image.width() - 15; x += 1) {
       if (image.pixelColor(x, y).lightness() >= 100) continue;
-      (std::abs(y - image.height() / 2) < 20 ? middle : elsewhere) += 1;
+      if (view3D.contains(x, y)) {
+        middle += std::abs(y - image.height() / 2) < 20 ? 1 : 0;
+      } else {
+        elsewhere += 1;
+      }
     }
   }
   EXPECT_GT(middle, 0);

@@ -1,0 +1,87 @@
+// The Plot window's side of its 3-D view: where the viewer and its panel
+// stand, what the viewer passes back to the window (the double-click
+// editing, the items drawn over the picture, a changed document), and the
+// 3-D keys.
+#include <QPainter>
+#include <QScrollBar>
+
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_objects.h"
+#include "plots/plot_text.h"
+#include "plots/plot_working_copy.h"
+#include "plots/qt/plot_3d_view.h"
+#include "plots/qt/plot_form.h"
+#include "results/qt_canvas.h"
+#include "tables/tables_state.h"
+#include "view3d/qt/scene_viewer.h"
+
+namespace voq {
+
+QWidget* TPlotForm::SceneViewer() const { return sceneViewer_; }
+
+void TPlotForm::Connect3DView() {
+  TPlot3DView* v = sceneViewer_;
+  v->Changed = [] { DocumentUnchanged = false; };
+  v->DoubleClickAt = [this](QPoint p) {
+    // The viewer stands at the frame's corner of the scrolled plot.
+    const TSmallRect& f = PlotWorkingCopy.Axes.FrameRect;
+    const QPoint scroll = Scroll();
+    FormDblClick(QPoint(p.x() + f.Left - scroll.x(), p.y() + f.Top - scroll.y()));
+  };
+  v->DrawItems = [](QPainter& painter) {
+    TPlotWorkingCopy& w = PlotWorkingCopy;
+    TPlotRecord* record = w.Record();
+    if (record == nullptr || w.Axes.FirstCurve == nullptr) return;
+    painter.save();
+    painter.translate(-w.Axes.FrameRect.Left, -w.Axes.FrameRect.Top);
+    QtCanvas canvas(painter);
+    TPlotPainter plot(canvas, w.Axes);
+    DrawObjects(plot, record->Objects);
+    TPlotTextContext context = CurrentPlotTextContext();
+    DrawText(plot, context, record->TextItems);
+    painter.restore();
+  };
+}
+
+void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
+  TPlot3DView* v = sceneViewer_;
+  const int width = std::max(0, axes.FrameRect.Right - axes.FrameRect.Left);
+  const int height = std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top);
+  const QRect place(QPoint(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y()),
+                    v->PlaceViewer(width, height));
+  if (v->geometry() != place) v->setGeometry(place);
+  // The scroll range reaches the panel under the viewer.
+  QScrollBar* h = view_->horizontalScrollBar();
+  QScrollBar* s = view_->verticalScrollBar();
+  const int extraX = std::max(0, place.right() + scroll.x() + 1 - view_->viewport()->width());
+  const int extraY = std::max(0, place.bottom() + scroll.y() + 1 - view_->viewport()->height());
+  if (h->maximum() != extraX) h->setRange(0, extraX);
+  if (s->maximum() != extraY) s->setRange(0, extraY);
+  const int32_t shown = PlotWorkingCopy.ShownPlotNumber;
+  if (shown != view3DPlot_ || !v->isVisible()) {
+    view3DPlot_ = shown;
+    v->ShowPlot(shown);
+  }
+  v->show();
+  v->Invalidate();
+}
+
+QImage TPlotForm::Surface3DPicture() {
+  QImage picture = sceneViewer_->RenderToBitmap();
+  if (picture.isNull() && sceneViewer_->ViewerArea() != nullptr)
+    picture = sceneViewer_->ViewerArea()->grab().toImage();
+  return picture;
+}
+
+bool TPlotForm::Surface3DKeyDown(int key, bool ctrl, bool shift) {
+  std::string readout;
+  if (!sceneViewer_->isVisible()) return false;
+  const bool taken = sceneViewer_->KeyDown(key, ctrl, shift, readout);
+  if (!readout.empty()) {
+    editor_.ReadoutShown = true;
+    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(readout)));
+  }
+  return taken;
+}
+
+}  // namespace voq
