@@ -59,6 +59,7 @@ TGLSceneViewer::TGLSceneViewer(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 TGLSceneViewer::~TGLSceneViewer() {
+  QObject::disconnect(contextGone_);
   if (camera_ != nullptr && camera_->Scene != nullptr)
     static_cast<TGLScene*>(camera_->Scene)->UnregisterViewer(this);
   if (initialised_ && context() != nullptr) {
@@ -188,7 +189,8 @@ void TGLSceneViewer::initializeGL() {
   viewport_ = {0, 0, width(), std::max(1, height())};
   initialised_ = true;
   // A new context holds none of the scene's lists.
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+  QObject::disconnect(contextGone_);
+  contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
     ReleaseSceneLists(true);
     if (View3dState().CurrentApi == api_.get()) SetCurrentGlApi(nullptr);
     initialised_ = false;

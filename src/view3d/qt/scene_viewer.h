@@ -108,6 +108,9 @@ class TGLSceneViewer : public QOpenGLWidget, public TGLSceneViewerServices {
   TGLCamera* camera_ = nullptr;
   bool available_ = true;
   bool initialised_ = false;
+  // The context's about-to-be-destroyed hook; cut in the destructor, since
+  // QOpenGLWidget destroys its context after this class is gone.
+  QMetaObject::Connection contextGone_;
   QString unavailableText_;
   bool depthTest_ = true, faceCulling_ = true, fogEnable_ = false, lighting_ = true;
   TColorVector background_{1, 1, 1, 1};
