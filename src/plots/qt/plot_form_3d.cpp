@@ -59,7 +59,7 @@ void TPlotForm::Connect3DView() {
   v->AddRectangleClick = [this] { BoxButtonClick(); };
   v->AddEllipseClick = [this] { CircleButtonClick(); };
   v->AlignClick = [this] { AlignButtonClick(); };
-  v->DrawItems = [](QPainter& painter) {
+  v->DrawItems = [this](QPainter& painter) {
     TPlotWorkingCopy& w = PlotWorkingCopy;
     TPlotRecord* record = w.Record();
     if (record == nullptr || w.Axes.FirstCurve == nullptr) return;
@@ -70,6 +70,12 @@ void TPlotForm::Connect3DView() {
     DrawObjects(plot, record->Objects);
     TPlotTextContext context = CurrentPlotTextContext();
     DrawText(plot, context, record->TextItems);
+    // The rubber band of an object tool dragged over the viewer.
+    if (addingKind_ >= 0 && dragging_) {
+      const QPoint scroll = Scroll();
+      DrawRubberBand(canvas, pending_, {dragStart_.X + scroll.x(), dragStart_.Y + scroll.y()},
+                     {dragEnd_.X + scroll.x(), dragEnd_.Y + scroll.y()});
+    }
     painter.restore();
   };
 }

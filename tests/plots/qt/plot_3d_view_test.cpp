@@ -561,8 +561,32 @@ TEST(Plot3DUnderX, ObjectsAreDraggedOnTheViewer) {
   EXPECT_EQ(moved.ObjectRect.Left, 130);
   EXPECT_EQ(moved.ObjectRect.Top, 110);
   EXPECT_EQ(viewer.cursor().shape(), Qt::ArrowCursor);
-  const QImage frame = viewer.grabFramebuffer();
-  EXPECT_TRUE(frame.save(QString::fromStdString(View3DOutputPath("object_dragged_xvfb.png"))));
+  // The picture with the items drawn over it: the rectangle's left edge at
+  // its new place, viewer x = 130 - 40 = 90.
+  const QImage picture = v.RenderToBitmap().convertToFormat(QImage::Format_RGB888);
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("object_dragged_xvfb.png"))));
+  int dark = 0;
+  for (int y = 75; y <= 105; ++y) dark += QColor(picture.pixel(90, y)).value() < 96;
+  EXPECT_GE(dark, 20);
+  // The panel's Add rectangle tool places its object by a drag on the
+  // viewer: viewer (200, 200)..(240, 230) is the plot's (240, 240)..(280, 270).
+  const size_t before = PlotWorkingCopy.Record()->Objects.size();
+  v.Box3DBtn->click();
+  ASSERT_EQ(form->AddingKind(), 1);
+  // Not a second press within the double-click time (that one edits).
+  QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  QTest::mousePress(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(240, 230), viewer.mapToGlobal(QPointF(240, 230)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&viewer, &drag);
+  QTest::mouseRelease(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(240, 230));
+  ASSERT_EQ(PlotWorkingCopy.Record()->Objects.size(), before + 1);
+  const TSmallRect& placed = PlotWorkingCopy.Record()->Objects.back()->ObjectRect;
+  EXPECT_EQ(placed.Left, 240);
+  EXPECT_EQ(placed.Top, 240);
+  EXPECT_EQ(placed.Right, 280);
+  EXPECT_EQ(placed.Bottom, 270);
+  EXPECT_EQ(v.Scene().GLCamera1->Position.Coords, camera);
   form.reset();
   ResetPlotsState();
 }
