@@ -18,6 +18,7 @@
 #include "plots/qt/hot_wire_dlg.h"
 #include "plots/qt/mod_axis_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
+#include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
 #include "plots/qt/plot_line_dlg.h"
@@ -86,6 +87,12 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   form->EditAxisCommand = [form](int32_t axis) { return RunModifyAxisDialog(*form, axis); };
   // Ctrl and Shift together: the cross-hair read-out of the shown plot.
   form->StartReadoutCommand = [form] { StartPlotReadout(*form, *form->View()); };
+  // The 3-D panel's help button: its page of the program's help.
+  form->View3D()->OpenHelp = [this](int32_t context) {
+    window_.SetHelpFile();
+    DesktopHelpLauncher desktop;
+    desktop.OpenInBrowser(HelpPage(window_.HelpFile, context));
+  };
   window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
   AxisMacroRecorder = &recorder_;
   window_.SetHandler("ModifyAxes1", [this] {

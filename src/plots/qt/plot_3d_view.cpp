@@ -14,12 +14,21 @@
 #include <QSurfaceFormat>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleHints>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/number_format.h"
+#include "platform/host.h"
+#include "platform/platform.h"
 #include "plots/plot_working_copy.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/qt/scale_min_max_dlg.h"
+#include "plots/surface_limits.h"
 #include "view3d/qt/scene_viewer.h"
 
 namespace voq {
@@ -27,6 +36,10 @@ namespace voq {
 namespace {
 
 constexpr int kPanelHeight = 150;
+constexpr int32_t kPanel3DHelpContext = 385;
+// The least of the panel shown in a short window: a row of controls and
+// the scroll bar that reaches the rest.
+constexpr int kPanelLeastShown = 48;
 
 QSlider* MakeSlider(QWidget* parent, const char* name, int min, int max, int value,
                     Qt::Orientation o = Qt::Horizontal) {
@@ -67,7 +80,12 @@ TPlot3DView::TPlot3DView(QWidget* parent) : QWidget(parent) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  layout_->addWidget(panel_, 0);
+  panelScroll_ = new QScrollArea(this);
+  panelScroll_->setObjectName(QStringLiteral("Panel3DScroll"));
+  panelScroll_->setFrameShape(QFrame::NoFrame);
+  panelScroll_->setWidgetResizable(false);
+  panelScroll_->setWidget(panel_);
+  layout_->addWidget(panelScroll_, 0, Qt::AlignLeft | Qt::AlignTop);
   // Made now, not on the first paint of a 3-D plot: adding an OpenGL widget
   // switches how the whole window is composed, which must not happen while
   // the window paints.
@@ -81,6 +99,8 @@ TPlot3DView::~TPlot3DView() {
   delete viewer_;
   viewer_ = nullptr;
 }
+
+bool TPlot3DView::NoOpenGLTold = false;
 
 bool TPlot3DView::OpenGLUsable() {
   if (TGLSceneViewer::ForceContextFailure) return false;
@@ -122,16 +142,33 @@ void TPlot3DView::EnsureViewer() {
   viewer_->SetCamera(scene_.GLCamera1);
   viewer_->OnMouseDown = [this](QMouseEvent* e) { MouseDown(e); };
   viewer_->OnMouseMove = [this](QMouseEvent* e) { MouseMove(e); };
-  viewer_->OnMouseUp = [this](QMouseEvent*) { justPressed_ = false; };
+  viewer_->OnMouseUp = [this](QMouseEvent* e) { MouseUp(e); };
   viewer_->AfterRender = [this] { AfterRender(); };
   layout_->insertWidget(0, viewer_, 1, Qt::AlignLeft | Qt::AlignTop);
 }
 
-QSize TPlot3DView::PlaceViewer(int width, int height) {
+QSize TPlot3DView::PlaceViewer(int width, int height, QSize room) {
   EnsureViewer();
   if (ViewerArea()->size() != QSize(width, height)) ViewerArea()->setFixedSize(width, height);
-  // The panel may be wider than a narrow frame; it is never squeezed.
-  return QSize(std::max(width, panel_->minimumSizeHint().width()), height + panel_->height());
+  // The panel is as wide as the frame, or wider up to the window's edge;
+  // it is never squeezed: what does not fit scrolls inside the panel's area.
+  const int wantWidth = panel_->minimumSizeHint().width();
+  const int panelWidth = std::max(width, std::min(wantWidth, room.width()));
+  const int barHeight = panelWidth < wantWidth ? panelScroll_->horizontalScrollBar()->sizeHint().height() : 0;
+  const int full = kPanelHeight + barHeight;
+  int panelHeight = std::min(full, std::max(kPanelLeastShown, room.height() - height));
+  if (panelHeight < full && panelWidth >= wantWidth) {
+    // The vertical bar takes width; the horizontal one may then be needed.
+    panelHeight = std::min(full + panelScroll_->horizontalScrollBar()->sizeHint().height(),
+                           std::max(kPanelLeastShown, room.height() - height));
+  }
+  const QSize area(panelWidth, panelHeight);
+  if (panelScroll_->size() != area) panelScroll_->setFixedSize(area);
+  // The panel at its own size, at least the area's width: the area's bars
+  // reach exactly what does not fit.
+  const QSize panelSize(std::max(wantWidth, panelWidth), kPanelHeight);
+  if (panel_->size() != panelSize) panel_->resize(panelSize);
+  return QSize(std::max(width, panelWidth), height + panelHeight);
 }
 
 QWidget* TPlot3DView::ViewerArea() const {
@@ -230,7 +267,46 @@ void TPlot3DView::BuildPanel() {
   for (QPushButton* b : {TopBtn, FrontBtn, SideBtn}) buttons->addWidget(b);
   right->addLayout(buttons);
   grid->addLayout(right, 0, 2);
-  grid->setColumnStretch(3, 1);
+
+  // The tool group: the window's object and text tools, Align, and help.
+  auto* toolGroup = new QGridLayout;
+  toolGroup->setSpacing(1);
+  const auto tool = [this](const char* name, const QString& hint, const QString& glyph) {
+    auto* b = new QToolButton(panel_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setText(glyph);
+    b->setMinimumSize(26, 26);
+    return b;
+  };
+  Text3DBtn = tool("Text3DBtn", QStringLiteral("Add text"), QStringLiteral("T"));
+  Line3DBtn = tool("Line3DBtn", QStringLiteral("Add line"), QStringLiteral("\\"));
+  Box3DBtn = tool("Box3DBtn", QStringLiteral("Add rectangle"), QString(QChar(0x25A1)));
+  Circle3DBtn = tool("Circle3DBtn", QStringLiteral("Add ellipse"), QString(QChar(0x25CB)));
+  Align3DBtn = tool("Align3DBtn", QStringLiteral("Align"), QString(QChar(0x2261)));
+  HelpButton = tool("HelpButton", QStringLiteral("Help"), QStringLiteral("?"));
+  HelpButton->setProperty("HelpContext", kPanel3DHelpContext);
+  toolGroup->addWidget(Text3DBtn, 0, 0);
+  toolGroup->addWidget(Line3DBtn, 0, 1);
+  toolGroup->addWidget(Box3DBtn, 1, 0);
+  toolGroup->addWidget(Circle3DBtn, 1, 1);
+  toolGroup->addWidget(Align3DBtn, 2, 0);
+  toolGroup->addWidget(HelpButton, 2, 1);
+  grid->addLayout(toolGroup, 0, 3, Qt::AlignTop);
+  grid->setColumnStretch(4, 1);
+  const auto run = [this](QToolButton* b, std::function<void()> TPlot3DView::*hook) {
+    connect(b, &QToolButton::clicked, this, [this, hook] {
+      if (this->*hook) (this->*hook)();
+    });
+  };
+  run(Text3DBtn, &TPlot3DView::AddTextClick);
+  run(Line3DBtn, &TPlot3DView::AddLineClick);
+  run(Box3DBtn, &TPlot3DView::AddRectangleClick);
+  run(Circle3DBtn, &TPlot3DView::AddEllipseClick);
+  run(Align3DBtn, &TPlot3DView::AlignClick);
+  connect(HelpButton, &QToolButton::clicked, this, [this] {
+    if (OpenHelp) OpenHelp(kPanel3DHelpContext);
+  });
 
   // The handlers.
   auto check = [this](QCheckBox* box, auto apply, bool rebuild) {
@@ -272,6 +348,20 @@ void TPlot3DView::BuildPanel() {
       if (Changed) Changed();
     });
   }
+  // The limit dialogs on a right click (tags 1 and 2 of the scales, 1 to 3
+  // of the grid positions).
+  for (int a = 0; a < 3; ++a) {
+    if (a < 2) {
+      scales[a]->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(scales[a], &QWidget::customContextMenuRequested, this, [this, a](const QPoint&) {
+        XScaleTBContextPopup(a);
+      });
+    }
+    positions[a]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(positions[a], &QWidget::customContextMenuRequested, this, [this, a](const QPoint&) {
+      XGridPositionContextPopup(a);
+    });
+  }
   connect(LightingBox, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (syncing_ || i < 0) return;
     scene_.HeightField1->SetColorMode(static_cast<THeightFieldColorMode>(i));
@@ -286,6 +376,52 @@ void TPlot3DView::BuildPanel() {
   preset(TopBtn, TCameraPreset::Top);
   preset(FrontBtn, TCameraPreset::Front);
   preset(SideBtn, TCameraPreset::Side);
+}
+
+void TPlot3DView::LegendCBClick() {
+  scene_.GLCamera1->ShowAxisLabels = !scene_.GLCamera1->ShowAxisLabels;
+  Invalidate();
+  if (Changed) Changed();
+}
+
+void TPlot3DView::GridLinesCBClick() {
+  RebuildSurface(*scene_.HeightField1);
+  Invalidate();
+  if (Changed) Changed();
+}
+
+void TPlot3DView::XScaleTBContextPopup(int axis) {
+  if (axis == 0 || axis == 1) RunLimitDialog(0, axis);
+}
+
+void TPlot3DView::XGridPositionContextPopup(int axis) {
+  if (axis >= 0 && axis <= 2) RunLimitDialog(1, axis);
+}
+
+void TPlot3DView::RunLimitDialog(int kind, int axis) {
+  const TPlotLineRecord* curve = SurfaceCurve();
+  if (curve == nullptr) return;
+  const TLimitKind k = kind == 0 ? TLimitKind::Scale : TLimitKind::Grid;
+  TXYZGrid* planes[3] = {scene_.YZGrid, scene_.XZGrid, scene_.XYGrid};
+  TGLSamplingScale* scale = nullptr;
+  if (k == TLimitKind::Scale)
+    scale = axis == 0 ? &scene_.HeightField1->XSamplingScale : &scene_.HeightField1->YSamplingScale;
+  else
+    scale = axis == 0 ? &planes[0]->XSamplingScale
+                      : axis == 1 ? &planes[1]->YSamplingScale : &planes[2]->ZSamplingScale;
+  Extended min = 0, max = 0;
+  if (!LimitsShown(k, axis, *curve, *scale, min, max)) return;
+  TScaleMinMax dialog(this);
+  dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(LimitCaption(k, axis, *curve))));
+  dialog.SetValues(min, max);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The surface may have gone while the dialog was open.
+  curve = SurfaceCurve();
+  if (curve == nullptr || !SetLimits(k, axis, *curve, dialog.Min, dialog.Max, *scale)) return;
+  if (k == TLimitKind::Grid) GridPositionChanged(axis, false);
+  RebuildSurface(*scene_.HeightField1);
+  Invalidate();
+  if (Changed) Changed();
 }
 
 void TPlot3DView::PanelChanged(bool rebuild) {
@@ -375,6 +511,13 @@ void TPlot3DView::SyncControls() {
 
 void TPlot3DView::ShowPlot(int32_t) {
   EnsureViewer();
+  if (viewer_ == nullptr && !NoOpenGLTold) {
+    // The first 3-D plot shown without OpenGL says why once, besides the
+    // text in the viewer's place; after the paint that got here, never
+    // inside it.
+    NoOpenGLTold = true;
+    QTimer::singleShot(0, this, [] { Platform().ShowAlertBox(kNeedOpenGLText, kAlertErrorOk, 0); });
+  }
   TSurfacePanelState panel;
   ReadSurfaceView(PlotWorkingCopy.Axes, scene_, panel);
   state_ = panel;
@@ -421,6 +564,11 @@ void TPlot3DView::MouseDown(QMouseEvent* event) {
     return;
   }
   lastDownMs_ = now;
+  if (ItemMouseDown && ItemMouseDown(p, event->button(), event->modifiers())) {
+    itemDrag_ = true;
+    Invalidate();
+    return;
+  }
   justPressed_ = true;
   PlotWorkingCopy.OrbitLastX = p.x();
   PlotWorkingCopy.OrbitLastY = p.y();
@@ -428,7 +576,13 @@ void TPlot3DView::MouseDown(QMouseEvent* event) {
 
 void TPlot3DView::MouseMove(QMouseEvent* event) {
   const Qt::MouseButtons b = event->buttons();
-  if (b == Qt::RightButton || b == Qt::NoButton) return;
+  if (b == Qt::RightButton) return;
+  if (itemDrag_) {
+    if (ItemMouseMove) ItemMouseMove(event->position().toPoint(), event->modifiers());
+    Invalidate();
+    return;
+  }
+  if (b == Qt::NoButton) return;
   if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) return;
   const QPoint p = event->position().toPoint();
   TPlotWorkingCopy& w = PlotWorkingCopy;
@@ -439,6 +593,16 @@ void TPlot3DView::MouseMove(QMouseEvent* event) {
   justPressed_ = false;
   Invalidate();
   if (Changed) Changed();
+}
+
+void TPlot3DView::MouseUp(QMouseEvent* event) {
+  justPressed_ = false;
+  if (itemDrag_) {
+    itemDrag_ = false;
+    if (ItemMouseUp) ItemMouseUp(event->position().toPoint(), event->modifiers());
+  }
+  if (viewer_ != nullptr) viewer_->setCursor(Qt::ArrowCursor);
+  Invalidate();  // the items drawn again over the frame
 }
 
 void TPlot3DView::AfterRender() {

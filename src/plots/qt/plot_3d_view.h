@@ -15,6 +15,8 @@ class QVBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QToolButton;
 class QSlider;
 
 namespace voq {
@@ -30,12 +32,18 @@ class TPlot3DView : public QWidget {
   // where no OpenGL context can be made (the message stands in its place).
   TGLSceneViewer* GLSceneViewer1() const { return viewer_; }
   QWidget* ViewerArea() const;
-  // The viewer at the frame's size; the size the whole view then needs.
-  QSize PlaceViewer(int width, int height);
+  // The viewer at the frame's size and the panel below it, fitted into
+  // room (the window's client area right of and below the frame's corner):
+  // a panel larger than the room scrolls inside its own scroll area, so
+  // every control stays reachable. The size the whole view then takes.
+  QSize PlaceViewer(int width, int height, QSize room);
   // Whether this process can make an OpenGL context at all.
   static bool OpenGLUsable();
+  // Whether the missing OpenGL was told as a message already: once a run.
+  static bool NoOpenGLTold;
   void Invalidate();
   QWidget* Panel3D() const { return panel_; }
+  QScrollArea* Panel3DScroll() const { return panelScroll_; }
   TPlotScene& Scene() { return scene_; }
   const TSurfacePanelState& PanelState() const { return state_; }
 
@@ -59,6 +67,22 @@ class TPlot3DView : public QWidget {
   // items drawn over the picture in AfterRender.
   std::function<void(QPoint)> DoubleClickAt;
   std::function<void(QPainter&)> DrawItems;
+  // The window's editing of text items and objects on the viewer (points
+  // in the viewer's coordinates): a press the window takes (an item or
+  // object under it, or an object tool running) starts a drag whose moves
+  // and release go to the window too, instead of orbiting.
+  std::function<bool(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)> ItemMouseDown;
+  std::function<void(QPoint, Qt::KeyboardModifiers)> ItemMouseMove;
+  std::function<void(QPoint, Qt::KeyboardModifiers)> ItemMouseUp;
+  bool DraggingItems() const { return itemDrag_; }
+  // The panel's tool group runs the window's own tools (those of the
+  // floating tool bar a 2-D plot has), and its help button the help.
+  std::function<void()> AddTextClick, AddLineClick, AddRectangleClick, AddEllipseClick, AlignClick;
+  std::function<void(int32_t context)> OpenHelp;
+  // The letter switch of the axes toggled; the surface rebuilt (handlers
+  // bound to no control).
+  void LegendCBClick();
+  void GridLinesCBClick();
   // Set while the plot is being copied: AfterRender writes nothing back.
   bool CopyingPlot = false;
   // A handler changed the view: the document is changed.
@@ -90,6 +114,18 @@ class TPlot3DView : public QWidget {
   QPushButton* TopBtn = nullptr;
   QPushButton* FrontBtn = nullptr;
   QPushButton* SideBtn = nullptr;
+  QToolButton* Text3DBtn = nullptr;
+  QToolButton* Line3DBtn = nullptr;
+  QToolButton* Box3DBtn = nullptr;
+  QToolButton* Circle3DBtn = nullptr;
+  QToolButton* Align3DBtn = nullptr;
+  QToolButton* HelpButton = nullptr;
+
+  // The right-click limit dialogs: the scale of the surface's sampling
+  // along x or y (axis 0, 1), and a grid plane's sampling range along the
+  // axis it moves on (0 x, 1 y, 2 z). Modal; OK applies and rebuilds.
+  void XScaleTBContextPopup(int axis);
+  void XGridPositionContextPopup(int axis);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -104,17 +140,21 @@ class TPlot3DView : public QWidget {
   void UpdateValueField(int axis);
   void MouseDown(QMouseEvent* event);
   void MouseMove(QMouseEvent* event);
+  void MouseUp(QMouseEvent* event);
   void AfterRender();
   bool LogAxis(int axis) const;
+  void RunLimitDialog(int kind, int axis);
 
   TPlotScene scene_;
   TGLSceneViewer* viewer_ = nullptr;
   QWidget* panel_ = nullptr;
+  QScrollArea* panelScroll_ = nullptr;
   QLabel* noViewer_ = nullptr;
   QVBoxLayout* layout_ = nullptr;
   TSurfacePanelState state_;
   bool syncing_ = false;
   bool justPressed_ = false;
+  bool itemDrag_ = false;
   int64_t lastDownMs_ = -1000000;
   QSize lastViewerSize_;
 };

@@ -6,11 +6,13 @@
 #include <QScrollBar>
 
 #include "platform/qt/qt_platform.h"
+#include "plots/plot_hit.h"
 #include "plots/plot_objects.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
+#include "plots/qt/plot_text_dlg.h"
 #include "results/qt_canvas.h"
 #include "tables/tables_state.h"
 #include "view3d/qt/scene_viewer.h"
@@ -28,7 +30,36 @@ void TPlotForm::Connect3DView() {
     const QPoint scroll = Scroll();
     FormDblClick(QPoint(p.x() + f.Left - scroll.x(), p.y() + f.Top - scroll.y()));
   };
-  v->DrawItems = [](QPainter& painter) {
+  const auto client = [this](QPoint p) {
+    const TSmallRect& f = PlotWorkingCopy.Axes.FrameRect;
+    const QPoint scroll = Scroll();
+    return QPoint(p.x() + f.Left - scroll.x(), p.y() + f.Top - scroll.y());
+  };
+  v->ItemMouseDown = [this, client](QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = client(p);
+    if (ToolMousePress(at, button)) return true;  // an object tool places its object
+    const TPlotRecord* record = PlotWorkingCopy.Record();
+    const QPoint doc = at + Scroll();
+    if (record == nullptr ||
+        (TextAtPoint(*record, doc.x(), doc.y()) < 0 && ObjectAtPoint(*record, doc.x(), doc.y()) < 0))
+      return false;
+    FormMouseDown(at, button, modifiers);
+    return true;
+  };
+  v->ItemMouseMove = [this, client](QPoint p, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = client(p);
+    if (!ToolMouseMove(at, (modifiers & Qt::ShiftModifier) != 0)) FormMouseMove(at, modifiers);
+  };
+  v->ItemMouseUp = [this, client](QPoint p, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = client(p);
+    if (!ToolMouseRelease(at, (modifiers & Qt::ShiftModifier) != 0)) FormMouseUp(at, modifiers);
+  };
+  v->AddTextClick = [this] { Text3DBtnClick(*this); };
+  v->AddLineClick = [this] { lineButtonClick(); };
+  v->AddRectangleClick = [this] { BoxButtonClick(); };
+  v->AddEllipseClick = [this] { CircleButtonClick(); };
+  v->AlignClick = [this] { AlignButtonClick(); };
+  v->DrawItems = [this](QPainter& painter) {
     TPlotWorkingCopy& w = PlotWorkingCopy;
     TPlotRecord* record = w.Record();
     if (record == nullptr || w.Axes.FirstCurve == nullptr) return;
@@ -39,6 +70,12 @@ void TPlotForm::Connect3DView() {
     DrawObjects(plot, record->Objects);
     TPlotTextContext context = CurrentPlotTextContext();
     DrawText(plot, context, record->TextItems);
+    // The rubber band of an object tool dragged over the viewer.
+    if (addingKind_ >= 0 && dragging_) {
+      const QPoint scroll = Scroll();
+      DrawRubberBand(canvas, pending_, {dragStart_.X + scroll.x(), dragStart_.Y + scroll.y()},
+                     {dragEnd_.X + scroll.x(), dragEnd_.Y + scroll.y()});
+    }
     painter.restore();
   };
 }
@@ -47,8 +84,9 @@ void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
   TPlot3DView* v = sceneViewer_;
   const int width = std::max(0, axes.FrameRect.Right - axes.FrameRect.Left);
   const int height = std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top);
-  const QRect place(QPoint(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y()),
-                    v->PlaceViewer(width, height));
+  const QPoint corner(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y());
+  const QSize room(view_->viewport()->width() - corner.x(), view_->viewport()->height() - corner.y());
+  const QRect place(corner, v->PlaceViewer(width, height, room));
   if (v->geometry() != place) v->setGeometry(place);
   // The scroll range reaches the panel under the viewer.
   QScrollBar* h = view_->horizontalScrollBar();

@@ -7,9 +7,15 @@
 // right click, and RenderToBitmap against the window's own frame.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QOpenGLWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +40,12 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
+#include "model/document_settings.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/scripted_platform.h"
+#include "plots/plot_objects.h"
+#include "plots/qt/scale_min_max_dlg.h"
 #include "view3d/qt/scene_viewer.h"
 
 namespace voq {
@@ -208,6 +220,185 @@ TEST_F(Plot3DViewTest, PanelControlsDriveTheScene) {
   EXPECT_EQ(v.XGridPosition->width() >= 110, true);
 }
 
+// The window at its first size is shorter than frame plus panel: the
+// panel's own scroll area must bring every control into the window's sight.
+// A window far too small still shows a strip of the panel with its bar.
+TEST_F(Plot3DViewTest, EveryPanelControlCanBeScrolledIntoTheWindow) {
+  // The frame where a new plot puts it, as the X-Y-Z set-up makes it.
+  TPlotRecord* p = MakeParaboloidPlot();
+  p->Axes.FrameRect.Left = Preferences.PlotLeft;
+  p->Axes.FrameRect.Top = Preferences.PlotTop;
+  p->Axes.FrameRect.Right = static_cast<int16_t>(Preferences.PlotLeft + Preferences.PlotWidth);
+  p->Axes.FrameRect.Bottom = static_cast<int16_t>(Preferences.PlotTop + Preferences.PlotHeight);
+  ShowPlot(1);
+  form_->SyncTabs();
+  form_->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->View3D()->isVisible(); }, 5000));
+  TPlot3DView& v = View();
+  QScrollArea* area = v.Panel3DScroll();
+  ASSERT_NE(area, nullptr);
+  QWidget* client = v.parentWidget();  // the plot view's viewport
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->isVisible() && area->height() > 0; }, 5000));
+  const QRect window = client->rect();
+  // The panel's area itself ends inside the window.
+  const QRect areaRect(area->mapTo(client, QPoint(0, 0)), area->size());
+  EXPECT_TRUE(window.contains(areaRect.bottomRight()))
+      << areaRect.right() << "," << areaRect.bottom() << " " << window.right() << "," << window.bottom() << " view "
+      << v.width() << " scroll " << area->horizontalScrollBar()->maximum();
+  int checked = 0;
+  for (QWidget* control : v.Panel3D()->findChildren<QWidget*>()) {
+    const bool isControl = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                           qobject_cast<QAbstractSlider*>(control) != nullptr ||
+                           qobject_cast<QLineEdit*>(control) != nullptr;
+    if (control->isHidden() || !isControl) continue;
+    // Scrolled as a person would with the bars: the control's far corner
+    // brought to the area's far corner (a line edit's own "visible" is
+    // its cursor only).
+    const QPoint at = control->mapTo(v.Panel3D(), QPoint(0, 0));
+    area->horizontalScrollBar()->setValue(at.x() + control->width() - area->viewport()->width());
+    area->verticalScrollBar()->setValue(at.y() + control->height() - area->viewport()->height());
+    QApplication::processEvents();
+    const QRect shown(control->mapTo(client, QPoint(0, 0)), control->size());
+    const QRect seen = shown.intersected(areaRect).intersected(window);
+    EXPECT_EQ(seen, shown) << control->objectName().toStdString() << " " << control->metaObject()->className()
+                           << " h " << area->horizontalScrollBar()->value() << "/"
+                           << area->horizontalScrollBar()->maximum() << " panel " << v.Panel3D()->width() << " at "
+                           << control->mapTo(v.Panel3D(), QPoint(0, 0)).x() << " area " << areaRect.left() << ".."
+                           << areaRect.right() << " vp " << area->viewport()->width();
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);  // the check boxes, track bars, fields and buttons
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  const QImage picture = form_->grab().toImage();
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("panel_scrolled.png"))));
+  // Shrunk to a sliver, the panel keeps a strip and its scroll bar.
+  form_->resize(300, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->height() >= 48 && area->height() < 150; }, 5000))
+      << area->height();
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+}
+
+// The missing OpenGL is said once as a real message box a person answers;
+// showing the surface again says nothing more.
+TEST_F(Plot3DViewTest, WithoutAContextTheMessageBoxComesOnce) {
+  TGLSceneViewer::ForceContextFailure = true;
+  TPlot3DView::NoOpenGLTold = false;
+  QtPlatform real;
+  ScopedPlatform scoped{real};
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  MakeParaboloidPlot();
+  MakeFlatPlot();
+  ShowForm();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, 5000));
+  EXPECT_EQ(text, "Need at least OpenGL version 1.1");
+  ScriptedPlatform scripted;
+  ScopedPlatform quiet{scripted};
+  form_->PlotTabControl()->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !View().isVisible(); }, 5000));
+  form_->PlotTabControl()->setCurrentIndex(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return View().isVisible(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_TRUE(scripted.alerts.empty());
+}
+
+// The right-click limit dialogs. The paraboloid's x runs -1..1 (hi - lo =
+// 2). Scale: typed -0.5 and 0.5 give the sampling bounds
+// (-0.5 + 1) * 2 / 2 - 1 = -0.5 and 0.5. Grid (x plane, sampled -1..1):
+// shown lo + 0 = -1 and hi + 0 = 1; a typed maximum 0 gives
+// (0 - 1) / 2 + 1 = 0.5. A field that is no number keeps the dialog open.
+TEST_F(Plot3DViewTest, RightClickLimitDialogsSetTheSampling) {
+  MakeParaboloidPlot();
+  ShowForm();
+  TPlot3DView& v = View();
+  TPlotScene& scene = v.Scene();
+  scene.HeightField1->XSamplingScale.SetMin(-1);
+  scene.HeightField1->XSamplingScale.SetMax(1);
+  QString caption, shownMin, shownMax;
+  bool keptOpen = false;
+  QString selected;
+  testing::ActOnNextDialog("ScaleMinMax", [&](QDialog* d) {
+    auto* dialog = static_cast<TScaleMinMax*>(d);
+    caption = dialog->windowTitle();
+    shownMin = dialog->MinEdit->text();
+    shownMax = dialog->MaxEdit->text();
+    EXPECT_TRUE(dialog->grab().toImage().save(QString::fromStdString(View3DOutputPath("scale_limits.png"))));
+    dialog->MinEdit->setText(QStringLiteral("-0.5"));
+    dialog->MaxEdit->setText(QStringLiteral("half"));
+    dialog->OKBtn->click();
+    keptOpen = dialog->isVisible();
+    selected = dialog->MaxEdit->selectedText();
+    dialog->MaxEdit->setText(QStringLiteral("0.5"));
+    dialog->OKBtn->click();
+  });
+  emit v.XScaleTB->customContextMenuRequested(QPoint(2, 2));
+  EXPECT_EQ(caption, QStringLiteral("Scale limits for x (X-axis)"));
+  EXPECT_EQ(shownMin, QStringLiteral("-1"));
+  EXPECT_EQ(shownMax, QStringLiteral("1"));
+  EXPECT_TRUE(keptOpen);
+  EXPECT_EQ(selected, QStringLiteral("half"));
+  EXPECT_FLOAT_EQ(scene.HeightField1->XSamplingScale.Min, -0.5f);
+  EXPECT_FLOAT_EQ(scene.HeightField1->XSamplingScale.Max, 0.5f);
+
+  scene.YZGrid->XSamplingScale.SetMin(-1);
+  scene.YZGrid->XSamplingScale.SetMax(1);
+  testing::ActOnNextDialog("ScaleMinMax", [&](QDialog* d) {
+    auto* dialog = static_cast<TScaleMinMax*>(d);
+    caption = dialog->windowTitle();
+    shownMin = dialog->MinEdit->text();
+    shownMax = dialog->MaxEdit->text();
+    dialog->MaxEdit->setText(QStringLiteral("0"));
+    dialog->OKBtn->click();
+  });
+  emit v.XGridPosition->customContextMenuRequested(QPoint(2, 2));
+  EXPECT_EQ(caption, QStringLiteral("Grid limits for x (X-axis)"));
+  EXPECT_EQ(shownMin, QStringLiteral("-1"));
+  EXPECT_EQ(shownMax, QStringLiteral("1"));
+  EXPECT_FLOAT_EQ(scene.YZGrid->XSamplingScale.Min, -1.0f);
+  EXPECT_FLOAT_EQ(scene.YZGrid->XSamplingScale.Max, 0.5f);
+
+  // Cancel changes nothing.
+  testing::ActOnNextDialog("ScaleMinMax", [&](QDialog* d) {
+    static_cast<TScaleMinMax*>(d)->MinEdit->setText(QStringLiteral("0.9"));
+    static_cast<TScaleMinMax*>(d)->CancelBtn->click();
+  });
+  emit v.YScaleTB->customContextMenuRequested(QPoint(2, 2));
+  EXPECT_FLOAT_EQ(scene.HeightField1->YSamplingScale.Min, -1.0f);
+}
+
+// The panel's tool group starts the window's own object tools; its help
+// button asks for the panel's help; the two unbound handlers.
+TEST_F(Plot3DViewTest, ToolGroupRunsTheWindowsTools) {
+  MakeParaboloidPlot();
+  ShowForm();
+  TPlot3DView& v = View();
+  struct Case {
+    QToolButton* button;
+    int kind;  // 0 line, 1 rectangle, 2 ellipse
+  } cases[] = {{v.Line3DBtn, 0}, {v.Box3DBtn, 1}, {v.Circle3DBtn, 2}};
+  for (const Case& t : cases) {
+    t.button->click();
+    EXPECT_EQ(form_->AddingKind(), t.kind) << t.button->objectName().toStdString();
+  }
+  int32_t context = 0;
+  v.OpenHelp = [&](int32_t c) { context = c; };
+  v.HelpButton->click();
+  EXPECT_EQ(context, 385);
+  // Align with nothing picked does nothing and opens nothing.
+  v.Align3DBtn->click();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  const bool letters = v.Scene().GLCamera1->ShowAxisLabels;
+  v.LegendCBClick();
+  EXPECT_EQ(v.Scene().GLCamera1->ShowAxisLabels, !letters);
+  v.LegendCBClick();
+  EXPECT_EQ(v.Scene().GLCamera1->ShowAxisLabels, letters);
+  const float step = v.Scene().HeightField1->XSamplingScale.Step;
+  v.GridLinesCBClick();
+  EXPECT_FLOAT_EQ(v.Scene().HeightField1->XSamplingScale.Step, step);  // x 0.95 then x 20/19
+}
+
 TEST_F(Plot3DViewTest, KeysZoomAndReadOutInTheCaption) {
   MakeParaboloidPlot();
   ShowForm();
@@ -335,6 +526,71 @@ TEST(Plot3DUnderX, LitParaboloidWithAxesAndGridPlanes) {
   ResetPlotsState();
 }
 
+// A press on an object drawn over the viewer drags the object (the window's
+// editing), not the camera; the release leaves the arrow cursor.
+TEST(Plot3DUnderX, ObjectsAreDraggedOnTheViewer) {
+  if (std::getenv("VOQ_XVFB_CHILD") == nullptr) GTEST_SKIP() << "runs in the Xvfb child of Plot3DXvfb";
+  testing::EnsureApplication();
+  ResetPlotsState();
+  View3DTabDialog dialog;
+  auto form = std::make_unique<TPlotForm>(dialog);
+  TPlotRecord* plot = MakeParaboloidPlot();
+  TGraphicObjectRecord* box = NewPlotObject(plot->Objects, 1);
+  box->ObjectRect = {100, 100, 160, 140};  // the viewer's (60, 60)..(120, 100)
+  ShowPlot(1);
+  form->SyncTabs();
+  form->Show();
+  form->resize(560, 560);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TPlot3DView& v = *form->View3D();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v.GLSceneViewer1() != nullptr && v.GLSceneViewer1()->isVisible(); }, 10000));
+  TGLSceneViewer& viewer = *v.GLSceneViewer1();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.FrameCount() >= 1; }, 20000));
+  const TVector camera = v.Scene().GLCamera1->Position.Coords;
+  QTest::mousePress(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(80, 80));
+  EXPECT_TRUE(v.DraggingItems());
+  for (int x : {90, 100, 110}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 90), viewer.mapToGlobal(QPointF(x, 90)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &move);
+  }
+  QTest::mouseRelease(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(110, 90));
+  EXPECT_FALSE(v.DraggingItems());
+  EXPECT_EQ(v.Scene().GLCamera1->Position.Coords, camera);
+  const TGraphicObjectRecord& moved = *PlotWorkingCopy.Record()->Objects.front();
+  EXPECT_EQ(moved.ObjectRect.Left, 130);
+  EXPECT_EQ(moved.ObjectRect.Top, 110);
+  EXPECT_EQ(viewer.cursor().shape(), Qt::ArrowCursor);
+  // The picture with the items drawn over it: the rectangle's left edge at
+  // its new place, viewer x = 130 - 40 = 90.
+  const QImage picture = v.RenderToBitmap().convertToFormat(QImage::Format_RGB888);
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("object_dragged_xvfb.png"))));
+  int dark = 0;
+  for (int y = 75; y <= 105; ++y) dark += QColor(picture.pixel(90, y)).value() < 96;
+  EXPECT_GE(dark, 20);
+  // The panel's Add rectangle tool places its object by a drag on the
+  // viewer: viewer (200, 200)..(240, 230) is the plot's (240, 240)..(280, 270).
+  const size_t before = PlotWorkingCopy.Record()->Objects.size();
+  v.Box3DBtn->click();
+  ASSERT_EQ(form->AddingKind(), 1);
+  // Not a second press within the double-click time (that one edits).
+  QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  QTest::mousePress(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(240, 230), viewer.mapToGlobal(QPointF(240, 230)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&viewer, &drag);
+  QTest::mouseRelease(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(240, 230));
+  ASSERT_EQ(PlotWorkingCopy.Record()->Objects.size(), before + 1);
+  const TSmallRect& placed = PlotWorkingCopy.Record()->Objects.back()->ObjectRect;
+  EXPECT_EQ(placed.Left, 240);
+  EXPECT_EQ(placed.Top, 240);
+  EXPECT_EQ(placed.Right, 280);
+  EXPECT_EQ(placed.Bottom, 270);
+  EXPECT_EQ(v.Scene().GLCamera1->Position.Coords, camera);
+  form.reset();
+  ResetPlotsState();
+}
+
 // Starts Xvfb on a display of its own and runs the test above in a child
 // of this binary on the xcb platform with Mesa's software renderer.
 TEST(Plot3DXvfb, SurfaceRendersUnderMesaSoftware) {
@@ -371,7 +627,10 @@ TEST(Plot3DXvfb, SurfaceRendersUnderMesaSoftware) {
   if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
   ASSERT_TRUE(finished) << output.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  // Every case of the child ran and passed (none skipped there).
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
 }
 
 }  // namespace
