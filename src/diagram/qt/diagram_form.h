@@ -128,6 +128,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // Help button and placed buttons of this window's number).
   void SyncButtons();
   TDiagramButtons* Buttons() const { return buttons_.get(); }
+  // The "Link Button Properties" dialog over placed button index: OK
+  // takes its fields (widened to the caption), Delete removes the button.
+  void EditLinkButton(size_t index);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,10 +1,13 @@
 // The Diagram window makes its buttons from the diagram's records: the
 // main window shows its Calculate, Help and placed buttons (kept as a
 // PNG), a child window's buttons stay out of it, and a placed button
-// dragged in edit mode writes its place back.
+// dragged in edit mode writes its place back; a right click on a link
+// button in edit mode opens its dialog, whose OK and Delete reach the
+// record.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -12,6 +15,7 @@
 #include "diagram/button_editing.h"
 #include "diagram/hot_areas.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "tables/tables_state.h"
 
@@ -84,6 +88,49 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
   form.ResetWindow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return buttons->Placed.empty(); }, 5000));
   EXPECT_FALSE(buttons->CalcButton->isVisible());
+}
+
+TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
+  testing::EnsureApplication();
+  TDiagramForm form(nullptr, false);
+  form.resize(400, 200);
+  TPlotButtonRecord link = NewLinkButton(0, kModelFileLink, "pump.voq", 2, "Pump", DiagramButtonTextWidth());
+  const int32_t firstWidth = link.Bounds.Width;
+  MainDiagram.ButtonList = {link};
+  form.Edit.EditMode = true;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_EQ(form.Buttons()->Placed.size(), 1u);
+
+  // OK with a longer caption: the record takes it and the button widens
+  // to it; kind, target and glyph stay.
+  DocumentUnchanged = true;
+  std::string shownCaption;
+  testing::ActOnNextDialog("TDiagLinkButtonDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TDiagLinkButtonDlg*>(d);
+    shownCaption = dialog->Edit1->text().toStdString();
+    dialog->Edit1->setText(QStringLiteral("Pump model with its data sheet"));
+    dialog->OKBtn->click();
+  });
+  QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
+  EXPECT_EQ(shownCaption, "Pump") << "an existing link shows its own caption, not \"Link\"";
+  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
+  const TPlotButtonRecord& edited = MainDiagram.ButtonList[0];
+  EXPECT_EQ(edited.Caption, "Pump model with its data sheet");
+  EXPECT_EQ(edited.LinkKind, kModelFileLink);
+  EXPECT_EQ(edited.LinkTarget, "pump.voq");
+  EXPECT_EQ(edited.ImageIndex, 2);
+  EXPECT_GT(edited.Bounds.Width, firstWidth);
+  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Buttons()->Placed.size() == 1u; }, 5000));
+  EXPECT_EQ(form.Buttons()->Placed[0]->text().toStdString(), "Pump model with its data sheet");
+
+  // Delete removes the button and its widget.
+  testing::ActOnNextDialog("TDiagLinkButtonDlg",
+                           [](QDialog* d) { static_cast<TDiagLinkButtonDlg*>(d)->DeleteBtn->click(); });
+  QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
+  EXPECT_TRUE(MainDiagram.ButtonList.empty());
+  EXPECT_TRUE(form.Buttons()->Placed.empty());
 }
 
 }  // namespace
