@@ -2,17 +2,114 @@
 // The main window shows the Calculate, Save and Load buttons; every window
 // shows its own Help button and the placed buttons carrying its number. A
 // placed button dragged in edit mode writes its new place back to its
-// record; a right click on a link button in edit mode opens its dialog.
+// record; a right click on a link button in edit mode opens its dialog, on
+// the Save and Load buttons their caption boxes, on the Help button its
+// dialog.
+#include <QEvent>
+#include <algorithm>
+#include <QInputDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
 #include "diagram/button_dialogs.h"
+#include "diagram/qt/button_dialogs.h"
 #include "diagram/button_editing.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
+#include "platform/qt/qt_platform.h"
 #include "tables/tables_state.h"
 
 namespace voq {
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+// A right click on a fixed button in edit mode (never in a distributable
+// program) goes to the form; the button itself does not see it.
+class TFixedButtonRightClick : public QObject {
+ public:
+  TFixedButtonRightClick(QObject* parent, std::function<bool()> editMode, std::function<void(QObject*)> act)
+      : QObject(parent), editMode_(std::move(editMode)), act_(std::move(act)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+    if (DistributableMode || !editMode_()) return false;
+    act_(watched);
+    return true;
+  }
+
+ private:
+  std::function<bool()> editMode_;
+  std::function<void(QObject*)> act_;
+};
+
+// An input box over the form: false when cancelled.
+bool AskCaption(QWidget* parent, int32_t titleMessage, std::string& caption) {
+  QInputDialog box(parent);
+  box.setObjectName(QStringLiteral("ButtonCaptionBox"));
+  box.setWindowTitle(ToQt(GetMessageText(titleMessage)));
+  box.setLabelText(ToQt(GetMessageText(kMsgCaptionLabel)));
+  box.setTextValue(ToQt(caption));
+  if (box.exec() != QDialog::Accepted) return false;
+  caption = FromQt(box.textValue());
+  return true;
+}
+
+}  // namespace
+
+void TDiagramForm::EditFixedButton(QObject* button) {
+  TDiagramButtons& b = *buttons_;
+  const ButtonTextWidth width = DiagramButtonTextWidth();
+  if (button == b.SaveButton || button == b.LoadButton) {
+    const bool save = button == b.SaveButton;
+    TInputsButtonRecord& r = save ? MainDiagram.SaveButton : MainDiagram.LoadButton;
+    std::string caption = r.Caption;
+    if (!AskCaption(this, save ? kMsgSaveInputsCaption : kMsgLoadInputsCaption, caption)) return;
+    if (save) {
+      ApplySaveCaption(r, caption, width);
+    } else {
+      ApplyLoadCaption(r, caption, width);
+    }
+    DocumentUnchanged = false;
+  } else if (button == b.HelpButton) {
+    THelpButtonRecord* r = nullptr;
+    for (THelpButtonRecord& help : MainDiagram.HelpButtons)
+      if (help.WindowNumber == Model.WindowNumber) r = &help;
+    if (r == nullptr) return;
+    const int32_t before = r->Bounds.Width;
+    THelpDialogFields fields;
+    fields.Caption = r->Caption;
+    fields.HelpFileName = r->HelpFileName;
+    fields.ShowBitmap = r->HasGlyph;
+    THelpButtonInfoDlg dialog(fields, this);
+    if (dialog.Run()) {
+      r->Caption = dialog.Fields.Caption;
+      std::string file = dialog.Fields.HelpFileName;
+      const size_t first = file.find_first_not_of(" \t");
+      file = first == std::string::npos ? std::string() : file.substr(first, file.find_last_not_of(" \t") - first + 1);
+      // Without a file the button goes; the old file name stays with it.
+      if (file.empty()) {
+        r->Visible = false;
+      } else {
+        r->HelpFileName = file;
+      }
+      r->HasGlyph = dialog.Fields.ShowBitmap;
+      DocumentUnchanged = false;
+    }
+    // The caption's width, never narrower than the button was.
+    r->Bounds.Width = std::max(before, DiagramButtonCaptionWidth(r->Caption, !r->HasGlyph));
+  } else {
+    return;
+  }
+  SyncButtons();
+}
 
 void TDiagramForm::EditLinkButton(size_t index) {
   if (index >= MainDiagram.ButtonList.size() || MainDiagram.ButtonList[index].ButtonKind != kLinkButton) return;
@@ -44,7 +141,13 @@ void TDiagramForm::EditLinkButton(size_t index) {
 }
 
 void TDiagramForm::SyncButtons() {
-  if (buttons_ == nullptr) buttons_ = std::make_unique<TDiagramButtons>(view_);
+  if (buttons_ == nullptr) {
+    buttons_ = std::make_unique<TDiagramButtons>(view_);
+    auto* filter = new TFixedButtonRightClick(
+        this, [this] { return Edit.EditMode; }, [this](QObject* b) { EditFixedButton(b); });
+    for (QPushButton* b : {buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
+      b->installEventFilter(filter);
+  }
   TDiagramButtons& b = *buttons_;
   const int32_t w = Model.WindowNumber;
   if (w == 0) {

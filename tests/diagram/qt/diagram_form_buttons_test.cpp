@@ -3,10 +3,11 @@
 // PNG), a child window's buttons stay out of it, and a placed button
 // dragged in edit mode writes its place back; a right click on a link
 // button in edit mode opens its dialog, whose OK and Delete reach the
-// record.
+// record; the Save, Load and Help buttons' right clicks.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "../../shell/qt_app.h"
 #include "diagram/button_editing.h"
 #include "diagram/hot_areas.h"
+#include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
@@ -131,6 +133,94 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
   QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
   EXPECT_TRUE(MainDiagram.ButtonList.empty());
   EXPECT_TRUE(form.Buttons()->Placed.empty());
+}
+
+TEST(DiagramFormButtons, SaveAndLoadCaptionBoxes) {
+  testing::EnsureApplication();
+  struct Case {
+    bool save;
+    const char* answer;
+    const char* title;  // the box's caption
+    const char* caption;
+    bool visible;
+  };
+  const Case cases[] = {
+      {true, "Store inputs", "Save Inputs Button Caption", "Store inputs", true},
+      {true, "", "Save Inputs Button Caption", "Save", false},  // an empty Save caption hides the button
+      {false, "Read inputs", "Load Inputs Button Caption", "Read inputs", true},
+      {false, "", "Load Inputs Button Caption", "", true},  // the Load button stays, without caption
+  };
+  for (const Case& c : cases) {
+    TDiagramForm form(nullptr, false);
+    MainDiagram.SaveButton.Visible = true;
+    MainDiagram.LoadButton.Visible = true;
+    form.Edit.EditMode = true;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    DocumentUnchanged = true;
+    std::string title, label;
+    testing::ActOnNextDialog("ButtonCaptionBox", [&](QDialog* d) {
+      auto* box = static_cast<QInputDialog*>(d);
+      title = box->windowTitle().toStdString();
+      label = box->labelText().toStdString();
+      if (c.save && *c.answer != 0) {
+        // The box as the user meets it, with the current caption.
+        box->adjustSize();
+        EXPECT_EQ(box->textValue().toStdString(), "Save");
+        testing::SaveTestPicture(box->grab().toImage(), "save_caption_box.png");
+      }
+      box->setTextValue(QString::fromUtf8(c.answer));
+      box->accept();
+    });
+    QPushButton* button = c.save ? form.Buttons()->SaveButton : form.Buttons()->LoadButton;
+    QTest::mouseClick(button, Qt::RightButton);
+    const TInputsButtonRecord& r = c.save ? MainDiagram.SaveButton : MainDiagram.LoadButton;
+    EXPECT_EQ(title, c.title) << c.answer;
+    EXPECT_EQ(label, "Caption:");
+    EXPECT_EQ(r.Caption, c.caption) << c.answer;
+    EXPECT_EQ(r.Visible, c.visible) << c.answer;
+    EXPECT_EQ(button->isVisible(), c.visible) << c.answer;
+    EXPECT_FALSE(DocumentUnchanged);
+    if (c.visible && *c.answer != 0) {
+      EXPECT_GE(r.Bounds.Width, DiagramButtonCaptionWidth(c.answer, true)) << "widened to the caption";
+    }
+  }
+  // Outside edit mode a right click asks nothing.
+  TDiagramForm form(nullptr, false);
+  MainDiagram.SaveButton.Visible = true;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::mouseClick(form.Buttons()->SaveButton, Qt::RightButton);
+  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
+}
+
+TEST(DiagramFormButtons, TheHelpButtonsDialogTakesATrimmedFileOrHidesTheButton) {
+  testing::EnsureApplication();
+  TDiagramForm form(nullptr, false);
+  MainDiagram.HelpButtons[0].Visible = true;
+  form.Edit.EditMode = true;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  testing::ActOnNextDialog("THelpButtonInfoDlg", [](QDialog* d) {
+    auto* dialog = static_cast<THelpButtonInfoDlg*>(d);
+    dialog->Edit1->setText(QStringLiteral("Instructions"));
+    dialog->Edit2->setText(QStringLiteral("  guide.html  "));
+    dialog->OKBtn->click();
+  });
+  QTest::mouseClick(form.Buttons()->HelpButton, Qt::RightButton);
+  const THelpButtonRecord& help = MainDiagram.HelpButtons[0];
+  EXPECT_EQ(help.Caption, "Instructions");
+  EXPECT_EQ(help.HelpFileName, "guide.html");
+  EXPECT_TRUE(help.Visible);
+  EXPECT_EQ(help.Bounds.Width, std::max(75, DiagramButtonCaptionWidth("Instructions", false)));
+
+  // Delete empties the fields: the button goes, its file name stays.
+  testing::ActOnNextDialog("THelpButtonInfoDlg",
+                           [](QDialog* d) { static_cast<THelpButtonInfoDlg*>(d)->DeleteBtn->click(); });
+  QTest::mouseClick(form.Buttons()->HelpButton, Qt::RightButton);
+  EXPECT_FALSE(MainDiagram.HelpButtons[0].Visible);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
+  EXPECT_FALSE(form.Buttons()->HelpButton->isVisible());
 }
 
 }  // namespace
