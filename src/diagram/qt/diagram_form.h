@@ -131,7 +131,8 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // The "Link Button Properties" dialog over placed button index: OK
   // takes its fields (widened to the caption), Delete removes the button.
   void EditLinkButton(size_t index);
-  // A right click in edit mode on the Save or Load button (an input box:
+  // A right click in edit mode on the Calculate button ("Calculate Button
+  // Characteristics": Delete hides it), the Save or Load button (an input box:
   // an empty Save caption hides the button, an empty Load caption keeps
   // it) or the Help button ("Help Button Information": without a file the
   // button is hidden).

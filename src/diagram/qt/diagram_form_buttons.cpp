@@ -3,8 +3,8 @@
 // shows its own Help button and the placed buttons carrying its number. A
 // placed button dragged in edit mode writes its new place back to its
 // record; a right click on a link button in edit mode opens its dialog, on
-// the Save and Load buttons their caption boxes, on the Help button its
-// dialog.
+// the Calculate button its dialog, on the Save and Load buttons their
+// caption boxes, on the Help button its dialog.
 #include <QEvent>
 #include <algorithm>
 #include <QInputDialog>
@@ -21,6 +21,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "platform/qt/qt_platform.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -78,6 +79,32 @@ void TDiagramForm::EditFixedButton(QObject* button) {
       ApplyLoadCaption(r, caption, width);
     }
     DocumentUnchanged = false;
+  } else if (button == b.CalcButton) {
+    TCalcButtonRecord& r = MainDiagram.CalcButton;
+    TCalcDialogChoice fields;
+    fields.Caption = r.Caption;
+    fields.Action = r.Action;
+    fields.TableIndex = r.CalcTableIndex;
+    fields.ShowBitmap = r.HasGlyph;
+    fields.SkipConfirmations = r.CalcSkipConfirmations;
+    std::vector<std::string> tabs;
+    int32_t shownTab = 0;
+    if (const TTableForm* table = TableForms[size_t(kParametricTableKind)].get()) {
+      tabs = table->TabCaptions;
+      shownTab = std::max(0, table->TabIndex);
+    }
+    TCalcButtonDlg dialog(fields, tabs, shownTab, this);
+    switch (dialog.Run()) {
+      case TCalcButtonDlg::Cancelled:
+        return;
+      case TCalcButtonDlg::Deleted:
+        r.Visible = false;
+        break;
+      case TCalcButtonDlg::Confirmed:
+        ApplyCalcButtonDialog(r, dialog.Fields, width);
+        DocumentUnchanged = false;
+        break;
+    }
   } else if (button == b.HelpButton) {
     THelpButtonRecord* r = nullptr;
     for (THelpButtonRecord& help : MainDiagram.HelpButtons)
@@ -145,7 +172,7 @@ void TDiagramForm::SyncButtons() {
     buttons_ = std::make_unique<TDiagramButtons>(view_);
     auto* filter = new TFixedButtonRightClick(
         this, [this] { return Edit.EditMode; }, [this](QObject* b) { EditFixedButton(b); });
-    for (QPushButton* b : {buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
+    for (QPushButton* b : {buttons_->CalcButton, buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
       b->installEventFilter(filter);
   }
   TDiagramButtons& b = *buttons_;

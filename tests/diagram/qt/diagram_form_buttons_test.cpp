@@ -6,10 +6,12 @@
 // record; the Save, Load and Help buttons' right clicks.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "../../shell/qt_app.h"
@@ -221,6 +223,36 @@ TEST(DiagramFormButtons, TheHelpButtonsDialogTakesATrimmedFileOrHidesTheButton) 
   EXPECT_FALSE(MainDiagram.HelpButtons[0].Visible);
   EXPECT_EQ(MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
   EXPECT_FALSE(form.Buttons()->HelpButton->isVisible());
+}
+
+TEST(DiagramFormButtons, ConfirmingTheCalculateDialogWithAnEmptyCaptionGivesTheGlyph) {
+  testing::EnsureApplication();
+  TDiagramForm form(nullptr, false);
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.CalcButton.HasGlyph = false;
+  form.Edit.EditMode = true;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  DocumentUnchanged = true;
+  testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) {
+    auto* dialog = static_cast<TCalcButtonDlg*>(d);
+    dialog->Edit1->setText(QString());
+    dialog->ShowBitmapB->setChecked(false);
+    dialog->ActionRB[2]->click();  // Min/Max
+    dialog->OKBtn->click();
+  });
+  QTest::mouseClick(form.Buttons()->CalcButton, Qt::RightButton);
+  EXPECT_EQ(MainDiagram.CalcButton.Caption, "");
+  EXPECT_TRUE(MainDiagram.CalcButton.HasGlyph) << "a button with neither caption nor glyph would be blank";
+  EXPECT_EQ(MainDiagram.CalcButton.Action, 2);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(form.Buttons()->CalcButton->icon().isNull());
+
+  // Its Delete hides the button.
+  testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) { static_cast<TCalcButtonDlg*>(d)->DeleteBtn->click(); });
+  QTest::mouseClick(form.Buttons()->CalcButton, Qt::RightButton);
+  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
+  EXPECT_FALSE(form.Buttons()->CalcButton->isVisible());
 }
 
 }  // namespace
