@@ -137,6 +137,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // it) or the Help button ("Help Button Information": without a file the
   // button is hidden).
   void EditFixedButton(QObject* button);
+  // The Help button's click outside edit mode: its file shown, or message
+  // 374 when it is found nowhere.
+  void HelpButtonClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

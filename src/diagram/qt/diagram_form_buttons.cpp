@@ -17,6 +17,7 @@
 #include "diagram/button_dialogs.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/button_editing.h"
+#include "diagram/help_button_action.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
@@ -167,6 +168,21 @@ void TDiagramForm::EditLinkButton(size_t index) {
   SyncButtons();
 }
 
+void TDiagramForm::HelpButtonClick() {
+  if (Edit.EditMode) return;
+  const THelpButtonRecord* r = nullptr;
+  for (const THelpButtonRecord& help : MainDiagram.HelpButtons)
+    if (help.WindowNumber == Model.WindowNumber) r = &help;
+  if (r == nullptr) return;
+  const std::string folder =
+      DistributableMode ? ProgramDirectory : (DiagramDocumentFolder ? DiagramDocumentFolder() : std::string());
+  const std::string subject = FromQt(windowTitle());
+  HelpButtonAction(r->HelpFileName, folder, [&subject](const std::string& path) {
+    if (DiagramShowHelpFile) DiagramShowHelpFile(path, subject);
+  });
+  Repaint();
+}
+
 void TDiagramForm::SyncButtons() {
   if (buttons_ == nullptr) {
     buttons_ = std::make_unique<TDiagramButtons>(view_);
@@ -174,6 +190,7 @@ void TDiagramForm::SyncButtons() {
         this, [this] { return Edit.EditMode; }, [this](QObject* b) { EditFixedButton(b); });
     for (QPushButton* b : {buttons_->CalcButton, buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
       b->installEventFilter(filter);
+    connect(buttons_->HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
   }
   TDiagramButtons& b = *buttons_;
   const int32_t w = Model.WindowNumber;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,13 +15,20 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "../../shell/qt_app.h"
 #include "diagram/button_editing.h"
+#include "diagram/help_button_action.h"
 #include "diagram/hot_areas.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -253,6 +261,43 @@ TEST(DiagramFormButtons, ConfirmingTheCalculateDialogWithAnEmptyCaptionGivesTheG
   QTest::mouseClick(form.Buttons()->CalcButton, Qt::RightButton);
   EXPECT_FALSE(MainDiagram.CalcButton.Visible);
   EXPECT_FALSE(form.Buttons()->CalcButton->isVisible());
+}
+
+TEST(DiagramFormButtons, TheHelpButtonsClickShowsItsFileOrTheRealMessage374) {
+  testing::EnsureApplication();
+  QtPlatform platform;
+  ScopedPlatform scoped{platform};
+  const std::string dir = testing::MakeTempFolder("voq_help_click");
+  { std::ofstream(dir + "/guide.html") << "<p>guide</p>"; }
+  std::vector<std::string> shown;
+  DiagramShowHelpFile = [&shown](const std::string& path, const std::string& subject) {
+    shown.push_back(path + " | " + subject);
+  };
+  DiagramDocumentFolder = [dir] { return dir; };
+  TDiagramForm form(nullptr, false);
+  MainDiagram.HelpButtons[0].Visible = true;
+  MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::mouseClick(form.Buttons()->HelpButton, Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], dir + "/guide.html | Diagram Window") << "found in the document's folder";
+
+  // A file found nowhere: the error box a person meets, nothing shown.
+  MainDiagram.HelpButtons[0].HelpFileName = "missing-guide.html";
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  QTest::mouseClick(form.Buttons()->HelpButton, Qt::LeftButton);
+  EXPECT_EQ(text, "File missing-guide.html was not found.");
+  EXPECT_EQ(shown.size(), 1u);
+
+  // In edit mode the click is the editor's, not the help's.
+  MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
+  form.Edit.EditMode = true;
+  form.Buttons()->HelpButton->click();
+  EXPECT_EQ(shown.size(), 1u);
+  DiagramShowHelpFile = nullptr;
+  DiagramDocumentFolder = nullptr;
 }
 
 }  // namespace
