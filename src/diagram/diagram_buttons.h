@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "diagram/diagram_model.h"
 
 namespace voq {
+
+// A document entry kept as it was read (its 75-byte head, the text and, for
+// a hot-area picture, the picture block after it), for the hot areas' child
+// window entries that have no record of their own.
+using TDiagramKeptEntry = std::vector<uint8_t>;
 
 // Kinds of the document entries that carry buttons.
 inline constexpr uint8_t kCalcButtonEntry = 3;

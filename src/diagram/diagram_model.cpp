@@ -31,12 +31,6 @@ int32_t GetInt32(const uint8_t* p) {
   return static_cast<int32_t>(u);
 }
 
-void SetInt16(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u & 0xFF);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-
 struct TStream {
   const uint8_t* data;
   size_t size;
@@ -153,26 +147,6 @@ void ClearItemPointers() {
   MainDiagram.FirstSelectedItem = nullptr;
 }
 
-void AppendButtonEntry(std::vector<TDiagramKeptEntry>& out, uint8_t kind, int32_t left, int32_t top,
-                       const std::string& text) {
-  TDiagramKeptEntry e(kDiagramEntryHeadSize, 0);
-  e[0] = kind;
-  if (kind == 3) {
-    SetInt16(e.data() + 27, 15);  // the main tool bar's left and top, hidden
-    SetInt16(e.data() + 29, 15);
-  }
-  // Buttons are 75 by 25 pixels.
-  SetInt16(e.data() + 19, left);
-  SetInt16(e.data() + 21, top);
-  SetInt16(e.data() + 23, left + 75);
-  SetInt16(e.data() + 25, top + 25);
-  e[67] = 1;  // hidden
-  SetInt16(e.data() + 73, int32_t(text.size()));
-  e.push_back(uint8_t(text.size()));
-  e.insert(e.end(), text.begin(), text.end());
-  out.push_back(std::move(e));
-}
-
 void CollectVariables(const std::vector<std::unique_ptr<TDiagramItemRecord>>& items, std::vector<int32_t>& out) {
   for (const auto& item : items)
     if (item->Kind == kDiagramInputItem || item->Kind == kDiagramOutputItem) out.push_back(item->VarIndex);
@@ -188,14 +162,12 @@ void CollectGroupVariables(const std::vector<TGraphicObjectRecord>& objects, std
 
 }  // namespace
 
-std::vector<TDiagramKeptEntry> ResetDiagramFixedButtons() {
-  std::vector<TDiagramKeptEntry> out;
-  AppendButtonEntry(out, 3, 140, 80, "Calculate");
-  AppendButtonEntry(out, 5, 60, 120, "Save");
-  AppendButtonEntry(out, 8, 140, 120, "Load");
-  // Caption, the separator 01h and the window's help reference (none).
-  AppendButtonEntry(out, 6, 60, 80, std::string("Help") + char(1));
-  return out;
+void ResetDiagramFixedButtons(TDiagramContent& diagram) {
+  // Buttons are 75 by 25 pixels; the main tool bar sits at (15, 15).
+  diagram.CalcButton = TCalcButtonRecord{};
+  diagram.SaveButton = TInputsButtonRecord{"Save", {60, 120, 75, kButtonHeight}, false};
+  diagram.LoadButton = TInputsButtonRecord{"Load", {140, 120, 75, kButtonHeight}, false};
+  diagram.HelpButtons.assign(1, THelpButtonRecord{});
 }
 
 TDiagramWindowModel DiagramFormCreate(bool child) {
@@ -346,10 +318,7 @@ void DisposeDiagramDocument() {
   DisposeObjects(MainDiagram.BackupObjectList);
   DisposeHotAreas();
   DisposeButtons();
-  std::vector<TDiagramKeptEntry> fixed = ResetDiagramFixedButtons();
-  MainDiagram.HelpButtons.assign(1, fixed.back());
-  fixed.pop_back();
-  MainDiagram.FixedButtons = std::move(fixed);
+  ResetDiagramFixedButtons(MainDiagram);
   MainDiagram.PictureOriginX = 0;
   MainDiagram.PictureOriginY = 0;
   MainDiagram.PictureExtentX = 0;

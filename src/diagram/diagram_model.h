@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram_buttons.h"
 #include "diagram/diagram_items.h"
 #include "diagram/hot_area_record.h"
 #include "plots/plot_records.h"
@@ -29,11 +30,6 @@ struct TDiagramPicture {
   std::vector<uint8_t> Bits;
 };
 
-// A document entry kept as it was read (its 75-byte head, the text and, for
-// a hot-area picture, the picture block after it), for the buttons and hot
-// areas whose windows and controls are not built yet.
-using TDiagramKeptEntry = std::vector<uint8_t>;
-
 struct TDiagramContent {
   std::vector<TGraphicObjectRecord> ObjectList;
   std::vector<TGraphicObjectRecord> BackupObjectList;  // no undo copy is kept: stays empty
@@ -42,12 +38,15 @@ struct TDiagramContent {
   // The hot areas; hot area i (from 0) opens window i + 1. Each keeps its
   // child window's navigation, picture and Calculate entries as read.
   std::vector<THotAreaRecord> HotAreaList;
-  // Plot, link and print buttons (kinds 4, 7, 9).
-  std::vector<TDiagramKeptEntry> ButtonList;
-  // The main window's Calculate, Save and Load buttons, and the Help entries
-  // of the main window and every hot area.
-  std::vector<TDiagramKeptEntry> FixedButtons;
-  std::vector<TDiagramKeptEntry> HelpButtons;
+  // Placed show-plot, link and print buttons of every window.
+  std::vector<TPlotButtonRecord> ButtonList;
+  // The main window's Calculate, Save and Load buttons (a child window's
+  // Calculate button stays with its hot area), and the Help button of the
+  // main window and of every hot area's window.
+  TCalcButtonRecord CalcButton;
+  TInputsButtonRecord SaveButton;
+  TInputsButtonRecord LoadButton;
+  std::vector<THelpButtonRecord> HelpButtons;
   std::unique_ptr<TDiagramPicture> BackgroundPicture;
   std::unique_ptr<TDiagramPicture> BackupPicture;
   int16_t PictureOriginX = 0;
@@ -138,8 +137,8 @@ void ResetDiagramState();
 // document reset.
 void InstallDiagram();
 
-// The four fixed buttons of a reset diagram: Calculate, Save, Load and
-// Help as their document entries (hidden, at their default places).
-std::vector<TDiagramKeptEntry> ResetDiagramFixedButtons();
+// The fixed buttons of a reset diagram: the main window's Calculate, Save,
+// Load and Help buttons, hidden, at their default places.
+void ResetDiagramFixedButtons(TDiagramContent& diagram);
 
 }  // namespace voq

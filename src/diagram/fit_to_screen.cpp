@@ -63,6 +63,16 @@ void ScaleButtonRect(TDiagramKeptEntry& e, size_t pos, const TScale& k) {
   Set16(e, pos + 6, newTop + k.Size(height));
 }
 
+void ScaleBounds(TButtonBounds& b, const TScale& k) {
+  const int32_t newLeft = k.X(b.Left);
+  const int32_t newTop = k.Y(b.Top);
+  // Stored as 16-bit corners: keep the corners in range.
+  b.Width = Clamp16(newLeft + k.Size(b.Width)) - Clamp16(newLeft);
+  b.Height = Clamp16(newTop + k.Size(b.Height)) - Clamp16(newTop);
+  b.Left = Clamp16(newLeft);
+  b.Top = Clamp16(newTop);
+}
+
 bool Visible(const TDiagramKeptEntry& e) { return e.size() > kHidden && e[kHidden] == 0; }
 
 }  // namespace
@@ -121,8 +131,9 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
     // The window's fixed buttons when visible: Calculate and, in the main
     // window, Save and Load; the Help button of the window.
     if (w == 0) {
-      for (TDiagramKeptEntry& e : MainDiagram.FixedButtons)
-        if (Visible(e)) ScaleButtonRect(e, kRect, k);
+      if (MainDiagram.CalcButton.Visible) ScaleBounds(MainDiagram.CalcButton.Bounds, k);
+      if (MainDiagram.SaveButton.Visible) ScaleBounds(MainDiagram.SaveButton.Bounds, k);
+      if (MainDiagram.LoadButton.Visible) ScaleBounds(MainDiagram.LoadButton.Bounds, k);
     } else if (owner != nullptr) {
       for (TDiagramKeptEntry& e : owner->Stored) {
         const int32_t marker = Get16(e, kMarker);
@@ -137,11 +148,10 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
         }
       }
     }
-    for (TDiagramKeptEntry& e : MainDiagram.HelpButtons)
-      if (Get16(e, kMarker) == w && Visible(e)) ScaleButtonRect(e, kRect, k);
-    // Placed buttons carry their window at +3.
-    for (TDiagramKeptEntry& e : MainDiagram.ButtonList)
-      if (Get16(e, 3) == w) ScaleButtonRect(e, kRect, k);
+    for (THelpButtonRecord& b : MainDiagram.HelpButtons)
+      if (b.WindowNumber == w && b.Visible) ScaleBounds(b.Bounds, k);
+    for (TPlotButtonRecord& b : MainDiagram.ButtonList)
+      if (b.WindowNumber == w) ScaleBounds(b.Bounds, k);
   }
   DocumentUnchanged = false;
   return s;

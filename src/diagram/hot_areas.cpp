@@ -15,6 +15,10 @@ namespace voq {
 
 namespace {
 
+bool IsChildWindowLink(const TPlotButtonRecord& b) {
+  return b.ButtonKind == kLinkButton && b.LinkKind == kChildWindowLink;
+}
+
 // The entry head's fields that hot areas and buttons use.
 namespace at {
 constexpr size_t Kind = 0;
@@ -30,7 +34,6 @@ constexpr size_t TextLength = 73;
 }  // namespace at
 
 constexpr int32_t kHotAreaMarker = -1;
-constexpr int32_t kHelpButtonEntry = 6;
 constexpr int32_t kCalculateButtonEntry = 3;
 constexpr size_t kMaxShortString = 255;
 // Smaller dragged rectangles are taken for a click.
@@ -162,39 +165,16 @@ std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_
   return out;
 }
 
-int32_t ButtonEntryWindow(const TDiagramKeptEntry& button) { return Get16(button, at::Word3); }
-
-void SetButtonEntryWindow(TDiagramKeptEntry& button, int32_t window) { Set16(button, at::Word3, window); }
-
-bool IsChildWindowLink(const TDiagramKeptEntry& button) {
-  return !button.empty() && button[at::Kind] == kLinkButtonEntry && Get16(button, at::Word1) == kChildWindowLink;
-}
-
-std::string LinkButtonTarget(const TDiagramKeptEntry& button) {
-  const std::string text = EntryText(button);
-  const size_t sep = text.find(char(1));
-  return sep == std::string::npos ? std::string() : text.substr(sep + 1);
-}
-
-void SetLinkButtonTarget(TDiagramKeptEntry& button, const std::string& target) {
-  const std::string text = EntryText(button);
-  const size_t sep = text.find(char(1));
-  SetEntryText(button, (sep == std::string::npos ? text : text.substr(0, sep)) + char(1) + target);
-}
-
-TDiagramKeptEntry MakeLinkButtonEntry(int32_t window, int32_t linkKind, const std::string& caption,
-                                      const std::string& target) {
-  TDiagramKeptEntry e(kDiagramEntryHeadSize, 0);
-  e[at::Kind] = kLinkButtonEntry;
-  Set16(e, at::Word1, linkKind);
-  Set16(e, at::Word3, window);
-  Set16(e, at::Rect, 10);
-  Set16(e, at::Rect + 2, 10);
-  Set16(e, at::Rect + 4, 85);
-  Set16(e, at::Rect + 6, 35);
-  e[51] = 1;
-  SetEntryText(e, caption + char(1) + target);
-  return e;
+TPlotButtonRecord MakeLinkButton(int32_t window, int32_t linkKind, const std::string& caption,
+                                 const std::string& target) {
+  TPlotButtonRecord b;
+  b.WindowNumber = window;
+  b.ButtonKind = kLinkButton;
+  b.LinkKind = linkKind;
+  b.LinkTarget = target;
+  b.Caption = caption;
+  b.Bounds = {10, 10, 75, kButtonHeight};
+  return b;
 }
 
 THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
@@ -252,7 +232,7 @@ void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
   const int32_t a = int32_t(index + 1);
   auto& buttons = MainDiagram.ButtonList;
   buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
-                               [a](const TDiagramKeptEntry& b) { return ButtonEntryWindow(b) == a; }),
+                               [a](const TPlotButtonRecord& b) { return b.WindowNumber == a; }),
                 buttons.end());
   // The hot areas inside window a go first, each deletion renumbering; a
   // is h's current number throughout. A hot area whose parent is its own
@@ -276,18 +256,15 @@ void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
     if (item->WindowNumber > a2) --item->WindowNumber;
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
     if (o.OwnerNumber > a2) --o.OwnerNumber;
-  for (TDiagramKeptEntry& b : buttons)
-    if (ButtonEntryWindow(b) > a2) SetButtonEntryWindow(b, ButtonEntryWindow(b) - 1);
+  for (TPlotButtonRecord& b : buttons)
+    if (b.WindowNumber > a2) --b.WindowNumber;
   // Every window has one Help button entry, numbered like its window.
   auto& help = MainDiagram.HelpButtons;
   help.erase(std::remove_if(help.begin(), help.end(),
-                            [a2](const TDiagramKeptEntry& e) {
-                              return !e.empty() && e[at::Kind] == kHelpButtonEntry && Get16(e, at::Marker) == a2;
-                            }),
+                            [a2](const THelpButtonRecord& e) { return e.WindowNumber == a2; }),
              help.end());
-  for (TDiagramKeptEntry& e : help)
-    if (!e.empty() && e[at::Kind] == kHelpButtonEntry && Get16(e, at::Marker) > a2)
-      Set16(e, at::Marker, Get16(e, at::Marker) - 1);
+  for (THelpButtonRecord& e : help)
+    if (e.WindowNumber > a2) --e.WindowNumber;
   for (THotAreaRecord& h : areas)
     if (h.ParentWindow > a2) --h.ParentWindow;
   areas.erase(areas.begin() + std::ptrdiff_t(index));
@@ -306,12 +283,12 @@ void DeleteHotAreaAndRetarget(size_t index, const HotAreaWindowFreed& freed) {
       ++it;
       continue;
     }
-    const std::optional<int32_t> n = WholeNumberText(LinkButtonTarget(*it));
+    const std::optional<int32_t> n = WholeNumberText(it->LinkTarget);
     if (!n || *n < 1 || size_t(*n) > areas.size()) {
       it = buttons.erase(it);
       continue;
     }
-    SetLinkButtonTarget(*it, areas[size_t(*n - 1)].Name);
+    it->LinkTarget = areas[size_t(*n - 1)].Name;
     ++it;
   }
   DeleteHotArea(index, freed);
@@ -320,14 +297,14 @@ void DeleteHotAreaAndRetarget(size_t index, const HotAreaWindowFreed& freed) {
       ++it;
       continue;
     }
-    const std::string name = LinkButtonTarget(*it);
+    const std::string name = it->LinkTarget;
     const auto found =
         std::find_if(areas.begin(), areas.end(), [&name](const THotAreaRecord& h) { return h.Name == name; });
     if (found == areas.end()) {
       it = buttons.erase(it);
       continue;
     }
-    SetLinkButtonTarget(*it, std::to_string(found - areas.begin() + 1));
+    it->LinkTarget = std::to_string(found - areas.begin() + 1);
     ++it;
   }
   DocumentUnchanged = false;

@@ -33,16 +33,11 @@ inline constexpr uint8_t kLinkButtonEntry = 7;
 inline constexpr uint8_t kPrintButtonEntry = 9;
 // A link button's LinkKind that opens a child window.
 inline constexpr int32_t kChildWindowLink = 4;
-int32_t ButtonEntryWindow(const TDiagramKeptEntry& button);
-void SetButtonEntryWindow(TDiagramKeptEntry& button, int32_t window);
-bool IsChildWindowLink(const TDiagramKeptEntry& button);
-// A link button's text is its caption, the character 1 and its target.
-std::string LinkButtonTarget(const TDiagramKeptEntry& button);
-void SetLinkButtonTarget(TDiagramKeptEntry& button, const std::string& target);
 
-// A new placed link button entry (tests and the link dialog's OK).
-TDiagramKeptEntry MakeLinkButtonEntry(int32_t window, int32_t linkKind, const std::string& caption,
-                                      const std::string& target);
+// A new placed link button at (10, 10), 75 x 25 (tests and the link
+// dialog's OK).
+TPlotButtonRecord MakeLinkButton(int32_t window, int32_t linkKind, const std::string& caption,
+                                 const std::string& target);
 
 // What the view does when the model frees a child window: the window of
 // the given number goes; the windows after it are renumbered down by one.

@@ -1,5 +1,6 @@
 #include "documents/diagram_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -83,7 +84,7 @@ void PutChoiceEntry(std::vector<uint8_t>& out, const std::string& choice) {
 
 // An item and its choices; returns the number of entries written.
 int32_t PutItemEntry(std::vector<uint8_t>& out, const TDiagramItemRecord& original,
-                     const std::vector<int16_t>* newNumbers) {
+                     const std::vector<int16_t>* newNumbers, size_t* lastEntryAt = nullptr) {
   TDiagramItemRecord item = original;
   if (newNumbers != nullptr && (item.Kind == kDiagramInputItem || item.Kind == kDiagramOutputItem)) {
     const int16_t renumbered = Renumbered(item.VarIndex, *newNumbers);
@@ -102,10 +103,14 @@ int32_t PutItemEntry(std::vector<uint8_t>& out, const TDiagramItemRecord& origin
   item.TextLength = int16_t(text.size());
   uint8_t head[kDiagramEntryHeadSize];
   PackDiagramItemHead(item, head);
+  if (lastEntryAt != nullptr) *lastEntryAt = out.size();
   out.insert(out.end(), head, head + kDiagramEntryHeadSize);
   PutText(out, text);
   if (dropDown == nullptr) return 1;
-  for (const std::string& choice : dropDown->Entries) PutChoiceEntry(out, choice);
+  for (const std::string& choice : dropDown->Entries) {
+    if (lastEntryAt != nullptr) *lastEntryAt = out.size();
+    PutChoiceEntry(out, choice);
+  }
   return 1 + int32_t(dropDown->Entries.size());
 }
 
@@ -381,18 +386,26 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   const size_t countAt = out.size();
   Put16(out, 0);
   int32_t count = 0;
-  auto putKept = [&](const std::vector<TDiagramKeptEntry>& list) {
-    for (const TDiagramKeptEntry& e : list) {
-      out.insert(out.end(), e.begin(), e.end());
-      ++count;
-    }
+  size_t lastEntryAt = out.size();
+  auto put = [&](const TDiagramKeptEntry& e) {
+    lastEntryAt = out.size();
+    out.insert(out.end(), e.begin(), e.end());
+    ++count;
   };
-  putKept(MainDiagram.FixedButtons);
-  for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers);
+  // The main window's fixed buttons first; Save and Load are made from
+  // the Calculate entry.
+  const TDiagramKeptEntry calc = PackCalcButtonEntry(MainDiagram.CalcButton);
+  put(calc);
+  put(PackInputsButtonEntry(kSaveButtonEntry, MainDiagram.SaveButton, calc));
+  put(PackInputsButtonEntry(kLoadButtonEntry, MainDiagram.LoadButton, calc));
+  for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers, &lastEntryAt);
   for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
-    putKept(HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1)));
-  putKept(MainDiagram.ButtonList);
-  putKept(MainDiagram.HelpButtons);
+    for (const TDiagramKeptEntry& e : HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1))) put(e);
+  for (const TPlotButtonRecord& b : MainDiagram.ButtonList) put(PackPlotButtonEntry(b));
+  // Every Help entry is made from the entry written before the first one.
+  const TDiagramKeptEntry copied(out.begin() + std::ptrdiff_t(lastEntryAt),
+                                 out.begin() + std::ptrdiff_t(std::min(out.size(), lastEntryAt + kDiagramEntryHeadSize)));
+  for (const THelpButtonRecord& b : MainDiagram.HelpButtons) put(PackHelpButtonEntry(b, copied));
   Set16(out.data() + countAt, count);
 }
 
@@ -406,6 +419,9 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   in.pos += 2;
   if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
   TDiagramContent read;
+  // A file without a fixed button's entry keeps that button's defaults.
+  ResetDiagramFixedButtons(read);
+  read.HelpButtons.clear();
   try {
     while (e > 0) {
       if (!in.Has(kDiagramEntryHeadSize)) return Damaged();
@@ -420,9 +436,14 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
       if (!ReadKeptEntry(in, kept)) return Damaged();
       --e;
       switch (place) {
-        case TEntryPlace::Fixed:
-          read.FixedButtons.push_back(std::move(kept));
+        case TEntryPlace::Fixed: {
+          const uint8_t kind = kept[entry::Kind];
+          const bool ok = kind == kCalcButtonEntry
+                              ? UnpackCalcButtonEntry(kept, read.CalcButton)
+                              : UnpackInputsButtonEntry(kept, kind == kSaveButtonEntry ? read.SaveButton : read.LoadButton);
+          if (!ok) return Damaged();
           break;
+        }
         case TEntryPlace::HotArea:
           // A hot-area entry starts a hot area; the child window's other
           // entries follow it. Entries before any hot area name no window
@@ -435,12 +456,19 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
             read.HotAreaList.back().Stored.push_back(std::move(kept));
           }
           break;
-        case TEntryPlace::Button:
-          read.ButtonList.push_back(std::move(kept));
+        case TEntryPlace::Button: {
+          // The hot areas come before the buttons: a button of a window not
+          // read goes to the main window, or is dropped if it prints it.
+          TPlotButtonRecord b;
+          if (UnpackPlotButtonEntry(kept, int32_t(read.HotAreaList.size()), b)) read.ButtonList.push_back(std::move(b));
           break;
-        default:
-          read.HelpButtons.push_back(std::move(kept));
+        }
+        default: {
+          THelpButtonRecord b;
+          if (!UnpackHelpButtonEntry(kept, b)) return Damaged();
+          read.HelpButtons.push_back(std::move(b));
           break;
+        }
       }
     }
   } catch (const std::bad_alloc&) {
@@ -453,7 +481,9 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
       area.ParentWindow = 0;
   DisposeDiagramText(MainDiagram.ItemList);
   MainDiagram.ItemList = std::move(read.ItemList);
-  MainDiagram.FixedButtons = std::move(read.FixedButtons);
+  MainDiagram.CalcButton = std::move(read.CalcButton);
+  MainDiagram.SaveButton = std::move(read.SaveButton);
+  MainDiagram.LoadButton = std::move(read.LoadButton);
   MainDiagram.HotAreaList = std::move(read.HotAreaList);
   MainDiagram.ButtonList = std::move(read.ButtonList);
   MainDiagram.HelpButtons = std::move(read.HelpButtons);

@@ -217,7 +217,7 @@ TEST(DiagramModel, ClearingAsksFirstAndKeepsTheButtons) {
   MainDiagram.ObjectList.push_back(box);
   box.OwnerNumber = 0;
   MainDiagram.ObjectList.push_back(box);
-  MainDiagram.ButtonList.push_back(TDiagramKeptEntry(76, 0));
+  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
   MainDiagram.HotAreaList.push_back(THotAreaRecord{});
 
   platform.alertAnswers = {kResultNo};
@@ -446,15 +446,27 @@ TEST(DiagramPaste, ItemsFormatPutsItemsInThePastingWindow) {
 TEST(DiagramModel, TheEngineResetLeavesTheEmptyDiagram) {
   NewDiagramText("a", 0, 0);
   MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.ButtonList.push_back(TDiagramKeptEntry(76, 0));
+  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
   MainDiagram.EditItem = MainDiagram.ItemList[0].get();
   ResetDiagramState();
   EXPECT_TRUE(MainDiagram.ItemList.empty());
   EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
   EXPECT_TRUE(MainDiagram.ButtonList.empty());
   EXPECT_EQ(MainDiagram.EditItem, nullptr);
-  EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u);
-  EXPECT_EQ(MainDiagram.HelpButtons.size(), 1u);
+  // The fixed buttons are back at their places, hidden.
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, 80);
+  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
+  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
+  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, 120);
+  EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140);
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 120);
+  ASSERT_EQ(MainDiagram.HelpButtons.size(), 1u);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Top, 80);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].WindowNumber, 0);
   EXPECT_TRUE(DiagramRedrawPending);
 }
 

@@ -126,17 +126,22 @@ TEST_F(FitToScreenTest, AnExtentWithoutWidthOrHeightChangesNothing) {
 
 TEST_F(FitToScreenTest, PlacedAndFixedButtonsScaleWhenVisible) {
   // The reset diagram's fixed buttons are hidden: they stay.
-  const std::vector<TDiagramKeptEntry> fixedBefore = MainDiagram.FixedButtons;
-  MainDiagram.ButtonList = {MakeLinkButtonEntry(0, 2, "main", "a.voq"), MakeLinkButtonEntry(1, 2, "child", "b.voq")};
+  MainDiagram.ButtonList = {MakeLinkButton(0, 2, "main", "a.voq"), MakeLinkButton(1, 2, "child", "b.voq")};
+  MainDiagram.LoadButton.Visible = true;  // Load shown at (140, 120); Calculate and Save hidden
   FitToScreen(0, {0, 0, 100, 100}, 215, 215, false);  // s = 2
-  EXPECT_EQ(MainDiagram.FixedButtons, fixedBefore);
-  const auto word = [](const TDiagramKeptEntry& e, size_t at) { return int16_t(uint16_t(e[at] | e[at + 1] << 8)); };
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
+  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 280);
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 240);
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Width, 150);
   // Made at 10, 10, 75 x 25.
-  EXPECT_EQ(word(MainDiagram.ButtonList[0], 19), 20);
-  EXPECT_EQ(word(MainDiagram.ButtonList[0], 21), 20);
-  EXPECT_EQ(word(MainDiagram.ButtonList[0], 23), 170);
-  EXPECT_EQ(word(MainDiagram.ButtonList[0], 25), 70);
-  EXPECT_EQ(word(MainDiagram.ButtonList[1], 19), 10) << "the child window's button stays";
+  const TButtonBounds& b = MainDiagram.ButtonList[0].Bounds;
+  EXPECT_EQ(b.Left, 20);
+  EXPECT_EQ(b.Top, 20);
+  EXPECT_EQ(b.Left + b.Width, 170);
+  EXPECT_EQ(b.Top + b.Height, 70);
+  EXPECT_EQ(MainDiagram.ButtonList[1].Bounds.Left, 10) << "the child window's button stays";
 }
 
 }  // namespace

@@ -47,9 +47,7 @@ class HotAreasTest : public ::testing::Test {
     return out;
   }
   // A button's text: "caption" 01h "target".
-  static std::string ButtonText(const TDiagramKeptEntry& e) {
-    return std::string(reinterpret_cast<const char*>(e.data() + kDiagramEntryHeadSize + 1), e[kDiagramEntryHeadSize]);
-  }
+  static std::string ButtonText(const TPlotButtonRecord& b) { return b.Caption + char(1) + b.LinkTarget; }
 
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -168,10 +166,10 @@ TEST_F(HotAreasTest, DeletingRenumbersEverythingAboveTheWindow) {
   Item("in three", 3);
   Object(2);
   Object(3);
-  MainDiagram.ButtonList = {MakeLinkButtonEntry(2, 2, "file", "x.voq"), MakeLinkButtonEntry(3, 2, "file", "y.voq"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "to three", "3"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "to two", "2"),
-                            MakeLinkButtonEntry(1, kChildWindowLink, "to one", "1")};
+  MainDiagram.ButtonList = {MakeLinkButton(2, 2, "file", "x.voq"), MakeLinkButton(3, 2, "file", "y.voq"),
+                            MakeLinkButton(0, kChildWindowLink, "to three", "3"),
+                            MakeLinkButton(0, kChildWindowLink, "to two", "2"),
+                            MakeLinkButton(1, kChildWindowLink, "to one", "1")};
   std::vector<int32_t> freed;
   DocumentUnchanged = true;
   DeleteHotAreaAndRetarget(1, [&freed](int32_t w) { freed.push_back(w); });
@@ -186,7 +184,7 @@ TEST_F(HotAreasTest, DeletingRenumbersEverythingAboveTheWindow) {
   // The button on window 2 went with it; the one on 3 is on 2 now; the
   // link to 3 targets 2, the link to 2 is gone, the link to 1 stays.
   ASSERT_EQ(MainDiagram.ButtonList.size(), 3u);
-  EXPECT_EQ(ButtonEntryWindow(MainDiagram.ButtonList[0]), 2);
+  EXPECT_EQ(MainDiagram.ButtonList[0].WindowNumber, 2);
   EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("file") + char(1) + "y.voq");
   EXPECT_EQ(ButtonText(MainDiagram.ButtonList[1]), std::string("to three") + char(1) + "2");
   EXPECT_EQ(ButtonText(MainDiagram.ButtonList[2]), std::string("to one") + char(1) + "1");
@@ -228,8 +226,8 @@ TEST_F(HotAreasTest, LinksAreRetargetedByNameToTheFirstOfThatName) {
   AddArea("gone", 0);
   AddArea("twin", 0);
   AddArea("twin", 0);
-  MainDiagram.ButtonList = {MakeLinkButtonEntry(0, kChildWindowLink, "second twin", "3"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "first twin", "2")};
+  MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "second twin", "3"),
+                            MakeLinkButton(0, kChildWindowLink, "first twin", "2")};
   DeleteHotAreaAndRetarget(0);
   ASSERT_EQ(MainDiagram.ButtonList.size(), 2u);
   EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("second twin") + char(1) + "1");
@@ -242,14 +240,14 @@ TEST_F(HotAreasTest, LinksAreRetargetedByNameToTheFirstOfThatName) {
 TEST_F(HotAreasTest, LinksToNoHotAreaAreDropped) {
   AddArea("one", 0);
   AddArea("two", 0);
-  MainDiagram.ButtonList = {MakeLinkButtonEntry(0, kChildWindowLink, "far", "7"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "zero", "0"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "negative", "-1"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "words", "two"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "empty", ""),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "huge", "99999999999"),
-                            MakeLinkButtonEntry(0, 2, "a model file", "7"),
-                            MakeLinkButtonEntry(0, kChildWindowLink, "good", "2")};
+  MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "far", "7"),
+                            MakeLinkButton(0, kChildWindowLink, "zero", "0"),
+                            MakeLinkButton(0, kChildWindowLink, "negative", "-1"),
+                            MakeLinkButton(0, kChildWindowLink, "words", "two"),
+                            MakeLinkButton(0, kChildWindowLink, "empty", ""),
+                            MakeLinkButton(0, kChildWindowLink, "huge", "99999999999"),
+                            MakeLinkButton(0, 2, "a model file", "7"),
+                            MakeLinkButton(0, kChildWindowLink, "good", "2")};
   DeleteHotAreaAndRetarget(0);
   ASSERT_EQ(MainDiagram.ButtonList.size(), 2u);
   EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("a model file") + char(1) + "7")

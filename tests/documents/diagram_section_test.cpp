@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,10 +159,36 @@ void BuildFullDiagram() {
 
   AddHotArea(HotArea(1, true));
   AddHotArea(HotArea(2, false));
-  MainDiagram.ButtonList = {Kept(4, 1, 0, "Plot 1"), Kept(7, 2, 1, std::string("Go") + char(1) + "x.voq"),
-                            Kept(9, 0, 2, "Print")};
-  MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, std::string("Help") + char(1) + "ref1"));
-  MainDiagram.HelpButtons.push_back(Kept(6, 0, 2, std::string("Help") + char(1)));
+  TPlotButtonRecord plot;
+  plot.Tag = 1;
+  plot.Caption = "Plot 1";
+  plot.HasGlyph = true;
+  plot.Bounds = {40, 200, 90, kButtonHeight};
+  TPlotButtonRecord link = MakeLinkButton(1, 2, "Go", "x.voq");
+  link.ImageIndex = 5;
+  link.HasGlyph = true;
+  TPlotButtonRecord print;
+  print.ButtonKind = kPrintButton;
+  print.WindowNumber = 2;
+  print.Tag = 2;
+  print.Caption = "Print";
+  MainDiagram.ButtonList = {plot, link, print};
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.CalcButton.Action = 1;
+  MainDiagram.CalcButton.CalcTableIndex = 2;
+  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  MainDiagram.CalcButton.Caption = "";
+  MainDiagram.SaveButton.Visible = true;
+  MainDiagram.LoadButton.Caption = "";
+  THelpButtonRecord help;
+  help.WindowNumber = 1;
+  help.HelpFileName = "ref1";
+  help.Visible = true;
+  MainDiagram.HelpButtons.push_back(help);
+  help.WindowNumber = 2;
+  help.HelpFileName = "";
+  help.Caption = "Notes";
+  MainDiagram.HelpButtons.push_back(help);
 }
 
 TEST(DiagramSectionModel, NoBackgroundPictureWritesTheMarkerAlone) {
@@ -269,7 +296,9 @@ TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
     WriteDiagramEntrySection(before);
     MainDiagram.HotAreaList.clear();
     AddHotArea(HotArea(1, c.picture));
-    MainDiagram.HelpButtons.push_back(Kept(6, 0, 1, "Help"));
+    THelpButtonRecord help;
+    help.WindowNumber = 1;
+    MainDiagram.HelpButtons.push_back(help);
     std::vector<uint8_t> out;
     WriteDiagramEntrySection(out);
     EXPECT_EQ(Int16At(out, 4) - Int16At(before, 4), c.entries) << c.picture;
@@ -299,8 +328,27 @@ TEST(DiagramSectionModel, AFullDiagramRoundTripsByteForByte) {
   EXPECT_EQ(MainDiagram.ObjectList[2].Picture.size(), 8u);
   ASSERT_NE(MainDiagram.ObjectList[3].RichText, nullptr);
   EXPECT_EQ(MainDiagram.ObjectList[3].RichText->Stream.size(), 7u);
-  EXPECT_EQ(MainDiagram.ButtonList.size(), 3u);
-  EXPECT_EQ(MainDiagram.HelpButtons.size(), 3u);
+  ASSERT_EQ(MainDiagram.ButtonList.size(), 3u);
+  EXPECT_EQ(MainDiagram.ButtonList[0].ButtonKind, kShowPlotButton);
+  EXPECT_EQ(MainDiagram.ButtonList[0].Tag, 1);
+  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Width, 90);
+  EXPECT_EQ(MainDiagram.ButtonList[1].ButtonKind, kLinkButton);
+  EXPECT_EQ(MainDiagram.ButtonList[1].WindowNumber, 1);
+  EXPECT_EQ(MainDiagram.ButtonList[1].LinkTarget, "x.voq");
+  EXPECT_EQ(MainDiagram.ButtonList[1].ImageIndex, 5);
+  EXPECT_EQ(MainDiagram.ButtonList[2].ButtonKind, kPrintButton);
+  EXPECT_EQ(MainDiagram.ButtonList[2].Tag, 2);
+  EXPECT_TRUE(MainDiagram.CalcButton.Visible);
+  EXPECT_EQ(MainDiagram.CalcButton.Action, 1);
+  EXPECT_EQ(MainDiagram.CalcButton.CalcTableIndex, 2);
+  EXPECT_TRUE(MainDiagram.CalcButton.CalcSkipConfirmations);
+  EXPECT_EQ(MainDiagram.CalcButton.Caption, "");
+  EXPECT_TRUE(MainDiagram.SaveButton.Visible);
+  EXPECT_EQ(MainDiagram.LoadButton.Caption, "") << "a Load button without caption stays";
+  ASSERT_EQ(MainDiagram.HelpButtons.size(), 3u);
+  EXPECT_EQ(MainDiagram.HelpButtons[1].HelpFileName, "ref1");
+  EXPECT_EQ(MainDiagram.HelpButtons[2].Caption, "Notes");
+  EXPECT_EQ(MainDiagram.HelpButtons[2].WindowNumber, 2);
   const TSections second = WriteBoth();
   EXPECT_EQ(second.entries, first.entries);
   EXPECT_EQ(second.objects, first.objects);
@@ -445,7 +493,7 @@ TEST(DiagramSectionModel, UntrustedEntriesAndOldTexts) {
     EXPECT_FALSE(ReadDiagramEntrySection(c.bytes.data(), c.bytes.size(), pos)) << c.what;
     EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << c.what;
     EXPECT_EQ(MessageArgs[1], "100") << c.what;
-    EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u) << c.what << ": the diagram before stays";
+    EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save") << c.what << ": the diagram before stays";
   }
 
   const std::vector<uint8_t> old = section(0, 8, "a\\nb\\nc\\");
@@ -476,6 +524,85 @@ TEST(DiagramSectionModel, ChoiceValuesFollowTheDecimalSeparator) {
   // Only the statements after "//" change; the shown text stays.
   EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries,
             (std::vector<std::string>{"Half//x = 0,5", "Pair 1.5//y = 2,5: z = 3"}));
+}
+
+// The entries of a written section, each as its head and text.
+std::vector<std::vector<uint8_t>> EntriesOf(const std::vector<uint8_t>& out) {
+  std::vector<std::vector<uint8_t>> entries;
+  size_t at = 6;  // no picture: the marker and the count
+  for (int32_t k = 0; k < Int16At(out, 4); ++k) {
+    const size_t n = kDiagramEntryHeadSize + 1 + out.at(at + kDiagramEntryHeadSize);
+    entries.emplace_back(out.begin() + std::ptrdiff_t(at), out.begin() + std::ptrdiff_t(at + n));
+    at += n;
+  }
+  EXPECT_EQ(at, out.size());
+  return entries;
+}
+
+TEST(DiagramSectionModel, FixedButtonEntriesCarryTheBytesTheyAreMadeFrom) {
+  ResetDiagramState();
+  MainDiagram.CalcButton.ToolBar = {30, 40, 0, 0};
+  MainDiagram.CalcButton.ToolBarVisible = true;
+  TPlotButtonRecord link = MakeLinkButton(0, 1, "Web", "notes.txt");
+  link.ImageIndex = 7;
+  MainDiagram.ButtonList = {link};
+  std::vector<uint8_t> out;
+  WriteDiagramEntrySection(out);
+  const auto e = EntriesOf(out);
+  ASSERT_EQ(e.size(), 5u) << "Calculate, Save, Load, the link, the main window's Help";
+  EXPECT_EQ(e[0][0], 3);
+  EXPECT_EQ(e[1][0], 5);
+  EXPECT_EQ(e[2][0], 8);
+  EXPECT_EQ(e[3][0], 7);
+  EXPECT_EQ(e[4][0], 6);
+  // Save and Load keep the Calculate entry's tool bar bytes (27-34, 50)
+  // and put their own places and hidden flags in.
+  for (size_t k : {size_t(1), size_t(2)}) {
+    EXPECT_TRUE(std::equal(e[0].begin() + 27, e[0].begin() + 35, e[k].begin() + 27)) << k;
+    EXPECT_EQ(e[k][50], 1) << k;
+    EXPECT_EQ(e[k][67], 1) << k;
+  }
+  EXPECT_EQ(Int16At(e[1], 19), 60);
+  EXPECT_EQ(Int16At(e[1], 21), 120);
+  EXPECT_EQ(Int16At(e[1], 23), 135);
+  EXPECT_EQ(Int16At(e[1], 25), 145);
+  EXPECT_EQ(Int16At(e[2], 19), 140);
+  // Help is made from the link entry written before it: the link's glyph
+  // word (47) stays, its window word (61) is the Help button's own.
+  EXPECT_EQ(Int16At(e[4], 47), 7);
+  EXPECT_EQ(Int16At(e[4], 61), 0);
+  EXPECT_EQ(Int16At(e[4], 19), 60);
+  EXPECT_EQ(std::string(e[4].begin() + 76, e[4].end()), std::string("Help") + char(1));
+  // Read back and written again, the bytes stay.
+  ResetDiagramState();
+  size_t pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos));
+  std::vector<uint8_t> again;
+  WriteDiagramEntrySection(again);
+  EXPECT_EQ(again, out);
+}
+
+TEST(DiagramSectionModel, PlacedButtonsOfAMissingWindow) {
+  struct Case {
+    uint8_t kind;
+    bool kept;
+  };
+  for (const Case c : {Case{kShowPlotButton, true}, Case{kLinkButton, true}, Case{kPrintButton, false}}) {
+    ResetDiagramState();
+    TPlotButtonRecord b = MakeLinkButton(3, 1, "b", "t");
+    b.ButtonKind = c.kind;
+    b.Tag = 3;
+    MainDiagram.ButtonList = {b};
+    std::vector<uint8_t> out;
+    WriteDiagramEntrySection(out);
+    ResetDiagramState();
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos)) << int(c.kind);
+    ASSERT_EQ(MainDiagram.ButtonList.size(), c.kept ? 1u : 0u) << int(c.kind);
+    if (c.kept) {
+      EXPECT_EQ(MainDiagram.ButtonList[0].WindowNumber, 0) << "acts from the main window";
+    }
+  }
 }
 
 }  // namespace diagram_section_test

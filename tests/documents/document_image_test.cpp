@@ -223,7 +223,8 @@ class DocumentImageTest : public testing::TableTest {
     EXPECT_EQ(input.Control->Entries, (std::vector<std::string>{"Low//1", "Mid//2.5", "High//4"}));
     EXPECT_EQ(MainDiagram.ItemList[1]->VarIndex, VariableIndex("x"));
     EXPECT_EQ(MainDiagram.ItemList[2]->Text, "a note");
-    EXPECT_EQ(MainDiagram.FixedButtons.size(), 3u);
+    EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
+    EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
     ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
     EXPECT_EQ(MainDiagram.HotAreaList[0].Stored.size(), 1u) << "the hot area's picture entry";
     EXPECT_EQ(MainDiagram.HelpButtons.size(), 1u);

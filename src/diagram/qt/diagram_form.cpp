@@ -25,6 +25,7 @@
 #include "diagram/fit_to_screen.h"
 #include "diagram/qt/diagram_strings_dlg.h"
 #include "diagram/qt/drop_down.h"
+#include "diagram/qt/plot_button.h"
 #include "diagram/qt/hot_area_dlg.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
@@ -271,6 +272,7 @@ void TDiagramForm::ResetWindow() {
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
   children_.clear();
   SyncDropDowns();
+  SyncButtons();
   Hide();
 }
 
@@ -288,6 +290,7 @@ TDiagramItemRecord* TDiagramForm::InputAt(int x, int y) const {
 void TDiagramForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   Edit.Shown = true;
+  SyncButtons();
 }
 
 void TDiagramForm::hideEvent(QHideEvent* event) {

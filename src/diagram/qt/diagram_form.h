@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "diagram/diagram_inputs.h"
@@ -30,6 +31,7 @@ namespace voq {
 
 class TDiagramForm;
 class TDropDown;
+class TDiagramButtons;
 
 // The drawing area of the window: document coordinates are its pixels.
 class TDiagramView : public QWidget {
@@ -121,6 +123,23 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void doSelectAll();
   // While Ctrl and Shift are held every window outlines its hot areas.
   bool HotAreaOutlines = false;
+  // The window's fixed and placed buttons made again from the diagram's
+  // records (the Calculate, Save and Load buttons in the main window, the
+  // Help button and placed buttons of this window's number).
+  void SyncButtons();
+  TDiagramButtons* Buttons() const { return buttons_.get(); }
+  // The "Link Button Properties" dialog over placed button index: OK
+  // takes its fields (widened to the caption), Delete removes the button.
+  void EditLinkButton(size_t index);
+  // A right click in edit mode on the Calculate button ("Calculate Button
+  // Characteristics": Delete hides it), the Save or Load button (an input box:
+  // an empty Save caption hides the button, an empty Load caption keeps
+  // it) or the Help button ("Help Button Information": without a file the
+  // button is hidden).
+  void EditFixedButton(QObject* button);
+  // The Help button's click outside edit mode: its file shown, or message
+  // 374 when it is found nowhere.
+  void HelpButtonClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -154,6 +173,7 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   QPushButton* upButton_ = nullptr;
   std::vector<QPointer<TDiagramForm>> children_;  // main window: by number - 1
   std::map<const TDiagramItemRecord*, QPointer<TDropDown>> dropDowns_;
+  std::unique_ptr<TDiagramButtons> buttons_;
 };
 
 // A child diagram window: a diagram window that keeps no lists of its own.

@@ -1,0 +1,233 @@
+// TDiagramForm's buttons: the widgets follow the diagram's button records.
+// The main window shows the Calculate, Save and Load buttons; every window
+// shows its own Help button and the placed buttons carrying its number. A
+// placed button dragged in edit mode writes its new place back to its
+// record; a right click on a link button in edit mode opens its dialog, on
+// the Calculate button its dialog, on the Save and Load buttons their
+// caption boxes, on the Help button its dialog.
+#include <QEvent>
+#include <algorithm>
+#include <QInputDialog>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "diagram/button_dialogs.h"
+#include "diagram/qt/button_dialogs.h"
+#include "diagram/button_editing.h"
+#include "diagram/help_button_action.h"
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/link_button_dlg.h"
+#include "diagram/qt/plot_button.h"
+#include "platform/qt/qt_platform.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+// A right click on a fixed button in edit mode (never in a distributable
+// program) goes to the form; the button itself does not see it.
+class TFixedButtonRightClick : public QObject {
+ public:
+  TFixedButtonRightClick(QObject* parent, std::function<bool()> editMode, std::function<void(QObject*)> act)
+      : QObject(parent), editMode_(std::move(editMode)), act_(std::move(act)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+    if (DistributableMode || !editMode_()) return false;
+    act_(watched);
+    return true;
+  }
+
+ private:
+  std::function<bool()> editMode_;
+  std::function<void(QObject*)> act_;
+};
+
+// An input box over the form: false when cancelled.
+bool AskCaption(QWidget* parent, int32_t titleMessage, std::string& caption) {
+  QInputDialog box(parent);
+  box.setObjectName(QStringLiteral("ButtonCaptionBox"));
+  box.setWindowTitle(ToQt(GetMessageText(titleMessage)));
+  box.setLabelText(ToQt(GetMessageText(kMsgCaptionLabel)));
+  box.setTextValue(ToQt(caption));
+  if (box.exec() != QDialog::Accepted) return false;
+  caption = FromQt(box.textValue());
+  return true;
+}
+
+}  // namespace
+
+void TDiagramForm::EditFixedButton(QObject* button) {
+  TDiagramButtons& b = *buttons_;
+  const ButtonTextWidth width = DiagramButtonTextWidth();
+  if (button == b.SaveButton || button == b.LoadButton) {
+    const bool save = button == b.SaveButton;
+    TInputsButtonRecord& r = save ? MainDiagram.SaveButton : MainDiagram.LoadButton;
+    std::string caption = r.Caption;
+    if (!AskCaption(this, save ? kMsgSaveInputsCaption : kMsgLoadInputsCaption, caption)) return;
+    if (save) {
+      ApplySaveCaption(r, caption, width);
+    } else {
+      ApplyLoadCaption(r, caption, width);
+    }
+    DocumentUnchanged = false;
+  } else if (button == b.CalcButton) {
+    TCalcButtonRecord& r = MainDiagram.CalcButton;
+    TCalcDialogChoice fields;
+    fields.Caption = r.Caption;
+    fields.Action = r.Action;
+    fields.TableIndex = r.CalcTableIndex;
+    fields.ShowBitmap = r.HasGlyph;
+    fields.SkipConfirmations = r.CalcSkipConfirmations;
+    std::vector<std::string> tabs;
+    int32_t shownTab = 0;
+    if (const TTableForm* table = TableForms[size_t(kParametricTableKind)].get()) {
+      tabs = table->TabCaptions;
+      shownTab = std::max(0, table->TabIndex);
+    }
+    TCalcButtonDlg dialog(fields, tabs, shownTab, this);
+    switch (dialog.Run()) {
+      case TCalcButtonDlg::Cancelled:
+        return;
+      case TCalcButtonDlg::Deleted:
+        r.Visible = false;
+        break;
+      case TCalcButtonDlg::Confirmed:
+        ApplyCalcButtonDialog(r, dialog.Fields, width);
+        DocumentUnchanged = false;
+        break;
+    }
+  } else if (button == b.HelpButton) {
+    THelpButtonRecord* r = nullptr;
+    for (THelpButtonRecord& help : MainDiagram.HelpButtons)
+      if (help.WindowNumber == Model.WindowNumber) r = &help;
+    if (r == nullptr) return;
+    const int32_t before = r->Bounds.Width;
+    THelpDialogFields fields;
+    fields.Caption = r->Caption;
+    fields.HelpFileName = r->HelpFileName;
+    fields.ShowBitmap = r->HasGlyph;
+    THelpButtonInfoDlg dialog(fields, this);
+    if (dialog.Run()) {
+      r->Caption = dialog.Fields.Caption;
+      std::string file = dialog.Fields.HelpFileName;
+      const size_t first = file.find_first_not_of(" \t");
+      file = first == std::string::npos ? std::string() : file.substr(first, file.find_last_not_of(" \t") - first + 1);
+      // Without a file the button goes; the old file name stays with it.
+      if (file.empty()) {
+        r->Visible = false;
+      } else {
+        r->HelpFileName = file;
+      }
+      r->HasGlyph = dialog.Fields.ShowBitmap;
+      DocumentUnchanged = false;
+    }
+    // The caption's width, never narrower than the button was.
+    r->Bounds.Width = std::max(before, DiagramButtonCaptionWidth(r->Caption, !r->HasGlyph));
+  } else {
+    return;
+  }
+  SyncButtons();
+}
+
+void TDiagramForm::EditLinkButton(size_t index) {
+  if (index >= MainDiagram.ButtonList.size() || MainDiagram.ButtonList[index].ButtonKind != kLinkButton) return;
+  const TPlotButtonRecord before = MainDiagram.ButtonList[index];
+  TLinkDialogModel fields;
+  fields.LinkKind = before.LinkKind;
+  fields.Caption = before.Caption;
+  fields.LinkTarget = before.LinkTarget;
+  fields.ImageIndex = before.ImageIndex;
+  std::vector<std::string> names;
+  for (const THotAreaRecord& h : MainDiagram.HotAreaList) names.push_back(h.Name);
+  TDiagLinkButtonDlg dialog(fields, names, this);
+  const TDiagLinkButtonDlg::Outcome outcome = dialog.Run();
+  // The dialog ran its own event loop: the list may have changed meanwhile.
+  if (outcome == TDiagLinkButtonDlg::Cancelled || index >= MainDiagram.ButtonList.size()) return;
+  if (outcome == TDiagLinkButtonDlg::Deleted) {
+    MainDiagram.ButtonList.erase(MainDiagram.ButtonList.begin() + std::ptrdiff_t(index));
+  } else {
+    TPlotButtonRecord& r = MainDiagram.ButtonList[index];
+    r.LinkKind = dialog.Fields.LinkKind;
+    r.LinkTarget = dialog.Fields.LinkTarget;
+    r.Caption = dialog.Fields.Caption;
+    r.ImageIndex = dialog.Fields.ImageIndex >= 1 ? dialog.Fields.ImageIndex : 0;
+    r.HasGlyph = r.ImageIndex >= 1;
+    WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
+  }
+  DocumentUnchanged = false;
+  SyncButtons();
+}
+
+void TDiagramForm::HelpButtonClick() {
+  if (Edit.EditMode) return;
+  const THelpButtonRecord* r = nullptr;
+  for (const THelpButtonRecord& help : MainDiagram.HelpButtons)
+    if (help.WindowNumber == Model.WindowNumber) r = &help;
+  if (r == nullptr) return;
+  const std::string folder =
+      DistributableMode ? ProgramDirectory : (DiagramDocumentFolder ? DiagramDocumentFolder() : std::string());
+  const std::string subject = FromQt(windowTitle());
+  HelpButtonAction(r->HelpFileName, folder, [&subject](const std::string& path) {
+    if (DiagramShowHelpFile) DiagramShowHelpFile(path, subject);
+  });
+  Repaint();
+}
+
+void TDiagramForm::SyncButtons() {
+  if (buttons_ == nullptr) {
+    buttons_ = std::make_unique<TDiagramButtons>(view_);
+    auto* filter = new TFixedButtonRightClick(
+        this, [this] { return Edit.EditMode; }, [this](QObject* b) { EditFixedButton(b); });
+    for (QPushButton* b : {buttons_->CalcButton, buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
+      b->installEventFilter(filter);
+    connect(buttons_->HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
+  }
+  TDiagramButtons& b = *buttons_;
+  const int32_t w = Model.WindowNumber;
+  if (w == 0) {
+    b.ApplyCalc(MainDiagram.CalcButton);
+    b.ApplyInputs(b.SaveButton, MainDiagram.SaveButton);
+    b.ApplyInputs(b.LoadButton, MainDiagram.LoadButton);
+  } else {
+    b.CalcButton->hide();
+    b.SaveButton->hide();
+    b.LoadButton->hide();
+  }
+  b.HelpButton->hide();
+  for (const THelpButtonRecord& help : MainDiagram.HelpButtons)
+    if (help.WindowNumber == w) b.ApplyHelp(help);
+
+  while (!b.Placed.empty()) {
+    TPlotButton* gone = b.Placed.back();
+    gone->hide();
+    b.RemovePlaced(gone);
+  }
+  for (size_t i = 0; i < MainDiagram.ButtonList.size(); ++i) {
+    const TPlotButtonRecord& record = MainDiagram.ButtonList[i];
+    if (record.WindowNumber != w) continue;
+    TPlotButton* button = b.AddPlaced(record);
+    button->EditMode = [this] { return Edit.EditMode; };
+    if (record.ButtonKind == kLinkButton) button->Properties = [this, i](TPlotButton&) { EditLinkButton(i); };
+    button->Dragged = [button, i] {
+      // The list may have changed while the button was held: write back
+      // only to the record it was made from.
+      if (i >= MainDiagram.ButtonList.size()) return;
+      TPlotButtonRecord& stored = MainDiagram.ButtonList[i];
+      if (stored.WindowNumber != button->Record.WindowNumber) return;
+      stored.Bounds = button->Record.Bounds;
+      DocumentUnchanged = false;
+    };
+  }
+}
+
+}  // namespace voq
