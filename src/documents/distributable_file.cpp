@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "documents/defaults_file.h"
 #include "documents/document_bytes.h"
 #include "units/unit_table.h"
@@ -440,6 +441,66 @@ int32_t ReadMdiFile(const std::string& path, std::string& programName, TDistribu
   if (!ok) return damaged();
   programName = GetShortString(bytes.data(), kMdiNameSize - 1);
   return 0;
+}
+
+}  // namespace voq
+
+namespace voq {
+
+TDistributableInfo DistributableInfo;
+std::string DistributableProgramFile;
+
+int32_t RecognizeDistributableProgram(const std::string& programFile) {
+  ForgetDistributableProgram();
+  TDistributableInfo info;
+  const int32_t result = ReadDistributableInfo(programFile, info);
+  if (result != 0) return result;
+  DistributableInfo = info;
+  DistributableProgramFile = programFile;
+  DistributableUnitsBlock.File = programFile;
+  DistributableUnitsBlock.Offset = info.UnitTablePos;
+  DistributableMode = true;
+  return 0;
+}
+
+void ForgetDistributableProgram() {
+  DistributableInfo = TDistributableInfo{};
+  DistributableProgramFile.clear();
+  DistributableUnitsBlock = TDistributableUnitsBlock{};
+  DistributableMode = false;
+}
+
+int DistributableModelFromParams(const std::vector<std::string>& params, const TDistributableInfo& info) {
+  for (const std::string& p : params) {
+    if (p.size() < 2 || p[0] != '/' || p[1] < '1' || p[1] > '5') continue;
+    const int n = p[1] - '0';
+    // A number past the stored models would open nothing: model 1 instead.
+    return n <= info.FileCount ? n : 1;
+  }
+  return 1;
+}
+
+int DistributableModelNumber(const TDistributableInfo& info, const std::string& name) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = upper(BaseName(Trim(name)));
+  if (wanted.empty()) return 0;
+  for (int n = 1; n <= info.FileCount && n <= kDistributableSlots; ++n)
+    if (upper(info.FileNames[n]) == wanted) return n;
+  return 0;
+}
+
+bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
+  std::ifstream in(DistributableProgramFile, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
+  if (DistributableInfo.DefaultsPos < 0 || DistributableInfo.DefaultsPos > end) return false;
+  block.resize(static_cast<size_t>(end - DistributableInfo.DefaultsPos));
+  in.seekg(DistributableInfo.DefaultsPos);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
 }
 
 }  // namespace voq

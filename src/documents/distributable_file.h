@@ -126,6 +126,28 @@ int32_t ReadDistributableInfo(const std::string& programFile, TDistributableInfo
 // (a caller must not read "model 0").
 size_t DistributableModelPosition(const TDistributableInfo& info, int n);
 
+// The running program's record, fixed for the run once recognised; an
+// empty DistributableProgramFile means an ordinary program.
+extern TDistributableInfo DistributableInfo;
+extern std::string DistributableProgramFile;
+
+// Start-up recognition of the running program file. A distributable program
+// sets DistributableMode, DistributableInfo, DistributableProgramFile and
+// the unit table's block (the units reset then reads the table from the
+// program file and ReadDefaultsFile the defaults block at DefaultsPos).
+// Gives 0, kNotDistributable, or 355 (the program must end).
+int32_t RecognizeDistributableProgram(const std::string& programFile);
+// Back to an ordinary program (tests, and a failed recognition).
+void ForgetDistributableProgram();
+// The model the command line chooses: the first parameter "/n" with n one
+// of 1..5 that names a stored model; otherwise model 1.
+int DistributableModelFromParams(const std::vector<std::string>& params, const TDistributableInfo& info);
+// The number of the stored model with this file name (its directory is
+// ignored, letter case too); 0 when no model has it.
+int DistributableModelNumber(const TDistributableInfo& info, const std::string& name);
+// The defaults block inside the program file: [DefaultsPos, record start).
+bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block);
+
 // ".MDI" file: the program name in 256 bytes and a version-3 record with
 // ProgramSize 0, FileCount 5 and no positions. Give 0 or an I/O error number.
 int32_t WriteMdiFile(const std::string& path, const std::string& programName, const TDistributableInfo& info);

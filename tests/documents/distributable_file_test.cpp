@@ -14,6 +14,8 @@
 #include "documents/defaults_file.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "model/store_state.h"
+#include "session/engine.h"
 #include "units/unit_table.h"
 
 namespace voq {
@@ -246,6 +248,7 @@ class DistributableBuildTest : public ::testing::Test {
     for (int p = 1; p <= 5; ++p) setup.Pages[p].Options = DefaultDistributableOptions();
   }
   void TearDown() override {
+    ForgetDistributableProgram();
     FreeUnitTable();
     ProgramDirectory = savedDirectory;
     SetPlatform(nullptr);
@@ -405,6 +408,57 @@ TEST_F(DistributableBuildTest, OldMdiFileIsConverted) {
   WriteAll(dir / "old.MDI", bytes);
   EXPECT_EQ(ReadMdiFile((dir / "old.MDI").string(), name, info), 355);
   EXPECT_EQ(ReadMdiFile((dir / "none.MDI").string(), name, info), 374);
+}
+
+TEST_F(DistributableBuildTest, StartUpReadsUnitsAndDefaultsFromTheProgramFile) {
+  setup.Pages[1].FileName = (dir / "First.VOQ").string();
+  StoredPreferences.PlotWidth = 421;
+  TDistributableInfo info;
+  ASSERT_EQ(BuildDistributableProgram(setup, (dir / "voq").string(), info), 0);
+  StoredPreferences.PlotWidth = 7;
+
+  ASSERT_EQ(RecognizeDistributableProgram(setup.ExeName), 0);
+  EXPECT_TRUE(DistributableMode);
+  EXPECT_EQ(DistributableInfo.FileNames[1], "First.VOQ");
+  // The engine reset clears the mode and reloads the units: from the block.
+  ResetEngineState();
+  SetPlatform(&platform);
+  ProgramDirectory = dir.string();
+  EXPECT_FALSE(DistributableMode);
+  EXPECT_EQ(UnitTableCount(), 2);
+  // No "VOQ.DFT" beside it: the defaults come from DefaultsPos.
+  ASSERT_FALSE(fs::exists(dir / kDefaultsFileName));
+  ASSERT_TRUE(ReadDefaultsFile());
+  EXPECT_TRUE(DistributableMode);
+  EXPECT_EQ(StoredPreferences.PlotWidth, 421);
+  EXPECT_TRUE(platform.alerts.empty());
+
+  // An ordinary program file is recognised as such and forgets the record.
+  EXPECT_EQ(RecognizeDistributableProgram((dir / "voq").string()), kNotDistributable);
+  EXPECT_FALSE(DistributableMode);
+  EXPECT_TRUE(DistributableUnitsBlock.File.empty());
+}
+
+TEST(DistributableModelChoiceTest, CommandLineAndNames) {
+  TDistributableInfo info;
+  info.FileCount = 3;
+  info.FileNames = {"", "One.VOQ", "Two.VOQ", "Three.voq", "", "", ""};
+  struct Case {
+    std::vector<std::string> params;
+    int model;
+  };
+  const Case cases[] = {
+      {{}, 1},           {{"/3"}, 3},        {{"/7"}, 1},         {{"x.voq", "/2"}, 2},
+      {{"/2", "/3"}, 2}, {{"/0", "/3"}, 3},  {{"/5"}, 1},  // no fifth model
+      {{"/"}, 1},        {{"-3"}, 1},       {{"/3extra"}, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DistributableModelFromParams(c.params, info), c.model);
+
+  EXPECT_EQ(DistributableModelNumber(info, "Two.VOQ"), 2);
+  EXPECT_EQ(DistributableModelNumber(info, "/some/where/THREE.VOQ"), 3);
+  EXPECT_EQ(DistributableModelNumber(info, "C:\\x\\one.voq"), 1);
+  EXPECT_EQ(DistributableModelNumber(info, "Other.VOQ"), 0);
+  EXPECT_EQ(DistributableModelNumber(info, ""), 0);
 }
 
 }  // namespace
