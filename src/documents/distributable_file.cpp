@@ -504,3 +504,25 @@ bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
 }
 
 }  // namespace voq
+
+namespace voq {
+
+std::string DistributableCaption(const std::string& programFile, const TDistributableInfo& info, int n) {
+  std::string name = n >= 1 && n <= kDistributableSlots ? info.FileNames[n] : std::string();
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const size_t cut = upper.find(".VOQ");
+  if (cut != std::string::npos) name.erase(cut);
+  return "VOQ Distributable  " + programFile + "   " + std::to_string(n) + ". " + name;
+}
+
+std::string DistributableHelpPath(const TDistributableInfo& info, int n, const std::string& programDirectory) {
+  if (n < 1 || n > info.FileCount || n > kDistributableSlots) return std::string();
+  std::string help = Trim(info.HelpFiles[n]);
+  if (help.empty()) return help;
+  if (help.rfind("..\\", 0) == 0 || help.rfind("../", 0) == 0) help = programDirectory + help.substr(2);
+  std::replace(help.begin(), help.end(), '\\', '/');
+  return help;
+}
+
+}  // namespace voq

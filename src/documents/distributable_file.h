@@ -148,6 +148,13 @@ int DistributableModelNumber(const TDistributableInfo& info, const std::string& 
 // The defaults block inside the program file: [DefaultsPos, record start).
 bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block);
 
+// The main window's caption for model n: "VOQ Distributable  ", the program
+// file's name, "   ", n, ". " and the model's file name cut before ".VOQ".
+std::string DistributableCaption(const std::string& programFile, const TDistributableInfo& info, int n);
+// The file a model's help name stands for: a leading "..\" (or "../") is
+// the program's directory; backslashes become '/'. "" when there is none.
+std::string DistributableHelpPath(const TDistributableInfo& info, int n, const std::string& programDirectory);
+
 // ".MDI" file: the program name in 256 bytes and a version-3 record with
 // ProgramSize 0, FileCount 5 and no positions. Give 0 or an I/O error number.
 int32_t WriteMdiFile(const std::string& path, const std::string& programName, const TDistributableInfo& info);

@@ -461,5 +461,26 @@ TEST(DistributableModelChoiceTest, CommandLineAndNames) {
   EXPECT_EQ(DistributableModelNumber(info, ""), 0);
 }
 
+TEST(DistributableCaptionTest, ModelNameCutBeforeItsExtension) {
+  TDistributableInfo info;
+  info.FileCount = 3;
+  info.FileNames = {"", "Boiler.voq", "Plain", "a.VOQ.bak", "", "", ""};
+  EXPECT_EQ(DistributableCaption("/opt/p/Prog.EXE", info, 1), "VOQ Distributable  /opt/p/Prog.EXE   1. Boiler");
+  EXPECT_EQ(DistributableCaption("P", info, 2), "VOQ Distributable  P   2. Plain");
+  EXPECT_EQ(DistributableCaption("P", info, 3), "VOQ Distributable  P   3. a");
+}
+
+TEST(DistributableHelpPathTest, DotsStandForTheProgramDirectory) {
+  TDistributableInfo info;
+  info.FileCount = 4;
+  info.HelpFiles = {"", "..\\b\\h.htm", "../h.txt", "", "/abs/h.htm", "..\\x.htm", ""};
+  EXPECT_EQ(DistributableHelpPath(info, 1, "/opt/p"), "/opt/p/b/h.htm");
+  EXPECT_EQ(DistributableHelpPath(info, 2, "/opt/p"), "/opt/p/h.txt");
+  EXPECT_EQ(DistributableHelpPath(info, 3, "/opt/p"), "");
+  EXPECT_EQ(DistributableHelpPath(info, 4, "/opt/p"), "/abs/h.htm");
+  EXPECT_EQ(DistributableHelpPath(info, 5, "/opt/p"), "");  // not a stored model
+  EXPECT_EQ(DistributableHelpPath(info, 0, "/opt/p"), "");
+}
+
 }  // namespace
 }  // namespace voq
