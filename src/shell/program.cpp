@@ -37,6 +37,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "shell/diagram_window.h"
 #include "shell/distributable_program.h"
+#include "shell/stand_alone_dlg.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "shell/single_copy.h"
@@ -106,6 +107,7 @@ int RunProgram(int argc, char** argv) {
     AfterUserLibrariesLoaded();
   };
   window.FormCreate(programDir);
+  InstallStandAloneCommand(window);
   fileMenu.FixFileNameList();
 
   // 3 to 5. The single-copy check.
