@@ -53,6 +53,8 @@ HelpLauncher* HelpOpener() {
 
 }  // namespace
 
+bool CurrentModelOption(int j) { return DistributableMode && Option(j); }
+
 bool RecognizeRunningProgram(const std::string& programFile) {
   const int32_t result = RecognizeDistributableProgram(programFile);
   if (result == 0 || result == kNotDistributable) return true;

@@ -28,6 +28,8 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
 // Help menu items; called after each model read.
 void ApplyDistributableModel(TVOQ_D& window);
 void ShowStartupMessage(QWidget* parent);
+// Option j of the open model; false outside a distributable program.
+bool CurrentModelOption(int j);
 void AddDistributableMenuItems(TVOQ_D& window);
 void ShowDistributableHelp(TVOQ_D& window);
 

@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -246,6 +247,23 @@ TEST_F(DistributableWindowTest, ModelsReadFromTheProgramFileAndOtherNamesRefused
   EXPECT_FALSE(window_->Menu("Plot1")->menuAction()->isEnabled());
   menu_->OpenFileItem(5);  // past the models: nothing happens
   EXPECT_EQ(DistributableFileIndex, 1);
+}
+
+TEST_F(DistributableWindowTest, EquationsWindowFollowsTheModelsOptions) {
+  struct Case {
+    bool visible, readOnly;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.visible) + std::to_string(c.readOnly));
+    DistributableInfo.FileOptions[kOptEquationsVisible][1] = c.visible ? 1 : 0;
+    DistributableInfo.FileOptions[kOptEquationsReadOnly][1] = c.readOnly ? 1 : 0;
+    ASSERT_TRUE(menu_->ReadaFile("wall_heat_loss.VOQ"));
+    TEquationForm* form = window_->EquationForm();
+    form->show();
+    form->FormActivate();
+    EXPECT_EQ(form->Editor()->isReadOnly(), c.readOnly);
+    EXPECT_EQ(form->IsShown, c.visible);
+  }
 }
 
 }  // namespace
