@@ -1,4 +1,5 @@
 #include "documents/defaults_file.h"
+#include "documents/distributable_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -312,16 +313,21 @@ bool SaveDefaultsFile(bool append, std::ostream& f) {
 }
 
 bool ReadDefaultsFile() {
-  // A distributable program (IsDistributableProgramFile of the running
-  // program) carries this block in its own file. Until the distributable
-  // start-up reads it from there, every program reads "VOQ.DFT".
-  DistributableMode = false;
+  // A distributable program (recognised at start-up, before the engine
+  // reset) carries this block in its own file at DefaultsPos.
+  DistributableMode = !DistributableProgramFile.empty();
   std::filesystem::path path = std::filesystem::path(DefaultsFileDirectory()) / kDefaultsFileName;
-  std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bool read = false;
+  if (DistributableMode) {
+    read = ReadDistributableDefaultsBlock(bytes);
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read = static_cast<bool>(in);
+  }
   uint8_t version = 0;
-  if (!in || UnpackDefaultsBlock(bytes, version) != 0) {
+  if (!read || UnpackDefaultsBlock(bytes, version) != 0) {
     ShowAlert(GetMessageText(kMsgDefaultsFileMissing), kAlertErrorOk, true);
     return false;
   }
@@ -332,7 +338,7 @@ bool ReadDefaultsFile() {
     Preferences = StoredPreferences;
     CreateDisplayFonts();
   }
-  if (DefaultsWritable == 0) {
+  if (DefaultsWritable == 0 && !DistributableMode) {
     std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
     if (probe) DefaultsWritable = 1;
   }

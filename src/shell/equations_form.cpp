@@ -1,5 +1,8 @@
 #include "shell/equations_form.h"
 
+#include "documents/distributable_file.h"
+#include "shell/distributable_program.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -551,6 +554,15 @@ void TEquationForm::ClearCommentStyles() {
 }
 
 void TEquationForm::FormActivate() {
+  if (DistributableMode) {
+    // The model decides whether its equations are shown, and whether they
+    // may be changed.
+    if (!CurrentModelOption(kOptEquationsVisible)) {
+      Hide();
+      return;
+    }
+    Memo->setReadOnly(CurrentModelOption(kOptEquationsReadOnly));
+  }
   ActiveChildWindow = kEquationsWindow;
   ResultsInvalidated = false;
 }

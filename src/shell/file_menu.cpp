@@ -1,5 +1,8 @@
 #include "shell/file_menu.h"
 
+#include "documents/distributable_file.h"
+#include "shell/distributable_program.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -158,6 +161,17 @@ void TFileMenu::OpenFileName(const std::string& name) {
 
 bool TFileMenu::ReadaFile(const std::string& name) {
   RecordMacro(GetMessageText(kMsgOpenCaption) + name);
+  if (DistributableMode) {
+    // Only this program's models can be opened. Any other name (a macro's
+    // OPEN, the data-exchange server) is refused and the open model stays.
+    const int model = DistributableModelNumber(DistributableInfo, name);
+    if (model == 0) {
+      SetCalcError(kMsgFileNotFound, name);
+      ShowAlert(GetMessageText(kMsgFileNotFound), kAlertWarningOk, true);
+      return false;
+    }
+    return ReadDistributableModel(model);
+  }
   // A file that could not be read leaves the open document, its name and
   // its changes as they were: a later Save writes that document, not over
   // the file that failed.
@@ -174,7 +188,29 @@ bool TFileMenu::ReadaFile(const std::string& name) {
   return true;
 }
 
+bool TFileMenu::ReadDistributableModel(int model) {
+  const int16_t previous = DistributableFileIndex;
+  DistributableFileIndex = static_cast<int16_t>(model);
+  if (!ReadDocumentFile(DistributableProgramFile, false)) {
+    DistributableFileIndex = previous;
+    return false;
+  }
+  DiagramUpdateAfterRead();
+  DocumentUnchanged = true;
+  ApplyDistributableModel(window_);
+  ClearUndo();
+  return true;
+}
+
 void TFileMenu::OpenFileItem(int32_t tag) {
+  if (DistributableMode) {
+    // The menu's items are the models in order: tag + 1 is the model.
+    if (tag < 0 || tag >= DistributableInfo.FileCount) return;
+    SolutionAvailable = false;
+    if (!ReadDistributableModel(tag + 1)) return;
+    CompileAfterOpen(true);
+    return;
+  }
   if (tag < 0 || tag >= int32_t(window_.RecentFiles.size()) || !CanClear()) return;
   SolutionAvailable = false;
   const std::string name = window_.RecentFiles[size_t(tag)];

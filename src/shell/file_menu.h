@@ -66,6 +66,8 @@ class TFileMenu : public QObject, public DocumentFileWindows {
  private:
   void DeleteAutoSaveCopy();
   void CompileAfterOpen(bool keepSolution);
+  // Reads model n of the running distributable program from its file.
+  bool ReadDistributableModel(int model);
   void ClearUndo();
   TVOQ_D& window_;
   std::vector<QAction*> recentActions_;

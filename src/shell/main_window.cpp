@@ -1,4 +1,6 @@
 #include "shell/main_window.h"
+
+#include "documents/distributable_file.h"
 #include "shell/print_command.h"
 #include "shell/options_dialogs.h"
 
@@ -537,7 +539,9 @@ void TVOQ_D::SetHelpFile() {
 }
 
 void TVOQ_D::setCaption(const std::string& /*name*/) {
-  std::string caption = "VOQ Professional Version:  " + FileName;
+  std::string caption = DistributableMode
+                            ? DistributableCaption(DistributableProgramFile, DistributableInfo, DistributableFileIndex)
+                            : "VOQ Professional Version:  " + FileName;
   if (Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
   if (caption == CaptionText) return;
   CaptionText = caption;

@@ -36,6 +36,8 @@
 #include "shell/table_windows.h"
 #include "diagram/qt/diagram_form.h"
 #include "shell/diagram_window.h"
+#include "shell/distributable_program.h"
+#include "shell/stand_alone_dlg.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "shell/single_copy.h"
@@ -84,6 +86,9 @@ int RunProgram(int argc, char** argv) {
   // The solve sequence's Arrays table reaches its window through this.
   TArraysWindow arraysWindow(tableWindows, &window);
   InstallShell();
+  // A distributable program takes its units and defaults from its own file:
+  // known before the engine's start reads them.
+  if (!RecognizeRunningProgram(QCoreApplication::applicationFilePath().toStdString())) return 1;
   std::string missing;
   if (!AssembleEngine(host, &missing)) {
     std::fprintf(stderr, "voq: no %s\n", missing.c_str());
@@ -102,6 +107,7 @@ int RunProgram(int argc, char** argv) {
     AfterUserLibrariesLoaded();
   };
   window.FormCreate(programDir);
+  InstallStandAloneCommand(window);
   fileMenu.FixFileNameList();
 
   // 3 to 5. The single-copy check.
@@ -134,6 +140,7 @@ int RunProgram(int argc, char** argv) {
   }
   if (Preferences.SpeedBarHidden != 0 || DistributableMode) window.Speedbar()->hide();
 
+  InstallStartupGrab(window);
   // 11 to 13. The splash box while the user libraries load.
   {
     TAboutBox splash(&window);
@@ -168,6 +175,8 @@ int RunProgram(int argc, char** argv) {
       !Platform().EscKeyDown() && std::filesystem::exists(ProgramDirectory + "/HELLO.VOQ")) {
     ShellCommands().ReadaFile(ProgramDirectory + "/HELLO.VOQ");
   }
+  // The distributable program's model, chosen by the command line.
+  if (DistributableMode) StartDistributableProgram(window, fileMenu, params);
   // 20. The start-up compile; its result is left for the first command.
   if (!Platform().CtrlKeyDown()) {
     CalcErrorCode = 0;
@@ -179,6 +188,7 @@ int RunProgram(int argc, char** argv) {
   dde.Listen();
   if (PlayingMacroFile) ShellCommands().RunMacro(StartupMacroFile, true);
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
+  NoteStartupDone();
   const int result = QApplication::exec();
   ReleaseCopyLocks();
   return result;

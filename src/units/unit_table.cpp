@@ -145,7 +145,9 @@ std::string UnitsFileDirectory() {
 }
 
 void LoadUnitTable() {
-  if (DistributableMode) {
+  // The engine reset clears DistributableMode before the units reset runs;
+  // the block filled by the start-up recognition stays for the run.
+  if (DistributableMode || !DistributableUnitsBlock.File.empty()) {
     LoadUnitBlock(DistributableUnitsBlock.File, DistributableUnitsBlock.Offset);
     return;
   }

@@ -48,7 +48,7 @@ struct TDistributableUnitsBlock {
 extern TDistributableUnitsBlock DistributableUnitsBlock;
 
 // Builds the table: from the distributable block when DistributableMode is
-// set, otherwise from UNITS.TXT in UnitsFileDirectory(). A missing file is
+// set or the block has been filled, otherwise from UNITS.TXT in UnitsFileDirectory(). A missing file is
 // announced by an alert and leaves the table empty.
 void LoadUnitTable();
 // Reads one units file (appending to the table); false when it could not be

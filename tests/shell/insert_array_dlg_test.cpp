@@ -22,6 +22,7 @@
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "core/program_flags.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"

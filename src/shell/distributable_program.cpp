@@ -1,0 +1,197 @@
+#include "shell/distributable_program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "documents/distributable_file.h"
+#include "documents/document_files.h"
+#include "model/document_settings.h"
+#include "shell/equations_form.h"
+#include "shell/file_menu.h"
+#include "shell/gform.h"
+#include "platform/qt/qt_platform.h"
+#include "shell/about_box.h"
+#include "shell/add_help_dlg.h"
+#include "shell/help_text.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace voq {
+
+HelpLauncher* DistributableHelpLauncher = nullptr;
+
+namespace {
+
+bool Option(int j) {
+  const int n = DistributableFileIndex;
+  if (n < 1 || n > kDistributableSlots) return false;
+  return DistributableInfo.FileOptions[j][n] != 0;
+}
+
+std::string ProgramBaseName() { return std::filesystem::path(DistributableProgramFile).filename().string(); }
+
+// Items this module put into the Help menu, removed before new ones go in.
+constexpr int kHelpMenuKeptItems = 6;
+
+HelpLauncher* HelpOpener() {
+  static DesktopHelpLauncher desktop;
+  return DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop;
+}
+
+}  // namespace
+
+bool CurrentModelOption(int j) { return DistributableMode && Option(j); }
+
+bool RecognizeRunningProgram(const std::string& programFile) {
+  const int32_t result = RecognizeDistributableProgram(programFile);
+  if (result == 0 || result == kNotDistributable) return true;
+  ForgetDistributableProgram();
+  QMessageBox::critical(nullptr, QStringLiteral("VOQ"), QString::fromStdString(Cp1252ToUtf8(GetMessageText(result))));
+  return false;
+}
+
+void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params) {
+  if (!DistributableMode) return;
+  // The reader finds the chosen model inside the program file.
+  DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
+    return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
+  };
+  if (DistributableInfo.ForceUSSettings != 0) SetDecimalSeparator('.');
+  // The File menu lists the models where the recent files would be: the
+  // list is kept newest last, so model 1 goes last to be listed first.
+  window.RecentFiles.clear();
+  for (int n = DistributableInfo.FileCount; n >= 1; --n) window.RecentFiles.push_back(DistributableInfo.MenuTexts[n]);
+  Preferences.RecentFileCount = DistributableInfo.FileCount;
+  for (const char* name : {"NewTableButton1", "UnitSystemButton1"})
+    if (QAction* a = window.Action(name)) a->setEnabled(false);
+  fileMenu.FixFileNameList();
+  if (QMenu* options = window.Menu("Options1")) options->menuAction()->setEnabled(false);
+  const int n = DistributableModelFromParams(params, DistributableInfo);
+  if (DistributableInfo.FileCount >= 1) fileMenu.ReadaFile(DistributableInfo.FileNames[n]);
+  ShowStartupMessage(&window);
+}
+
+void ApplyDistributableModel(TVOQ_D& window) {
+  if (!DistributableMode) return;
+  window.FileName = DistributableInfo.FileNames[DistributableFileIndex];
+  window.setCaption(window.FileName);
+  if (QMenu* tables = window.Menu("Tables1")) tables->menuAction()->setEnabled(Option(kOptTableMenu));
+  const bool plots = Option(kOptPlotMenu);
+  if (QMenu* plot = window.Menu("Plot1")) plot->menuAction()->setEnabled(plots);
+  if (QAction* lookup = window.Action("LookupTable1")) lookup->setEnabled(Option(kOptLookupTable));
+  if (QAction* eq = window.Action("Equations1")) eq->setEnabled(Option(kOptEquationsVisible));
+  if (QAction* fe = window.Action("FormattedEquations1")) fe->setEnabled(Option(kOptFormattedVisible));
+  // A model without the plot flag loses the Lookup table window.
+  if (!plots && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
+  if (TEquationForm* equations = window.EquationForm()) {
+    equations->Editor()->setReadOnly(Option(kOptEquationsReadOnly));
+    if (!Option(kOptEquationsVisible)) equations->Hide();
+  }
+  AddDistributableMenuItems(window);
+}
+
+void ShowStartupMessage(QWidget* parent) {
+  if (!DistributableMode || DistributableInfo.ShowMessageFlag == 0) return;
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Cp1252ToUtf8(ProgramBaseName())),
+                  QString::fromStdString(Cp1252ToUtf8(DistributableInfo.StartupText)), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void AddDistributableMenuItems(TVOQ_D& window) {
+  QMenu* help = window.Menu("Help1");
+  if (help == nullptr) return;
+  // Trimmed first, so that opening models again adds nothing twice.
+  while (help->actions().size() > kHelpMenuKeptItems) {
+    QAction* last = help->actions().back();
+    help->removeAction(last);
+    last->deleteLater();
+  }
+  QAction* before = nullptr;
+  if (DistributableInfo.ShowMessageFlag != 0) {
+    QAction* message = new QAction(QStringLiteral("View startup message"), help);
+    QObject::connect(message, &QAction::triggered, &window, [&window] { ShowStartupMessage(&window); });
+    help->addAction(message);
+    before = message;
+  }
+  const int n = DistributableFileIndex;
+  if (n >= 1 && n <= kDistributableSlots && !DistributableInfo.HelpFiles[n].empty()) {
+    std::string text = DistributableInfo.MenuTexts[n];
+    const size_t cut = text.find_last_of("\\/");
+    if (cut != std::string::npos) text.erase(0, cut + 1);
+    QAction* item = new QAction(QString::fromStdString(Cp1252ToUtf8("Help for " + text)), help);
+    QObject::connect(item, &QAction::triggered, &window, [&window] { ShowDistributableHelp(window); });
+    help->insertAction(before, item);
+  }
+}
+
+void ShowDistributableHelp(TVOQ_D& /*window*/) {
+  const std::string programDir = std::filesystem::path(DistributableProgramFile).parent_path().string();
+  const std::string path = DistributableHelpPath(DistributableInfo, DistributableFileIndex, programDir);
+  if (path.empty() || !std::filesystem::exists(path)) {
+    SetMessageArg(1, path);
+    ShowAlert(GetMessageText(374), kAlertWarningOk, true);
+    return;
+  }
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext == ".HLP") {
+    ShowAlert("Help files of the .HLP form cannot be shown on this system: " + path, kAlertInfoOk, false);
+    return;
+  }
+  HelpOpener()->OpenInBrowser(path);
+}
+
+namespace {
+bool startupDone = false;
+}
+
+void NoteStartupDone() { startupDone = true; }
+
+void InstallStartupGrab(TVOQ_D& window) {
+  const char* target = std::getenv("VOQ_TEST_GRAB");
+  if (target == nullptr || *target == 0) return;
+  const std::string png = target;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, png, poll, alerts = std::string()]() mutable {
+    // The splash box waits for a click and an alert for its answer: the
+    // grab answers both, and lists the alerts it met.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w == &window) continue;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        alerts += box->text().toStdString() + "\n";
+        box->accept();
+      } else if (dynamic_cast<TAboutBox*>(w) != nullptr) {
+        w->close();
+      }
+    }
+    if (!startupDone) return;
+    poll->stop();
+    window.grab().save(QString::fromStdString(png));
+    std::ofstream out(png + ".txt");
+    out << "caption=" << window.windowTitle().toStdString() << "\n";
+    if (QMenu* options = window.Menu("Options1")) out << "options=" << options->menuAction()->isEnabled() << "\n";
+    if (QMenu* file = window.Menu("File1"))
+      for (QAction* a : file->actions()) out << "file=" << a->text().toStdString() << "\n";
+    if (QMenu* help = window.Menu("Help1"))
+      for (QAction* a : help->actions()) out << "help=" << a->text().toStdString() << "\n";
+    out << "alerts=" << alerts;
+    out.close();
+    QApplication::exit(0);
+  });
+  poll->start(200);
+}
+
+}  // namespace voq

@@ -1,0 +1,44 @@
+#pragma once
+// The shell's side of a distributable program: recognition before the
+// engine starts, the models in the File menu, each model's options applied
+// to menus and windows, the Help menu's model items, the start-up message
+// and the model's help file.
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace voq {
+
+class TVOQ_D;
+class TFileMenu;
+class HelpLauncher;
+
+// Opens a model's help file; the desktop's browser unless a test sets it.
+extern HelpLauncher* DistributableHelpLauncher;
+
+// Before the engine starts. False when the program must end (the alert has
+// been shown).
+bool RecognizeRunningProgram(const std::string& programFile);
+// After the engine start: the reader's hook, the decimal point when asked
+// for, the model list in the File menu, the Options menu off, the model the
+// command line chooses opened, the start-up message.
+void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params);
+// The current model's options on the menus and windows, its caption and its
+// Help menu items; called after each model read.
+void ApplyDistributableModel(TVOQ_D& window);
+void ShowStartupMessage(QWidget* parent);
+// Option j of the open model; false outside a distributable program.
+bool CurrentModelOption(int j);
+void AddDistributableMenuItems(TVOQ_D& window);
+void ShowDistributableHelp(TVOQ_D& window);
+
+// The tests' look at a started program: when VOQ_TEST_GRAB is set, the
+// splash box and any alert are answered, and once NoteStartupDone has been
+// called the main window is saved to that PNG with a text file beside it
+// (the caption, the Options menu's state, the File and Help menus' items,
+// the alerts met), and the program quits.
+void InstallStartupGrab(TVOQ_D& window);
+void NoteStartupDone();
+
+}  // namespace voq
