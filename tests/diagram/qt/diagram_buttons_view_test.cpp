@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
 #include "diagram/button_editing.h"
 #include "diagram/diagram_buttons.h"
@@ -31,20 +32,6 @@ struct LinkDialogOpenRecorder {
   LinkDialogOpenRecorder() { DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; }; }
   ~LinkDialogOpenRecorder() { DiagramButtonDialogOpen = nullptr; }
 };
-
-// Pixels of strong colour: the buttons' faces and captions are grey, white
-// and black, so these come from a glyph.
-int ColouredPixels(const QImage& image, const QRect& r) {
-  int n = 0;
-  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
-    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      const int hi = std::max({c.red(), c.green(), c.blue()});
-      const int lo = std::min({c.red(), c.green(), c.blue()});
-      if (hi - lo > 80) ++n;
-    }
-  return n;
-}
 
 TEST(DiagramButtonsView, GlyphsAreDrawnOnEveryButton) {
   testing::EnsureApplication();
@@ -86,7 +73,7 @@ TEST(DiagramButtonsView, GlyphsAreDrawnOnEveryButton) {
     EXPECT_TRUE(b->isVisible());
     // The glyph sits left of the caption, inside the button.
     const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
-    EXPECT_GT(ColouredPixels(picture, r), 10);
+    EXPECT_GT(testing::ColouredPixels(picture, r), 10);
     EXPECT_GE(b->width(), QFontMetrics(DiagramButtonFont()).horizontalAdvance(b->text()) + 20);
   }
   // A caption without glyph has no coloured pixels.
@@ -94,7 +81,7 @@ TEST(DiagramButtonsView, GlyphsAreDrawnOnEveryButton) {
   bare.Bounds.Top = 200;
   TPlotButton* plain = buttons.AddPlaced(bare);
   ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 5000));
-  EXPECT_EQ(ColouredPixels(plain->grab().toImage(), plain->rect()), 0);
+  EXPECT_EQ(testing::ColouredPixels(plain->grab().toImage(), plain->rect()), 0);
 }
 
 TEST(DiagramButtonsView, EditModeDragsAndUseModeActs) {
@@ -156,7 +143,7 @@ TEST(DiagramButtonsView, NewLinkDialogProposesLink) {
   testing::SaveTestPicture(picture, "diagram_link_dialog.png");
   // The glyph of image 2 beside "2" in the closed list is drawn.
   const QRect box(dialog.ImageBox->mapTo(&dialog, QPoint(0, 0)), dialog.ImageBox->size());
-  EXPECT_GT(ColouredPixels(picture, box), 10);
+  EXPECT_GT(testing::ColouredPixels(picture, box), 10);
 }
 
 TEST(DiagramButtonsView, LinkDialogChoosesAChildWindow) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
 #include "diagram/button_editing.h"
 #include "diagram/help_button_action.h"
@@ -33,17 +34,6 @@
 
 namespace voq {
 namespace {
-
-// Pixels of strong colour inside r: only the glyphs are coloured.
-int ColouredPixels(const QImage& image, const QRect& r) {
-  int n = 0;
-  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
-    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80) ++n;
-    }
-  return n;
-}
 
 TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
   testing::EnsureApplication();
@@ -80,7 +70,7 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
   testing::SaveTestPicture(picture, "diagram_form_buttons.png");
   for (QPushButton* b : {buttons->CalcButton, buttons->HelpButton, static_cast<QPushButton*>(buttons->Placed[0]),
                          static_cast<QPushButton*>(buttons->Placed[1]), static_cast<QPushButton*>(buttons->Placed[2])})
-    EXPECT_GT(ColouredPixels(picture, b->geometry()), 10) << b->text().toStdString() << ": its glyph is drawn";
+    EXPECT_GT(testing::ColouredPixels(picture, b->geometry()), 10) << b->text().toStdString() << ": its glyph is drawn";
 
   // A drag in edit mode ends with the new place in the record; the
   // button's neighbours keep theirs.
