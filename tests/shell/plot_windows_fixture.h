@@ -13,6 +13,7 @@
 
 #include "main_window_fixture.h"
 #include "model/document_settings.h"
+#include "plots/plot_list.h"
 #include "plots/plots_state.h"
 #include "shell/plot_window.h"
 #include "platform/host.h"
@@ -44,6 +45,30 @@ class PlotWindowsTest : public MainWindowTest {
     DocumentSettings = savedSettings_;
     MacroRecording = false;
     MacroText.clear();
+  }
+
+  // A new plot framed at (60, 40)-(564, 376) with one curve of y = x² over
+  // x = 0, 1, 2 from the Parametric table; nullptr when no plot can be made.
+  static TPlotRecord* AddSamplePlot() {
+    TPlotRecord* r = CreateMPRPtr();
+    if (r == nullptr) return nullptr;
+    r->Axes.FrameRect = {60, 40, 564, 376};
+    r->FrameLeft = 60;
+    r->FrameTop = 40;
+    r->FrameRight = 564;
+    r->FrameBottom = 376;
+    auto* c = new TPlotLineRecord;
+    c->TableKind = 1;
+    c->XName = "x";
+    c->YName = "y";
+    c->XValues = {0, 1, 2};
+    c->YValues = {0, 1, 4};
+    c->NPoints = 3;
+    c->XMax = 2;
+    c->YMax = 4;
+    c->LineType = 1;
+    r->Axes.FirstCurve = c;
+    return r;
   }
 
   std::unique_ptr<TTableWindows> tables_;

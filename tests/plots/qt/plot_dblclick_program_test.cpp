@@ -37,24 +37,8 @@ class PlotDoubleClickProgramTest : public testing::PlotWindowsTest {
     PlotWindowsTest::SetUp();
     ResetPlotsState();
     for (int p = 0; p < 2; ++p) {
-      TPlotRecord* r = CreateMPRPtr();
+      TPlotRecord* r = AddSamplePlot();
       ASSERT_NE(r, nullptr);
-      r->Axes.FrameRect = {60, 40, 564, 376};
-      r->FrameLeft = 60;
-      r->FrameTop = 40;
-      r->FrameRight = 564;
-      r->FrameBottom = 376;
-      auto* c = new TPlotLineRecord;
-      c->TableKind = 1;
-      c->XName = "x";
-      c->YName = "y";
-      c->XValues = {0, 1, 2};
-      c->YValues = {0, 1, 4};
-      c->NPoints = 3;
-      c->XMax = 2;
-      c->YMax = 4;
-      c->LineType = 1;
-      r->Axes.FirstCurve = c;
       auto t = std::make_unique<TPlotTextRecord>();
       t->Text = "note";
       t->TextSize = 12;
