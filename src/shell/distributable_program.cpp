@@ -16,7 +16,9 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "diagram/distributable_fit.h"
 #include "documents/distributable_file.h"
+#include "documents/distributable_options.h"
 #include "documents/document_files.h"
 #include "model/document_settings.h"
 #include "shell/equations_form.h"
@@ -35,12 +37,6 @@ HelpLauncher* DistributableHelpLauncher = nullptr;
 
 namespace {
 
-bool Option(int j) {
-  const int n = DistributableFileIndex;
-  if (n < 1 || n > kDistributableSlots) return false;
-  return DistributableInfo.FileOptions[j][n] != 0;
-}
-
 std::string ProgramBaseName() { return std::filesystem::path(DistributableProgramFile).filename().string(); }
 
 // Items this module put into the Help menu, removed before new ones go in.
@@ -53,7 +49,7 @@ HelpLauncher* HelpOpener() {
 
 }  // namespace
 
-bool CurrentModelOption(int j) { return DistributableMode && Option(j); }
+bool CurrentModelOption(int j) { return DistributableMode && ModelOption(DistributableInfo, DistributableFileIndex, j); }
 
 bool RecognizeRunningProgram(const std::string& programFile) {
   const int32_t result = RecognizeDistributableProgram(programFile);
@@ -69,7 +65,7 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
     return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
   };
-  if (DistributableInfo.ForceUSSettings != 0) SetDecimalSeparator('.');
+  if (DistributableInfo.ForceUSSettings != 0) ForceDecimalPointSettings();
   // The File menu lists the models where the recent files would be: the
   // list is kept newest last, so model 1 goes last to be listed first.
   window.RecentFiles.clear();
@@ -88,19 +84,29 @@ void ApplyDistributableModel(TVOQ_D& window) {
   if (!DistributableMode) return;
   window.FileName = DistributableInfo.FileNames[DistributableFileIndex];
   window.setCaption(window.FileName);
-  if (QMenu* tables = window.Menu("Tables1")) tables->menuAction()->setEnabled(Option(kOptTableMenu));
-  const bool plots = Option(kOptPlotMenu);
-  if (QMenu* plot = window.Menu("Plot1")) plot->menuAction()->setEnabled(plots);
-  if (QAction* lookup = window.Action("LookupTable1")) lookup->setEnabled(Option(kOptLookupTable));
-  if (QAction* eq = window.Action("Equations1")) eq->setEnabled(Option(kOptEquationsVisible));
-  if (QAction* fe = window.Action("FormattedEquations1")) fe->setEnabled(Option(kOptFormattedVisible));
+  ApplyDistributableModelOptions(DistributableInfo, DistributableFileIndex);
+}
+
+void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
+  if (!DistributableMode) return;
+  auto option = [&info, model](int j) { return ModelOption(info, model, j); };
+  // The first paint of the maximised Diagram window fits its content.
+  DistributableFitPending = option(kOptFitDiagramToScreen);
+  TVOQ_D* window = MainWindow();
+  if (window == nullptr) return;
+  if (QMenu* tables = window->Menu("Tables1")) tables->menuAction()->setEnabled(option(kOptTableMenu));
+  const bool plots = option(kOptPlotMenu);
+  if (QMenu* plot = window->Menu("Plot1")) plot->menuAction()->setEnabled(plots);
+  if (QAction* lookup = window->Action("LookupTable1")) lookup->setEnabled(option(kOptLookupTable));
+  if (QAction* eq = window->Action("Equations1")) eq->setEnabled(option(kOptEquationsVisible));
+  if (QAction* fe = window->Action("FormattedEquations1")) fe->setEnabled(option(kOptFormattedVisible));
   // A model without the plot flag loses the Lookup table window.
   if (!plots && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
-  if (TEquationForm* equations = window.EquationForm()) {
-    equations->Editor()->setReadOnly(Option(kOptEquationsReadOnly));
-    if (!Option(kOptEquationsVisible)) equations->Hide();
+  if (TEquationForm* equations = window->EquationForm()) {
+    equations->Editor()->setReadOnly(option(kOptEquationsReadOnly));
+    if (!option(kOptEquationsVisible)) equations->Hide();
   }
-  AddDistributableMenuItems(window);
+  AddDistributableMenuItems(*window);
 }
 
 void ShowStartupMessage(QWidget* parent) {

@@ -13,6 +13,7 @@ namespace voq {
 class TVOQ_D;
 class TFileMenu;
 class HelpLauncher;
+struct TDistributableInfo;
 
 // Opens a model's help file; the desktop's browser unless a test sets it.
 extern HelpLauncher* DistributableHelpLauncher;
@@ -27,6 +28,12 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
 // The current model's options on the menus and windows, its caption and its
 // Help menu items; called after each model read.
 void ApplyDistributableModel(TVOQ_D& window);
+// Model model's options on the main window's menus and windows, its Help
+// menu items and the Diagram window's fit to the screen. The windows a model
+// opens on (options 1, 3, 4 and 5) are arranged by the read itself. Every
+// road that opens a model (the File menu, a Diagram button's link) ends
+// here.
+void ApplyDistributableModelOptions(const TDistributableInfo& info, int model);
 void ShowStartupMessage(QWidget* parent);
 // Option j of the open model; false outside a distributable program.
 bool CurrentModelOption(int j);

@@ -1,6 +1,7 @@
 #include "shell/file_menu.h"
 
 #include "documents/distributable_file.h"
+#include "documents/distributable_options.h"
 #include "shell/distributable_program.h"
 
 #include <QAction>
@@ -414,7 +415,10 @@ int32_t TFileMenu::ActiveLayoutWindow() {
   return form->isMaximized() ? -form->Tag : form->Tag;
 }
 
-void TFileMenu::ArrangeWindows(const TWindowArrangement& plan) {
+void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
+  // A distributable model's options decide which windows it opens on.
+  TWindowArrangement plan = read;
+  if (DistributableMode) ApplyModelOptionsToPlan(plan, DistributableInfo, DistributableFileIndex);
   if (plan.CloseAll) {
     for (size_t w = 1; w < WindowList.size(); ++w) {
       if (WindowList[w] != nullptr) WindowList[w]->Hide();

@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_drawing.h"
+#include "diagram/distributable_fit.h"
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
 #include "diagram/qt/diagram_strings_dlg.h"
@@ -67,6 +68,12 @@ void TDiagramView::paintEvent(QPaintEvent*) {
   context.measureOnly = false;
   PaintDiagram(context, form_->Model.WindowNumber);
   if (context.extentSet) form_->ContentExtent = context.extent;
+  // A distributable model may ask for its diagram to fill the screen.
+  const bool active = form_->mdiArea() != nullptr && form_->mdiArea()->activeSubWindow() == form_;
+  if (TakeDistributableFit(form_->isMaximized(), active, form_->ContentExtent))
+    QTimer::singleShot(0, form_, [form = QPointer<TDiagramForm>(form_)] {
+      if (form != nullptr) form->FitToScreen(false);
+    });
   // While Ctrl and Shift are held the hot areas of this window are
   // outlined with the red dotted drag frame.
   if (form_->HotAreaOutlines) {
