@@ -14,6 +14,7 @@
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/distributable_fit.h"
@@ -73,6 +74,14 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   Preferences.RecentFileCount = DistributableInfo.FileCount;
   for (const char* name : {"NewTableButton1", "UnitSystemButton1"})
     if (QAction* a = window.Action(name)) a->setEnabled(false);
+  // Until a model is open the Help menu offers the start-up message after a
+  // separator; the model's own items take its place once one is read.
+  if (QMenu* help = window.Menu("Help1")) {
+    help->addSeparator();
+    QAction* message = help->addAction(QString::fromStdString(Cp1252ToUtf8(GetMessageText(kMsgDisplayStartupMessage))));
+    message->setObjectName(QStringLiteral("DisplayStartupMessage1"));
+    QObject::connect(message, &QAction::triggered, &window, [&window] { ShowStartupMessage(&window); });
+  }
   fileMenu.FixFileNameList();
   if (QMenu* options = window.Menu("Options1")) options->menuAction()->setEnabled(false);
   const int n = DistributableModelFromParams(params, DistributableInfo);
@@ -98,8 +107,11 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
   const bool plots = option(kOptPlotMenu);
   if (QMenu* plot = window->Menu("Plot1")) plot->menuAction()->setEnabled(plots);
   if (QAction* lookup = window->Action("LookupTable1")) lookup->setEnabled(option(kOptLookupTable));
-  if (QAction* eq = window->Action("Equations1")) eq->setEnabled(option(kOptEquationsVisible));
-  if (QAction* fe = window->Action("FormattedEquations1")) fe->setEnabled(option(kOptFormattedVisible));
+  // The editor windows' menu items and tool buttons alike.
+  for (const char* name : {"Equations1", "EqnWindowButton1"})
+    if (QAction* eq = window->Action(name)) eq->setEnabled(option(kOptEquationsVisible));
+  for (const char* name : {"FormattedEquations1", "FmtEqnsWindowButton1"})
+    if (QAction* fe = window->Action(name)) fe->setEnabled(option(kOptFormattedVisible));
   // A model without the plot flag loses the Lookup table window.
   if (!plots && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
   if (TEquationForm* equations = window->EquationForm()) {
