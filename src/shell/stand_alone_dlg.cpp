@@ -20,6 +20,7 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "model/store_state.h"
+#include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
@@ -62,9 +63,15 @@ TStdAloneMsgDlg::TStdAloneMsgDlg(const std::vector<std::string>& files, QWidget*
   for (const std::string& f : files) all += f + "\n";
   FileList->setPlainText(Q(all));
   layout->addWidget(FileList);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Help shows the dialog's page of the program's help and leaves it open.
+  HelpBtn = buttons->button(QDialogButtonBox::Help);
+  HelpBtn->setAutoDefault(false);
+  connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
+    if (auto* qt = dynamic_cast<QtPlatform*>(&Platform())) qt->OpenHelpContext(kHelpContext);
+  });
   layout->addWidget(buttons);
   resize(460, 300);
 }

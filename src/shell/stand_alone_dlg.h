@@ -24,6 +24,7 @@ class TStdAloneMsgDlg : public QDialog {
  public:
   TStdAloneMsgDlg(const std::vector<std::string>& files, QWidget* parent);
   QPlainTextEdit* FileList = nullptr;
+  QPushButton* HelpBtn = nullptr;
   static constexpr int kHelpContext = 187;
 };
 

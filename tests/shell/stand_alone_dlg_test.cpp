@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "platform/host.h"
@@ -131,7 +133,38 @@ TEST_F(StandAloneDlgTest, NoticePicture) {
   const QImage picture = notice.grab().toImage();
   picture.save(QString::fromStdString((out / "notice.png").string()));
   EXPECT_EQ(notice.windowTitle(), "Notice!");
+  EXPECT_TRUE(notice.HelpBtn->isVisible());
   EXPECT_GT(picture.height(), 200);
+}
+
+// The notice's Help opens the program's help page of the dialog, the way the
+// message boxes' Help buttons do, and leaves the notice up for its answer.
+TEST_F(StandAloneDlgTest, NoticeHelpOpensItsHelpPage) {
+  platform_.SetHelpPages([](int32_t context) { return "/help/VOQ/" + std::to_string(context) + ".html"; });
+  std::vector<std::string> opened;
+  platform_.SetHelpOpener([&opened](const std::string& page) { opened.push_back(page); });
+  TStandAloneDlg dialog(nullptr, dir_ + "/stand-in");
+  dialog.FormActivate(dir_ + "/wall_heat_loss.VOQ");
+  dialog.ExeName->setText(QString::fromStdString(dir_ + "/prog.EXE"));
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  bool stillUp = false;
+  QString helpText;
+  testing::ActOnNextDialog("StdAloneMsgDlg", [&](QDialog* d) {
+    auto* notice = static_cast<TStdAloneMsgDlg*>(d);
+    helpText = notice->HelpBtn->text();
+    QTest::mouseClick(notice->HelpBtn, Qt::LeftButton);
+    stillUp = notice->isVisible();
+    d->done(QDialog::Rejected);
+  });
+  dialog.OKBtnClick();
+  EXPECT_EQ(helpText.remove('&'), "Help");
+  EXPECT_EQ(opened, std::vector<std::string>{"/help/VOQ/187.html"});
+  EXPECT_TRUE(stillUp);
+  // Cancel after Help still writes nothing.
+  EXPECT_FALSE(fs::exists(dir_ + "/prog.EXE"));
+  platform_.SetHelpOpener(nullptr);
+  platform_.SetHelpPages(nullptr);
 }
 
 }  // namespace

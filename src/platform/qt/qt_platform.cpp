@@ -64,6 +64,15 @@ int32_t QtPlatform::TickCount() {
   return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
+void QtPlatform::OpenHelpContext(int32_t helpContext) {
+  const std::string page = helpPages_ ? helpPages_(helpContext) : helpFolder_ + "/" + std::to_string(helpContext) + ".html";
+  if (helpOpener_) {
+    helpOpener_(page);
+  } else {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+  }
+}
+
 int QtPlatform::ShowAlertBox(const std::string& text, int kind, int32_t helpContext) {
   ++alertCount_;
   lastAlertText_ = text;
@@ -129,15 +138,7 @@ int QtPlatform::RunBox(const std::string& caption, const std::string& text, int 
     // Enter keeps answering the box after a click on Help.
     help->setFocusPolicy(Qt::NoFocus);
     help->setAutoDefault(false);
-    const QString page = helpPages_ ? QString::fromStdString(helpPages_(helpContext))
-                                    : QString::fromStdString(helpFolder_) + QStringLiteral("/%1.html").arg(helpContext);
-    QObject::connect(help, &QPushButton::clicked, [this, page] {
-      if (helpOpener_) {
-        helpOpener_(page.toStdString());
-      } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-      }
-    });
+    QObject::connect(help, &QPushButton::clicked, [this, helpContext] { OpenHelpContext(helpContext); });
   }
   box.exec();
   QAbstractButton* pressed = box.clickedButton();

@@ -49,6 +49,8 @@ class QtPlatform : public PlatformServices {
   void SetHelpPages(std::function<std::string(int32_t)> pages) { helpPages_ = std::move(pages); }
   // Opens a help page instead of the desktop's viewer (a test records it).
   void SetHelpOpener(std::function<void(const std::string&)> opener) { helpOpener_ = std::move(opener); }
+  // Opens the page of a help context, as the boxes' Help buttons do.
+  void OpenHelpContext(int32_t helpContext);
   // The button a test presses in the next alerts (0: the user answers).
   void SetScriptedAnswer(int answer) { scriptedAnswer_ = answer; }
   // Text and kind of the last alert shown.
