@@ -119,23 +119,28 @@ TStandAloneDlg::TStandAloneDlg(QWidget* parent, std::string programFile)
 
   for (int p = 1; p <= kDistributablePages; ++p) {
     auto* page = new QWidget(TabSet);
-    auto* grid = new QGridLayout(page);
+    auto* column = new QVBoxLayout(page);
     FileNames[p] = new QLineEdit(page);
     FileNames[p]->setProperty("tag", 100 + p);
     HelpFiles[p] = new QLineEdit(page);
     HelpFiles[p]->setProperty("tag", 200 + p);
     MenuTexts[p] = new QLineEdit(page);
     MenuTexts[p]->setProperty("tag", 400 + p);
-    // The names take the page's whole width; the options go in two columns.
+    // The names take the page's whole width; the options follow them in two
+    // columns, and the page's spare height goes below the options.
     auto* names = new QFormLayout;
     names->addRow("File name", FileNames[p]);
     names->addRow("Help file", HelpFiles[p]);
     names->addRow("Menu text", MenuTexts[p]);
-    grid->addLayout(names, 0, 0, 3, 2);
+    column->addLayout(names);
+    column->addSpacing(8);
+    auto* grid = new QGridLayout;
     for (int j = 1; j <= kDistributableOptions; ++j) {
       Options[p][j] = new QCheckBox(kOptionCaptions[j], page);
-      grid->addWidget(Options[p][j], 3 + (j - 1) / 2, (j - 1) % 2);
+      grid->addWidget(Options[p][j], (j - 1) / 2, (j - 1) % 2);
     }
+    column->addLayout(grid);
+    column->addStretch(1);
     QCheckBox* maximize = Options[p][kOptMaximizeWindows];
     QCheckBox* fit = Options[p][kOptFitDiagramToScreen];
     connect(maximize, &QCheckBox::toggled, this, [fit](bool on) {

@@ -167,5 +167,28 @@ TEST_F(StandAloneDlgTest, NoticeHelpOpensItsHelpPage) {
   platform_.SetHelpPages(nullptr);
 }
 
+// The options follow the names on a file page: the spare height of the
+// page goes below them, not between the two groups.
+TEST_F(StandAloneDlgTest, FilePageOptionsFollowTheNames) {
+  TStandAloneDlg dialog(nullptr, dir_ + "/stand-in");
+  dialog.FormActivate(dir_ + "/wall_heat_loss.VOQ");
+  dialog.resize(560, 520);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.TabSet->setCurrentIndex(2);
+  QWidget* page = dialog.TabSet->currentWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Options[2][1]->isVisible(); }, 5000));
+  const int line = dialog.fontMetrics().height();
+  const int namesBottom = dialog.MenuTexts[2]->mapTo(page, QPoint(0, dialog.MenuTexts[2]->height())).y();
+  const int optionsTop = dialog.Options[2][1]->mapTo(page, QPoint(0, 0)).y();
+  EXPECT_GT(optionsTop, namesBottom);
+  EXPECT_LT(optionsTop - namesBottom, 2 * line);
+  // Option 9 sits in the first column below the other eight.
+  EXPECT_EQ(dialog.Options[2][9]->x(), dialog.Options[2][1]->x());
+  EXPECT_GT(dialog.Options[2][9]->y(), dialog.Options[2][7]->y());
+  const int optionsBottom = dialog.Options[2][9]->mapTo(page, QPoint(0, dialog.Options[2][9]->height())).y();
+  EXPECT_GT(page->height() - optionsBottom, 3 * line);
+}
+
 }  // namespace
 }  // namespace voq
