@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -205,6 +206,10 @@ void InstallStartupGrab(TVOQ_D& window) {
       for (QAction* a : file->actions()) out << "file=" << a->text().toStdString() << "\n";
     if (QMenu* help = window.Menu("Help1"))
       for (QAction* a : help->actions()) out << "help=" << a->text().toStdString() << "\n";
+    // The child window in front, by its window number, and whether it is
+    // maximised (a model's options 4 and 5).
+    if (auto* front = dynamic_cast<TGForm*>(window.MdiArea()->activeSubWindow()))
+      out << "front=" << front->Tag << "\nmaximized=" << front->isMaximized() << "\n";
     out << "alerts=" << alerts;
     out.close();
     QApplication::exit(0);

@@ -44,7 +44,8 @@ void ShowDistributableHelp(TVOQ_D& window);
 // splash box and any alert are answered, and once NoteStartupDone has been
 // called the main window is saved to that PNG with a text file beside it
 // (the caption, the Options menu's state, the File and Help menus' items,
-// the alerts met), and the program quits.
+// the front child window's number and whether it is maximised, the alerts
+// met), and the program quits.
 void InstallStartupGrab(TVOQ_D& window);
 void NoteStartupDone();
 

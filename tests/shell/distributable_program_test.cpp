@@ -68,6 +68,7 @@ struct TGrab {
   std::string Options;
   std::vector<std::string> File, Help;
   std::string Alerts;
+  std::string Front, Maximized;
 };
 
 TGrab ReadGrab(const std::string& path) {
@@ -82,6 +83,8 @@ TGrab ReadGrab(const std::string& path) {
     if (key == "file") g.File.push_back(value);
     if (key == "help") g.Help.push_back(value);
     if (key == "alerts") g.Alerts = value;
+    if (key == "front") g.Front = value;
+    if (key == "maximized") g.Maximized = value;
   }
   return g;
 }
@@ -163,6 +166,47 @@ TEST(DistributableCopyTest, BuiltCopyStartsWithTheChosenModel) {
     EXPECT_EQ(name.find("utosave"), std::string::npos) << name;
     EXPECT_NE(entry.path().extension(), ".BAK") << name;
   }
+  fs::remove_all(dir);
+}
+
+// A copy whose first model asks for its Diagram window in front and the
+// windows maximised, with the editor windows hidden, opens that way.
+TEST(DistributableCopyTest, ModelOptionsChooseTheWindowsItOpensOn) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_distcopy_opts");
+  WriteModels(dir);
+  TDistributableSetup setup = ThreeModels(dir);
+  for (int j : {kOptEquationsVisible, kOptEquationsReadOnly, kOptFormattedVisible}) setup.Pages[1].Options[j] = false;
+  for (int j : {kOptDiagramForemost, kOptMaximizeWindows}) setup.Pages[1].Options[j] = true;
+  TDistributableInfo info;
+  ASSERT_EQ(BuildDistributableProgram(setup, VOQ_GUI_BINARY, info), 0);
+  fs::create_directory_symlink(fs::path(VOQ_GUI_BINARY).parent_path() / "data", fs::path(dir) / "data");
+  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  fs::create_directories(out);
+  const std::string png = (out / "main_diagram_foremost.png").string();
+  fs::remove(png);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("VOQ_TEST_GRAB", QString::fromStdString(png));
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(dir));
+  process.start(QString::fromStdString(setup.ExeName), QStringList());
+  ASSERT_TRUE(process.waitForStarted(20000));
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished(5000);
+    FAIL() << "the copy did not finish";
+  }
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const TGrab g = ReadGrab(png + ".txt");
+  EXPECT_EQ(g.Front, "7");  // the Diagram window
+  EXPECT_EQ(g.Maximized, "1");
+  EXPECT_EQ(g.Alerts, "");
+  QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  // The maximised, empty diagram fills the client area with white.
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4), QColor(Qt::white));
   fs::remove_all(dir);
 }
 
