@@ -430,4 +430,43 @@ void NudgeSelection(TDiagramSelection& s, int32_t dx, int32_t dy, bool richEditF
     }
 }
 
+void FrameSelectedText(Canvas& canvas, const TDiagramSelection& s) {
+  const TRgb red = 0xFF0000;
+  canvas.SetPen(red, 1, TPenStyle::Dot);
+  for (const auto& item : MainDiagram.ItemList) {
+    if (!IsInWindow(s, *item) || item->Selected == 0) continue;
+    const TRect b = NormalizedRect(SmallRectToRect(item->Bounds));
+    const TRect r{b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1};
+    canvas.MoveTo(r.Left, r.Top);
+    canvas.LineTo(r.Right, r.Top);
+    canvas.LineTo(r.Right, r.Bottom);
+    canvas.LineTo(r.Left, r.Bottom);
+    canvas.LineTo(r.Left, r.Top);
+  }
+  canvas.SetPen(kRgbBlack, 1);
+}
+
+void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictureOnly) {
+  if (dx == 0 && dy == 0) return;
+  MainDiagram.PictureOriginX = ClampToInt16(MainDiagram.PictureOriginX + dx);
+  MainDiagram.PictureOriginY = ClampToInt16(MainDiagram.PictureOriginY + dy);
+  s.ContentExtent = TRect{s.ContentExtent.Left + dx, s.ContentExtent.Top + dy, s.ContentExtent.Right + dx,
+                          s.ContentExtent.Bottom + dy};
+  if (pictureOnly) return;
+  for (auto& item : MainDiagram.ItemList)
+    if (IsInWindow(s, *item)) MoveSmallRect(item->Bounds, dx, dy);
+  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+    if (IsInWindow(s, o)) {
+      MoveSmallRect(o.ObjectRect, dx, dy);
+      MoveGroupMembers(o, dx, dy);
+    }
+  for (THotAreaRecord& h : MainDiagram.HotAreaList)
+    if (h.ParentWindow == s.WindowNumber) {
+      h.Area.Left += dx;
+      h.Area.Right += dx;
+      h.Area.Top += dy;
+      h.Area.Bottom += dy;
+    }
+}
+
 }  // namespace voq

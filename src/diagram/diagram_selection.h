@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "diagram/diagram_model.h"
+#include "output/canvas.h"
 #include "output/palette.h"
 
 namespace voq {
@@ -118,5 +119,14 @@ void MoveGroupMembers(TGraphicObjectRecord& group, int32_t dx, int32_t dy);
 // The arrow keys: selected items move, and selected objects unless the
 // focus is in a formatted text's editor with one object selected.
 void NudgeSelection(TDiagramSelection& s, int32_t dx, int32_t dy, bool richEditFocused);
+
+// The red dotted frame around every selected item of the window, one
+// pixel outside its bounds.
+void FrameSelectedText(Canvas& canvas, const TDiagramSelection& s);
+
+// The background drag's end: the picture's origin and ContentExtent move
+// by (dx, dy); unless pictureOnly, so do the window's items, objects (with
+// their groups' members) and hot areas.
+void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictureOnly);
 
 }  // namespace voq
