@@ -24,6 +24,8 @@
 #include "platform/host.h"
 #include "platform/qt/allign_dlg.h"
 #include "platform/qt/qt_platform.h"
+#include "core/program_flags.h"
+#include "shell/menu_states.h"
 
 namespace voq {
 namespace {
@@ -371,6 +373,27 @@ TEST_F(DiagramFormEditingTest, RubberBandSelectionPicture) {
     EXPECT_GT(red, 10) << item->Text;
   }
   form.ResetWindow();
+}
+
+// The diagram keeps no undo copy: Undo stays off while a diagram window
+// is active, whatever the other windows could undo and whatever is
+// selected.
+TEST(DiagramUndo, EditUndoIsOffWhileADiagramWindowIsActive) {
+  struct Case {
+    bool editMode;
+    int32_t texts, objects;
+  };
+  for (const Case c : {Case{false, 0, 0}, Case{true, 0, 0}, Case{true, 2, 1}, Case{true, 0, 1}}) {
+    TEditMenuInput in;
+    in.HasActiveChild = true;
+    in.Tag = kDiagramWindow;
+    in.EditorCanUndo = in.TableHasUndo = in.PlotHasUndo = in.MacroCanUndo = true;
+    in.DiagramHasItems = true;
+    in.DiagramToolBarVisible = c.editMode;
+    in.DiagramSelectedTexts = c.texts;
+    in.DiagramSelectedObjects = c.objects;
+    EXPECT_FALSE(EditMenuState(in).Undo.Enabled) << c.editMode << " " << c.texts << " " << c.objects;
+  }
 }
 
 }  // namespace
