@@ -308,5 +308,27 @@ TEST_F(DiagramSelectionTest, ArrowKeysSpareAFocusedFormattedText) {
   EXPECT_EQ(Obj(text).ObjectRect.Top, 49);
 }
 
+TEST_F(DiagramSelectionTest, BackgroundDragMovesTheWindowOrOnlyThePicture) {
+  TDiagramItemRecord* mine = Item({10, 10, 50, 24});
+  TDiagramItemRecord* theirs = Item({10, 10, 50, 24}, kDiagramTextItem, 1);
+  const int32_t box = Object(1, {100, 100, 140, 130});
+  THotAreaRecord area;
+  area.Area = {200, 200, 260, 240};
+  MainDiagram.HotAreaList = {area};
+  MainDiagram.PictureOriginX = 5;
+  s.ContentExtent = TRect{0, 0, 300, 300};
+  for (const bool pictureOnly : {true, false}) {
+    MoveWindowContent(s, 10, -4, pictureOnly);
+    EXPECT_EQ(mine->Bounds.Left, pictureOnly ? 10 : 20) << pictureOnly;
+    EXPECT_EQ(Obj(box).ObjectRect.Top, pictureOnly ? 100 : 96) << pictureOnly;
+    EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Left, pictureOnly ? 200 : 210) << pictureOnly;
+  }
+  EXPECT_EQ(MainDiagram.PictureOriginX, 25) << "the picture moved both times";
+  EXPECT_EQ(s.ContentExtent.Top, -8);
+  EXPECT_EQ(theirs->Bounds.Left, 10) << "another window's item stays";
+  MoveWindowContent(s, 0, 0, false);
+  EXPECT_EQ(MainDiagram.PictureOriginX, 25);
+}
+
 }  // namespace
 }  // namespace voq

@@ -247,6 +247,16 @@ TEST_F(DiagramFormEditingTest, StackingFromThePopUp) {
   QTest::mouseClick(form.View(), Qt::RightButton, Qt::NoModifier, QPoint(120, 30));
   ASSERT_TRUE(e.aPopUp1()->isVisible());
   EXPECT_FALSE(e.UngroupEntry()->isEnabled()) << "a box is no group";
+  // The menu as a person meets it: eight entries, Ungroup greyed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.aPopUp1()->width() > 50; }, 2000));
+  const QImage menu = e.aPopUp1()->grab().toImage();
+  testing::SaveTestPicture(menu, "diagram_item_popup.png");
+  EXPECT_EQ(e.aPopUp1()->actions().size(), 8);
+  int dark = 0;
+  for (int y = 0; y < menu.height(); ++y)
+    for (int x = 0; x < menu.width(); ++x)
+      if (menu.pixelColor(x, y).lightness() < 80) ++dark;
+  EXPECT_GT(dark, 100) << "the entries' texts";
   entry("Move Forward")->trigger();
   e.aPopUp1()->close();
   EXPECT_EQ(Obj(1).ObjectRect.Left, 100);
