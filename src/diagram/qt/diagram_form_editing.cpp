@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "core/messages.h"
 #include "model/program_units.h"
@@ -19,6 +20,10 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
 #include "platform/qt/allign_dlg.h"
+#include "plots/plot_line_format.h"
+#include "plots/plot_objects.h"
+#include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_line_dlg.h"
 #include "plots/plot_hit.h"
 #include "plots/plots_state.h"
 #include "results/qt_canvas.h"
@@ -92,9 +97,7 @@ TDiagramEditing::TDiagramEditing(TDiagramForm* form) : QObject(form), form_(form
     connect(a, &QAction::triggered, this, [run] { run(); });
     return a;
   };
-  const auto properties = [this] {
-    if (Properties) Properties(*form_);
-  };
+  const auto properties = [this] { ObjectProperties(); };
   const auto cut = [this] {
     if (CuttoClip) CuttoClip(*form_);
     Repaint();
@@ -498,6 +501,42 @@ void TDiagramEditing::DeletefromMenu() {
   DeleteWithoutClipboard = true;
   if (CuttoClip) CuttoClip(*form_);
   DeleteWithoutClipboard = false;
+  Repaint();
+}
+
+void TDiagramEditing::ObjectProperties() {
+  Selection.WindowNumber = form_->Model.WindowNumber;
+  const int32_t objects = NObjectItemsSelected(Selection);
+  if (objects == 0 || Selection.SelectedObjectIndex < 0) {
+    if (Properties) Properties(*form_);
+    return;
+  }
+  // The dialogs edit a list of their own; it replaces the diagram's list
+  // when they close, deleted objects gone.
+  auto& list = MainDiagram.ObjectList;
+  TObjectList copies;
+  for (const TGraphicObjectRecord& o : list) copies.push_back(std::make_unique<TGraphicObjectRecord>(o));
+  const auto window = int16_t(Selection.WindowNumber);
+  bool changed = false;
+  if (list[size_t(Selection.SelectedObjectIndex)].ObjectKind == 0) {
+    TPlotLineModel model(copies, true, window);
+    if (!model.Activate()) return;
+    TPlotLineDlg dialog(model, form_);
+    dialog.exec();
+    changed = model.DocumentChanged;
+  } else {
+    TPlotBoxModel model(copies, true, window);
+    if (!model.Activate()) return;
+    TPlotBoxDlg dialog(model, form_);
+    changed = dialog.exec() == QDialog::Accepted;
+  }
+  std::vector<TGraphicObjectRecord> kept;
+  for (auto& o : copies)
+    if (o != nullptr) kept.push_back(std::move(*o));
+  changed = changed || kept.size() != list.size();
+  list = std::move(kept);
+  if (changed) DocumentUnchanged = false;
+  UnselectAll();
   Repaint();
 }
 

@@ -75,6 +75,9 @@ class TDiagramEditing : public QObject {
   void CircleButtonClick();
   void TextButtonClick();
   void DeletefromMenu();
+  // Properties on an object: the object dialog, or the line dialog for a
+  // line, in their diagram mode over the window's selected objects.
+  void ObjectProperties();
   // The kind of object the next drag draws (0 line, 1 box, 2 ellipse), -1
   // no tool.
   int32_t AddingKind = -1;
@@ -96,7 +99,7 @@ class TDiagramEditing : public QObject {
   // Seams filled by later work: the cut of the diagram clipboard (with
   // DeleteWithoutClipboard set by Delete), its copy, the formatted-text
   // objects' copies from and to their lines, the Add Diagram Text
-  // command and the double-click's Properties.
+  // command, and Properties on an item (objects have their dialogs).
   static inline std::function<void(TDiagramForm&)> CuttoClip;
   static inline std::function<void(TDiagramForm&)> CopytoClip;
   static inline std::function<void(TGraphicObjectRecord&)> CopyfromLines;

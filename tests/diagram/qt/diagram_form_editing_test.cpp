@@ -24,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/qt/allign_dlg.h"
 #include "platform/qt/qt_platform.h"
+#include "plots/qt/plot_box_dlg.h"
 #include "core/program_flags.h"
 #include "shell/menu_states.h"
 
@@ -266,6 +267,39 @@ TEST_F(DiagramFormEditingTest, StackingFromThePopUp) {
   entry("Move to Back")->trigger();
   e.aPopUp1()->close();
   EXPECT_EQ(MainDiagram.ItemList[0].get(), last);
+  form.ResetWindow();
+}
+
+// Properties on a box opens the object dialog in its diagram mode; what
+// OK applies lands in the diagram's list.
+TEST_F(DiagramFormEditingTest, PropertiesOpensTheObjectDialogsInDiagramMode) {
+  TDiagramForm form;
+  Box({10, 10, 50, 50});
+  const int32_t line = Box({100, 100, 150, 120}, 0);
+  Open(form);
+  TDiagramEditing& e = form.Editing();
+  QString caption;
+  testing::ActOnNextDialog("TPlotBoxDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TPlotBoxDlg*>(d);
+    caption = dialog->windowTitle();
+    dialog->WidthE()->setText(QStringLiteral("80"));
+    testing::SaveTestPicture(dialog->grab().toImage(), "diagram_object_dialog.png");
+    dialog->OKBtnClick();
+  });
+  QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  e.ObjectProperties();
+  EXPECT_EQ(caption, QStringLiteral("Diagram Object Characteristics"));
+  EXPECT_EQ(Obj(0).ObjectRect.Right - Obj(0).ObjectRect.Left, 80);
+  EXPECT_EQ(Obj(0).Selected, 0) << "the selection is cleared after the dialog";
+  testing::ActOnNextDialog("TPlotLineDlg", [&](QDialog* d) {
+    caption = d->windowTitle();
+    d->reject();
+  });
+  QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(125, 110));
+  ASSERT_EQ(Obj(line).Selected, 1);
+  e.ObjectProperties();
+  EXPECT_EQ(caption, QStringLiteral("Diagram Line Characteristics"));
+  EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
   form.ResetWindow();
 }
 
