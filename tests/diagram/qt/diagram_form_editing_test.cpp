@@ -26,6 +26,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "core/program_flags.h"
+#include "shell/diagram_edit_input.h"
 #include "shell/menu_states.h"
 
 namespace voq {
@@ -416,6 +417,31 @@ TEST_F(DiagramFormEditingTest, RubberBandSelectionPicture) {
     }
     EXPECT_GT(red, 10) << item->Text;
   }
+  form.ResetWindow();
+}
+
+// The Edit menu reads the window's selection: Cut needs something
+// selected in edit mode.
+TEST_F(DiagramFormEditingTest, TheEditMenuReadsTheSelection) {
+  TDiagramForm form;
+  Item({20, 20, 80, 36});
+  const int32_t box = Box({200, 20, 260, 60});
+  Open(form);
+  TEditMenuInput in;
+  in.HasActiveChild = true;
+  in.Tag = kDiagramWindow;
+  FillDiagramEditInput(in, form);
+  EXPECT_TRUE(in.DiagramHasItems);
+  EXPECT_TRUE(in.DiagramToolBarVisible);
+  EXPECT_EQ(in.DiagramSelectedTexts + in.DiagramSelectedObjects, 0);
+  EXPECT_FALSE(EditMenuState(in).Cut.Enabled);
+  QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(230, 40));
+  FillDiagramEditInput(in, form);
+  EXPECT_EQ(in.DiagramSelectedObjects, 1);
+  EXPECT_FALSE(in.DiagramEditableObjectSelected) << "a box is no formatted text";
+  EXPECT_TRUE(EditMenuState(in).Cut.Enabled);
+  EXPECT_FALSE(EditMenuState(in).Undo.Enabled);
+  (void)box;
   form.ResetWindow();
 }
 
