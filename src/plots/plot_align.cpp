@@ -11,14 +11,6 @@ namespace voq {
 
 namespace {
 
-// One selected item: its rectangle, its work mark and whether options 1
-// to 3 leave it in place.
-struct TAlignItem {
-  TSmallRect* Rect;
-  uint8_t* Mark;
-  bool Locked;
-};
-
 void MoveBy(TSmallRect& r, int32_t dx, int32_t dy) {
   r.Left = static_cast<int16_t>(r.Left + dx);
   r.Right = static_cast<int16_t>(r.Right + dx);
@@ -37,6 +29,8 @@ void Shift(TSmallRect& r, bool horizontal, int32_t d) {
     MoveBy(r, 0, d);
   }
 }
+
+}  // namespace
 
 void AlignAxis(std::vector<TAlignItem>& items, const TSmallRect& reference, int32_t option, bool horizontal) {
   if (option == kAlignLeftOrTop || option == kAlignRightOrBottom || option == kAlignCenters) {
@@ -85,8 +79,6 @@ void AlignAxis(std::vector<TAlignItem>& items, const TSmallRect& reference, int3
     *best->Mark = 1;
   }
 }
-
-}  // namespace
 
 void DoAlign(int32_t h, int32_t v) {
   TPlotWorkingCopy& w = PlotWorkingCopy;

@@ -3,6 +3,9 @@
 // plot, and the model of the Alignment dialog, free of Qt. The Diagram
 // window shares the dialog.
 #include <cstdint>
+#include <vector>
+
+#include "model/small_rect.h"
 
 namespace voq {
 
@@ -13,6 +16,20 @@ inline constexpr int32_t kAlignRightOrBottom = 2;
 inline constexpr int32_t kAlignCenters = 3;
 inline constexpr int32_t kAlignSpaceEqually = 4;
 inline constexpr int32_t kAlignHelpContext = 240;
+
+// One selected item: its rectangle, its work mark and whether options 1
+// to 3 leave it in place.
+struct TAlignItem {
+  TSmallRect* Rect;
+  uint8_t* Mark;
+  bool Locked;
+};
+
+// One axis of an alignment to the reference rectangle: options 1 to 3 move
+// the unlocked items' edges or centres onto the reference's; Space Equally
+// spreads every item's leading edge evenly from the smallest to that of the
+// item reaching farthest.
+void AlignAxis(std::vector<TAlignItem>& items, const TSmallRect& reference, int32_t option, bool horizontal);
 
 // Aligns the selection of the shown plot (PlotWorkingCopy) to the item
 // picked first since the selection was last cleared (UndoAnchorIndex and

@@ -20,6 +20,8 @@
 #include <functional>
 
 #include "core/calc_state.h"
+#include "diagram/qt/diagram_form.h"
+#include "shell/diagram_edit_input.h"
 #include "core/program_flags.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
@@ -126,6 +128,8 @@ TEditMenuInput EditInput(TVOQ_D& window) {
     in.EditorCanUndo = editor->document()->isUndoAvailable();
   }
   if (in.Tag == kPlotWindow) FillPlotEditInput(in);
+  if (auto* diagram = dynamic_cast<TDiagramForm*>(window.MdiArea()->activeSubWindow()))
+    FillDiagramEditInput(in, *diagram);
   // The Macro window (tag 99) has no slot in WindowList.
   const bool slotted = in.Tag > 0 && in.Tag < int32_t(WindowList.size());
   if (auto* table = dynamic_cast<TTableWindow*>(slotted ? WindowList[size_t(in.Tag)] : nullptr)) {

@@ -24,6 +24,7 @@
 #include "diagram/distributable_fit.h"
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
+#include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/diagram_strings_dlg.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/plot_button.h"
@@ -74,6 +75,8 @@ void TDiagramView::paintEvent(QPaintEvent*) {
     QTimer::singleShot(0, form_, [form = QPointer<TDiagramForm>(form_)] {
       if (form != nullptr) form->FitToScreen(false);
     });
+  form_->Editing().Selection.ContentExtent = form_->ContentExtent;
+  form_->Editing().PaintSelection(painter);
   // While Ctrl and Shift are held the hot areas of this window are
   // outlined with the red dotted drag frame.
   if (form_->HotAreaOutlines) {
@@ -96,18 +99,11 @@ void TDiagramView::paintEvent(QPaintEvent*) {
   }
 }
 
-void TDiagramView::mousePressEvent(QMouseEvent* event) {
-  if (form_->Edit.EditMode) return;
-  const QPoint at = event->position().toPoint();
-  if (TDiagramItemRecord* item = form_->InputAt(at.x(), at.y())) {
-    if (MainDiagram.EditItem != nullptr && MainDiagram.EditItem != item && !form_->UnloadHide()) return;
-    form_->LoadShow(item);
-    return;
-  }
-  // A click in an enabled hot area opens its child window.
-  const int32_t hot = form_->HotAreaAt(at.x(), at.y());
-  if (hot >= 0 && event->button() == Qt::LeftButton) form_->ShowDiagramWindow(hot + 1);
-}
+void TDiagramView::mousePressEvent(QMouseEvent* event) { form_->Editing().FormMouseDown(event); }
+
+void TDiagramView::mouseMoveEvent(QMouseEvent* event) { form_->Editing().FormMouseMove(event); }
+
+void TDiagramView::mouseReleaseEvent(QMouseEvent* event) { form_->Editing().FormMouseUp(event); }
 
 void TDiagramView::wheelEvent(QWheelEvent* event) {
   // The vertical scroll position moves by minus the wheel's turn.
@@ -133,6 +129,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
   setWidget(scroll);
   edit_ = new QLineEdit(view_);
   edit_->hide();
+  editing_ = new TDiagramEditing(this);
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });
   connect(edit_, &QLineEdit::editingFinished, this, [this] {
     if (edit_->isVisible()) UnloadHide();
@@ -615,6 +612,7 @@ void TDiagramForm::doSelectAll() {
 }
 
 void TDiagramForm::keyPressEvent(QKeyEvent* event) {
+  if (editing_->FormKeyDown(event)) return;
   const Qt::KeyboardModifiers keys = event->modifiers();
   if ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier) && !HotAreaOutlines) {
     AllWindows([](TDiagramForm& w) {

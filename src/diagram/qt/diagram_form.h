@@ -32,6 +32,7 @@ namespace voq {
 class TDiagramForm;
 class TDropDown;
 class TDiagramButtons;
+class TDiagramEditing;
 
 // The drawing area of the window: document coordinates are its pixels.
 class TDiagramView : public QWidget {
@@ -41,6 +42,8 @@ class TDiagramView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -128,6 +131,8 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // Help button and placed buttons of this window's number).
   void SyncButtons();
   TDiagramButtons* Buttons() const { return buttons_.get(); }
+  // The mouse and key editing of the window (diagram_form_editing.h).
+  TDiagramEditing& Editing() const { return *editing_; }
   // The "Link Button Properties" dialog over placed button index: OK
   // takes its fields (widened to the caption), Delete removes the button.
   void EditLinkButton(size_t index);
@@ -174,6 +179,7 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   std::vector<QPointer<TDiagramForm>> children_;  // main window: by number - 1
   std::map<const TDiagramItemRecord*, QPointer<TDropDown>> dropDowns_;
   std::unique_ptr<TDiagramButtons> buttons_;
+  TDiagramEditing* editing_ = nullptr;
 };
 
 // A child diagram window: a diagram window that keeps no lists of its own.

@@ -1,0 +1,28 @@
+#include "shell/diagram_edit_input.h"
+
+#include <algorithm>
+
+#include "diagram/diagram_selection.h"
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_editing.h"
+#include "shell/menu_states.h"
+
+namespace voq {
+
+void FillDiagramEditInput(TEditMenuInput& in, TDiagramForm& form) {
+  TDiagramSelection& s = form.Editing().Selection;
+  s.WindowNumber = form.Model.WindowNumber;
+  in.DiagramSelectedTexts = NTextSelected(s);
+  in.DiagramSelectedObjects = NObjectItemsSelected(s);
+  in.DiagramEditableObjectSelected =
+      in.DiagramSelectedObjects == 1 && s.SelectedObjectIndex >= 0 &&
+      MainDiagram.ObjectList[size_t(s.SelectedObjectIndex)].ObjectKind == kFormattedTextObjectKind;
+  in.DiagramHasItems =
+      std::any_of(MainDiagram.ItemList.begin(), MainDiagram.ItemList.end(),
+                  [&](const auto& item) { return IsInWindow(s, *item); }) ||
+      std::any_of(MainDiagram.ObjectList.begin(), MainDiagram.ObjectList.end(),
+                  [&](const TGraphicObjectRecord& o) { return IsInWindow(s, o); });
+  in.DiagramToolBarVisible = form.Edit.EditMode;
+}
+
+}  // namespace voq
