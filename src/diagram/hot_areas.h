@@ -23,9 +23,13 @@ TDiagramKeptEntry PackHotAreaEntry(const THotAreaRecord& area);
 // in Head. False when the entry is shorter than its head and text.
 bool UnpackHotAreaEntry(const TDiagramKeptEntry& entry, THotAreaRecord& area);
 // Every document entry of hot area number n (from 1): the hot-area entry,
-// then the kept entries with their parent (+1) and, for the child's
-// Calculate button, its window number (+61) brought up to date.
+// then the kept entries with their parent (+1) brought up to date, then
+// the child window's Calculate button with window number n.
 std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_t n);
+// A child-window entry read after the hot-area entry: a Calculate entry
+// becomes the window's Calculate button, any other entry is kept. False
+// when a Calculate entry is damaged.
+bool TakeChildWindowEntry(THotAreaRecord& area, TDiagramKeptEntry entry);
 
 // The placed buttons' entries: kind 4 show-plot, 7 link, 9 print.
 inline constexpr uint8_t kShowPlotButtonEntry = 4;
