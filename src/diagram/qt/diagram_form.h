@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "diagram/button_editing.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/fixed_buttons.h"
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
 #include "output/palette.h"
@@ -25,6 +27,7 @@
 #include "shell/gform.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 
 namespace voq {
@@ -141,6 +144,34 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // 374 when it is found nowhere.
   void HelpButtonClick();
 
+  // The window's own Calculate button record (the main window's, or the
+  // one its hot area keeps), nullptr for a window without a hot area; its
+  // Help record (made when asked and missing).
+  TCalcButtonRecord* CalcRecord() const;
+  THelpButtonRecord* HelpRecord(bool make);
+  // "Help Button Information" over a Help record: OK takes the caption and
+  // the trimmed file (none hides the button); the width then fits the
+  // caption exactly. True for OK.
+  bool HelpButtonSetup(THelpButtonRecord& help);
+  // The caption boxes of the go-to or up-a-level button and of the print
+  // button of ButtonList index.
+  void EditNavigationCaption(bool gotoButton);
+  void EditPrintButton(size_t index);
+  // The tool bar's button section: show/hide the Calculate, Save, Load,
+  // Help and print buttons, add a show-plot or link button.
+  void MakeCalcButtonClick();
+  void MakeSaveButtonClick();
+  void MakeLoadButtonClick();
+  void AddHelpBtnClick();
+  void MakePrintButtonClick();
+  void PlotButtonClick();
+  void VOQLinkClick();
+  TPrintButtonMemory PrintMemory;
+  // The section follows edit mode; the outline of a fixed button dragged.
+  void SyncButtonTools();
+  QWidget* ButtonTools() const { return buttonTools_; }
+  QWidget* DragOverlay() const { return dragOverlay_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -159,6 +190,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void EditTextChanged();
   void WidenEditBox();
   void PlaceNavigationButtons();
+  void InstallFixedButtonMouse();
+  bool FixedButtonMouse(QPushButton* button, QMouseEvent* event);
+  QSize ClientSize() const;
   void ChoiceMade(TDropDown* box, int index);
   void ChoicesReloaded(TDropDown* box);
   void FreeHotAreaWindow(int32_t n);
@@ -174,6 +208,10 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   std::vector<QPointer<TDiagramForm>> children_;  // main window: by number - 1
   std::map<const TDiagramItemRecord*, QPointer<TDropDown>> dropDowns_;
   std::unique_ptr<TDiagramButtons> buttons_;
+  TFixedButtonDrag fixedDrag_;
+  QPushButton* fixedDragButton_ = nullptr;
+  QWidget* dragOverlay_ = nullptr;
+  QWidget* buttonTools_ = nullptr;
 };
 
 // A child diagram window: a diagram window that keeps no lists of its own.
