@@ -206,6 +206,10 @@ THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
   area.ParentWindow = w;
   area.Enabled = true;
   MainDiagram.HotAreaList.push_back(std::move(area));
+  // Every window has its Help button, hidden until the user adds it.
+  THelpButtonRecord help;
+  help.WindowNumber = int32_t(MainDiagram.HotAreaList.size());
+  MainDiagram.HelpButtons.push_back(help);
   DocumentUnchanged = false;
   return THotAreaCreation::Created;
 }

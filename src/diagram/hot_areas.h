@@ -53,7 +53,7 @@ enum class THotAreaCreation { Created, TooSmall, Refused, Cancelled };
 // 50 square pixels is ignored; overlapping another hot area of w asks
 // message 401 (No cancels); askName asks with message 444 for the name
 // (false or an empty name cancels). The new area is enabled, its window
-// number is the new count.
+// number is the new count; the window gets a hidden Help button record.
 THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
                                const std::function<bool(const std::string& prompt, std::string& name)>& askName);
 
