@@ -171,6 +171,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void SyncButtonTools();
   QWidget* ButtonTools() const { return buttonTools_; }
   QWidget* DragOverlay() const { return dragOverlay_; }
+  // A fixed button's new bounds written to its record (the navigation
+  // entry for the go-to and up-a-level buttons); the document changed.
+  void StoreFixedButtonBounds(QPushButton* button, const TButtonBounds& bounds);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -163,7 +163,16 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
   overlay->hide();
   TButtonBounds bounds = BoundsOf(button);
   if (!FinishFixedButtonDrag(fixedDrag_, Edit.EditMode, bounds)) return Edit.EditMode;
+  StoreFixedButtonBounds(button, bounds);
+  if (button == buttons_->CalcButton) raise();
+  Repaint();
+  return true;
+}
+
+void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBounds& bounds) {
+  if (buttons_ == nullptr) return;
   TDiagramButtons& b = *buttons_;
+  const bool navigation = button == gotoButton_ || button == upButton_;
   if (button == b.CalcButton) {
     if (TCalcButtonRecord* r = CalcRecord()) r->Bounds = bounds;
   } else if (button == b.HelpButton) {
@@ -177,6 +186,8 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
     TNavigationButtons nav = NavigationButtons(area);
     (button == gotoButton_ ? nav.GotoButtonPos : nav.UpButtonPos) = RectOf(bounds);
     SetNavigationButtons(area, nav);
+  } else {
+    return;
   }
   // A moved button is a change of the document.
   DocumentUnchanged = false;
@@ -185,9 +196,6 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
   } else {
     SyncButtons();
   }
-  if (button == b.CalcButton) raise();
-  Repaint();
-  return true;
 }
 
 void TDiagramForm::EditNavigationCaption(bool gotoButton) {

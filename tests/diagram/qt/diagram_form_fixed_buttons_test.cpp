@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "../../shell/qt_app.h"
 #include "diagram/fixed_buttons.h"
 #include "diagram/qt/button_dialogs.h"
+#include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
@@ -111,6 +113,48 @@ TEST(DiagramFixedButtons, EditModeDragsEachFixedButtonByAnOutline) {
     EXPECT_EQ(c.record().Width, before.Width) << c.name;
     EXPECT_FALSE(DocumentUnchanged) << c.name << ": a moved button changes the document";
     EXPECT_TRUE(WaitFor([&] { return button->pos() == QPoint(before.Left + 40, before.Top + 35); })) << c.name;
+  }
+}
+
+// The arrows in edit mode move or size the focused button: the window's
+// records take the new bounds, so that the next document save has them.
+TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
+  testing::EnsureApplication();
+  TDiagramForm form(nullptr, false);
+  form.resize(480, 300);
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.ButtonList = {NewLinkButton(0, kProgramLink, "x", 3, "Go", DiagramButtonTextWidth())};
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.doToolBars(true);
+  ASSERT_TRUE(WaitFor([&] { return form.Buttons()->Placed.size() == 1u; }));
+  struct Case {
+    const char* what;
+    std::function<QPushButton*()> button;
+    std::function<TButtonBounds()> record;
+  };
+  const Case cases[] = {
+      {"Calculate", [&form] { return form.Buttons()->CalcButton; }, [] { return MainDiagram.CalcButton.Bounds; }},
+      {"link", [&form] { return static_cast<QPushButton*>(form.Buttons()->Placed[0]); },
+       [] { return MainDiagram.ButtonList[0].Bounds; }},
+  };
+  for (const Case& c : cases) {
+    const TButtonBounds before = c.record();
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+      QPushButton* button = c.button();
+      button->setFocusPolicy(Qt::StrongFocus);
+      button->setFocus();
+      ASSERT_TRUE(WaitFor([&] { return button->hasFocus(); })) << c.what;
+      DocumentUnchanged = true;
+      QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, mods);
+      EXPECT_TRUE(DiagramButtonKey(form, right)) << c.what;
+      EXPECT_FALSE(DocumentUnchanged) << c.what;
+    }
+    // Right moved it one pixel, Ctrl+Right widened it by one.
+    EXPECT_EQ(c.record().Left, before.Left + 1) << c.what;
+    EXPECT_EQ(c.record().Width, before.Width + 1) << c.what;
+    EXPECT_EQ(c.record().Top, before.Top) << c.what;
   }
 }
 
