@@ -17,10 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "diagram/button_editing.h"
 #include "diagram/diagram_inputs.h"
-#include "diagram/fixed_buttons.h"
 #include "diagram/diagram_model.h"
+#include "diagram/fixed_buttons.h"
 #include "diagram/hot_areas.h"
 #include "output/palette.h"
 #include "platform/host.h"
@@ -127,8 +126,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // While Ctrl and Shift are held every window outlines its hot areas.
   bool HotAreaOutlines = false;
   // The window's fixed and placed buttons made again from the diagram's
-  // records (the Calculate, Save and Load buttons in the main window, the
-  // Help button and placed buttons of this window's number).
+  // records (the window's own Calculate and Help buttons, the Save and
+  // Load buttons in the main window, the placed buttons of this window's
+  // number).
   void SyncButtons();
   TDiagramButtons* Buttons() const { return buttons_.get(); }
   // The "Link Button Properties" dialog over placed button index: OK

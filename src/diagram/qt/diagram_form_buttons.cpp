@@ -1,6 +1,6 @@
 // TDiagramForm's buttons: the widgets follow the diagram's button records.
-// The main window shows the Calculate, Save and Load buttons; every window
-// shows its own Help button and the placed buttons carrying its number. A
+// The main window shows the Save and Load buttons; every window shows its
+// own Calculate and Help buttons and the placed buttons carrying its number. A
 // placed button dragged in edit mode writes its new place back to its
 // record; a right click on a link button in edit mode opens its dialog, on
 // the Calculate button its dialog, on the Save and Load buttons their
