@@ -140,6 +140,8 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
         return true;
       }
       if (event->button() != Qt::LeftButton) return true;
+      // The pressed button takes the focus, for the arrow keys.
+      if ((button->focusPolicy() & Qt::ClickFocus) != 0) button->setFocus(Qt::MouseFocusReason);
       StartFixedButtonDrag(fixedDrag_, BoundsOf(button), at.x(), at.y(), Edit.EditMode);
       fixedDragButton_ = button;
       overlay->Outline = DragOutline(fixedDrag_.Frame, 0, 0);
@@ -161,8 +163,11 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
   if (fixedDragButton_ != button) return Edit.EditMode;
   fixedDragButton_ = nullptr;
   overlay->hide();
-  TButtonBounds bounds = BoundsOf(button);
+  const TButtonBounds before = BoundsOf(button);
+  TButtonBounds bounds = before;
   if (!FinishFixedButtonDrag(fixedDrag_, Edit.EditMode, bounds)) return Edit.EditMode;
+  // A click that moved nothing changes nothing.
+  if (bounds.Left == before.Left && bounds.Top == before.Top) return true;
   StoreFixedButtonBounds(button, bounds);
   if (button == buttons_->CalcButton) raise();
   Repaint();

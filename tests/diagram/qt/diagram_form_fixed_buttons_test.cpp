@@ -129,6 +129,17 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   form.doToolBars(true);
   ASSERT_TRUE(WaitFor([&] { return form.Buttons()->Placed.size() == 1u; }));
+  // A click in edit mode moves nothing but gives the button the focus the
+  // arrows need.
+  QPushButton* calc = form.Buttons()->CalcButton;
+  const TButtonBounds unmoved = MainDiagram.CalcButton.Bounds;
+  DocumentUnchanged = true;
+  SendMouse(calc, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton);
+  SendMouse(calc, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return calc->hasFocus(); }));
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, unmoved.Left);
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, unmoved.Top);
+  EXPECT_TRUE(DocumentUnchanged) << "a click that moves nothing changes nothing";
   struct Case {
     const char* what;
     std::function<QPushButton*()> button;
