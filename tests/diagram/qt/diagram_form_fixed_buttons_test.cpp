@@ -252,6 +252,12 @@ TEST_F(ChildWindowButtonsTest, NavigationButtonsCaptionsAndPlaces) {
       auto* box = static_cast<QInputDialog*>(d);
       title = box->windowTitle().toStdString();
       shown = box->textValue().toStdString();
+      if (!c.gotoButton) {
+        // The box as the user meets it: the caption and its prompt.
+        box->adjustSize();
+        testing::SaveTestPicture(box->grab().toImage(), "diagram_up_caption_box.png");
+        EXPECT_EQ(box->labelText(), QStringLiteral("Caption:"));
+      }
       box->setTextValue(QString::fromUtf8(c.answer));
       box->accept();
     });
