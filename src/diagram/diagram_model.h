@@ -36,7 +36,8 @@ struct TDiagramContent {
   std::vector<std::unique_ptr<TDiagramItemRecord>> ItemList;
   std::vector<std::unique_ptr<TDiagramItemRecord>> BackupItemList;  // stays empty
   // The hot areas; hot area i (from 0) opens window i + 1. Each keeps its
-  // child window's navigation, picture and Calculate entries as read.
+  // child window's navigation and picture entries as read, and the
+  // window's Calculate button as a record.
   std::vector<THotAreaRecord> HotAreaList;
   // Placed show-plot, link and print buttons of every window.
   std::vector<TPlotButtonRecord> ButtonList;

@@ -20,7 +20,6 @@ constexpr uint8_t kLineObject = 0;
 constexpr size_t kRect = 19;
 constexpr size_t kSecondRect = 27;
 constexpr size_t kMarker = 61;
-constexpr size_t kHidden = 67;
 
 // nearest(v): v rounded to the nearest integer, ties to even (the default
 // rounding mode of the floating-point unit).
@@ -72,8 +71,6 @@ void ScaleBounds(TButtonBounds& b, const TScale& k) {
   b.Left = Clamp16(newLeft);
   b.Top = Clamp16(newTop);
 }
-
-bool Visible(const TDiagramKeptEntry& e) { return e.size() > kHidden && e[kHidden] == 0; }
 
 }  // namespace
 
@@ -143,10 +140,9 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
           // button is shown when the window is not opened from the main one.
           if (Get16(e, kRect) != 0) ScaleButtonRect(e, kRect, k);
           if (owner->ParentWindow != 0 && Get16(e, kSecondRect) != 0) ScaleButtonRect(e, kSecondRect, k);
-        } else if (!e.empty() && e[0] == 3 && Visible(e)) {
-          ScaleButtonRect(e, kRect, k);
         }
       }
+      if (owner->CalcButton.Visible) ScaleBounds(owner->CalcButton.Bounds, k);
     }
     for (THelpButtonRecord& b : MainDiagram.HelpButtons)
       if (b.WindowNumber == w && b.Visible) ScaleBounds(b.Bounds, k);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram_buttons.h"
+
 namespace voq {
 
 struct THotAreaRect {
@@ -33,9 +35,12 @@ struct THotAreaRecord {
   // written back unchanged), empty for a new hot area.
   std::vector<uint8_t> Head;
   // The child window's further document entries in file order: its
-  // navigation buttons, its background picture (with the picture block)
-  // and its Calculate button.
+  // navigation buttons and its background picture (with the picture
+  // block).
   std::vector<std::vector<uint8_t>> Stored;
+  // The child window's Calculate button (hidden at its default place for
+  // a new hot area); its window number follows the hot area's place.
+  TCalcButtonRecord CalcButton;
 };
 
 }  // namespace voq

@@ -155,14 +155,21 @@ std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_
   out.push_back(PackHotAreaEntry(area));
   for (TDiagramKeptEntry e : area.Stored) {
     const int32_t marker = Get16(e, at::Marker);
-    if (marker == -2 || marker == -3) {
-      Set16(e, at::Word1, area.ParentWindow);
-    } else if (!e.empty() && e[at::Kind] == kCalculateButtonEntry) {
-      Set16(e, at::Marker, n);
-    }
+    if (marker == -2 || marker == -3) Set16(e, at::Word1, area.ParentWindow);
     out.push_back(std::move(e));
   }
+  TCalcButtonRecord calc = area.CalcButton;
+  calc.WindowNumber = n;
+  out.push_back(PackCalcButtonEntry(calc));
   return out;
+}
+
+bool TakeChildWindowEntry(THotAreaRecord& area, TDiagramKeptEntry entry) {
+  const int32_t marker = Get16(entry, at::Marker);
+  if (!entry.empty() && entry[at::Kind] == kCalculateButtonEntry && (marker < -3 || marker > -1))
+    return UnpackCalcButtonEntry(entry, area.CalcButton);
+  area.Stored.push_back(std::move(entry));
+  return true;
 }
 
 TPlotButtonRecord MakeLinkButton(int32_t window, int32_t linkKind, const std::string& caption,
@@ -199,6 +206,10 @@ THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
   area.ParentWindow = w;
   area.Enabled = true;
   MainDiagram.HotAreaList.push_back(std::move(area));
+  // Every window has its Help button, hidden until the user adds it.
+  THelpButtonRecord help;
+  help.WindowNumber = int32_t(MainDiagram.HotAreaList.size());
+  MainDiagram.HelpButtons.push_back(help);
   DocumentUnchanged = false;
   return THotAreaCreation::Created;
 }

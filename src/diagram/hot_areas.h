@@ -23,9 +23,13 @@ TDiagramKeptEntry PackHotAreaEntry(const THotAreaRecord& area);
 // in Head. False when the entry is shorter than its head and text.
 bool UnpackHotAreaEntry(const TDiagramKeptEntry& entry, THotAreaRecord& area);
 // Every document entry of hot area number n (from 1): the hot-area entry,
-// then the kept entries with their parent (+1) and, for the child's
-// Calculate button, its window number (+61) brought up to date.
+// then the kept entries with their parent (+1) brought up to date, then
+// the child window's Calculate button with window number n.
 std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_t n);
+// A child-window entry read after the hot-area entry: a Calculate entry
+// becomes the window's Calculate button, any other entry is kept. False
+// when a Calculate entry is damaged.
+bool TakeChildWindowEntry(THotAreaRecord& area, TDiagramKeptEntry entry);
 
 // The placed buttons' entries: kind 4 show-plot, 7 link, 9 print.
 inline constexpr uint8_t kShowPlotButtonEntry = 4;
@@ -49,7 +53,7 @@ enum class THotAreaCreation { Created, TooSmall, Refused, Cancelled };
 // 50 square pixels is ignored; overlapping another hot area of w asks
 // message 401 (No cancels); askName asks with message 444 for the name
 // (false or an empty name cancels). The new area is enabled, its window
-// number is the new count.
+// number is the new count; the window gets a hidden Help button record.
 THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
                                const std::function<bool(const std::string& prompt, std::string& name)>& askName);
 

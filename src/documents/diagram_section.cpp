@@ -453,7 +453,7 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
             if (!UnpackHotAreaEntry(kept, area)) return Damaged();
             read.HotAreaList.push_back(std::move(area));
           } else if (!read.HotAreaList.empty()) {
-            read.HotAreaList.back().Stored.push_back(std::move(kept));
+            if (!TakeChildWindowEntry(read.HotAreaList.back(), std::move(kept))) return Damaged();
           }
           break;
         case TEntryPlace::Button: {

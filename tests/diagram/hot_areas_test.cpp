@@ -152,8 +152,13 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
     name = "in child";
     return true;
   };
+  const size_t helpBefore = MainDiagram.HelpButtons.size();
   EXPECT_EQ(CreateHotArea(1, {100, 100, 200, 200}, named), THotAreaCreation::Created);
   EXPECT_TRUE(platform.alerts.empty());
+  // The new window has its own Help button record, hidden.
+  ASSERT_EQ(MainDiagram.HelpButtons.size(), helpBefore + 1);
+  EXPECT_EQ(MainDiagram.HelpButtons.back().WindowNumber, int32_t(MainDiagram.HotAreaList.size()));
+  EXPECT_FALSE(MainDiagram.HelpButtons.back().Visible);
 }
 
 // Hot areas 1, 2 and 3 in the main diagram; deleting hot area 2.

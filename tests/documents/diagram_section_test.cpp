@@ -80,7 +80,7 @@ std::vector<TDiagramKeptEntry> HotArea(int32_t n, bool picture) {
 void AddHotArea(const std::vector<TDiagramKeptEntry>& entries) {
   THotAreaRecord area;
   ASSERT_TRUE(UnpackHotAreaEntry(entries.front(), area));
-  area.Stored.assign(entries.begin() + 1, entries.end());
+  for (size_t k = 1; k < entries.size(); ++k) ASSERT_TRUE(TakeChildWindowEntry(area, entries[k]));
   MainDiagram.HotAreaList.push_back(std::move(area));
 }
 
@@ -353,6 +353,39 @@ TEST(DiagramSectionModel, AFullDiagramRoundTripsByteForByte) {
   EXPECT_EQ(second.entries, first.entries);
   EXPECT_EQ(second.objects, first.objects);
   EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{1, 2, 1})) << "the group's member counts too";
+}
+
+// The child windows' Calculate buttons are read into their hot areas and
+// what the user changes on them is written; the other child entries stay
+// as read.
+TEST(DiagramSectionModel, ChildWindowsCalculateButtonsAreRecordsOfTheirHotAreas) {
+  BuildFullDiagram();
+  const TSections first = WriteBoth();
+  ResetDiagramState();
+  ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
+  ASSERT_EQ(MainDiagram.HotAreaList.size(), 2u);
+  for (const THotAreaRecord& h : MainDiagram.HotAreaList) {
+    EXPECT_EQ(h.CalcButton.Caption, "Calculate");
+    for (const TDiagramKeptEntry& e : h.Stored) EXPECT_NE(e[0], 3) << h.Name << ": no kept Calculate entry";
+  }
+  TCalcButtonRecord& calc = MainDiagram.HotAreaList[1].CalcButton;
+  calc.Visible = false;
+  calc.Action = 3;
+  calc.Caption = "Optimise";
+  calc.Bounds = {25, 35, 120, kButtonHeight};
+  const TSections second = WriteBoth();
+  EXPECT_EQ(second.entries.size(), first.entries.size() - 1) << "\"Optimise\" is a letter shorter than \"Calculate\"";
+  ResetDiagramState();
+  ASSERT_TRUE(ReadBoth(second)) << CalcErrorCode;
+  const TCalcButtonRecord& read = MainDiagram.HotAreaList[1].CalcButton;
+  EXPECT_FALSE(read.Visible);
+  EXPECT_EQ(read.Action, 3);
+  EXPECT_EQ(read.Caption, "Optimise");
+  EXPECT_EQ(read.Bounds.Left, 25);
+  EXPECT_EQ(read.Bounds.Width, 120);
+  EXPECT_EQ(read.WindowNumber, 2);
+  EXPECT_EQ(MainDiagram.HotAreaList[0].CalcButton.Caption, "Calculate") << "the other window's button stays";
+  EXPECT_EQ(WriteBoth().entries, second.entries);
 }
 
 // A picture whose memory cannot be had ends the section with 777, and the

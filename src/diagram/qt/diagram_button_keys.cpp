@@ -53,7 +53,15 @@ bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
     r.translate(dx, dy);
   }
   button->setGeometry(r);
-  if (placed != nullptr) placed->Record.Bounds = {r.left(), r.top(), r.width(), r.height()};
+  // The new bounds go to the button's record, or the next document save
+  // would not know of them.
+  const TButtonBounds bounds{r.left(), r.top(), r.width(), r.height()};
+  if (placed != nullptr) {
+    placed->Record.Bounds = bounds;
+    if (placed->Dragged) placed->Dragged();
+  } else {
+    diagram.StoreFixedButtonBounds(button, bounds);
+  }
   DocumentUnchanged = false;
   return true;
 }

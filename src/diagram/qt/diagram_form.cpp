@@ -402,19 +402,11 @@ void TDiagramForm::PlaceNavigationButtons() {
   QPoint gotoAt(0, 0), upAt(0, 0);
   const int32_t n = Model.WindowNumber;
   if (n > 0 && size_t(n) <= MainDiagram.HotAreaList.size()) {
-    for (const TDiagramKeptEntry& e : MainDiagram.HotAreaList[size_t(n - 1)].Stored) {
-      if (e.size() <= kDiagramEntryHeadSize || int16_t(e[61] | e[62] << 8) != -3) continue;
-      const auto word = [&e](size_t at) { return int(int16_t(uint16_t(e[at] | e[at + 1] << 8))); };
-      gotoAt = QPoint(word(19), word(21));
-      upAt = QPoint(word(27), word(29));
-      const size_t length = std::min<size_t>(e[kDiagramEntryHeadSize], e.size() - kDiagramEntryHeadSize - 1);
-      const std::string text(reinterpret_cast<const char*>(e.data() + kDiagramEntryHeadSize + 1), length);
-      const size_t sep = text.find(char(1));
-      if (sep != std::string::npos) {
-        if (sep > 0) gotoButton_->setText(ToQt(text.substr(0, sep)));
-        if (sep + 1 < text.size()) upButton_->setText(ToQt(text.substr(sep + 1)));
-      }
-    }
+    const TNavigationButtons nav = NavigationButtons(MainDiagram.HotAreaList[size_t(n - 1)]);
+    gotoAt = QPoint(nav.GotoButtonPos.Left, nav.GotoButtonPos.Top);
+    upAt = QPoint(nav.UpButtonPos.Left, nav.UpButtonPos.Top);
+    gotoButton_->setText(ToQt(nav.GotoCaption));
+    upButton_->setText(ToQt(nav.UpCaption));
   }
   for (QPushButton* b : {gotoButton_, upButton_}) b->adjustSize();
   if (gotoAt.x() != 0)
@@ -599,6 +591,7 @@ void TDiagramForm::doToolBars(bool show) {
     w.edit_->setEnabled(!show);
     for (auto& [item, box] : w.dropDowns_)
       if (box != nullptr) box->setEnabled(!show);
+    w.SyncButtonTools();
     w.Repaint();
   });
 }

@@ -19,12 +19,14 @@
 
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/fixed_buttons.h"
 #include "diagram/hot_areas.h"
 #include "output/palette.h"
 #include "platform/host.h"
 #include "shell/gform.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 
 namespace voq {
@@ -127,8 +129,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // While Ctrl and Shift are held every window outlines its hot areas.
   bool HotAreaOutlines = false;
   // The window's fixed and placed buttons made again from the diagram's
-  // records (the Calculate, Save and Load buttons in the main window, the
-  // Help button and placed buttons of this window's number).
+  // records (the window's own Calculate and Help buttons, the Save and
+  // Load buttons in the main window, the placed buttons of this window's
+  // number).
   void SyncButtons();
   TDiagramButtons* Buttons() const { return buttons_.get(); }
   // The mouse and key editing of the window (diagram_form_editing.h).
@@ -145,6 +148,37 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // The Help button's click outside edit mode: its file shown, or message
   // 374 when it is found nowhere.
   void HelpButtonClick();
+
+  // The window's own Calculate button record (the main window's, or the
+  // one its hot area keeps), nullptr for a window without a hot area; its
+  // Help record (made when asked and missing).
+  TCalcButtonRecord* CalcRecord() const;
+  THelpButtonRecord* HelpRecord(bool make);
+  // "Help Button Information" over a Help record: OK takes the caption and
+  // the trimmed file (none hides the button); the width then fits the
+  // caption exactly. True for OK.
+  bool HelpButtonSetup(THelpButtonRecord& help);
+  // The caption boxes of the go-to or up-a-level button and of the print
+  // button of ButtonList index.
+  void EditNavigationCaption(bool gotoButton);
+  void EditPrintButton(size_t index);
+  // The tool bar's button section: show/hide the Calculate, Save, Load,
+  // Help and print buttons, add a show-plot or link button.
+  void MakeCalcButtonClick();
+  void MakeSaveButtonClick();
+  void MakeLoadButtonClick();
+  void AddHelpBtnClick();
+  void MakePrintButtonClick();
+  void PlotButtonClick();
+  void VOQLinkClick();
+  TPrintButtonMemory PrintMemory;
+  // The section follows edit mode; the outline of a fixed button dragged.
+  void SyncButtonTools();
+  QWidget* ButtonTools() const { return buttonTools_; }
+  QWidget* DragOverlay() const { return dragOverlay_; }
+  // A fixed button's new bounds written to its record (the navigation
+  // entry for the go-to and up-a-level buttons); the document changed.
+  void StoreFixedButtonBounds(QPushButton* button, const TButtonBounds& bounds);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -164,6 +198,9 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void EditTextChanged();
   void WidenEditBox();
   void PlaceNavigationButtons();
+  void InstallFixedButtonMouse();
+  bool FixedButtonMouse(QPushButton* button, QMouseEvent* event);
+  QSize ClientSize() const;
   void ChoiceMade(TDropDown* box, int index);
   void ChoicesReloaded(TDropDown* box);
   void FreeHotAreaWindow(int32_t n);
@@ -180,6 +217,10 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   std::map<const TDiagramItemRecord*, QPointer<TDropDown>> dropDowns_;
   std::unique_ptr<TDiagramButtons> buttons_;
   TDiagramEditing* editing_ = nullptr;
+  TFixedButtonDrag fixedDrag_;
+  QPushButton* fixedDragButton_ = nullptr;
+  QWidget* dragOverlay_ = nullptr;
+  QWidget* buttonTools_ = nullptr;
 };
 
 // A child diagram window: a diagram window that keeps no lists of its own.

@@ -1,6 +1,6 @@
 // TDiagramForm's buttons: the widgets follow the diagram's button records.
-// The main window shows the Calculate, Save and Load buttons; every window
-// shows its own Help button and the placed buttons carrying its number. A
+// The main window shows the Save and Load buttons; every window shows its
+// own Calculate and Help buttons and the placed buttons carrying its number. A
 // placed button dragged in edit mode writes its new place back to its
 // record; a right click on a link button in edit mode opens its dialog, on
 // the Calculate button its dialog, on the Save and Load buttons their
@@ -81,7 +81,8 @@ void TDiagramForm::EditFixedButton(QObject* button) {
     }
     DocumentUnchanged = false;
   } else if (button == b.CalcButton) {
-    TCalcButtonRecord& r = MainDiagram.CalcButton;
+    if (CalcRecord() == nullptr) return;
+    TCalcButtonRecord& r = *CalcRecord();
     TCalcDialogChoice fields;
     fields.Caption = r.Caption;
     fields.Action = r.Action;
@@ -107,32 +108,12 @@ void TDiagramForm::EditFixedButton(QObject* button) {
         break;
     }
   } else if (button == b.HelpButton) {
-    THelpButtonRecord* r = nullptr;
-    for (THelpButtonRecord& help : MainDiagram.HelpButtons)
-      if (help.WindowNumber == Model.WindowNumber) r = &help;
+    THelpButtonRecord* r = HelpRecord(false);
     if (r == nullptr) return;
+    // A right click never narrows the button.
     const int32_t before = r->Bounds.Width;
-    THelpDialogFields fields;
-    fields.Caption = r->Caption;
-    fields.HelpFileName = r->HelpFileName;
-    fields.ShowBitmap = r->HasGlyph;
-    THelpButtonInfoDlg dialog(fields, this);
-    if (dialog.Run()) {
-      r->Caption = dialog.Fields.Caption;
-      std::string file = dialog.Fields.HelpFileName;
-      const size_t first = file.find_first_not_of(" \t");
-      file = first == std::string::npos ? std::string() : file.substr(first, file.find_last_not_of(" \t") - first + 1);
-      // Without a file the button goes; the old file name stays with it.
-      if (file.empty()) {
-        r->Visible = false;
-      } else {
-        r->HelpFileName = file;
-      }
-      r->HasGlyph = dialog.Fields.ShowBitmap;
-      DocumentUnchanged = false;
-    }
-    // The caption's width, never narrower than the button was.
-    r->Bounds.Width = std::max(before, DiagramButtonCaptionWidth(r->Caption, !r->HasGlyph));
+    HelpButtonSetup(*r);
+    r->Bounds.Width = std::max(before, r->Bounds.Width);
   } else {
     return;
   }
@@ -191,15 +172,19 @@ void TDiagramForm::SyncButtons() {
     for (QPushButton* b : {buttons_->CalcButton, buttons_->SaveButton, buttons_->LoadButton, buttons_->HelpButton})
       b->installEventFilter(filter);
     connect(buttons_->HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
+    InstallFixedButtonMouse();
   }
   TDiagramButtons& b = *buttons_;
   const int32_t w = Model.WindowNumber;
+  if (const TCalcButtonRecord* calc = CalcRecord()) {
+    b.ApplyCalc(*calc);
+  } else {
+    b.CalcButton->hide();
+  }
   if (w == 0) {
-    b.ApplyCalc(MainDiagram.CalcButton);
     b.ApplyInputs(b.SaveButton, MainDiagram.SaveButton);
     b.ApplyInputs(b.LoadButton, MainDiagram.LoadButton);
   } else {
-    b.CalcButton->hide();
     b.SaveButton->hide();
     b.LoadButton->hide();
   }
@@ -218,6 +203,7 @@ void TDiagramForm::SyncButtons() {
     TPlotButton* button = b.AddPlaced(record);
     button->EditMode = [this] { return Edit.EditMode; };
     if (record.ButtonKind == kLinkButton) button->Properties = [this, i](TPlotButton&) { EditLinkButton(i); };
+    if (record.ButtonKind == kPrintButton) button->Properties = [this, i](TPlotButton&) { EditPrintButton(i); };
     button->Dragged = [button, i] {
       // The list may have changed while the button was held: write back
       // only to the record it was made from.
