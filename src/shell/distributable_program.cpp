@@ -94,8 +94,10 @@ void ApplyDistributableModel(TVOQ_D& window) {
   if (QAction* lookup = window.Action("LookupTable1")) lookup->setEnabled(Option(kOptLookupTable));
   if (QAction* eq = window.Action("Equations1")) eq->setEnabled(Option(kOptEquationsVisible));
   if (QAction* fe = window.Action("FormattedEquations1")) fe->setEnabled(Option(kOptFormattedVisible));
-  // A model without the plot flag loses the Lookup table window.
-  if (!plots && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
+  // The plot option closes the Plot window, the lookup option the Lookup
+  // table window (the model's link buttons close the same ones).
+  if (!plots && WindowList[kPlotWindow] != nullptr) WindowList[kPlotWindow]->close();
+  if (!Option(kOptLookupTable) && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
   if (TEquationForm* equations = window.EquationForm()) {
     equations->Editor()->setReadOnly(Option(kOptEquationsReadOnly));
     if (!Option(kOptEquationsVisible)) equations->Hide();
