@@ -38,6 +38,7 @@
 #include "model/solve_session.h"
 #include "plot_windows_fixture.h"
 #include "plots/qt/plot_form.h"
+#include "core/search_path.h"
 #include "session/compile_driver.h"
 #include "session/solve_after_compile.h"
 #include "shell/diagram_window.h"
@@ -46,6 +47,8 @@
 #include "shell/help_text.h"
 #include "shell/distributable_program.h"
 #include "shell/gform.h"
+#include "shell/seams.h"
+#include "macros/macro_interpreter.h"
 #include "shell/shell_state.h"
 
 namespace voq {
@@ -329,6 +332,63 @@ TEST_F(DiagramButtonsInProgram, DistributableLinkOutsideAProgramShows611) {
   QTest::mouseClick(Placed(0), Qt::LeftButton);
   EXPECT_NE(text.find("in the Distributable version"), std::string::npos) << text;
   EXPECT_EQ(window_->FileName, dir_ + "/A.VOQ");
+}
+
+TEST_F(DiagramButtonsInProgram, ProgramLinkStartsExecutablesAndOpensTheRest) {
+  OpenDoublingDocument();
+  const std::string tool = dir_ + "/tool.sh", sheet = dir_ + "/sheet.txt";
+  std::ofstream(tool) << "#!/bin/sh\n";
+  fs::permissions(tool, fs::perms::owner_exec, fs::perm_options::add);
+  std::ofstream(sheet) << "data";
+  std::vector<std::string> started, opened;
+  bool desktopAnswer = true;
+  hosts_->Link.StartProgram = [&](const std::string& p) { started.push_back(p); return true; };
+  hosts_->Link.OpenWithDesktop = [&](const std::string& t) { opened.push_back(t); return desktopAnswer; };
+  struct Case {
+    std::string target;
+    bool started;  // else handed to the desktop
+  };
+  for (const Case& c : {Case{tool, true}, Case{sheet, false}, Case{"https://example.org/a", false},
+                        Case{dir_, false}}) {
+    started.clear();
+    opened.clear();
+    LinkButtonAction(NewLinkButton(0, kProgramLink, c.target, 2, "Go", CharWidth), hosts_->Link);
+    EXPECT_EQ(started, c.started ? std::vector<std::string>{c.target} : std::vector<std::string>{}) << c.target;
+    EXPECT_EQ(opened, c.started ? std::vector<std::string>{} : std::vector<std::string>{c.target}) << c.target;
+  }
+  // What the desktop cannot open: 374 naming it, in a real box.
+  desktopAnswer = false;
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  LinkButtonAction(NewLinkButton(0, kProgramLink, dir_ + "/nothing.xyz", 2, "Go", CharWidth), hosts_->Link);
+  EXPECT_NE(text.find("nothing.xyz"), std::string::npos) << text;
+}
+
+TEST_F(DiagramButtonsInProgram, MacroLinkRunsWithItsParametersOnlyWhileItRuns) {
+  OpenDoublingDocument();
+  std::ofstream(dir_ + "/RUN.VMF") << "";
+  AddSearchDirectory(dir_);
+  const auto savedRun = ShellCommands().RunMacro;
+  std::string ran;
+  std::optional<std::vector<std::string>> seen;
+  ShellCommands().RunMacro = [&](const std::string& file, bool terminate) {
+    ran = file;
+    seen = MacroParameters;
+    EXPECT_FALSE(terminate);
+  };
+  MacroParameters.reset();
+  std::string alert;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &alert);
+  // q names no variable: it goes as it stands, and 3 as it is.
+  LinkButtonAction(NewLinkButton(0, kMacroLink, dir_ + "/RUN.VMF : q, 3", 2, "Run", CharWidth), hosts_->Link);
+  ShellCommands().RunMacro = savedRun;
+  EXPECT_EQ(alert, "");
+  EXPECT_EQ(fs::path(ran).filename().string(), "RUN.VMF");
+  ASSERT_TRUE(seen.has_value());
+  ASSERT_GE(seen->size(), 2u);
+  EXPECT_EQ((*seen)[seen->size() - 2], "Q");  // a name goes upper-cased
+  EXPECT_EQ(seen->back(), "3");
+  EXPECT_FALSE(MacroParameters.has_value()) << "the parameters outlived the run";
 }
 
 // A window of the program that only counts how often it is closed.
