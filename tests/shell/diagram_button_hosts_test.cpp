@@ -431,12 +431,17 @@ class DistributableLinkTest : public testing::MainWindowTest {
     diagrams_ = std::make_unique<TDiagramWindows>(*window_);
     files_ = std::make_unique<TFileMenu>(*window_);
     hosts_ = std::make_unique<TDiagramButtonHosts>(*window_, *files_);
-    WindowList[kPlotWindow] = &plot_;
-    WindowList[kLookupTableWindow] = &lookup_;
+    // Made once the application exists.
+    plot_ = std::make_unique<StandInWindow>();
+    lookup_ = std::make_unique<StandInWindow>();
+    WindowList[kPlotWindow] = plot_.get();
+    WindowList[kLookupTableWindow] = lookup_.get();
   }
   void TearDown() override {
     WindowList[kPlotWindow] = nullptr;
     WindowList[kLookupTableWindow] = nullptr;
+    plot_.reset();
+    lookup_.reset();
     hosts_.reset();
     files_.reset();
     ResetDiagramState();
@@ -450,7 +455,7 @@ class DistributableLinkTest : public testing::MainWindowTest {
   std::unique_ptr<TDiagramWindows> diagrams_;
   std::unique_ptr<TFileMenu> files_;
   std::unique_ptr<TDiagramButtonHosts> hosts_;
-  StandInWindow plot_, lookup_;
+  std::unique_ptr<StandInWindow> plot_, lookup_;
 };
 
 // Both ways into a model close the same windows: the plot option closes the
@@ -465,23 +470,23 @@ TEST_F(DistributableLinkTest, LinkAndFileMenuCloseTheSameWindows) {
     DistributableInfo.FileOptions[kOptPlotMenu][2] = c.plots ? 1 : 0;
     DistributableInfo.FileOptions[kOptLookupTable][2] = c.lookup ? 1 : 0;
 
-    plot_.Closes = lookup_.Closes = 0;
+    plot_->Closes = lookup_->Closes = 0;
     files_->OpenFileItem(1);  // the File menu's second model
     ASSERT_EQ(DistributableFileIndex, 2);
     EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "b = 2");
-    const int menuPlot = plot_.Closes, menuLookup = lookup_.Closes;
+    const int menuPlot = plot_->Closes, menuLookup = lookup_->Closes;
     EXPECT_EQ(menuPlot >= 1, c.plotCloses == 1);
     EXPECT_EQ(menuLookup >= 1, c.lookupCloses == 1);
 
     files_->OpenFileItem(0);
     ASSERT_EQ(DistributableFileIndex, 1);
-    plot_.Closes = lookup_.Closes = 0;
+    plot_->Closes = lookup_->Closes = 0;
     TPlotButtonRecord link = NewLinkButton(0, kDistributableModelLink, "2", 2, "Two", CharWidth);
     LinkButtonAction(link, hosts_->Link);
     ASSERT_EQ(DistributableFileIndex, 2);
     EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "b = 2");
-    EXPECT_EQ(plot_.Closes >= 1, c.plotCloses == 1);
-    EXPECT_EQ(lookup_.Closes >= 1, c.lookupCloses == 1);
+    EXPECT_EQ(plot_->Closes >= 1, c.plotCloses == 1);
+    EXPECT_EQ(lookup_->Closes >= 1, c.lookupCloses == 1);
     EXPECT_EQ(window_->Menu("Plot1")->menuAction()->isEnabled(), c.plots);
   }
 }
