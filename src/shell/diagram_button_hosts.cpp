@@ -77,13 +77,15 @@ bool TDiagramCalcHost::TableWindowExists() {
 }
 
 int32_t TDiagramCalcHost::TableTabCount() {
-  const auto& list = TableLists[size_t(kParametricTableKind)];
-  return list ? int32_t(list->size()) : 0;
+  const TTableForm* table = ParametricTable();
+  return table != nullptr ? int32_t(table->TabCaptions.size()) : 0;
 }
 
 void TDiagramCalcHost::SelectTableTab(int32_t tab) {
   TTableForm* table = ParametricTable();
-  if (table == nullptr || !table->SwitchToTab(tab - 1)) return;
+  // The shown tab stays as it is (its edits are in the window, not yet in
+  // the table's list).
+  if (table == nullptr || table->TabIndex == tab - 1 || !table->SwitchToTab(tab - 1)) return;
   // The window's tab bar follows the model.
   if (auto* view = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow])) view->Refresh();
 }

@@ -35,6 +35,7 @@
 #include "documents/distributable_file.h"
 #include "documents/document_files.h"
 #include "documents/document_image.h"
+#include "language/export_after_run.h"
 #include "model/solve_session.h"
 #include "plot_windows_fixture.h"
 #include "plots/qt/plot_form.h"
@@ -47,6 +48,8 @@
 #include "shell/help_text.h"
 #include "shell/distributable_program.h"
 #include "shell/gform.h"
+#include "tables/table_model.h"
+#include "tables/qt/table_window.h"
 #include "shell/seams.h"
 #include "macros/macro_interpreter.h"
 #include "shell/shell_state.h"
@@ -175,6 +178,51 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesOutsideEditMode) {
   EXPECT_TRUE(SolutionAvailable);
   EXPECT_DOUBLE_EQ(double(Var("y")->Value), 8.0);
   // The flag that skips the confirmations is never left set for the menu.
+  EXPECT_FALSE(SolveFromDiagram);
+}
+
+// The Calculate button as Solve Table with "Skip confirmations": no dialog,
+// the Parametric table's runs solved when its tab is chosen (0: every tab).
+TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
+  OpenDoublingDocument();
+  Equations().SetText("y = 2*T");
+  EquationsCompiled = false;
+  CheckOnlyMode = true;
+  CompileEquations(false, false);
+  CheckOnlyMode = false;
+  CurrentProgramUnit = MainProgramUnit;
+  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+  TableRowCounts[1] = 3;
+  TableColumnCounts[1] = 2;
+  TTableForm* f = CreateTableForm(kParametricTableKind);
+  ASSERT_NE(f, nullptr);
+  f->TabCaptions = {"Table 1"};
+  f->TabIndex = 0;
+  f->MultipleTableRefresh();
+  FirstRun = 1;
+  LastRun = 3;
+  for (int32_t r = 1; r <= 3; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
+  window_->Action("ParametricTable1")->trigger();
+  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  const auto y = [] { return FindColumn(TableForms[1]->Columns, 2)->Cell(3); };
+
+  MainDiagram.CalcButton = TCalcButtonRecord{};
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.CalcButton.Action = kCalcSolveTable;
+  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  MainDiagram.CalcButton.CalcTableIndex = 2;  // no such tab: nothing runs
+  ShowDiagram();
+  QPushButton* calc = Form()->Buttons()->CalcButton;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
+  const Extended before = y();
+  QTest::mouseClick(calc, Qt::LeftButton);
+  EXPECT_EQ(y(), before);
+
+  // Every tab: y = 2 T at T = 3 is 6, without the Solve Table dialog.
+  MainDiagram.CalcButton.CalcTableIndex = 0;
+  QTest::mouseClick(calc, Qt::LeftButton);
+  EXPECT_EQ(y(), 6.0L);
+  EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_FALSE(SolveFromDiagram);
 }
 
