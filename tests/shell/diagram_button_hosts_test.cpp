@@ -226,6 +226,23 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
   EXPECT_FALSE(SolveFromDiagram);
 }
 
+TEST_F(DiagramButtonsInProgram, ChildWindowLinkOpensItsWindowAndNothingOutsideTheList) {
+  OpenDoublingDocument();
+  THotAreaRecord area;
+  area.Name = "Pump detail";
+  area.Area = {300, 300, 360, 340};
+  MainDiagram.HotAreaList.push_back(area);
+  AddPlaced(NewLinkButton(0, kChildWindowLink, "2", 2, "Beyond", CharWidth));  // no hot area 2
+  AddPlaced(NewLinkButton(0, kChildWindowLink, "1", 2, "Pump", CharWidth));
+  QTest::mouseClick(Placed(0), Qt::LeftButton);
+  TDiagramForm* child = Form()->DiagramWindow(1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(child->isVisible());
+  QTest::mouseClick(Placed(1), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return child->isVisible(); }, 5000));
+  EXPECT_EQ(child->windowTitle().toStdString(), "Pump detail");
+}
+
 TEST_F(DiagramButtonsInProgram, ModelFileLinkOpensTheDocumentUnlessKeptOrMissing) {
   OpenDoublingDocument();
   const std::string other = dir_ + "/Other.VOQ";
