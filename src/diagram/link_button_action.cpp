@@ -38,9 +38,15 @@ void PlayLinkedMacro(const std::string& target, LinkButtonHost& host) {
     ClearCalcError();
     return;
   }
-  if (!FileExistsOnPath(macro.FileName)) {
-    FileNotFound(macro.FileName, kAlertErrorOk);
-    return;
+  // The name as written, else upper-cased as older documents may expect.
+  std::string file = macro.FileName;
+  if (!FileExistsOnPath(file)) {
+    for (char& c : file)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (!FileExistsOnPath(file)) {
+      FileNotFound(macro.FileName, kAlertErrorOk);
+      return;
+    }
   }
   std::optional<std::vector<std::string>> parameters;
   if (macro.HasParameters) parameters = macro.Parameters;
@@ -50,7 +56,7 @@ void PlayLinkedMacro(const std::string& target, LinkButtonHost& host) {
     PlayingFlag() { PlayingMacroFile = true; }
     ~PlayingFlag() { PlayingMacroFile = false; }
   } playing;
-  host.RunMacro(macro.FileName, parameters);
+  host.RunMacro(file, parameters);
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ bool ParseLinkedMacro(const std::string& target, TLinkedMacro& macro) {
     SetCalcErrorWithHelp(kMsgMacroExtension, kMacroExtensionHelp);
     return false;
   }
-  macro.FileName = upper.substr(0, at + 4);
+  // The extension is found in any case, but the file name keeps its own:
+  // folders and files differ by case on this system.
+  macro.FileName = target.substr(0, at + 4);
   std::string rest = Trimmed(upper.substr(at + 4));
   macro.HasParameters = !rest.empty();
   while (!rest.empty() && CalcErrorCode == 0) {

@@ -113,8 +113,10 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
     if (QAction* eq = window->Action(name)) eq->setEnabled(option(kOptEquationsVisible));
   for (const char* name : {"FormattedEquations1", "FmtEqnsWindowButton1"})
     if (QAction* fe = window->Action(name)) fe->setEnabled(option(kOptFormattedVisible));
-  // A model without the plot flag loses the Lookup table window.
-  if (!plots && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
+  // The plot option closes the Plot window, the lookup option the Lookup
+  // table window (the model's link buttons close the same ones).
+  if (!plots && WindowList[kPlotWindow] != nullptr) WindowList[kPlotWindow]->close();
+  if (!option(kOptLookupTable) && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
   if (TEquationForm* equations = window->EquationForm()) {
     equations->Editor()->setReadOnly(option(kOptEquationsReadOnly));
     if (!option(kOptEquationsVisible)) equations->Hide();

@@ -38,6 +38,7 @@
 #include "shell/diagram_window.h"
 #include "shell/distributable_program.h"
 #include "shell/stand_alone_dlg.h"
+#include "shell/diagram_button_hosts.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "shell/single_copy.h"
@@ -100,6 +101,8 @@ int RunProgram(int argc, char** argv) {
   // A read document's tables get their windows before the File menu
   // arranges the windows.
   tableWindows.FollowDocumentFiles(fileMenu);
+  // What the Diagram window's buttons do.
+  TDiagramButtonHosts diagramButtons(window, fileMenu);
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
   ShellCommands().ReadExternals = [programDir] {
     ReadExternals(programDir, std::string());

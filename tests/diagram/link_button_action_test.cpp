@@ -153,6 +153,14 @@ TEST_F(LinkButtonActionTest, MacroLinks) {
   LinkButtonAction(Link(kMacroLink, "run.vmf"), host);
   EXPECT_FALSE(host.macroParameters.has_value());
 
+  // A file whose name is not upper-case is found as written, folder and all.
+  fs::create_directories(dir / "Plant Macros");
+  std::ofstream(dir / "Plant Macros" / "Start.vmf") << "";
+  host.calls.clear();
+  LinkButtonAction(Link(kMacroLink, (dir / "Plant Macros" / "Start.vmf").string() + " : 1"), host);
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0], "macro " + (dir / "Plant Macros" / "Start.vmf").string());
+
   struct Failure {
     const char* target;
     const char* message;

@@ -106,7 +106,8 @@ TEST_F(MacroLinkTest, TargetWithVariablesPassesTheirValues) {
   b->Digits = 0;
   TLinkedMacro macro;
   ASSERT_TRUE(ParseLinkedMacro("run.vmf : a, B[1,2], 3, Q", macro));
-  EXPECT_EQ(macro.FileName, "RUN.VMF");
+  // The file keeps its case (paths differ by case here); names do not.
+  EXPECT_EQ(macro.FileName, "run.vmf");
   EXPECT_EQ(macro.Parameters, (std::vector<std::string>{":", "2.50", "7", "3", "Q"}));
   EXPECT_EQ(CalcErrorCode, 0);
 
@@ -116,6 +117,9 @@ TEST_F(MacroLinkTest, TargetWithVariablesPassesTheirValues) {
   EXPECT_EQ(macro.FileName, "C:\\M\\RUN.VMF");
   EXPECT_FALSE(macro.HasParameters);
   EXPECT_TRUE(macro.Parameters.empty());
+  ASSERT_TRUE(ParseLinkedMacro("/home/Ann/Models/Plant.Vmf x", macro));
+  EXPECT_EQ(macro.FileName, "/home/Ann/Models/Plant.Vmf");
+  EXPECT_EQ(macro.Parameters, (std::vector<std::string>{"X"}));
 }
 
 TEST_F(MacroLinkTest, TargetFailures) {

@@ -16,6 +16,7 @@
 #include "core/program_flags.h"
 #include "diagram/button_dialogs.h"
 #include "diagram/qt/button_dialogs.h"
+#include "diagram/qt/diagram_button_clicks.h"
 #include "diagram/button_editing.h"
 #include "diagram/help_button_action.h"
 #include "diagram/qt/diagram_form.h"
@@ -173,6 +174,14 @@ void TDiagramForm::SyncButtons() {
       b->installEventFilter(filter);
     connect(buttons_->HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
     InstallFixedButtonMouse();
+    connect(buttons_->CalcButton, &QPushButton::clicked, this, [this] {
+      const TCalcButtonRecord* calc = CalcRecord();
+      if (!Edit.EditMode && calc != nullptr && DiagramButtonClicks.Calculate) DiagramButtonClicks.Calculate(*calc);
+    });
+    for (const bool save : {true, false})
+      connect(save ? buttons_->SaveButton : buttons_->LoadButton, &QPushButton::clicked, this, [this, save] {
+        if (!Edit.EditMode && DiagramButtonClicks.Inputs) DiagramButtonClicks.Inputs(save);
+      });
   }
   TDiagramButtons& b = *buttons_;
   const int32_t w = Model.WindowNumber;
@@ -204,6 +213,11 @@ void TDiagramForm::SyncButtons() {
     button->EditMode = [this] { return Edit.EditMode; };
     if (record.ButtonKind == kLinkButton) button->Properties = [this, i](TPlotButton&) { EditLinkButton(i); };
     if (record.ButtonKind == kPrintButton) button->Properties = [this, i](TPlotButton&) { EditPrintButton(i); };
+    if (record.ButtonKind == kShowPlotButton)
+      button->Properties = [this, i](TPlotButton&) { EditShowPlotButton(*this, i); };
+    button->Action = [this](TPlotButton& clicked) {
+      if (DiagramButtonClicks.Placed) DiagramButtonClicks.Placed(*this, clicked.Record);
+    };
     button->Dragged = [button, i] {
       // The list may have changed while the button was held: write back
       // only to the record it was made from.
