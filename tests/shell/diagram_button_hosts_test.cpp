@@ -226,6 +226,36 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
   EXPECT_FALSE(SolveFromDiagram);
 }
 
+// A child window's Calculate button acts by its own record, not by the
+// main window's: here the main button would ask for a table tab that does
+// not exist (nothing solved), the child's solves.
+TEST_F(DiagramButtonsInProgram, ChildWindowCalculateButtonActsByItsOwnRecord) {
+  OpenDoublingDocument();
+  MainDiagram.CalcButton = TCalcButtonRecord{};
+  MainDiagram.CalcButton.Action = kCalcSolveTable;
+  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  MainDiagram.CalcButton.CalcTableIndex = 2;
+  THotAreaRecord area;
+  area.Name = "Pump detail";
+  area.Area = {300, 300, 360, 340};
+  area.CalcButton.Visible = true;
+  area.CalcButton.Action = kCalcSolve;
+  area.CalcButton.CalcSkipConfirmations = true;
+  MainDiagram.HotAreaList.push_back(area);
+  ASSERT_TRUE(Form()->ShowDiagramWindow(1));
+  TDiagramForm* child = Form()->DiagramWindow(1);
+  ASSERT_NE(child, nullptr);
+  child->SyncButtons();
+  QPushButton* calc = child->Buttons()->CalcButton;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
+  SolutionAvailable = false;
+  QTest::mouseClick(calc, Qt::LeftButton);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_TRUE(SolutionAvailable);
+  // y = 2 x with x = 4 from the diagram: 8 by hand.
+  EXPECT_DOUBLE_EQ(double(Var("y")->Value), 8.0);
+}
+
 TEST_F(DiagramButtonsInProgram, ChildWindowLinkOpensItsWindowAndNothingOutsideTheList) {
   OpenDoublingDocument();
   THotAreaRecord area;
