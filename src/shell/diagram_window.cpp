@@ -6,6 +6,7 @@
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -22,6 +23,16 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   });
   window_.SetHandler("DiagramWindow1", [this] { ShowDiagramWindow(); });
   window_.SetHandler("DiagramWindowButton1", [this] { ShowDiagramWindow(); });
+  // Options > Show Diagram Tool Bar switches edit mode of the active
+  // diagram window; from another window it brings the Diagram window first.
+  window_.SetHandler("ShowDiagramToolBar", [this] {
+    auto* active = dynamic_cast<TDiagramForm*>(window_.MdiArea()->activeSubWindow());
+    if (active == nullptr) {
+      ShowDiagramWindow();
+      active = form_;
+    }
+    if (active != nullptr) active->Editing().HideorShowToolBar();
+  });
   SetDiagramMenuWindow(this);
 }
 

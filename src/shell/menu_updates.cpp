@@ -308,7 +308,10 @@ void InstallMenuUpdates(TVOQ_D& window) {
     // document's settings without passing through the editor.
     DocumentUnchanged = false;
     const bool diagram = ActiveTag(*w) == kDiagramWindow;
-    const TOptionsMenuState s = OptionsMenuState(diagram, false, DistributableMode);
+    TDiagramForm* shown = dynamic_cast<TDiagramForm*>(w->MdiArea()->activeSubWindow());
+    if (shown == nullptr) shown = DiagramFormWindow();
+    const bool toolBar = shown != nullptr && shown->Edit.EditMode;
+    const TOptionsMenuState s = OptionsMenuState(diagram, toolBar, DistributableMode);
     Apply(*w, "ShowDiagramToolBar", s.ShowDiagramToolBar);
     for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "StopCriteria1", "Preferences1", "DefaultInfo1"})
       Enable(*w, name, s.OthersEnabled);

@@ -130,6 +130,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
   edit_ = new QLineEdit(view_);
   edit_->hide();
   editing_ = new TDiagramEditing(this);
+  MakeToolBar();
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });
   connect(edit_, &QLineEdit::editingFinished, this, [this] {
     if (edit_->isVisible()) UnloadHide();
@@ -591,7 +592,7 @@ void TDiagramForm::doToolBars(bool show) {
     w.edit_->setEnabled(!show);
     for (auto& [item, box] : w.dropDowns_)
       if (box != nullptr) box->setEnabled(!show);
-    w.SyncButtonTools();
+    w.SyncToolBar(show);
     w.Repaint();
   });
 }
@@ -601,6 +602,7 @@ void TDiagramForm::doSelectAll() {
     if (item->WindowNumber == Model.WindowNumber) item->Selected = 1;
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
     if (o.OwnerNumber == Model.WindowNumber) o.Selected = 1;
+  editing_->UpdateToolbarButtons();
   Repaint();
 }
 

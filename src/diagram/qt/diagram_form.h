@@ -35,6 +35,7 @@ class TDiagramForm;
 class TDropDown;
 class TDiagramButtons;
 class TDiagramEditing;
+class TDiagramToolBar;
 
 // The drawing area of the window: document coordinates are its pixels.
 class TDiagramView : public QWidget {
@@ -172,10 +173,18 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void PlotButtonClick();
   void VOQLinkClick();
   TPrintButtonMemory PrintMemory;
-  // The section follows edit mode; the outline of a fixed button dragged.
-  void SyncButtonTools();
-  QWidget* ButtonTools() const { return buttonTools_; }
+  // The outline of a fixed button dragged.
   QWidget* DragOverlay() const { return dragOverlay_; }
+  // The tool bar panel (diagram_tool_bar.h), shown exactly in edit mode
+  // and never in a distributable program; keepInside (entering edit mode)
+  // brings it back inside the client area. Its close box leaves edit
+  // mode; a press on the panel drags it.
+  void SyncToolBar(bool keepInside);
+  TDiagramToolBar* ToolBar() const { return toolBar_; }
+  void CloseToolBarClick();
+  void ToolBarMouseDown(QMouseEvent* event);
+  void ToolBarMouseMove(QMouseEvent* event);
+  void ToolBarMouseUp(QMouseEvent* event);
   // A fixed button's new bounds written to its record (the navigation
   // entry for the go-to and up-a-level buttons); the document changed.
   void StoreFixedButtonBounds(QPushButton* button, const TButtonBounds& bounds);
@@ -220,7 +229,8 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   TFixedButtonDrag fixedDrag_;
   QPushButton* fixedDragButton_ = nullptr;
   QWidget* dragOverlay_ = nullptr;
-  QWidget* buttonTools_ = nullptr;
+  TDiagramToolBar* toolBar_ = nullptr;
+  void MakeToolBar();
 };
 
 // A child diagram window: a diagram window that keeps no lists of its own.

@@ -15,9 +15,11 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "core/program_flags.h"
 #include "model/program_units.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/drop_down.h"
 #include "platform/qt/allign_dlg.h"
 #include "plots/plot_line_format.h"
@@ -148,6 +150,7 @@ void TDiagramEditing::UnselectAll() {
 void TDiagramEditing::UpdateToolbarButtons() {
   Selection.WindowNumber = form_->Model.WindowNumber;
   ToolButtons = voq::UpdateToolbarButtons(Selection);
+  if (form_->ToolBar() != nullptr) form_->ToolBar()->UpdateButtons(ToolButtons);
   // With an item selected the input editor goes.
   if (NTextSelected(Selection) > 0 && form_->EditBox() != nullptr) form_->EditBox()->hide();
 }
@@ -163,6 +166,8 @@ void TDiagramEditing::EnableDropDowns() {
 void TDiagramEditing::HideorShowToolBar() {
   TDiagramWindowModel& m = form_->Model;
   const bool show = !form_->Edit.EditMode;
+  // A distributable program stays in use mode.
+  if (show && DistributableMode) return;
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
     if (o.OwnerNumber != m.WindowNumber || o.ObjectKind != kFormattedTextObjectKind) continue;
     if (show && CopytoLines) CopytoLines(o);
@@ -170,13 +175,8 @@ void TDiagramEditing::HideorShowToolBar() {
   }
   m.ToolBarVisible = show;
   form_->Edit.EditMode = show;
-  if (show) {
-    // The tool bar comes back inside the client area.
-    constexpr int32_t kToolBarWidth = 60;
-    constexpr int32_t kToolBarHeight = 200;
-    m.ToolBarLeft = std::max(0, std::min(m.ToolBarLeft, m.ClientWidth - kToolBarWidth));
-    m.ToolBarTop = std::max(0, std::min(m.ToolBarTop, m.ClientHeight - kToolBarHeight));
-  }
+  // The panel comes back inside the client area.
+  form_->SyncToolBar(show);
   EnableDropDowns();
   UnselectAll();
   DocumentUnchanged = false;
@@ -416,6 +416,8 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
     const TSmallRect r{int16_t(addStart_.x()), int16_t(addStart_.y()), int16_t(addEnd_.x()), int16_t(addEnd_.y())};
     if (addStart_ != addEnd_) AddDiagramObject(Selection, uint8_t(kind), r);
     DocumentUnchanged = false;
+    // The tool is released.
+    UpdateToolbarButtons();
     Repaint();
     return;
   }

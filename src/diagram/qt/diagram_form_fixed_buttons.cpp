@@ -2,17 +2,15 @@
 // Help, Save, Load, go-to or up-a-level button moves an outline drawn over
 // the diagram, and the release puts the button and its record there; a
 // right click on the go-to or up-a-level button asks for its caption, on a
-// print button for the print caption. The tool bar's button section shows
-// and hides the fixed buttons and makes print, show-plot and link buttons.
+// print button for the print caption. The tool bar's button section
+// (diagram_tool_bar.h) shows and hides the fixed buttons and makes print,
+// show-plot and link buttons through the handlers here.
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <algorithm>
 
 #include "core/message_ids.h"
@@ -329,64 +327,6 @@ void TDiagramForm::VOQLinkClick() {
   for (auto& item : MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();
   Repaint();
-}
-
-void TDiagramForm::SyncButtonTools() {
-  if (buttonTools_ == nullptr) {
-    auto* panel = new QFrame(widget() != nullptr ? widget() : this);
-    panel->setObjectName(QStringLiteral("DiagramButtonTools"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1);
-    struct Tool {
-      const char* name;
-      const char* hint;
-      QPixmap glyph;
-      const char* text;
-      void (TDiagramForm::*click)();
-    };
-    const Tool tools[] = {
-        {"MakeCalcButton", "Show/Hide Calculate Button", CalcButtonGlyph(1), "", &TDiagramForm::MakeCalcButtonClick},
-        {"MakeSaveButton", "Show/Hide Save Inputs Button", QPixmap(), "S", &TDiagramForm::MakeSaveButtonClick},
-        {"MakeLoadButton", "Show/Hide Load Inputs Button", QPixmap(), "L", &TDiagramForm::MakeLoadButtonClick},
-        {"AddHelpBtn", "Add Help button", HelpButtonGlyph(), "", &TDiagramForm::AddHelpBtnClick},
-        {"MakePrintButton", "Show/Hide Print Button", PrintButtonGlyph(), "", &TDiagramForm::MakePrintButtonClick},
-        {"PlotButton", "Add plot access button", PlotButtonGlyph(), "", &TDiagramForm::PlotButtonClick},
-        {"VOQLink", "Add file link button", LinkButtonGlyph(2), "", &TDiagramForm::VOQLinkClick},
-    };
-    for (const Tool& t : tools) {
-      auto* b = new QToolButton(panel);
-      b->setObjectName(QString::fromLatin1(t.name));
-      b->setToolTip(QString::fromLatin1(t.hint));
-      b->setAutoRaise(true);
-      b->setFixedSize(24, 24);
-      if (t.glyph.isNull()) {
-        b->setText(QString::fromLatin1(t.text));
-        b->setFont(DiagramButtonFont());
-      } else {
-        b->setIcon(QIcon(t.glyph));
-        b->setIconSize(QSize(kGlyphSize, kGlyphSize));
-      }
-      connect(b, &QToolButton::clicked, this, [this, click = t.click] { (this->*click)(); });
-      row->addWidget(b);
-    }
-    // Save and Load belong to the main window.
-    if (child_) {
-      panel->findChild<QToolButton*>(QStringLiteral("MakeSaveButton"))->hide();
-      panel->findChild<QToolButton*>(QStringLiteral("MakeLoadButton"))->hide();
-    }
-    panel->adjustSize();
-    buttonTools_ = panel;
-  }
-  // Shown in edit mode, inside the client area.
-  const QSize client = ClientSize();
-  const int left = std::max(0, std::min(Model.ToolBarLeft, client.width() - buttonTools_->width()));
-  const int top = std::max(0, std::min(Model.ToolBarTop, client.height() - buttonTools_->height()));
-  buttonTools_->move(left, top);
-  buttonTools_->setVisible(Edit.EditMode && !DistributableMode);
-  if (buttonTools_->isVisible()) buttonTools_->raise();
 }
 
 }  // namespace voq

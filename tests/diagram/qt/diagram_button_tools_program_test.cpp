@@ -14,6 +14,7 @@
 
 #include "../../shell/qt_app.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/plot_button.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -40,10 +41,10 @@ TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument
     TDiagramForm* form = diagrams.Form();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
     form->doToolBars(true);
-    ASSERT_NE(form->ButtonTools(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonTools()->isVisible(); }, 5000));
+    ASSERT_NE(form->ToolBar(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ToolBar()->isVisible(); }, 5000));
 
-    auto* print = form->ButtonTools()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
+    auto* print = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
     ASSERT_NE(print, nullptr);
     QTest::mouseClick(print, Qt::LeftButton);
     ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
@@ -71,7 +72,7 @@ TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument
 
     // A new document takes the button and the tools' state with it.
     form->doToolBars(false);
-    EXPECT_FALSE(form->ButtonTools()->isVisible());
+    EXPECT_FALSE(form->ToolBar()->isVisible());
     form->ResetWindow();
     EXPECT_TRUE(MainDiagram.ButtonList.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Buttons()->Placed.empty(); }, 5000));

@@ -26,6 +26,7 @@
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "plots/plot_records.h"
@@ -229,7 +230,7 @@ TEST_F(ChildWindowButtonsTest, TheChildWindowShowsItsOwnCalculateButton) {
   EXPECT_FALSE(DocumentUnchanged);
 
   // The tool bar's Calculate toggle hides it.
-  auto* toggle = child_->ButtonTools()->findChild<QToolButton*>(QStringLiteral("MakeCalcButton"));
+  auto* toggle = child_->ToolBar()->findChild<QToolButton*>(QStringLiteral("MakeCalcButton"));
   ASSERT_NE(toggle, nullptr);
   toggle->click();
   EXPECT_FALSE(Pump().CalcButton.Visible);
@@ -287,7 +288,7 @@ TEST_F(ChildWindowButtonsTest, NavigationButtonsCaptionsAndPlaces) {
   EXPECT_EQ(home->pos(), start - QPoint(100, 60));
   // Outside edit mode a right click asks nothing and the button acts.
   child_->doToolBars(false);
-  EXPECT_FALSE(child_->ButtonTools()->isVisible());
+  EXPECT_FALSE(child_->ToolBar()->isVisible());
 }
 
 TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
@@ -297,8 +298,8 @@ TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.doToolBars(true);
-  ASSERT_TRUE(WaitFor([&] { return form.ButtonTools()->isVisible(); }));
-  auto* print = form.ButtonTools()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
+  ASSERT_TRUE(WaitFor([&] { return form.ToolBar()->isVisible(); }));
+  auto* print = form.ToolBar()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(print->toolTip(), QStringLiteral("Show/Hide Print Button"));
   DocumentUnchanged = true;
@@ -346,11 +347,11 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   form.resize(520, 300);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_TRUE(form.ButtonTools() == nullptr || !form.ButtonTools()->isVisible()) << "run mode has no tools";
+  EXPECT_TRUE(form.ToolBar() == nullptr || !form.ToolBar()->isVisible()) << "run mode has no tools";
   form.doToolBars(true);
-  ASSERT_TRUE(WaitFor([&] { return form.ButtonTools()->isVisible(); }));
+  ASSERT_TRUE(WaitFor([&] { return form.ToolBar()->isVisible(); }));
   const auto tool = [&form](const char* name) {
-    auto* b = form.ButtonTools()->findChild<QToolButton*>(QString::fromLatin1(name));
+    auto* b = form.ToolBar()->findChild<QToolButton*>(QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;
     return b;
   };
@@ -436,7 +437,7 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   EXPECT_FALSE(opened);
   EXPECT_EQ(MainDiagram.ButtonList.size(), 2u);
   form.doToolBars(false);
-  EXPECT_FALSE(form.ButtonTools()->isVisible());
+  EXPECT_FALSE(form.ToolBar()->isVisible());
 }
 
 }  // namespace fixed_buttons_view_test
