@@ -1,0 +1,65 @@
+# The libraries compile as unity sources too, a batch of files per
+# translation unit: much of a library source's compile time is the standard
+# and Qt headers it includes (about 3.5 s a desktop source spends on the Qt
+# Widgets headers alone), so a batch parses them once instead of once a file.
+# voq_properties stays a file per translation unit: its sources are mostly
+# coefficient tables and equations of state that share file-local names.
+# Precompiled headers were measured instead and do not pay with g++ 12: the
+# .gch of the standard, Qt and GoogleTest headers is 75-176 MB, and loading
+# it costs about as much system time as the parse it saves.
+set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translation unit; 0 compiles each alone")
+
+# Library sources whose file-local names (constants, helpers in an anonymous
+# namespace) are also defined by another source of the same library: they
+# compile alone. The list was found by compiling each library as a single
+# unity source, so any batching of the rest builds. A new source whose
+# file-local name clashes with another's shows as a redefinition error in
+# the unity source that holds both: give the name a file-specific spelling,
+# or add the source here.
+set(VOQ_LIBRARY_SOURCES_ALONE
+  diagram/diagram_inputs diagram/diagram_model diagram/fit_to_screen diagram/hot_areas
+  diagram/qt/diagram_form diagram/qt/diagram_form_buttons diagram/qt/diagram_strings_dlg
+  diagram/qt/drop_down diagram/qt/hot_area_dlg diagram/qt/link_button_dlg
+  documents/document_file documents/document_sections documents/file_commands
+  documents/library_file documents/var_info_file
+  language/equation_reader language/export_after_run language/lookup_forms language/property_calls
+  language/reference_states language/routine_calls language/routine_reader
+  language/statement_compiler
+  latex/latex_text
+  macros/macro_plot_commands
+  macros/qt/macro_form
+  model/parametric_table_access
+  output/display_names output/entry_text output/func_proc_units output/residual_listing
+  output/var_info
+  plotcalc/plot_auto_data plotcalc/plot_setup_model plotcalc/psychrometric_chart
+  plotcalc/qt/curve_fit_dlg plotcalc/qt/curve_fit_stats_dlg
+  plots/plot_curves plots/plot_document plots/plot_drawing plots/plot_line_format
+  plots/plot_mod_axis plots/plot_mouse_edit plots/plot_records plots/plot_scaling plots/plot_setup
+  plots/plot_spline plots/plot_text
+  plots/qt/hot_wire_dlg plots/qt/mod_axis_dlg plots/qt/mod_plot_dlg plots/qt/plot_box_dlg
+  plots/qt/plot_form plots/qt/plot_line_dlg plots/qt/plot_text_dlg
+  results/debug_form results/qt_canvas results/solution_form
+  session/uncertainty
+  shell/add_help_dlg shell/calculate_menu shell/help_text shell/index_dlg shell/insert_array_dlg
+  shell/insert_array_model shell/library_commands shell/library_manager shell/library_menus
+  shell/menu_states shell/min_max_dlg shell/preferences_dlg shell/preferences_fields
+  shell/print_dlg shell/print_select_dlg shell/progress_view shell/search_dialogs
+  shell/stop_crit_dlg shell/stop_criteria_fields shell/table_windows shell/uncertainty_dlg
+  shell/unit_dialogs shell/var_info_dlg
+  solver/lookup_interpolation solver/multiquadric solver/newton_solver solver/solver_services
+  solver/sparse_lu solver/string_table_functions solver/user_routines
+  tables/lookup_table_files tables/lookup_table_services tables/new_table tables/table_dialogs
+  tables/table_edits tables/table_grid tables/table_grid_menus tables/table_model
+  tables/qt/linear_regression_dlg tables/qt/table_edit_dlgs tables/qt/table_window
+  units/unit_check units/unit_conversion_info units/unit_expressions units/unit_table)
+foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endforeach()
+# The generated message table is one large array: nothing to share.
+set_source_files_properties(${VOQ_MESSAGES_CPP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+function(voq_unity_library target)
+  if(VOQ_LIBRARY_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOQ_LIBRARY_UNITY_BATCH})
+  endif()
+endfunction()
