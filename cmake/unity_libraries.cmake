@@ -18,7 +18,8 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # or add the source here.
 set(VOQ_LIBRARY_SOURCES_ALONE
   diagram/diagram_inputs diagram/diagram_model diagram/fit_to_screen diagram/hot_areas
-  diagram/qt/diagram_form diagram/qt/diagram_form_buttons diagram/qt/diagram_strings_dlg
+  diagram/qt/diagram_form diagram/qt/diagram_form_buttons diagram/qt/diagram_form_fixed_buttons
+  diagram/qt/diagram_strings_dlg
   diagram/qt/drop_down diagram/qt/hot_area_dlg diagram/qt/link_button_dlg
   documents/document_file documents/document_sections documents/file_commands
   documents/library_file documents/var_info_file
