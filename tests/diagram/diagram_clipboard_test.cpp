@@ -1,0 +1,323 @@
+#include "diagram/diagram_clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "diagram/diagram_items.h"
+#include "diagram/diagram_model.h"
+#include "diagram/diagram_output.h"
+#include "output/canvas.h"
+#include "output/print_engine.h"
+
+namespace voq {
+namespace {
+
+std::string Str(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+         std::to_string(r.Bottom);
+}
+
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
+  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+class DiagramClipboardTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetDiagramState(); }
+  void TearDown() override { ResetDiagramState(); }
+
+  static TDiagramItemRecord& AddItem(uint8_t kind, TSmallRect bounds, int32_t w = 0) {
+    auto item = std::make_unique<TDiagramItemRecord>();
+    item->Kind = kind;
+    item->Bounds = bounds;
+    item->WindowNumber = int16_t(w);
+    item->Pending = 0;
+    item->Text = kind == kDiagramTextItem ? "Pump" : "";
+    item->VarIndex = kind == kDiagramTextItem ? 0 : 4;
+    MainDiagram.ItemList.push_back(std::move(item));
+    return *MainDiagram.ItemList.back();
+  }
+  static TGraphicObjectRecord& AddBox(TSmallRect r, int32_t w = 0) {
+    TGraphicObjectRecord o;
+    o.ObjectKind = 1;
+    o.ObjectRect = r;
+    o.OwnerNumber = int16_t(w);
+    MainDiagram.ObjectList.push_back(o);
+    return MainDiagram.ObjectList.back();
+  }
+  static std::string Name(int16_t index) { return index == 4 ? "fluid$_name_longer_than_thirty_chars" : ""; }
+};
+
+// A string input with a drop-down: copy and paste land it 10 pixels right
+// and down, selected, with its entries, selected entry and width; a second
+// paste lands 10 pixels further. The block is the 382-byte record with the
+// variable's upper-case name at offset 331, then count, width and entries.
+TEST_F(DiagramClipboardTest, DropDownInputPastesShiftedWithItsEntriesTwice) {
+  TDiagramItemRecord& input = AddItem(kDiagramInputItem, {40, 60, 120, 80});
+  input.Control = std::make_shared<TDiagramDropDown>();
+  input.Control->Entries = {"Water//water", "R134a"};
+  input.ControlWidth = 90;
+  input.ChoiceIndex = 1;
+  input.Selected = 1;
+  MemoryPlotClipboard clipboard;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, false, false, nullptr, Name));
+  EXPECT_EQ(input.Selected, 0);
+  ASSERT_EQ(clipboard.Blocks.count(kDiagramItemsFormat), 1u);
+  EXPECT_EQ(clipboard.Blocks.count(kPlotObjectsFormat), 0u);
+  const std::vector<uint8_t>& block = clipboard.Blocks[kDiagramItemsFormat];
+  EXPECT_EQ(Int32At(block, 0), 1);
+  // VarName: a short string of at most 30 characters, upper case.
+  const size_t name = 4 + diagram_item_offsets::VarName;
+  ASSERT_EQ(block[name], 30);
+  EXPECT_EQ(std::string(block.begin() + name + 1, block.begin() + name + 31), "FLUID$_NAME_LONGER_THAN_THIRTY");
+  const size_t tail = 4 + kDiagramItemRecordSize;
+  EXPECT_EQ(Int32At(block, tail), 2);       // entries
+  EXPECT_EQ(Int32At(block, tail + 4), 90);  // width
+  EXPECT_EQ(Int32At(block, tail + 8), 12);  // "Water//water"
+  EXPECT_EQ(block[tail + 12], 12);
+  EXPECT_EQ(block.size(), tail + 8 + (4 + 13) + (4 + 6));
+
+  for (int16_t shift : {10, 20}) {
+    ASSERT_TRUE(PasteDiagramData(clipboard, 0));
+    const TDiagramItemRecord& pasted = *MainDiagram.ItemList.back();
+    EXPECT_EQ(pasted.Bounds.Left, 40 + shift);
+    EXPECT_EQ(pasted.Bounds.Top, 60 + shift);
+    EXPECT_EQ(pasted.Selected, 1);
+    ASSERT_NE(pasted.Control, nullptr);
+    EXPECT_EQ(pasted.Control->Entries, (std::vector<std::string>{"Water//water", "R134a"}));
+    EXPECT_EQ(pasted.ChoiceIndex, 1);
+    EXPECT_EQ(pasted.ControlWidth, 90);
+  }
+  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
+  // Only the latest paste stays selected.
+  EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 0);
+}
+
+// A group of two boxes and an item goes through block 768 with its
+// members (the nested count 4: two boxes, the separator, the item) and
+// comes back as one selected group whose members moved with it.
+TEST_F(DiagramClipboardTest, GroupOfTwoBoxesAndAnItemRoundTrips) {
+  TGraphicObjectRecord& group = AddBox({10, 10, 200, 100});
+  group.GroupItems = std::make_shared<TDiagramGroup>();
+  TGraphicObjectRecord box;
+  box.ObjectKind = 1;
+  box.ObjectRect = {10, 10, 50, 40};
+  group.GroupItems->Objects.push_back(box);
+  box.ObjectKind = 2;
+  box.ObjectRect = {60, 10, 200, 100};
+  group.GroupItems->Objects.push_back(box);
+  auto member = std::make_unique<TDiagramItemRecord>();
+  member->Text = "inside";
+  member->Bounds = {20, 50, 80, 70};
+  group.GroupItems->Items.push_back(std::move(member));
+  group.Selected = 1;
+  MemoryPlotClipboard clipboard;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, true, false, nullptr, Name));
+  EXPECT_TRUE(MainDiagram.ObjectList.empty());  // cut
+  const std::vector<uint8_t>& block = clipboard.Blocks[kPlotObjectsFormat];
+  EXPECT_EQ(Int32At(block, 0), 1);
+  EXPECT_EQ(Int32At(block, 4 + kGraphicObjectRecordSize), 4);
+  EXPECT_EQ(block.size(), 4 + kGraphicObjectRecordSize + 4 + 3 * kGraphicObjectRecordSize + kDiagramItemRecordSize);
+
+  ASSERT_TRUE(PasteDiagramData(clipboard, 2));
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& pasted = MainDiagram.ObjectList[0];
+  EXPECT_EQ(pasted.OwnerNumber, 2);
+  EXPECT_EQ(pasted.Selected, 1);
+  EXPECT_EQ(pasted.ObjectRect.Left, 20);
+  ASSERT_NE(pasted.GroupItems, nullptr);
+  ASSERT_EQ(pasted.GroupItems->Objects.size(), 2u);
+  EXPECT_EQ(pasted.GroupItems->Objects[1].ObjectKind, 2);
+  EXPECT_EQ(pasted.GroupItems->Objects[1].ObjectRect.Right, 210);
+  ASSERT_EQ(pasted.GroupItems->Items.size(), 1u);
+  EXPECT_EQ(pasted.GroupItems->Items[0]->Text, "inside");
+  EXPECT_EQ(pasted.GroupItems->Items[0]->Bounds.Top, 60);
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+}
+
+// Only the window's own selection is copied and cut; a picture object's
+// stream travels behind its record and its int32 size.
+TEST_F(DiagramClipboardTest, CutTakesOnlyThisWindowsSelectionAndPicturesTravel) {
+  TGraphicObjectRecord& picture = AddBox({0, 0, 30, 30}, 1);
+  picture.ObjectKind = kPictureObjectKind;
+  picture.Picture = {1, 2, 3, 4, 5};
+  picture.Selected = 1;
+  AddBox({5, 5, 9, 9}, 0).Selected = 1;  // another window's selection
+  AddItem(kDiagramTextItem, {0, 0, 10, 10}, 1);  // not selected
+  MemoryPlotClipboard clipboard;
+  int pictures = 0;
+  TRect bounds;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(
+      clipboard, 1, true, false,
+      [&](TDiagramClipCopy&, const TRect& r) {
+        ++pictures;
+        bounds = r;
+      },
+      Name));
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(Str(bounds), "0,0,30,30");
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 0);
+  EXPECT_EQ(MainDiagram.ItemList.size(), 1u);
+  const std::vector<uint8_t>& block = clipboard.Blocks[kPlotObjectsFormat];
+  ASSERT_EQ(block.size(), 4 + kGraphicObjectRecordSize + 4 + 5);
+  EXPECT_EQ(Int32At(block, 4 + kGraphicObjectRecordSize), 5);
+  EXPECT_EQ(block.back(), 5);
+  EXPECT_EQ(clipboard.Blocks.count(kDiagramItemsFormat), 0u);
+  // Nothing selected in window 1 now: no copy, the clipboard untouched.
+  EXPECT_FALSE(CopyDiagramSelectionToClip(clipboard, 1, false, false, nullptr, Name));
+  EXPECT_EQ(clipboard.Clears, 1);
+}
+
+// The Delete key cuts without the clipboard: the selection goes, and the
+// clipboard keeps what it held.
+TEST_F(DiagramClipboardTest, DeleteWithoutClipboardLeavesTheClipboardAlone) {
+  AddItem(kDiagramTextItem, {0, 0, 10, 10}).Selected = 1;
+  MemoryPlotClipboard clipboard;
+  clipboard.SetBlock(kPlotTextFormat, {7, 7});
+  int pictures = 0;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(
+      clipboard, 0, true, true, [&](TDiagramClipCopy&, const TRect&) { ++pictures; }, Name));
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_EQ(pictures, 0);
+  EXPECT_EQ(clipboard.Clears, 0);
+  EXPECT_EQ(clipboard.Blocks.size(), 1u);
+}
+
+// A damaged items block adds nothing, not even the objects of a sound
+// objects block beside it.
+TEST_F(DiagramClipboardTest, DamagedBlockPastesNothing) {
+  AddBox({0, 0, 10, 10}).Selected = 1;
+  AddItem(kDiagramTextItem, {0, 0, 10, 10}).Selected = 1;
+  MemoryPlotClipboard clipboard;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, true, false, nullptr, Name));
+  clipboard.Blocks[kDiagramItemsFormat].resize(100);
+  EXPECT_FALSE(PasteDiagramData(clipboard, 0));
+  EXPECT_TRUE(MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  MemoryPlotClipboard empty;
+  EXPECT_FALSE(PasteDiagramData(empty, 0));
+}
+
+// A pasted picture: at (20, 20); larger than the client area it is divided
+// by the larger ratio and rounded, unless Ctrl is held. Hand-computed:
+// 800 x 300 into 400 x 200: ratios 2 and 1.5, so 400 x 150.
+TEST_F(DiagramClipboardTest, PastedPictureFitsAtTwentyTwenty) {
+  struct Case {
+    int32_t w, h, cw, ch;
+    bool ctrl;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {800, 300, 400, 200, false, {20, 20, 420, 170}},
+      {800, 300, 400, 200, true, {20, 20, 820, 320}},
+      {100, 90, 400, 200, false, {20, 20, 120, 110}},
+      {300, 601, 400, 200, false, {20, 20, 120, 220}},  // 601 / 200 = 3.005: 99.8 and 200
+      {400, 200, 400, 200, false, {20, 20, 420, 220}},  // exactly the client size stays
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Str(PastedPictureRect(c.w, c.h, c.cw, c.ch, c.ctrl)), Str(c.expected)) << c.w << "x" << c.h << " " << c.ctrl;
+
+  MemoryPlotClipboard clipboard;
+  clipboard.SetPicture({9, 9}, 800, 300);
+  AddBox({0, 0, 5, 5}).Selected = 1;
+  ASSERT_TRUE(PasteDiagramPicture(clipboard, 0, 400, 200, false));
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(MainDiagram.ObjectList[0].Selected, 0);
+  const TGraphicObjectRecord& p = MainDiagram.ObjectList[1];
+  EXPECT_EQ(p.ObjectKind, kPictureObjectKind);
+  EXPECT_EQ(p.Selected, 1);
+  EXPECT_EQ(p.ObjectRect.Right, 420);
+  EXPECT_EQ(p.Picture, (std::vector<uint8_t>{9, 9}));
+}
+
+// The JPEG bitmap is 3 x (width + 50) by 3 x (height + 25).
+TEST_F(DiagramClipboardTest, JpegBitmapSize) {
+  int32_t w = 0;
+  int32_t h = 0;
+  DiagramJpegSize(TRect{25, 50, 325, 250}, w, h);
+  EXPECT_EQ(w, 3 * 350);
+  EXPECT_EQ(h, 3 * 225);
+}
+
+// Placement on a Letter page at 300 dpi (2550 x 3300 dots, margins 150):
+// a 400 px wide diagram prints at 300 / 96 = 3.125 (1250 dots) centred at
+// (2550 - 1250) / 2 = 650; a 1000 px wide one would be 3125 dots, wider than
+// the 2250 between the margins, so the scale becomes 2.25 and it spans
+// 2250 dots from 150. A diagram too tall for the page less 1.2 inches is
+// fitted by its height.
+TEST_F(DiagramClipboardTest, PrintPlacementFitsAndCentres) {
+  struct Case {
+    TRect extent;
+    double scale;
+    int32_t x0;
+  };
+  const Case cases[] = {
+      {{0, 0, 400, 200}, 3.125, 650},
+      {{0, 0, 1000, 200}, 2.25, 150},
+      // Too tall: 3300 - 1.2 x 300 = 2940 dots for 1500 px, scale 1.96;
+      // 400 px are then 784 dots, centred at (2550 - 784) / 2 = 883.
+      {{0, 0, 400, 1500}, 1.96, 883},
+  };
+  for (const Case& c : cases) {
+    const TDiagramPrintPlacement p = PlaceDiagramOnPage(c.extent, 0, 300, 2550, 3300, 150, 150, 0);
+    EXPECT_NEAR(p.Scale, c.scale, 1e-12);
+    EXPECT_EQ(p.X0, c.x0) << c.extent.Right;
+    EXPECT_EQ(p.MapX(c.extent.Right), c.x0 + static_cast<int32_t>(c.extent.Right * c.scale));
+  }
+}
+
+// Printing through a recording canvas: items and objects at their mapped
+// places, the buttons silver rounded boxes with their captions, and the
+// window's own positions untouched afterwards.
+TEST_F(DiagramClipboardTest, PrintDrawsMappedContentAndSilverButtons) {
+  AddItem(kDiagramTextItem, {1000, 40, 1040, 60});
+  AddBox({0, 10, 100, 60});
+  PrintState.PageWidth = 2550;
+  PrintState.PageHeight = 3300;
+  PrintState.LinesPerPage = 66;
+  PrintState.CurrentLine = 0;
+  PrintLineHeight = 50;
+  PrinterDpiCopy = 300;
+  PrintLeftMargin = 150;
+  PrintRightMargin = 150;
+  RecordingCanvas canvas;
+  TDiagramPrintedButton button;
+  button.Bounds = TRect{200, 100, 275, 125};
+  button.Caption = "Calculate";
+  PrintDiagramWindow(canvas, 0, {button});
+  Printing = false;
+  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Left, 1000);
+  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect.Right, 100);
+  const TCanvasOperation* box = nullptr;
+  const TCanvasOperation* caption = nullptr;
+  const TCanvasOperation* item = nullptr;
+  for (const TCanvasOperation& op : canvas.Operations) {
+    if (op.Operation == TCanvasOperation::kRoundRect && op.Brush.Colour == kPrintedButtonFill) box = &op;
+    if (op.Operation == TCanvasOperation::kTextOut && op.Text == "Calculate") caption = &op;
+    if (op.Operation == TCanvasOperation::kTextOut && op.Text == "Pump") item = &op;
+  }
+  // Extent 0..1040 wide (the item's right edge): wider than 2250 / 3.125 =
+  // 720, so the scale is 2250 / 1040, the diagram spans the margins.
+  const double s = 2250.0 / 1040.0;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Brush.Style, TBrushStyle::Solid);
+  EXPECT_EQ(box->X, 150 + static_cast<int32_t>(200 * s));
+  EXPECT_EQ(box->X2 - box->X, static_cast<int32_t>(std::lround(75 * s)));
+  EXPECT_EQ(box->Corner.X, static_cast<int32_t>(std::lround(5 * s)));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_GT(caption->X, box->X);
+  EXPECT_LT(caption->X, box->X2);
+  ASSERT_NE(item, nullptr);
+  EXPECT_GE(item->X, 150 + static_cast<int32_t>(1000 * s));
+  EXPECT_LE(item->X, 2400);
+  // One line before, then n + 3 lines: the printed height 60 x s div 50.
+  EXPECT_EQ(PrintState.CurrentLine, 1 + static_cast<int32_t>(std::lround(60 * s)) / 50 + 3);
+  ResetOutputPrintState();
+}
+
+}  // namespace
+}  // namespace voq
