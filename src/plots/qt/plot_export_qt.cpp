@@ -39,6 +39,10 @@ void QtPlotClipboard::SetBlock(uint32_t format, const std::vector<uint8_t>& byte
   auto* data = new QMimeData;
   if (const QMimeData* old = QGuiApplication::clipboard()->mimeData())
     for (const QString& type : old->formats()) data->setData(type, old->data(type));
+  // A bitmap is held as an image, not as bytes of a format: it is carried
+  // over as such, or the block would replace the picture beside it.
+  if (const QMimeData* old = QGuiApplication::clipboard()->mimeData(); old != nullptr && old->hasImage())
+    data->setImageData(old->imageData());
   data->setData(PlotBlockMimeType(format),
                 QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
   QGuiApplication::clipboard()->setMimeData(data);
