@@ -179,11 +179,11 @@ void DiagramJpegSize(const TRect& extent, int32_t& width, int32_t& height) {
 void DrawDiagramJpeg(Canvas& canvas, int32_t w, const TRect& extent) {
   TDiagramDrawContext c(canvas);
   c.scale = kDiagramJpegScale;
-  // The extent's corner goes to the bitmap's corner, so that the content
-  // and its margins of 150 and 75 pixels fill the bitmap wherever the
-  // content lies in the window.
-  const auto mapX = [&extent](int32_t x) { return kDiagramJpegScale * (x - extent.Left); };
-  const auto mapY = [&extent](int32_t y) { return kDiagramJpegScale * (y - extent.Top); };
+  // The content sits in the middle of the bitmap's margins (75 pixels left
+  // and right, 36 above and 39 below) wherever it lies in the window, so
+  // that nothing drawn is cut off at an edge.
+  const auto mapX = [&extent](int32_t x) { return kDiagramJpegScale * (x - extent.Left + kDiagramJpegMarginX); };
+  const auto mapY = [&extent](int32_t y) { return kDiagramJpegScale * (y - extent.Top + kDiagramJpegMarginY); };
   const TRect picture = PictureRect();
   if (MainDiagram.BackgroundPicture != nullptr && !MainDiagram.BackgroundPicture->Bits.empty())
     canvas.DrawPicture(TRect{mapX(picture.Left), mapY(picture.Top), mapX(picture.Right), mapY(picture.Bottom)},

@@ -67,9 +67,12 @@ void PrintDiagramWindow(Canvas& canvas, int32_t w, const std::vector<TDiagramPri
 // The bitmap of a JPEG file of a window whose content covers extent: three
 // times (width + 50) by three times (height + 25).
 inline constexpr int32_t kDiagramJpegScale = 3;
+// Where the extent's corner goes, in screen pixels before the scale.
+inline constexpr int32_t kDiagramJpegMarginX = 25;
+inline constexpr int32_t kDiagramJpegMarginY = 12;
 void DiagramJpegSize(const TRect& extent, int32_t& width, int32_t& height);
 // Draws window w's objects and items at three times their size, the
-// extent's left and top at the bitmap's corner, on canvas (a white bitmap
+// extent's left and top at three times the margins above, on canvas (a white bitmap
 // of DiagramJpegSize).
 void DrawDiagramJpeg(Canvas& canvas, int32_t w, const TRect& extent);
 

@@ -24,6 +24,7 @@
 #include "diagram/distributable_fit.h"
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
+#include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/diagram_strings_dlg.h"
 #include "diagram/qt/drop_down.h"
@@ -130,6 +131,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
   edit_ = new QLineEdit(view_);
   edit_->hide();
   editing_ = new TDiagramEditing(this);
+  InstallDiagramFormClipboard(*this);
   MakeToolBar();
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });
   connect(edit_, &QLineEdit::editingFinished, this, [this] {
