@@ -5,6 +5,7 @@
 #include "diagram/diagram_selection.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
+#include "shell/diagram_edit_commands.h"
 #include "shell/menu_states.h"
 
 namespace voq {
@@ -23,6 +24,7 @@ void FillDiagramEditInput(TEditMenuInput& in, TDiagramForm& form) {
       std::any_of(MainDiagram.ObjectList.begin(), MainDiagram.ObjectList.end(),
                   [&](const TGraphicObjectRecord& o) { return IsInWindow(s, o); });
   in.DiagramToolBarVisible = form.Edit.EditMode;
+  FillDiagramClipboardInput(in);
 }
 
 }  // namespace voq

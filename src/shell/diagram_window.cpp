@@ -8,6 +8,8 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
+#include "shell/diagram_edit_commands.h"
+#include "shell/diagram_print.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -34,6 +36,8 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
     if (active != nullptr) active->Editing().HideorShowToolBar();
   });
   SetDiagramMenuWindow(this);
+  InstallDiagramEditCommands(window_);
+  InstallDiagramPrint();
 }
 
 TDiagramWindows::~TDiagramWindows() {

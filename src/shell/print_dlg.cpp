@@ -21,6 +21,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_model.h"
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -34,6 +35,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "session/program_start.h"
+#include "shell/diagram_print.h"
 #include "shell/equations_form.h"
 #include "shell/formatted_equations_window.h"
 #include "shell/gform.h"
@@ -115,9 +117,8 @@ class ShellPrintWindows : public PrintDialogWindows {
     if (const TTableForm* integral = TableForms[size_t(kIntegralTableKind)].get()) {
       if (integral->TabCaptions.size() > 1) in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
     }
-    // The Diagram window prints once its print routine exists; until then
-    // its box stays disabled.
-    in.DiagramHasItems = false;
+    in.DiagramHasItems = DiagramPrintable();
+    in.DiagramRedrawPending = DiagramRedrawPending;
     in.Windows[kPrintPlots].ShownItem = ShownPlotIndex();
     in.SolutionAvailable = SolutionAvailable || SolutionStarted;
     in.SolutionTabsVisible = SolutionState().TabsShown && !SolutionState().Tabs.empty();
@@ -137,6 +138,7 @@ class ShellPrintWindows : public PrintDialogWindows {
       }
     }
     if (WindowList[kPlotWindow] != nullptr) flags.Plots = PlotPrintFlags();
+    ReadDiagramPrintFlags(flags);
     return flags;
   }
 
@@ -149,6 +151,7 @@ class ShellPrintWindows : public PrintDialogWindows {
       }
     }
     SetPlotPrintFlags(flags.Plots);
+    WriteDiagramPrintFlags(flags);
   }
 
   std::string DocumentName() override { return window_.FileName; }
@@ -172,6 +175,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     if (form != nullptr) voq::PrintTable(*form, table, false);
   }
   void PrintPlot(int32_t plot) override { PrintPlotOfWindow(plot); }
+  void PrintDiagram(int32_t item) override { PrintDiagramOfWindow(item); }
   static void PrintResiduals(bool black) { voq::PrintResiduals(black); }
 
   void RunEnded() override {
