@@ -281,6 +281,18 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
   ASSERT_EQ(scripted.alerts.size(), 1u);
   EXPECT_EQ(scripted.alerts[0].text, "Unable to write the file \"" + missing + "\".");
   EXPECT_FALSE(std::filesystem::exists(missing));
+  // A bitmap that cannot be made (wider than any picture this program
+  // makes): message 199 as a warning, no file.
+  form.ContentExtent = TRect{0, 0, 40000, 100};
+  const std::string huge = OutputPath("huge.jpg");
+  std::filesystem::remove(huge);
+  EXPECT_FALSE(DiagramMakeJPG(form, huge, 90));
+  ASSERT_EQ(scripted.alerts.size(), 2u);
+  EXPECT_EQ(scripted.alerts[1].text,
+            "There is not enough resource memory to copy the plot as a bitmap.  The plot has been copied as a "
+            "picture.");
+  EXPECT_EQ(scripted.alerts[1].kind, kAlertWarningOk);
+  EXPECT_FALSE(std::filesystem::exists(huge));
   form.ResetWindow();
 }
 
