@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QBuffer>
 #include <memory>
@@ -108,8 +109,10 @@ void InstallDiagramFormClipboard(TDiagramForm& form) {
   if (form.IsChild()) return;
   TDiagramEditing::CopytoClip = [](TDiagramForm& f) { DiagramCopytoClip(f, false, CtrlHeld()); };
   TDiagramEditing::CuttoClip = [](TDiagramForm& f) { DiagramCuttoClip(f); };
-  TDiagramForm* main = &form;
-  SetDiagramWindowPrinter([main](int32_t n) {
+  // The printer may outlive the window (a later window takes over): it
+  // holds the window weakly.
+  SetDiagramWindowPrinter([main = QPointer<TDiagramForm>(&form)](int32_t n) {
+    if (main == nullptr) return;
     if (TDiagramForm* window = main->DiagramWindow(n)) DiagramPrint(*window);
   });
 }

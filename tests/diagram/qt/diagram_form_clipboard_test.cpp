@@ -32,6 +32,7 @@
 #include "diagram/qt/diagram_form_editing.h"
 #include "model/document_settings.h"
 #include "output/print_engine.h"
+#include "output/print_surface.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
@@ -373,6 +374,24 @@ TEST_F(DiagramClipboardFormTest, DoubleClickOnEmptySpaceAsksToFitTheScreen) {
   QTest::mouseDClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
   EXPECT_TRUE(text.empty());
   form.ResetWindow();
+}
+
+// The print button's printer outlives the window it was made with: once
+// that window is gone a print job prints nothing of it, and does not fail.
+TEST_F(DiagramClipboardFormTest, PrintButtonAfterTheWindowIsGoneDrawsNothing) {
+  Item({20, 30, 9999, 9999}, "Inlet");
+  { TDiagramForm form; }
+  struct Devices : PrintDevices {
+    PrintSurface* Printer() override { return &printer; }
+    PrintSurface* Preview() override { return nullptr; }
+    RecordingPrintSurface printer;
+  } devices;
+  SetPrintDevices(&devices);
+  PrintPageState = 0;
+  PrintFromButton(0, "PUMP.VOQ");
+  SetPrintDevices(nullptr);
+  for (const auto& t : devices.printer.Texts) EXPECT_NE(t.Text, "Inlet");
+  EXPECT_FALSE(Printing);
 }
 
 }  // namespace
