@@ -10,6 +10,9 @@ namespace voq {
 inline constexpr int32_t kShortTextLength = 255;
 // The byte that stands for a blank inside a quoted text.
 inline constexpr char kProtectedSpace = static_cast<char>(160);
+// The middle dot (Windows-1252): a multiplication sign in unit and
+// equation texts.
+inline constexpr char kMiddleDot = static_cast<char>(183);
 
 // ASCII upper case of text.
 std::string UpperCaseText(const std::string& text);

@@ -467,6 +467,30 @@ void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictur
       h.Area.Top += dy;
       h.Area.Bottom += dy;
     }
+  // The window's buttons follow as well: the front panel keeps its layout
+  // over the moved picture.
+  const auto move = [dx, dy](TButtonBounds& b) {
+    b.Left += dx;
+    b.Top += dy;
+  };
+  const int32_t w = s.WindowNumber;
+  TCalcButtonRecord* calc = nullptr;
+  if (w == 0)
+    calc = &MainDiagram.CalcButton;
+  else if (w > 0 && size_t(w) <= MainDiagram.HotAreaList.size())
+    calc = &MainDiagram.HotAreaList[size_t(w - 1)].CalcButton;
+  if (calc != nullptr && calc->Visible) move(calc->Bounds);
+  for (THelpButtonRecord& help : MainDiagram.HelpButtons)
+    if (help.WindowNumber == w && help.Visible) move(help.Bounds);
+  for (TPlotButtonRecord& b : MainDiagram.ButtonList)
+    if (b.WindowNumber == w) {
+      b.Bounds.Left = std::max(0, b.Bounds.Left + dx);
+      b.Bounds.Top = std::max(0, b.Bounds.Top + dy);
+    }
+  if (w == 0) {
+    if (MainDiagram.SaveButton.Visible) move(MainDiagram.SaveButton.Bounds);
+    if (MainDiagram.LoadButton.Visible) move(MainDiagram.LoadButton.Bounds);
+  }
 }
 
 }  // namespace voq

@@ -126,7 +126,8 @@ void FrameSelectedText(Canvas& canvas, const TDiagramSelection& s);
 
 // The background drag's end: the picture's origin and ContentExtent move
 // by (dx, dy); unless pictureOnly, so do the window's items, objects (with
-// their groups' members) and hot areas.
+// their groups' members), hot areas and buttons (the visible Calculate,
+// Help, Save and Load buttons; placed buttons kept at left and top >= 0).
 void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictureOnly);
 
 }  // namespace voq

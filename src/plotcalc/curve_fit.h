@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/extended.h"
+#include "core/text_utils.h"
 
 namespace voq {
 
@@ -31,8 +32,6 @@ inline constexpr int32_t kMaxFitCoefficients = 10;
 inline constexpr int32_t kFitCurvePoints = 31;
 // The X name of a dialog without a curve: no equation is drawn.
 inline constexpr const char* kNoAxisName = "?9";
-// The middle dot of the screen's equation text (Windows-1252).
-inline constexpr char kMiddleDot = '\xB7';
 
 using TFitMatrix = std::array<std::array<Extended, kMaxFitCoefficients>, kMaxFitCoefficients>;
 using TFitVector = std::array<Extended, kMaxFitCoefficients>;

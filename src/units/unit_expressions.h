@@ -6,12 +6,11 @@
 #include <string>
 
 #include "core/extended.h"
+#include "core/text_utils.h"
 #include "units/unit_table.h"
 
 namespace voq {
 
-// The middle dot, a multiplication sign in unit texts.
-inline constexpr char kMiddleDot = static_cast<char>(183);
 // The compiler's mark of a unary minus: a multiplication sign inside a term,
 // a minus sign in the power of a parenthesised group.
 inline constexpr char kUnaryMinusMark = static_cast<char>(192);

@@ -317,12 +317,30 @@ TEST_F(DiagramSelectionTest, BackgroundDragMovesTheWindowOrOnlyThePicture) {
   MainDiagram.HotAreaList = {area};
   MainDiagram.PictureOriginX = 5;
   s.ContentExtent = TRect{0, 0, 300, 300};
+  // Buttons: the visible Calculate and Save follow, the hidden Load stays;
+  // a placed button at top 2 stops at 0; another window's placed button stays.
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.SaveButton.Visible = true;
+  MainDiagram.SaveButton.Bounds = {60, 120, 75, kButtonHeight};
+  MainDiagram.LoadButton.Visible = false;
+  MainDiagram.LoadButton.Bounds = {140, 120, 75, kButtonHeight};
+  TPlotButtonRecord placed;
+  placed.Bounds = {30, 2, 75, kButtonHeight};
+  TPlotButtonRecord elsewhere = placed;
+  elsewhere.WindowNumber = 1;
+  MainDiagram.ButtonList = {placed, elsewhere};
   for (const bool pictureOnly : {true, false}) {
     MoveWindowContent(s, 10, -4, pictureOnly);
     EXPECT_EQ(mine->Bounds.Left, pictureOnly ? 10 : 20) << pictureOnly;
     EXPECT_EQ(Obj(box).ObjectRect.Top, pictureOnly ? 100 : 96) << pictureOnly;
     EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Left, pictureOnly ? 200 : 210) << pictureOnly;
+    EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, pictureOnly ? 140 : 150) << pictureOnly;
+    EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, pictureOnly ? 120 : 116) << pictureOnly;
+    EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Left, pictureOnly ? 30 : 40) << pictureOnly;
+    EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Top, pictureOnly ? 2 : 0) << pictureOnly;
   }
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140) << "a hidden Load button stays";
+  EXPECT_EQ(MainDiagram.ButtonList[1].Bounds.Left, 30) << "another window's button stays";
   EXPECT_EQ(MainDiagram.PictureOriginX, 25) << "the picture moved both times";
   EXPECT_EQ(s.ContentExtent.Top, -8);
   EXPECT_EQ(theirs->Bounds.Left, 10) << "another window's item stays";

@@ -445,6 +445,7 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
     if (dx != 0 || dy != 0) {
       Selection.ContentExtent = form_->ContentExtent;
       MoveWindowContent(Selection, dx, dy, event->modifiers() & Qt::ControlModifier);
+      form_->SyncButtons();
       DocumentUnchanged = false;
     }
     Repaint();
