@@ -171,6 +171,10 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
 
 TDiagramForm::~TDiagramForm() {
   if (TheDiagramForm == this) TheDiagramForm = nullptr;
+  // The view outlives this part of the window while Qt deletes the
+  // children; its last events must not reach the editing filter, which
+  // asks the window (gone by then) about them.
+  if (view_ != nullptr && editing_ != nullptr) view_->removeEventFilter(editing_);
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
 }
 

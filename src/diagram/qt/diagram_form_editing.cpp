@@ -128,7 +128,7 @@ TDiagramEditing::TDiagramEditing(TDiagramForm* form) : QObject(form), form_(form
 }
 
 bool TDiagramEditing::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == form_->View() && event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+  if (event->type() == QEvent::KeyPress && watched == form_->View() && FormKeyDown(static_cast<QKeyEvent*>(event)))
     return true;
   return QObject::eventFilter(watched, event);
 }
