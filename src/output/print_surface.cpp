@@ -1,5 +1,7 @@
 #include "output/print_surface.h"
 
+#include "output/canvas.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -72,6 +74,13 @@ void RecordingPrintSurface::FillWhite(int32_t left, int32_t top, int32_t right, 
                                return t.Sheet == Sheet && t.Y >= top && t.Y < bottom;
                              }),
               Texts.end());
+}
+
+bool RecordingPrintSurface::DrawPicture(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                        const std::vector<uint8_t>& png) {
+  if (!IsPngImage(png)) return false;
+  Pictures.push_back({Sheet, left, top, right, bottom, png.size()});
+  return true;
 }
 
 bool RecordingPrintSurface::CreatePageBitmap(int32_t /*width*/, int32_t /*height*/, bool /*colour*/) {

@@ -73,6 +73,13 @@ class PrintSurface {
   // cannot clip may ignore it.
   virtual void SetClip(bool /*clipped*/, int32_t /*left*/, int32_t /*top*/, int32_t /*right*/,
                        int32_t /*bottom*/) {}
+  // Draws a PNG picture scaled into the rectangle (right and bottom
+  // outside). False when the surface cannot (no image support, bytes that
+  // are no picture): the caller then prints its placeholder.
+  virtual bool DrawPicture(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/,
+                           const std::vector<uint8_t>& /*png*/) {
+    return false;
+  }
 
   // The preview: makes the page-sized picture (false when it cannot), then
   // for each finished page shows it and waits for the user's Next, Back or
@@ -125,8 +132,16 @@ class RecordingPrintSurface : public PrintSurface {
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb, int32_t width) override {
     Lines.push_back({Sheet, x1, y1, x2, y2, rgb, width});
   }
+  // Takes what looks like a PNG (its signature), as a real surface would.
+  bool DrawPicture(int32_t left, int32_t top, int32_t right, int32_t bottom, const std::vector<uint8_t>& png) override;
   bool CreatePageBitmap(int32_t width, int32_t height, bool colour) override;
   void ShowPage() override { ++PagesShown; }
+  struct TDrawnPicture {
+    int32_t Sheet;
+    int32_t Left, Top, Right, Bottom;
+    size_t Bytes;
+  };
+  std::vector<TDrawnPicture> Pictures;
   struct TDrawnLine {
     int32_t Sheet;
     int32_t X1, Y1, X2, Y2;

@@ -256,9 +256,10 @@ void PrintSurfaceCanvas::DrawRoundRect(const TRect& rect, int32_t cornerWidth, i
   DrawPolygon(RoundRectPoints(rect, cornerWidth, cornerHeight), brush);
 }
 
-// A print surface knows lines and rectangles only: every picture prints
-// as the placeholder.
-void PrintSurfaceCanvas::DrawPicture(const TRect& rect, const std::vector<uint8_t>& /*bytes*/) {
+// The surface draws the picture where it can; else (no image support,
+// bytes that are no PNG) the grey crossed placeholder shows where it was.
+void PrintSurfaceCanvas::DrawPicture(const TRect& rect, const std::vector<uint8_t>& bytes) {
+  if (surface_.DrawPicture(rect.Left, rect.Top, rect.Right, rect.Bottom, bytes)) return;
   surface_.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, MakeRgb(0xE0, 0xE0, 0xE0));
   FrameRect(rect, MakeRgb(0x80, 0x80, 0x80));
   surface_.DrawLine(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1, MakeRgb(0x80, 0x80, 0x80), 1);

@@ -1,6 +1,7 @@
 #include "shell/print_surfaces.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPen>
 #include <QPageLayout>
 #include <QPrinter>
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "documents/documents_state.h"
+#include "output/canvas.h"
 #include "output/symbol_font.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/print_setup.h"
@@ -116,6 +119,19 @@ void QtPaintSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t 
   if (!painter_.isActive() || right <= left || bottom <= top) return;
   painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
                     QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)));
+}
+
+bool QtPaintSurface::DrawPicture(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 const std::vector<uint8_t>& png) {
+  if (!painter_.isActive() || right <= left || bottom <= top) return false;
+  if (!IsPngImage(png) || png.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  QImage image;
+  if (!image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) return false;
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.drawImage(QRect(left, top, right - left, bottom - top), image);
+  painter_.restore();
+  return true;
 }
 
 void QtPaintSurface::SetClip(bool clipped, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -31,6 +31,7 @@ class QtPaintSurface : public PrintSurface {
   void FillWhite(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb, int32_t width) override;
   void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb) override;
+  bool DrawPicture(int32_t left, int32_t top, int32_t right, int32_t bottom, const std::vector<uint8_t>& png) override;
   void SetClip(bool clipped, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
  protected:

@@ -83,6 +83,36 @@ TEST(CanvasShapes, PrintSurfaceFillsRowsAndClosesTheOutline) {
   EXPECT_EQ(hollow.Lines.back().Y2, hollow.Lines.front().Y1);
 }
 
+// On paper a PNG is drawn by the surface; bytes that are no PNG (or a
+// surface without pictures) print the grey crossed placeholder instead.
+TEST(CanvasShapes, PrintSurfaceDrawsPicturesOrThePlaceholder) {
+  const std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+  FillNotingSurface surface;
+  {
+    PrintSurfaceCanvas canvas(surface);
+    canvas.DrawPicture(TRect{10, 20, 110, 70}, png);
+  }
+  ASSERT_EQ(surface.Pictures.size(), 1u);
+  EXPECT_EQ(surface.Pictures[0].Left, 10);
+  EXPECT_EQ(surface.Pictures[0].Top, 20);
+  EXPECT_EQ(surface.Pictures[0].Right, 110);
+  EXPECT_EQ(surface.Pictures[0].Bottom, 70);
+  EXPECT_EQ(surface.Pictures[0].Bytes, png.size());
+  EXPECT_TRUE(surface.Fills.empty());
+  EXPECT_TRUE(surface.Lines.empty());
+
+  FillNotingSurface cut;
+  {
+    PrintSurfaceCanvas canvas(cut);
+    canvas.DrawPicture(TRect{10, 20, 110, 70}, std::vector<uint8_t>(png.begin(), png.begin() + 7));
+  }
+  EXPECT_TRUE(cut.Pictures.empty());
+  ASSERT_FALSE(cut.Fills.empty());
+  EXPECT_EQ(cut.Fills[0].Rgb, MakeRgb(0xE0, 0xE0, 0xE0));
+  // The frame's four edges and the two diagonals.
+  EXPECT_EQ(cut.Lines.size(), 6u);
+}
+
 TEST(CanvasShapes, RoundRectanglesPicturesAndComposition) {
   RecordingCanvas canvas;
   canvas.SetPen(kRgbBlue, 2);

@@ -351,6 +351,17 @@ TEST_F(DiagramClipboardFormTest, PrintButtonPrintsTheWindowFittedWithSilverButto
   EXPECT_GT(rightInk, w - w / 8);
   EXPECT_LE(std::abs(leftInk - (w - 1 - rightInk)), w / 40) << "centred";
   EXPECT_GT(silver, 50) << "the Calculate button is a silver box";
+  // Its glyph (the calculator's blue keys) is drawn, not a grey placeholder.
+  const std::string fine = testing::RenderPdfPage(pdf, 1, 150, OutputPath("diagram_print_fine"));
+  QImage page(QString::fromStdString(fine));
+  ASSERT_FALSE(page.isNull());
+  int blue = 0;
+  for (int y = 0; y < page.height() / 2; ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.blue() > c.red() + 60 && c.blue() > c.green() + 20) ++blue;
+    }
+  EXPECT_GT(blue, 10) << "the button's glyph is printed";
   form.ResetWindow();
 }
 
