@@ -60,10 +60,9 @@ void PutObject(std::vector<uint8_t>& out, const TGraphicObjectRecord& object, in
   out.resize(at + kGraphicObjectRecordSize);
   PackGraphicObjectRecord(record, out.data() + at);
   if (record.GroupItems != nullptr) PutObjects(out, record.GroupItems->Objects, record.GroupItems.get(), depth + 1);
-  if (ObjectPictureFollows(record)) {
-    PutInt32(out, static_cast<int32_t>(record.Picture.size()));
-    out.insert(out.end(), record.Picture.begin(), record.Picture.end());
-  }
+  // The picture's length is the record's PictureSize, as in the Plot
+  // window's blocks of the same format.
+  if (ObjectPictureFollows(record)) out.insert(out.end(), record.Picture.begin(), record.Picture.end());
 }
 
 // One list: the objects, and for a group's member list the separator and

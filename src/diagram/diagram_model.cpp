@@ -119,8 +119,9 @@ bool ReadObjectLevel(TStream& in, std::vector<TGraphicObjectRecord>& objects,
       object.GroupItems = std::move(group);
     }
     if (hasPicture) {
-      int32_t s = 0;
-      if (!in.Int32(s) || s < 0 || !in.Has(size_t(s))) return false;
+      // The stream follows the members; its length is the record's.
+      const int32_t s = GetInt32(raw + graphic_object_offsets::PictureSize);
+      if (s < 0 || !in.Has(size_t(s))) return false;
       object.Picture.assign(in.data + in.pos, in.data + in.pos + s);
       in.pos += size_t(s);
     }

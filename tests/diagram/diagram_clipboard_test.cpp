@@ -11,6 +11,7 @@
 #include "diagram/diagram_output.h"
 #include "output/canvas.h"
 #include "output/print_engine.h"
+#include "plots/plot_clipboard.h"
 
 namespace voq {
 namespace {
@@ -163,13 +164,48 @@ TEST_F(DiagramClipboardTest, CutTakesOnlyThisWindowsSelectionAndPicturesTravel) 
   EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 0);
   EXPECT_EQ(MainDiagram.ItemList.size(), 1u);
   const std::vector<uint8_t>& block = clipboard.Blocks[kPlotObjectsFormat];
-  ASSERT_EQ(block.size(), 4 + kGraphicObjectRecordSize + 4 + 5);
-  EXPECT_EQ(Int32At(block, 4 + kGraphicObjectRecordSize), 5);
+  // The picture follows its record; its length is the record's
+  // PictureSize at offset 107, as in the Plot window's blocks.
+  ASSERT_EQ(block.size(), 4 + kGraphicObjectRecordSize + 5);
+  EXPECT_EQ(Int32At(block, 4 + 107), 5);
   EXPECT_EQ(block.back(), 5);
   EXPECT_EQ(clipboard.Blocks.count(kDiagramItemsFormat), 0u);
   // Nothing selected in window 1 now: no copy, the clipboard untouched.
   EXPECT_FALSE(CopyDiagramSelectionToClip(clipboard, 1, false, false, nullptr, Name));
   EXPECT_EQ(clipboard.Clears, 1);
+}
+
+// The Plot and Diagram windows share the objects format: a picture copied
+// in a plot pastes into a diagram, and a diagram's objects without groups
+// paste into a plot, pictures and all.
+TEST_F(DiagramClipboardTest, ObjectsFormatIsSharedWithThePlotWindow) {
+  TGraphicObjectRecord picture;
+  picture.ObjectKind = kPictureObjectKind;
+  picture.ObjectRect = {10, 20, 110, 70};
+  picture.Picture = {7, 8, 9};
+  TGraphicObjectRecord line;
+  line.ObjectKind = 0;
+  line.ObjectRect = {0, 0, 50, 50};
+  const std::vector<uint8_t> fromPlot = PackObjectBlock({picture, line});
+  size_t pos = 0;
+  ASSERT_TRUE(ReadObjectStream(fromPlot.data(), fromPlot.size(), pos, 2));
+  EXPECT_EQ(pos, fromPlot.size());
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_EQ(Str(TRect{MainDiagram.ObjectList[0].ObjectRect.Left, MainDiagram.ObjectList[0].ObjectRect.Top,
+                      MainDiagram.ObjectList[0].ObjectRect.Right, MainDiagram.ObjectList[0].ObjectRect.Bottom}),
+            "20,30,120,80");
+  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 0);
+  EXPECT_EQ(MainDiagram.ObjectList[1].OwnerNumber, 2);
+
+  MemoryPlotClipboard clipboard;
+  for (auto& o : MainDiagram.ObjectList) o.Selected = 1;
+  ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 2, false, false, nullptr, Name));
+  std::vector<TGraphicObjectRecord> inPlot;
+  ASSERT_TRUE(UnpackObjectBlock(clipboard.Blocks[kPlotObjectsFormat], inPlot));
+  ASSERT_EQ(inPlot.size(), 2u);
+  EXPECT_EQ(inPlot[0].Picture, (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_EQ(inPlot[1].ObjectKind, 0);
 }
 
 // The Delete key cuts without the clipboard: the selection goes, and the

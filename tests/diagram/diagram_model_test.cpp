@@ -308,7 +308,7 @@ std::vector<uint8_t> GroupStream() {
   picture.ObjectRect = {5, 5, 50, 50};
   picture.Picture = {0x89, 'P', 'N', 'G'};
   PutObject(s, picture);
-  Put32(s, 4);
+  // The picture's bytes follow; their length is the record's PictureSize.
   s.insert(s.end(), {0x89, 'P', 'N', 'G'});
   TGraphicObjectRecord separator;
   separator.ObjectKind = 4;
