@@ -522,6 +522,27 @@ open_and_escape "alt+p p" "^Property Plot Information$" "Property Plot dialog"
 xdotool key ctrl+d
 caption=$(wait_caption ' - \[Diagram Window\]$' 10) || fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
 shot "9_diagram_window"
+# Options > Show Diagram Tool Bar (the second item from the bottom of the
+# Options menu; its T is shared with Tolerances) enters edit mode, with the
+# tool bar panel at (325, 15) in the maximized window. Its rectangle tool
+# (at 391, 121 on the screen) and a drag draw a box, which stays selected;
+# Ctrl+C copies it as an SVG picture beside a bitmap.
+xdotool key alt+o
+xdotool key Up Up Return
+xdotool mousemove 391 121 sleep 0.3 click 1
+xdotool mousemove 600 300 sleep 0.3 mousedown 1 sleep 0.4 mousemove 700 360 sleep 0.2 mousemove 800 420 sleep 0.2 mouseup 1
+printf '' | xclip -selection clipboard 2>/dev/null
+xdotool key ctrl+c
+targets=""
+for _ in $(seq 1 50); do
+  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null)
+  printf '%s\n' "$targets" | grep -qx 'image/svg+xml' && break
+  sleep 0.1
+done
+printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
+  fail "Ctrl+C in the Diagram window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
+printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the Diagram window put no bitmap on the clipboard"
+shot "10_diagram_edit_mode"
 
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
 # it, and No empties the Equations window without writing.
