@@ -24,6 +24,7 @@
 #include "platform/qt/allign_dlg.h"
 #include "plots/plot_line_format.h"
 #include "plots/plot_objects.h"
+#include "plots/qt/plot_cursor.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/plot_hit.h"
@@ -70,22 +71,7 @@ void DottedFrame(QPainter& painter, const QRect& r, const QColor& colour) {
 
 Qt::CursorShape CursorOf(uint8_t mode) {
   if (mode == kMoveFormattedText) return Qt::ClosedHandCursor;
-  switch (CursorOfEditMode(mode)) {
-    case TPlotCursor::Drag:
-      return Qt::ClosedHandCursor;
-    case TPlotCursor::SizeAll:
-      return Qt::SizeAllCursor;
-    case TPlotCursor::SizeNWSE:
-      return Qt::SizeFDiagCursor;
-    case TPlotCursor::SizeNESW:
-      return Qt::SizeBDiagCursor;
-    case TPlotCursor::SizeNS:
-      return Qt::SizeVerCursor;
-    case TPlotCursor::SizeWE:
-      return Qt::SizeHorCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
+  return CursorShapeOf(CursorOfEditMode(mode));
 }
 
 }  // namespace

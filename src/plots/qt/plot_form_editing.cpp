@@ -12,6 +12,7 @@
 #include "output/print_engine.h"
 #include "plots/plot_hit.h"
 #include "plots/plot_working_copy.h"
+#include "plots/qt/plot_cursor.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "platform/qt/qt_platform.h"
@@ -20,25 +21,6 @@
 namespace voq {
 
 namespace {
-
-Qt::CursorShape Shape(TPlotCursor cursor) {
-  switch (cursor) {
-    case TPlotCursor::Drag:
-      return Qt::ClosedHandCursor;
-    case TPlotCursor::SizeAll:
-      return Qt::SizeAllCursor;
-    case TPlotCursor::SizeNWSE:
-      return Qt::SizeFDiagCursor;
-    case TPlotCursor::SizeNESW:
-      return Qt::SizeBDiagCursor;
-    case TPlotCursor::SizeNS:
-      return Qt::SizeVerCursor;
-    case TPlotCursor::SizeWE:
-      return Qt::SizeHorCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
-}
 
 TPlotKey KeyOf(int key) {
   switch (key) {
@@ -79,7 +61,7 @@ void TPlotForm::ApplyEditorOutcome() {
   if (editor_.DocumentChanged) DocumentUnchanged = false;
   editor_.DocumentChanged = false;
   editor_.Repaint = false;
-  view_->viewport()->setCursor(Shape(editor_.Cursor));
+  view_->viewport()->setCursor(CursorShapeOf(editor_.Cursor));
   view_->viewport()->update();
   UpdateAlignButton();
 }
@@ -123,7 +105,7 @@ void TPlotForm::FormMouseMove(const QPoint& client, Qt::KeyboardModifiers modifi
   if (repaint) {
     ApplyEditorOutcome();
   } else {
-    view_->viewport()->setCursor(Shape(editor_.Cursor));
+    view_->viewport()->setCursor(CursorShapeOf(editor_.Cursor));
   }
 }
 
