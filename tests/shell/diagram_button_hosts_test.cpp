@@ -181,6 +181,32 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesOutsideEditMode) {
   EXPECT_FALSE(SolveFromDiagram);
 }
 
+// A calculation the Calculate button starts can fail: the error comes up
+// in a real message box, which the user answers; the solve ends with its
+// error, the diagram keeps its window and the menu's Solve is itself again.
+TEST_F(DiagramButtonsInProgram, CalculateButtonErrorIsAnsweredInARealMessageBox) {
+  OpenDoublingDocument();
+  Equations().SetText("y = 2*x/(x - 4)");
+  EquationsCompiled = false;
+  MainDiagram.CalcButton.Visible = true;
+  MainDiagram.CalcButton.Action = kCalcSolve;
+  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  Form()->SyncButtons();
+  QPushButton* calc = Form()->Buttons()->CalcButton;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
+  SolutionAvailable = false;
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  QTest::mouseClick(calc, Qt::LeftButton);
+  // x = 4 from the diagram divides by zero.
+  EXPECT_NE(text.find("division by zero"), std::string::npos) << "the box said: " << text;
+  EXPECT_NE(CalcErrorCode, 0);
+  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(SolveFromDiagram);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(Form()->isVisible());
+}
+
 // The Calculate button as Solve Table with "Skip confirmations": no dialog,
 // the Parametric table's runs solved when its tab is chosen (0: every tab).
 TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
