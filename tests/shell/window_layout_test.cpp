@@ -3,6 +3,8 @@
 // where they were.
 #include <gtest/gtest.h>
 
+#include "shown_main_window.h"
+
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -31,14 +33,10 @@ namespace {
 TEST(WindowLayoutSave, MovedAndNewlyShownWindowsReadBackWhereTheyWere) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_layout");
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir, 1000, 700);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TFileMenu files(window);
     window.EquationForm()->Editor()->setPlainText(QStringLiteral("x = 3"));
     window.Action("Solve1")->trigger();

@@ -2,6 +2,8 @@
 // main window's key hook hands them to the active Diagram window.
 #include <gtest/gtest.h>
 
+#include "../../shell/shown_main_window.h"
+
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -24,14 +26,10 @@ namespace {
 TEST(DiagramButtonKeys, EnterActsInUseModeAndArrowsMoveInEditMode) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_diagram_keys");
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(900, 650);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TDiagramWindows diagrams(window);
     diagrams.ShowDiagramWindow();
     TDiagramForm* form = diagrams.Form();

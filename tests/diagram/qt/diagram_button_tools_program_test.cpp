@@ -4,6 +4,8 @@
 // document (the main window kept as a PNG).
 #include <gtest/gtest.h>
 
+#include "../../shell/shown_main_window.h"
+
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QPushButton>
@@ -28,14 +30,10 @@ namespace button_tools_program_test {
 TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_diagram_tools");
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(900, 650);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TDiagramWindows diagrams(window);
     diagrams.ShowDiagramWindow();
     TDiagramForm* form = diagrams.Form();

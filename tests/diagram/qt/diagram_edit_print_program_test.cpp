@@ -5,6 +5,8 @@
 // something, its flag kept, and the window printed into the job.
 #include <gtest/gtest.h>
 
+#include "../../shell/shown_main_window.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
@@ -36,14 +38,10 @@ TEST(DiagramEditAndPrintInTheProgram, EditMenuAndPrintDialogReachTheDiagram) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_diagram_edit");
   QApplication::clipboard()->clear();
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(900, 650);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TTableWindows tables(window);
     TDiagramWindows diagrams(window);
     SetDocumentWindows(&tables);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../shell/shown_main_window.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -323,14 +325,10 @@ TEST(DiagramToolBarInTheProgram, TheOptionsEntryAndTheCloseBox) {
   testing::EnsureApplication();
   ResetDiagramState();
   const std::string dir = testing::MakeTempFolder("voq_diagram_tool_bar");
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(900, 650);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TDiagramWindows diagrams(window);
     diagrams.ShowDiagramWindow();
     TDiagramForm* form = diagrams.Form();

@@ -3,6 +3,8 @@
 // windows in the main window's work area.
 #include <gtest/gtest.h>
 
+#include "../../shell/shown_main_window.h"
+
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -24,14 +26,10 @@ namespace {
 TEST(HotAreasInTheProgram, TheWindowsMenuListsTheHotAreaTree) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_hot_areas");
-  QtPlatform platform;
   {
-    TVOQ_D window;
-    window.InstallHostServices(platform);
-    window.FormCreate(dir);
-    window.resize(900, 650);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
     TDiagramWindows diagrams(window);
     TDiagramForm* form = diagrams.Form();
     // A (with child B) and C.
