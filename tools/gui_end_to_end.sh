@@ -148,6 +148,21 @@ type_lines() {
   xdotool key Return
   xdotool type --delay 30 "$2"
 }
+# Ctrl+C in the active window ($1 names it) must put an SVG picture and a
+# bitmap on the X clipboard, which is emptied first.
+copy_picture() {
+  printf '' | xclip -selection clipboard 2>/dev/null
+  xdotool key ctrl+c
+  local targets=""
+  for _ in $(seq 1 50); do
+    targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null)
+    printf '%s\n' "$targets" | grep -qx 'image/svg+xml' && break
+    sleep 0.1
+  done
+  printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
+    fail "Ctrl+C in the $1 window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
+  printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the $1 window put no bitmap on the clipboard"
+}
 # A screenshot of the screen as $out/$1.png. With a window id as $2 that
 # window is taken on its own too and laid over the screen (the X server's
 # picture of the screen leaves a dialog's inside black), and the shot waits
@@ -446,17 +461,7 @@ caption=$(wait_caption ' - \[Plot 1\]$' 10) || fail "no Plot window (caption '$c
 shot "8_plot_window"
 # Edit > Copy (Ctrl+C) on the Plot window puts the whole plot on the
 # clipboard as an SVG picture beside a bitmap.
-printf '' | xclip -selection clipboard 2>/dev/null
-xdotool key ctrl+c
-targets=""
-for _ in $(seq 1 50); do
-  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null)
-  printf '%s\n' "$targets" | grep -qx 'image/svg+xml' && break
-  sleep 0.1
-done
-printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
-  fail "Ctrl+C in the Plot window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
-printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the Plot window put no bitmap on the clipboard"
+copy_picture "Plot"
 
 # File > Open or Create Macro File (the fourth item from the bottom of the
 # File menu) asks for a file and opens the Macro window, whose memo takes
@@ -525,23 +530,13 @@ shot "9_diagram_window"
 # Options > Show Diagram Tool Bar (the second item from the bottom of the
 # Options menu; its T is shared with Tolerances) enters edit mode, with the
 # tool bar panel at (325, 15) in the maximized window. Its rectangle tool
-# (at 391, 121 on the screen) and a drag draw a box, which stays selected;
-# Ctrl+C copies it as an SVG picture beside a bitmap.
+# (at 391, 121 on the screen) and a drag draw a box, which is selected;
+# Ctrl+C copies it as an SVG picture beside a bitmap and unselects it.
 xdotool key alt+o
 xdotool key Up Up Return
 xdotool mousemove 391 121 sleep 0.3 click 1
 xdotool mousemove 600 300 sleep 0.3 mousedown 1 sleep 0.4 mousemove 700 360 sleep 0.2 mousemove 800 420 sleep 0.2 mouseup 1
-printf '' | xclip -selection clipboard 2>/dev/null
-xdotool key ctrl+c
-targets=""
-for _ in $(seq 1 50); do
-  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null)
-  printf '%s\n' "$targets" | grep -qx 'image/svg+xml' && break
-  sleep 0.1
-done
-printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
-  fail "Ctrl+C in the Diagram window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
-printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the Diagram window put no bitmap on the clipboard"
+copy_picture "Diagram"
 shot "10_diagram_edit_mode"
 
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
