@@ -1,11 +1,9 @@
 #include "diagram/qt/diagram_export_qt.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <new>
 
@@ -53,20 +51,7 @@ QImage RenderDiagramBitmap(int32_t width, int32_t height, const TDiagramPictureD
 }
 
 QByteArray RenderDiagramSvg(int32_t width, int32_t height, const TDiagramPictureDrawer& draw) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(QSize(width, height));
-  svg.setViewBox(QRect(0, 0, width, height));
-  svg.setTitle(QStringLiteral("Diagram"));
-  {
-    QPainter painter(&svg);
-    painter.fillRect(QRect(0, 0, width, height), Qt::white);
-    draw(painter);
-  }
-  return bytes;
+  return RenderSvgPicture(width, height, QStringLiteral("Diagram"), QString(), draw);
 }
 
 void DrawDiagramCopy(QPainter& painter, TDiagramClipCopy& copy, const TRect& bounds) {

@@ -110,8 +110,8 @@ QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, 
   return image;
 }
 
-QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
-                         const QString& title, const TExportCurvePainter& curves) {
+QByteArray RenderSvgPicture(int32_t width, int32_t height, const QString& title, const QString& description,
+                            const std::function<void(QPainter&)>& draw) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -119,14 +119,21 @@ QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width,
   svg.setOutputDevice(&buffer);
   svg.setSize(QSize(width, height));
   svg.setViewBox(QRect(0, 0, width, height));
-  svg.setTitle(QStringLiteral("VOQ"));
-  svg.setDescription(title);
+  svg.setTitle(title);
+  svg.setDescription(description);
   {
     QPainter painter(&svg);
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
-    DrawExportScene(painter, scene, scale, false, curves);
+    draw(painter);
   }
   return bytes;
+}
+
+QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
+                         const QString& title, const TExportCurvePainter& curves) {
+  return RenderSvgPicture(width, height, QStringLiteral("VOQ"), title, [&](QPainter& painter) {
+    DrawExportScene(painter, scene, scale, false, curves);
+  });
 }
 
 // ---------------------------------------------------------------- JPEG

@@ -42,6 +42,10 @@ QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, 
                         const TExportCurvePainter& curves);
 // The scene as an SVG document of width x height with its title and
 // description.
+// An SVG picture of width x height on white, drawn by draw, with its title
+// and description.
+QByteArray RenderSvgPicture(int32_t width, int32_t height, const QString& title, const QString& description,
+                            const std::function<void(QPainter&)>& draw);
 QByteArray RenderPlotSvg(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,
                          const QString& title, const TExportCurvePainter& curves);
 // Writes image as a baseline JPEG of quality 1..100, one grey channel when
