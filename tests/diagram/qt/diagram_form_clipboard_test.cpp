@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "../../pdf_text.h"
+#include "../../shell/picture_files.h"
 #include "../../shell/qt_app.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_output.h"
@@ -41,44 +41,6 @@
 
 namespace voq {
 namespace {
-
-struct TDiagramJpegRead {
-  int Width = 0, Height = 0, Components = 0;
-  std::vector<uint8_t> Samples;
-};
-TDiagramJpegRead DiagramReadJpeg(const std::string& path) {
-  TDiagramJpegRead out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  jpeg_decompress_struct d;
-  jpeg_error_mgr e;
-  d.err = jpeg_std_error(&e);
-  jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, f);
-  jpeg_read_header(&d, TRUE);
-  jpeg_start_decompress(&d);
-  out.Width = int(d.output_width);
-  out.Height = int(d.output_height);
-  out.Components = d.output_components;
-  out.Samples.resize(size_t(out.Width) * size_t(out.Height) * size_t(out.Components));
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW row = out.Samples.data() + size_t(d.output_scanline) * size_t(out.Width) * size_t(out.Components);
-    jpeg_read_scanlines(&d, &row, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  std::fclose(f);
-  return out;
-}
-
-// Pixels of area darker than the white background.
-int DiagramInkPixels(const QImage& image, const QRect& area) {
-  int ink = 0;
-  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-      ink += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
-  return ink;
-}
 
 class DiagramClipboardFormTest : public ::testing::Test {
  protected:
@@ -152,7 +114,7 @@ TEST_F(DiagramClipboardFormTest, SelectionCopiesAsBlocksAndPictureAndPastesShift
   // Bounds (30, 20)-(130, 90), both edges drawn.
   EXPECT_EQ(picture.width(), 101);
   EXPECT_EQ(picture.height(), 71);
-  EXPECT_GT(DiagramInkPixels(picture, QRect(measured.Left - 30, measured.Top - 20, 20, 10)), 5);
+  EXPECT_GT(testing::PixelsDarkerThan(picture, QRect(measured.Left - 30, measured.Top - 20, 20, 10), 160), 5);
   EXPECT_EQ(item->Selected, 0);
 
   DiagramPaste(form, false);
@@ -178,7 +140,7 @@ TEST_F(DiagramClipboardFormTest, WholeWindowPictureWithAndWithoutItems) {
   QImage objectsOnly = ClipboardImage();
   ASSERT_FALSE(objectsOnly.isNull());
   EXPECT_EQ(objectsOnly.width(), 140);  // the content from the origin + 20
-  EXPECT_GT(DiagramInkPixels(objectsOnly, QRect(20, 20, 101, 61)), 100);
+  EXPECT_GT(testing::PixelsDarkerThan(objectsOnly, QRect(20, 20, 101, 61), 160), 100);
 
   Item({150, 100, 9999, 9999}, "Head");
   form.View()->repaint();
@@ -187,11 +149,11 @@ TEST_F(DiagramClipboardFormTest, WholeWindowPictureWithAndWithoutItems) {
   DiagramCopytoClip(form, false, false);
   const QImage withItems = ClipboardImage();
   testing::SaveTestPicture(withItems, "diagram_whole_window_copy.png");
-  EXPECT_GT(DiagramInkPixels(withItems, textArea), 10);
+  EXPECT_GT(testing::PixelsDarkerThan(withItems, textArea, 160), 10);
   DiagramCopytoClip(form, false, true);
   const QImage ctrl = ClipboardImage();
-  EXPECT_EQ(DiagramInkPixels(ctrl, textArea), 0);
-  EXPECT_GT(DiagramInkPixels(ctrl, QRect(20, 20, 101, 61)), 100);
+  EXPECT_EQ(testing::PixelsDarkerThan(ctrl, textArea, 160), 0);
+  EXPECT_GT(testing::PixelsDarkerThan(ctrl, QRect(20, 20, 101, 61), 160), 100);
   form.ResetWindow();
 }
 
@@ -250,7 +212,7 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
   const std::string path = OutputPath("diagram.jpg");
   std::filesystem::remove(path);
   ASSERT_TRUE(DiagramMakeJPG(form, path, 90));
-  const TDiagramJpegRead jpeg = DiagramReadJpeg(path);
+  const testing::TJpegRead jpeg = testing::ReadJpegFile(path);
   EXPECT_EQ(jpeg.Width, 3 * (extent.Right - extent.Left + 50));
   EXPECT_EQ(jpeg.Height, 3 * (extent.Bottom - extent.Top + 25));
   EXPECT_EQ(jpeg.Components, 1);
@@ -263,14 +225,14 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
     const QRect area(3 * (b.Left - extent.Left + kDiagramJpegMarginX), 3 * (b.Top - extent.Top + kDiagramJpegMarginY),
                      3 * (b.Right - b.Left),
                      3 * (b.Bottom - b.Top));
-    EXPECT_GT(DiagramInkPixels(image, area), 100) << item->Text;
+    EXPECT_GT(testing::PixelsDarkerThan(image, area, 160), 100) << item->Text;
   }
   // The box's left edge, the extent's left, lies inside the bitmap's
   // margin and is drawn whole (its thick pen is 6 pixels wide at scale 3).
   EXPECT_EQ(extent.Left, 30);
   const int edge = 3 * kDiagramJpegMarginX;
-  EXPECT_GT(DiagramInkPixels(image, QRect(edge - 3, 3 * (30 - extent.Top + kDiagramJpegMarginY), 6, 60)), 300);
-  EXPECT_EQ(DiagramInkPixels(image, QRect(0, 0, edge - 4, image.height())), 0);
+  EXPECT_GT(testing::PixelsDarkerThan(image, QRect(edge - 3, 3 * (30 - extent.Top + kDiagramJpegMarginY), 6, 60), 160), 300);
+  EXPECT_EQ(testing::PixelsDarkerThan(image, QRect(0, 0, edge - 4, image.height()), 160), 0);
   // The screen's layout is untouched.
   EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Left, 40);
   // The file cannot be written: a message, no file.

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "../../pdf_text.h"
+#include "../../shell/picture_files.h"
 #include "../../shell/qt_app.h"
 #include "model/document_settings.h"
 #include "output/print_engine.h"
@@ -61,44 +61,6 @@ class CommandsCopyRecorder : public MacroRecorder {
   bool On = true;
   std::vector<std::string> Lines;
 };
-
-// What libjpeg reads back from a file: size and channels, and the samples.
-struct TCommandsJpegRead {
-  int Width = 0, Height = 0, Components = 0;
-  std::vector<uint8_t> Samples;
-};
-TCommandsJpegRead CommandsReadJpeg(const std::string& path) {
-  TCommandsJpegRead out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  jpeg_decompress_struct d;
-  jpeg_error_mgr e;
-  d.err = jpeg_std_error(&e);
-  jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, f);
-  jpeg_read_header(&d, TRUE);
-  jpeg_start_decompress(&d);
-  out.Width = int(d.output_width);
-  out.Height = int(d.output_height);
-  out.Components = d.output_components;
-  out.Samples.resize(size_t(out.Width) * size_t(out.Height) * size_t(out.Components));
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW row = out.Samples.data() + size_t(d.output_scanline) * size_t(out.Width) * size_t(out.Components);
-    jpeg_read_scanlines(&d, &row, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  std::fclose(f);
-  return out;
-}
-
-int CommandsDarkPixels(const QImage& image, const QRect& area) {
-  int dark = 0;
-  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-      dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-  return dark;
-}
 
 class PlotCommandsTest : public ::testing::Test {
  protected:
@@ -187,7 +149,7 @@ TEST_F(PlotCommandsTest, JpegFileHasTheBitmapSizeAndIsGreyWithoutCopyInColour) {
     const std::string path = OutputPath(c.name);
     std::filesystem::remove(path);
     form_->CopyToClip(true, path, 75);
-    const TCommandsJpegRead jpeg = CommandsReadJpeg(path);
+    const testing::TJpegRead jpeg = testing::ReadJpegFile(path);
     EXPECT_EQ(jpeg.Width, 3 * (475 + 50)) << c.name;
     EXPECT_EQ(jpeg.Height, 3 * (365 + 25)) << c.name;
     EXPECT_EQ(jpeg.Components, c.components) << c.name;
@@ -385,10 +347,10 @@ TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {
   // page's width; left and right quarters hold less ink than the middle.
   const int w = image.width();
   const int h = image.height();
-  const int middle = CommandsDarkPixels(image, QRect(w / 4, 0, w / 2, h / 2));
+  const int middle = testing::PixelsDarkerThan(image, QRect(w / 4, 0, w / 2, h / 2), 128);
   EXPECT_GT(middle, 200);
   EXPECT_GT(page, 0);
-  const int left = CommandsDarkPixels(image, QRect(0, h / 8, w / 10, h / 3));
+  const int left = testing::PixelsDarkerThan(image, QRect(0, h / 8, w / 10, h / 3), 128);
   EXPECT_LT(left, middle / 4);
 }
 
@@ -459,8 +421,8 @@ TEST(AllignDlgView, OffersSpaceEquallyFromThreeItemsAndReturnsTheTags) {
   // Both groups are drawn side by side with their captions: ink in each
   // half, and the Vertical box lies right of the Horizontal one.
   EXPECT_GT(two.VertBox()->geometry().left(), two.HorzBox()->geometry().right());
-  EXPECT_GT(CommandsDarkPixels(image, two.HorzBox()->geometry()), 100);
-  EXPECT_GT(CommandsDarkPixels(image, two.VertBox()->geometry()), 100);
+  EXPECT_GT(testing::PixelsDarkerThan(image, two.HorzBox()->geometry(), 128), 100);
+  EXPECT_GT(testing::PixelsDarkerThan(image, two.VertBox()->geometry(), 128), 100);
   EXPECT_LE(two.VertBox()->geometry().right(), image.width());
   EXPECT_FALSE(testing::SaveTestPicture(image, "allign_dlg.png").empty());
   QTest::mouseClick(two.VertButton(kAlignCenters), Qt::LeftButton);
