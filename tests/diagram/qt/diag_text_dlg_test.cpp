@@ -19,6 +19,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "diagram/qt/diagram_form.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/table_fixture.h"
@@ -188,6 +189,78 @@ TEST_F(DiagTextDlgView, AnInputWithoutAVariableMeetsTheRealWarning) {
   dialog.reject();
   model.Finish(nullptr);
   EXPECT_TRUE(MainDiagram.ItemList.empty());
+}
+
+TEST_F(DiagTextDlgView, TheButtonsAddApplyAndCancelItems) {
+  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  {
+    // Cancel on an empty diagram: the new item goes again.
+    TDiagTextDlgModel model(nullptr, window);
+    model.Activate();
+    TDiagTextDlg dialog(model);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+    EXPECT_EQ(dialog.TextEdit->text(), QStringLiteral("new text"));
+    EXPECT_EQ(dialog.LeftEdit->value(), 25);
+    EXPECT_EQ(dialog.TopEdit->value(), 50);
+    dialog.CancelBtn->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    model.Finish(nullptr);
+    EXPECT_TRUE(MainDiagram.ItemList.empty());
+  }
+  // Typed, applied, then OK without a further edit: one item.
+  TDiagTextDlgModel model(nullptr, window);
+  model.Activate();
+  TDiagTextDlg dialog(model);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.TextEdit->selectAll();
+  QTest::keyClicks(dialog.TextEdit, QStringLiteral("Pressure"));
+  dialog.ApplyBtn->click();
+  EXPECT_EQ(dialog.TextEdit->text(), QStringLiteral("new text"));
+  EXPECT_EQ(dialog.TopEdit->value(), 50 + 24) << "the next item goes below";
+  dialog.OKBtn->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  model.Finish(nullptr);
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "Pressure");
+}
+
+TEST_F(DiagTextDlgView, AFormattedTextEditorComposesAnObject) {
+  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  QWidget* made = nullptr;
+  QWidget* committed = nullptr;
+  DiagTextFormattedEditor.Create = [&made](QWidget* parent, TGraphicObjectRecord&) {
+    made = new QLabel(QStringLiteral("rich"), parent);
+    return made;
+  };
+  DiagTextFormattedEditor.Commit = [&committed](QWidget* editor, TGraphicObjectRecord&, TDiagramForm&) {
+    committed = editor;
+  };
+  TDiagramForm form;
+  TDiagTextDlgModel model(nullptr, window);
+  model.FormattedTextAvailable = true;
+  model.Activate();
+  {
+    TDiagTextDlg dialog(model);
+    dialog.Window = &form;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.FormattedTextRB->isEnabled());
+    dialog.FormattedTextRB->click();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_FALSE(dialog.GroupBox3->isVisible());
+    EXPECT_FALSE(dialog.ApplyBtn->isVisible());
+    dialog.OKBtn->click();
+  }
+  DiagTextFormattedEditor = {};
+  model.Finish(nullptr);
+  EXPECT_EQ(committed, made) << "the box's content goes into the new object";
+  EXPECT_TRUE(MainDiagram.ItemList.empty()) << "no placeholder item stays";
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, kFormattedTextObjectKind);
 }
 
 }  // namespace diag_text_dlg_test
