@@ -365,7 +365,11 @@ void TDiagTextDlg::Sync() {
   ApplyBtn->setVisible(c.ApplyVisible);
   SyncColors();
   loading_ = false;
-  if (c.TextFocused && c.TextVisible) TextEdit->setFocus();
+  if (c.TextFocused && c.TextVisible) {
+    // Once, when the text box came up: later changes leave the focus alone.
+    TextEdit->setFocus();
+    model_.Controls.TextFocused = false;
+  }
   adjustSize();
 }
 
