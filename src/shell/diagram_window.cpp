@@ -10,6 +10,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "shell/diagram_edit_commands.h"
 #include "shell/diagram_print.h"
+#include "shell/diagram_text_command.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -38,11 +39,14 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   SetDiagramMenuWindow(this);
   InstallDiagramEditCommands(window_);
   InstallDiagramPrint();
+  InstallDiagramTextCommand(window_);
 }
 
 TDiagramWindows::~TDiagramWindows() {
   SetDiagramMenuWindow(nullptr);
   DiagramButtonDialogOpen = nullptr;
+  TDiagramEditing::AddDiagramText = nullptr;
+  TDiagramEditing::Properties = nullptr;
 }
 
 std::vector<TDiagramHotArea> TDiagramWindows::HotAreas() {

@@ -1,0 +1,63 @@
+#include "shell/diagram_text_command.h"
+
+#include <QMdiArea>
+#include <QPlainTextEdit>
+
+#include "core/calc_state.h"
+#include "diagram/diagram_model.h"
+#include "diagram/qt/diag_text_dlg.h"
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_editing.h"
+#include "model/store_state.h"
+#include "session/compile_driver.h"
+#include "shell/equations_form.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace voq {
+
+namespace {
+
+TDiagramItemRecord* PropertiesItem(const TDiagramForm& form) {
+  const int32_t w = form.Model.WindowNumber;
+  TDiagramItemRecord* current = MainDiagram.CurrentItem;
+  if (current != nullptr && current->WindowNumber == w && current->Selected != 0) {
+    for (const auto& item : MainDiagram.ItemList)
+      if (item.get() == current) return current;
+  }
+  for (const auto& item : MainDiagram.ItemList)
+    if (item->WindowNumber == w && item->Selected != 0) return item.get();
+  return nullptr;
+}
+
+}  // namespace
+
+void AddDiagramText(TVOQ_D& window, TDiagramForm& form) {
+  ClearCalcError();
+  const bool solution = SolutionAvailable;
+  LenientCompile = true;
+  EnsureCompiled(true);
+  LenientCompile = false;
+  if (CalcErrorCode == 0 && ExecuteDiagTextDlg(form, nullptr)) {
+    form.Show();
+    form.raise();
+    if (QMdiArea* area = form.mdiArea()) area->setActiveSubWindow(&form);
+  }
+  if (TEquationForm* equations = window.EquationForm()) equations->Editor()->document()->clearUndoRedoStacks();
+  SolutionAvailable = solution;
+}
+
+void DiagramItemProperties(TDiagramForm& form) {
+  if (!form.UnloadHide()) return;
+  TDiagramItemRecord* item = PropertiesItem(form);
+  if (item == nullptr) return;
+  ExecuteDiagTextDlg(form, item);
+}
+
+void InstallDiagramTextCommand(TVOQ_D& window) {
+  TVOQ_D* main = &window;
+  TDiagramEditing::AddDiagramText = [main](TDiagramForm& form) { AddDiagramText(*main, form); };
+  TDiagramEditing::Properties = [](TDiagramForm& form) { DiagramItemProperties(form); };
+}
+
+}  // namespace voq

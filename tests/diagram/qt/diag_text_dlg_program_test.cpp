@@ -1,0 +1,111 @@
+// The text item dialog in the program, with the real platform: the
+// Diagram window's text tool compiles the equations and adds an input
+// item; a double click on it in edit mode opens the dialog to modify it,
+// and Cancel leaves it as it was (the main window kept as a PNG).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <string>
+
+#include "../../shell/qt_app.h"
+#include "diagram/qt/diag_text_dlg.h"
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_tool_bar.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
+#include "shell/diagram_window.h"
+#include "shell/equations_form.h"
+#include "shell/main_window.h"
+
+namespace voq {
+namespace diag_text_dlg_program_test {
+
+int DarkPixels(const QImage& image, const QRect& r) {
+  int dark = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+      dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+  return dark;
+}
+
+TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram_text");
+  QtPlatform platform;
+  {
+    TVOQ_D window;
+    window.InstallHostServices(platform);
+    window.FormCreate(dir);
+    window.resize(900, 650);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.EquationForm()->Editor()->setPlainText(QStringLiteral("x = 2\ny = 3*x"));
+    TDiagramWindows diagrams(window);
+    diagrams.ShowDiagramWindow();
+    TDiagramForm* form = diagrams.Form();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    form->doToolBars(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ToolBar() != nullptr && form->ToolBar()->isVisible(); }, 5000));
+    auto* tool = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("TextButton"));
+    ASSERT_NE(tool, nullptr);
+
+    QString caption;
+    bool inputEnabled = false;
+    testing::ActOnNextDialog("TDiagTextDlg", [&](QDialog* d) {
+      auto* dialog = static_cast<TDiagTextDlg*>(d);
+      caption = dialog->windowTitle();
+      inputEnabled = dialog->InputRB->isEnabled();
+      dialog->InputRB->click();
+      const auto found = dialog->ListBox1->findItems(QStringLiteral("x"), Qt::MatchExactly);
+      if (!found.isEmpty()) dialog->ListBox1->setCurrentItem(found.first());
+      dialog->OKBtn->click();
+    });
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("Add Diagram Text Item"));
+    EXPECT_TRUE(inputEnabled) << "the equations were compiled first";
+    ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+    TDiagramItemRecord* item = MainDiagram.ItemList[0].get();
+    EXPECT_EQ(item->Kind, kDiagramInputItem);
+    EXPECT_EQ(item->Pending, 0);
+    EXPECT_EQ(MainProgramUnit->Variable(item->VarIndex)->Name, "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->Bounds.Right < 9999; }, 5000)) << "drawn and measured";
+
+    QString modify;
+    testing::ActOnNextDialog("TDiagTextDlg", [&](QDialog* d) {
+      auto* dialog = static_cast<TDiagTextDlg*>(d);
+      modify = dialog->windowTitle();
+      dialog->SFontBox->setCurrentIndex(2);
+      dialog->CancelBtn->click();
+    });
+    const QPoint at(item->Bounds.Left + 3, item->Bounds.Top + 3);
+    QTest::mouseDClick(form->View(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modify.isEmpty(); }, 5000));
+    EXPECT_EQ(modify, QStringLiteral("Modify Diagram Text Item"));
+    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << "Cancel keeps the item";
+    EXPECT_EQ(MainDiagram.ItemList[0]->FontIndex, 0);
+    QTest::qWait(20);
+    const QImage picture = window.grab().toImage();
+    testing::SaveTestPicture(picture, "diagram_text_item_program.png");
+    // The new input "x=2" is drawn where the dialog put it.
+    const TSmallRect& b = MainDiagram.ItemList[0]->Bounds;
+    const QRect drawn(form->View()->mapTo(&window, QPoint(b.Left, b.Top)), QSize(b.Right - b.Left, b.Bottom - b.Top));
+    EXPECT_GT(DarkPixels(picture, drawn), 10);
+    form->doToolBars(false);
+  }
+  RestoreInstalledHost();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace diag_text_dlg_program_test
+}  // namespace voq
