@@ -18,7 +18,9 @@
 #include "macros/macro_window.h"
 #include "model/store_state.h"
 #include "output/print_engine.h"
+#include "model/document_settings.h"
 #include "session/compile_driver.h"
+#include "tables/arrays_table.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -397,6 +399,26 @@ TEST_F(MacroPrintTest, CopyParametricRangeOfANamedTable) {
   EXPECT_EQ(Line("COPY LOOKUPTABLE 'Table 1'"), 0);
   EXPECT_EQ(Line("COPY ARRAYSTABLE"), 0);
   EXPECT_EQ(platform.clipboard, "before");
+}
+
+TEST_F(MacroPrintTest, CopyArraysTableCopiesTheWholeTable) {
+  const uint8_t saved = Preferences.UseArraysWindow;
+  Preferences.UseArraysWindow = 1;
+  editor.SetText("X[1] = 11\r\nX[2] = 12\r\nX[3] = 13\r\nY[1] = 21\r\nY[2] = 22\r\nY[3] = 23");
+  EquationsCompiled = false;
+  CompileEquations(false, true);
+  ASSERT_EQ(CalcErrorCode, 0);
+  CurrentProgramUnit = MainProgramUnit;
+  ArraysTableWindow none;
+  ShowArraysTable(false, none);
+  ASSERT_NE(TableForms[kArraysTableKind], nullptr);
+  // Rows are the first indices 1..3, columns X[i] and Y[i].
+  EXPECT_EQ(Line("COPY ARRAYSTABLE"), 0);
+  EXPECT_EQ(platform.clipboard, "11\t21\r\n12\t22\r\n13\t23");
+  EXPECT_EQ(Line("COPY ARRAYSTABLE R3 C2"), 0);
+  EXPECT_EQ(platform.clipboard, "23");
+  FreeArraysTable(none);
+  Preferences.UseArraysWindow = saved;
 }
 
 TEST_F(MacroPrintTest, RecordedCopyLinesOfTheSolutionAndPlotWindowsReplay) {

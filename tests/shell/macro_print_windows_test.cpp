@@ -48,7 +48,10 @@
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
+#include "shell/print_dlg.h"
+#include "shell/print_setup.h"
 #include "shell/print_surfaces.h"
+#include "documents/documents_state.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
 #include "tables/qt/table_window.h"
@@ -336,6 +339,25 @@ TEST_F(MacroPrintWindowsTest, PasteSpecialBitmapWithOnlyTextLogsTheLineAndTheRun
   auto* document = dynamic_cast<TWordDocument*>(OpenWordProcessor());
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->Document().toPlainText().toStdString(), "only text\n");
+}
+
+// PRINTSETUP sets what File > Print Setup sets: the printer (the default
+// one, "", when the name is not installed), the document's orientation and
+// the copies.
+TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrintSetup) {
+  TPrintDlg::PrinterNames = [] { return QStringList{QStringLiteral("Office Laser")}; };
+  PrintSetupPrinter = "Office Laser";
+  RunMacro(WriteMacro("PRINTSETUP PRINTER 'NO SUCH PRINTER' ORIENTATION LANDSCAPE COPIES 2\n"), false);
+  EXPECT_EQ(PrintSetupPrinter, "");
+  EXPECT_TRUE(PrinterLandscape);
+  EXPECT_EQ(PrintSetupCopies, 2);
+  RunMacro(WriteMacro("PRINTSETUP PRINTER 'office laser on usb1' ORIENTATION PORTRAIT COPIES 1\n"), false);
+  EXPECT_EQ(PrintSetupPrinter, "Office Laser");
+  EXPECT_FALSE(PrinterLandscape);
+  EXPECT_EQ(PrintSetupCopies, 1);
+  EXPECT_EQ(Log().size(), 2u) << "nothing logged";
+  TPrintDlg::PrinterNames = nullptr;
+  PrintSetupPrinter.clear();
 }
 
 // From the Macro window a WORD problem stops the run in a real message box.
