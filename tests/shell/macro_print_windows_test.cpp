@@ -233,8 +233,7 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   }
   const std::string text = testing::WithoutBlanks(all);
   // The diagram's item, then the Solution window's listing (P = 2.25 by
-  // hand), then plot 2, whose axes are P (x) and T (y): its last tick
-  // labels follow the solution.
+  // hand), then plot 2, whose axes are P (x) and T (y).
   const size_t diagram = text.find("Centrifugalpumpsketch");
   const size_t solution = text.find("P=2.25");
   // The header names the job: the (untitled) document from the macro file.
@@ -244,8 +243,10 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   ASSERT_NE(header, std::string::npos) << all;
   EXPECT_LT(header, diagram);
   EXPECT_LT(diagram, solution);
-  // Plot 2's tick labels come after the solution's listing.
-  EXPECT_NE(text.find("25", solution + 6), std::string::npos) << all;
+  // Right after the listing's last value (T = 3) comes plot 2, whose y
+  // axis is T from 10 down to 0 with its title in the middle; plot 1's
+  // would be P up to 25.
+  EXPECT_NE(text.find("T=3109876T543210", solution), std::string::npos) << all;
   // One job: the header's page numbers count 1, 2, ... across the items.
   for (int page = 1; page <= pages; ++page)
     EXPECT_NE(testing::PdfPageText(pdf, page).find("Page " + std::to_string(page)), std::string::npos);
