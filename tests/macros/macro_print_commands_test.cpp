@@ -177,6 +177,22 @@ TEST_F(MacroPrintTest, ItemsAreTestedAsPrefixesAndUnknownOnesSkipped) {
   EXPECT_EQ(printer.Started, 1);
 }
 
+// The Formatted Equations page shows the equations as they stand: without
+// a solution they are compiled first (and a compile error ends the run).
+TEST_F(MacroPrintTest, FormattedEquationsWithoutASolutionCompileFirst) {
+  editor.SetText("y = 2*x\nx = 3");
+  EquationsCompiled = false;
+  EXPECT_EQ(Line("PRINT FOR"), 0);
+  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_FALSE(SolutionAvailable);
+  editor.SetText("y = 2*x +\nx = 3");
+  EquationsCompiled = false;
+  EXPECT_GT(Line("PRINT FOR EQU"), 0);
+  EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"FOR", "FOR"}));
+  EXPECT_EQ(printer.Ended, 2);
+  EXPECT_FALSE(Printing);
+}
+
 TEST_F(MacroPrintTest, ATableNumberOutsideTheTablesStopsSilentlyClosesTheJobAndTheRunGoesOn) {
   Parametric(true);
   const std::string macro = Write("par3.vmf", "PRINT PAR3 EQU\nPRINT PAR2\n");
