@@ -257,6 +257,11 @@ TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
   RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
   EXPECT_TRUE(WindowList[kResidualsWindow] == nullptr || !WindowList[kResidualsWindow]->isVisible());
   Solve();
+  // With a solution the item is enabled and the window comes up.
+  ASSERT_TRUE(WindowList[kResidualsWindow] == nullptr || !WindowList[kResidualsWindow]->isVisible());
+  RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
+  ASSERT_NE(WindowList[kResidualsWindow], nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return WindowList[kResidualsWindow]->isVisible(); }, 5000));
   TableAndPlots();
   RunMacro(WriteMacro("COPY SolutionWindow\n"), false);
   const QString solutionText = QGuiApplication::clipboard()->text();
