@@ -15,6 +15,8 @@
 #include "macros/macro_commands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_plot_commands.h"
+#include "macros/macro_print_commands.h"
+#include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
 #include "platform/platform.h"
 #include "session/engine.h"
@@ -249,7 +251,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
         {"LOOKUP[", T::TokenStarts, F::Upper, {}},
         {"COPY ", T::LinePrefix, F::Upper, {}},
         {"SHOW", T::TokenEquals, F::Upper, {}},
-        {"WORD", T::LinePrefix, F::TrimmedUpper, {}},
+        {"WORD", T::TokenStarts, F::Trimmed, {}},
         {"MINIMIZE", T::TokenEquals, F::Trimmed, {}},
         {"MAXIMIZE", T::TokenEquals, F::Trimmed, {}},
         {"CHECK", T::TokenEquals, F::Trimmed, {}},
@@ -261,6 +263,8 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
     installed = true;
     InstallDocumentMacroCommands();
     InstallPlotMacroCommands();
+    InstallPrintMacroCommands();
+    InstallWordMacroCommands();
   }
   return table;
 }

@@ -27,6 +27,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "shell/equations_form.h"
+#include "shell/macro_print_windows.h"
 #include "shell/main_window.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
@@ -157,6 +158,7 @@ void UpdateMacroMenuItems(TVOQ_D& window) {
 
 void InstallMacroCommands(TVOQ_D& window) {
   new TShellMacroHost(window);
+  InstallMacroPrintWindows(window);
   window.SetHandler("MakeMacro1", [&window] { MakeMacro1Click(window); });
   if (QMenu* file = window.Menu("File1"))
     QObject::connect(file, &QMenu::aboutToShow, &window, [&window] { UpdateMacroMenuItems(window); });

@@ -1,4 +1,5 @@
 #include "macros/macro_interpreter.h"
+#include "macros/macro_print_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,10 @@ TEST_F(MacroTest, UnknownLinesAre359AndBlankLinesNothing) {
   // Prefix tests look at the line with its blanks: an indented SOLVE is not one.
   EXPECT_EQ(Line("  SOLVE"), kMsgUnknownCommand);
   CalcErrorCode = 0;
-  // Commands of later parts of the language are not understood yet.
-  EXPECT_EQ(Line("PRINTSETUP"), kMsgUnknownCommand);
+  // A table entry without its command does not understand the line.
+  SetMacroCommand("SHOW", {});
+  EXPECT_EQ(Line("SHOW PLOT 1"), kMsgUnknownCommand);
+  InstallPrintMacroCommands();
 }
 
 TEST_F(MacroTest, TheTableOrderDecidesWhichCommandTakesALine) {
@@ -83,8 +86,7 @@ TEST_F(MacroTest, TheTableOrderDecidesWhichCommandTakesALine) {
   Line("print equations");
   EXPECT_EQ(taken, (std::vector<std::string>{"SOLVETABLE", "VAR", "PRINTSETUP", "PRINT"}));
   // Back to the program's own commands for the tests that follow.
-  SetMacroCommand("PRINT", {});
-  SetMacroCommand("PRINTSETUP", {});
+  InstallPrintMacroCommands();
   InstallDocumentMacroCommands();
 }
 

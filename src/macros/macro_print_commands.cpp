@@ -1,0 +1,579 @@
+#include "macros/macro_print_commands.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/text_utils.h"
+#include "documents/documents_state.h"
+#include "macros/macro_host.h"
+#include "macros/macro_interpreter.h"
+#include "macros/macro_window.h"
+#include "model/store_state.h"
+#include "output/equation_print.h"
+#include "output/print_engine.h"
+#include "output/residual_print.h"
+#include "output/solution_print.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "plots/plots_state.h"
+#include "session/compile_driver.h"
+#include "tables/table_edits.h"
+#include "tables/table_grid.h"
+#include "tables/table_print.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+
+// --- The engine's part of the windows ------------------------------------------------
+
+void MacroPrintWindows::PrintEquations() { PrintEquationsText(Equations().GetText(), Fonts().ScreenPixelsPerInch()); }
+
+void MacroPrintWindows::PrintSolution(int32_t tab) { voq::PrintSolution(tab); }
+
+void MacroPrintWindows::PrintResiduals() { voq::PrintResiduals(false); }
+
+void MacroPrintWindows::PrintTable(int32_t kind, int32_t tableNumber) {
+  if (TTableForm* form = TableForms[size_t(kind)].get()) voq::PrintTable(*form, tableNumber, false);
+}
+
+void MacroPrintWindows::SelectTableTab(int32_t kind, int32_t tabIndex) {
+  TTableGrid grid(kind);
+  grid.ChangeTab(tabIndex);
+}
+
+std::string MacroPrintWindows::EquationsText() const { return Equations().GetText(); }
+
+void MacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
+  const std::string text = EquationsText();
+  start = std::clamp<int32_t>(start, 0, int32_t(text.size()));
+  end = std::clamp<int32_t>(end, start, int32_t(text.size()));
+  CopyTextToClipboard(text.substr(size_t(start), size_t(end - start)));
+}
+
+bool MacroPrintWindows::WindowItemEnabled(MacroShowTarget target) const {
+  switch (target) {
+    case MacroShowTarget::Solution:
+    case MacroShowTarget::Residuals: return SolutionAvailable;
+    default: return true;
+  }
+}
+
+int32_t MacroPrintWindows::PlotCount() const { return int32_t(PlotList.size()); }
+int32_t MacroPrintWindows::CurrentPlot() const { return CurrentPlotNumber; }
+
+namespace {
+
+MacroPrintWindows* installedPrintWindows = nullptr;
+
+}  // namespace
+
+MacroPrintWindows& MacroWindowsHost() {
+  static MacroPrintWindows engineWindows;
+  return installedPrintWindows != nullptr ? *installedPrintWindows : engineWindows;
+}
+
+void SetMacroPrintWindows(MacroPrintWindows* windows) { installedPrintWindows = windows; }
+
+// --- Parsing helpers ----------------------------------------------------------------
+
+namespace {
+
+std::string TakeItemToken(std::string& rest) {
+  std::string token;
+  SplitFirstToken(rest, token);
+  return token;
+}
+
+std::string ItemTrimmed(std::string text) {
+  TrimShort(text, int32_t(text.size()) + 1);
+  return text;
+}
+
+bool ItemStartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// StrToInt: optional blanks and sign, then digits only.
+bool ReadItemInteger(const std::string& text, int32_t& value) {
+  const std::string s = ItemTrimmed(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = int32_t(negative ? -v : v);
+  return true;
+}
+
+// A number the line must hold: anything else is a conversion error, which
+// ends the run.
+bool ItemIntegerOrFail(const std::string& text, int32_t& value) {
+  if (ReadItemInteger(text, value)) return true;
+  CalcErrorCode = 100;
+  MessageText = "'" + ItemTrimmed(text) + "' is not a valid integer value";
+  return false;
+}
+
+int32_t PrintTableCount(int32_t kind) {
+  const auto* list = TableLists[size_t(kind)].get();
+  if (list != nullptr && !list->empty()) return int32_t(list->size());
+  const TTableForm* form = TableForms[size_t(kind)].get();
+  return form != nullptr ? std::max<int32_t>(int32_t(form->TabCaptions.size()), 1) : 0;
+}
+
+bool MacroTableWindowExists(int32_t kind) { return TableForms[size_t(kind)] != nullptr; }
+
+// Shows the table named name (quotes removed, any case) when the window has
+// a tab of that name.
+bool SelectNamedTable(int32_t kind, const std::string& name) {
+  TTableForm* form = TableForms[size_t(kind)].get();
+  int32_t index = 0;
+  if (form == nullptr || form->ExistingName(name, index) == 0) return false;
+  MacroWindowsHost().SelectTableTab(kind, index - 1);
+  return true;
+}
+
+// --- PRINT ----------------------------------------------------------------------------
+
+// The items a PRINT line names, tested as prefixes of each token in this
+// order; a token that is none of them is skipped.
+enum class PrintItem { None, Diagram, Equations, Formatted, Solution, Residuals, Parametric, Lookup, Arrays, Plot };
+
+PrintItem PrintItemOf(const std::string& token, std::string& numberText) {
+  static const struct {
+    const char* Keyword;
+    PrintItem Item;
+  } kItems[] = {{"DIAG", PrintItem::Diagram},     {"EQU", PrintItem::Equations},  {"FOR", PrintItem::Formatted},
+                {"SOL", PrintItem::Solution},     {"RES", PrintItem::Residuals},  {"PAR", PrintItem::Parametric},
+                {"LOOK", PrintItem::Lookup},      {"ARR", PrintItem::Arrays},     {"PLOT", PrintItem::Plot}};
+  for (const auto& item : kItems) {
+    if (!ItemStartsWith(token, item.Keyword)) continue;
+    numberText = token.substr(std::char_traits<char>::length(item.Keyword));
+    return item.Item;
+  }
+  return PrintItem::None;
+}
+
+// The window a failed condition names in message 367.
+void PrintConditionFailed(const char* window) {
+  CalcErrorCode = kMsgPrintError;
+  SetMessageArg(1, window);
+}
+
+// One table of the parametric or lookup window: false (the command stops
+// without a message) for a number that is not one of the window's tables.
+bool PrintNumberedTable(int32_t kind, const std::string& numberText, const char* logText) {
+  int32_t n = 0;
+  if (!ReadItemInteger(numberText, n) || n < 1 || n > PrintTableCount(kind)) return false;
+  MacroWindowsHost().SelectTableTab(kind, n - 1);
+  WriteMacroLog(std::string(logText) + std::to_string(n));
+  MacroWindowsHost().PrintTable(kind, n);
+  return true;
+}
+
+// Prints one item; false when the command stops here.
+bool PrintOneItem(PrintItem item, const std::string& numberText) {
+  MacroPrintWindows& windows = MacroWindowsHost();
+  switch (item) {
+    case PrintItem::None: return true;
+    case PrintItem::Diagram:
+      WriteMacroLog(" DIAG");
+      windows.PrintDiagram();
+      break;
+    case PrintItem::Equations:
+      WriteMacroLog(" EQU");
+      windows.PrintEquations();
+      break;
+    case PrintItem::Formatted:
+      WriteMacroLog(" FOR");
+      // Without a solution the equations are compiled first, so the page
+      // shows the equations as they now stand.
+      if (!SolutionAvailable) EnsureCompiled(false);
+      windows.PrintFormatted();
+      break;
+    case PrintItem::Solution:
+      if (!SolutionAvailable) {
+        PrintConditionFailed("Solution");
+        return false;
+      }
+      WriteMacroLog(" SOL");
+      windows.PrintSolution(0);
+      break;
+    case PrintItem::Residuals:
+      if (!SolutionAvailable) {
+        PrintConditionFailed("Residuals");
+        return false;
+      }
+      WriteMacroLog(" RES");
+      windows.PrintResiduals();
+      break;
+    case PrintItem::Parametric:
+      if (!MacroTableWindowExists(kParametricTableKind)) {
+        PrintConditionFailed("Parametric Table Window");
+        return false;
+      }
+      if (!PrintNumberedTable(kParametricTableKind, numberText, " PAR")) return false;
+      break;
+    case PrintItem::Lookup:
+      if (!MacroTableWindowExists(kLookupTableKind)) {
+        PrintConditionFailed("Lookup Table Window");
+        return false;
+      }
+      if (!PrintNumberedTable(kLookupTableKind, numberText, " LOOK")) return false;
+      break;
+    case PrintItem::Arrays:
+      if (!MacroTableWindowExists(kArraysTableKind)) {
+        PrintConditionFailed("Arrays Table Window");
+        return false;
+      }
+      WriteMacroLog(" ARR");
+      windows.PrintTable(kArraysTableKind, 0);
+      break;
+    case PrintItem::Plot: {
+      int32_t n = 0;
+      if (!ItemIntegerOrFail(numberText, n)) return false;
+      // A plot that does not exist is skipped: nothing printed, no line.
+      if (n < 1 || n > windows.PlotCount()) return true;
+      WriteMacroLog(" PLOT" + std::to_string(n));
+      windows.PrintPlot(n);
+      break;
+    }
+  }
+  PrintAdvanceLines(1);
+  return true;
+}
+
+bool StartPrintJob(const std::string& title) {
+  PrintPageState = kPageStateRunning;
+  PrintState.PreviewMode = false;
+  Printing = true;
+  try {
+    return BeginPrintJob(title, 1);
+  } catch (const std::exception&) {
+    ShowAlert(GetMessageText(kMsgPrinterException), kAlertErrorOk, true);
+    return false;
+  }
+}
+
+bool PrintCommand(const std::string& line) {
+  std::string rest = line;
+  TakeItemToken(rest);  // PRINT
+  WriteMacroLog("Printing ");
+  const std::string title = MacroPrintJobTitle(Macros().DocumentFileName(), MacroFileName);
+  if (!StartPrintJob(title)) {
+    // The engine has told the user why; no job runs, so nothing is drawn
+    // and nothing is closed.
+    WriteMacroLog("\n");
+    Printing = false;
+    PrintState.JobRunning = false;
+    return true;
+  }
+  while (CalcErrorCode <= 0 && !ItemTrimmed(rest).empty()) {
+    std::string numberText;
+    const PrintItem item = PrintItemOf(TakeItemToken(rest), numberText);
+    if (!PrintOneItem(item, numberText)) break;
+  }
+  WriteMacroLog("\n");
+  EndPrintJob();
+  Printing = false;
+  return true;
+}
+
+// --- PRINTSETUP -----------------------------------------------------------------------
+
+// PRINTER 'name': the name up to the closing quote (cut before " ON ", the
+// port a printer name may carry), matched in upper case with the printers;
+// no match, or no closing quote, chooses the default printer.
+void PrinterItem(std::string& rest) {
+  MacroPrintWindows& windows = MacroWindowsHost();
+  std::string text = rest;
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  text.erase(0, std::min(i + 1, text.size()));  // the opening quote
+  const size_t close = text.find('\'');
+  if (close == std::string::npos) {
+    rest.clear();
+    windows.SelectPrinter(std::string());
+    return;
+  }
+  std::string name = text.substr(0, close);
+  rest = text.substr(close + 1);
+  if (const size_t on = name.find(" ON "); on != std::string::npos) name.resize(on);
+  const std::string wanted = UpperCaseText(name);
+  for (const std::string& printer : windows.PrinterNames()) {
+    if (UpperCaseText(printer) == wanted) {
+      windows.SelectPrinter(printer);
+      return;
+    }
+  }
+  windows.SelectPrinter(std::string());
+}
+
+bool PrintSetupCommand(const std::string& line) {
+  std::string rest = line;
+  TakeItemToken(rest);  // PRINTSETUP
+  while (CalcErrorCode <= 0 && !ItemTrimmed(rest).empty()) {
+    const std::string token = TakeItemToken(rest);
+    if (token == "PRINTER") {
+      PrinterItem(rest);
+    } else if (token == "ORIENTATION") {
+      PrinterLandscape = TakeItemToken(rest) != "PORTRAIT";
+    } else if (token == "COPIES") {
+      int32_t copies = 0;
+      if (!ItemIntegerOrFail(TakeItemToken(rest), copies)) break;
+      // A job prints at least one copy, as the Print Setup dialog keeps it.
+      MacroWindowsHost().SetCopies(std::max<int32_t>(copies, 1));
+    }
+  }
+  return true;
+}
+
+// --- COPY -----------------------------------------------------------------------------
+
+void CopyTableRange(int32_t kind, const std::string& rangeItems) {
+  TTableForm* form = TableForms[size_t(kind)].get();
+  if (form == nullptr) return;
+  TGridRect block;
+  if (!ParseCopyRange(rangeItems, TableRowCounts[size_t(kind)], TableColumnCounts[size_t(kind)], block)) return;
+  form->Selection = block;
+  TTableGrid grid(kind);
+  CopytoClip(grid);
+  MacroWindowsHost().TableShown(kind);
+}
+
+// start[:end]: the selection runs from start to end inclusive, or to the
+// end of the text when end is missing, lies before start or lies more than
+// one character past the end.
+void SelectEquationRange(const std::string& range) {
+  MacroPrintWindows& windows = MacroWindowsHost();
+  const std::string text = windows.EquationsText();
+  const int32_t length = int32_t(text.size());
+  const size_t colon = range.find(':');
+  int32_t start = 0;
+  if (!EquationPosition(text, range.substr(0, colon), start)) return;
+  int32_t end = length;
+  if (colon != std::string::npos) {
+    int32_t last = 0;
+    if (!EquationPosition(text, range.substr(colon + 1), last)) return;
+    if (last >= start && last <= length) end = std::min(last + 1, length);
+  }
+  windows.CopyEquations(std::min(start, length), end);
+}
+
+bool CopyCommand(const std::string& line) {
+  std::string rest = line;
+  TakeItemToken(rest);  // COPY
+  const std::string object = TakeItemToken(rest);
+  static const struct {
+    const char* Word;
+    int32_t Kind;
+    bool Named;
+  } kTables[] = {{"PARAMETRICTABLE", kParametricTableKind, true},
+                 {"LOOKUPTABLE", kLookupTableKind, true},
+                 {"INTEGRALTABLE", kIntegralTableKind, true},
+                 {"ARRAYSTABLE", kArraysTableKind, false}};
+  for (const auto& table : kTables) {
+    if (object != table.Word) continue;
+    if (!MacroTableWindowExists(table.Kind)) return true;
+    if (table.Named) {
+      std::string name = TakeItemToken(rest);
+      name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+      SelectNamedTable(table.Kind, name);
+    }
+    CopyTableRange(table.Kind, rest);
+    return true;
+  }
+  MacroPrintWindows& windows = MacroWindowsHost();
+  if (ItemStartsWith(object, "EQUATION")) {
+    std::string range;
+    while (!ItemTrimmed(rest).empty()) range += TakeItemToken(rest);
+    if (range.empty()) {
+      windows.CopyEquations(0, int32_t(windows.EquationsText().size()));
+    } else {
+      SelectEquationRange(range);
+    }
+  } else if (ItemStartsWith(object, "SOLUTION")) {
+    windows.CopySolution();
+  } else if (ItemStartsWith(object, "PLOT")) {
+    int32_t n = 0;
+    if (!ItemIntegerOrFail(TakeItemToken(rest), n)) return true;
+    if (n >= 1 && n <= windows.PlotCount()) windows.CopyPlot(n);
+  }
+  return true;
+}
+
+// --- PASTE ----------------------------------------------------------------------------
+
+bool IsPasteDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool PasteCommand(const std::string& line) {
+  std::string rest = line;
+  TakeItemToken(rest);  // PASTE
+  // The quotes of the line are counted once: a count other than 0 or 2 is
+  // message 343 after the paste. With a quoted pair, a table name holding
+  // blanks stays one token; otherwise the quotes are deleted first.
+  const auto quotes = std::count(rest.begin(), rest.end(), '\'');
+  const bool unmatched = quotes != 0 && quotes != 2;
+  if (unmatched) rest.erase(std::remove(rest.begin(), rest.end(), '\''), rest.end());
+  int32_t kind = 0;
+  int32_t row = 1;
+  int32_t column = 1;
+  while (!ItemTrimmed(rest).empty()) {
+    std::string token = TakeItemToken(rest);
+    token.erase(std::remove(token.begin(), token.end(), '\''), token.end());
+    if (token == "PARAMETRIC" || token == "LOOKUP") {
+      const int32_t k = token == "PARAMETRIC" ? kParametricTableKind : kLookupTableKind;
+      if (MacroTableWindowExists(k)) kind = k;
+    } else if (kind != 0 && SelectNamedTable(kind, token)) {
+    } else if (token.size() > 1 && (token[0] == 'R' || token[0] == 'C') && IsPasteDigit(token[1])) {
+      int32_t n = 0;
+      if (!ItemIntegerOrFail(token.substr(1), n)) return true;
+      (token[0] == 'R' ? row : column) = n;
+    }
+  }
+  if (kind != 0) {
+    TTableForm* form = TableForms[size_t(kind)].get();
+    form->Selection = TGridRect{column, row, column, row};
+    TTableGrid grid(kind);
+    Paste(grid);
+    MacroWindowsHost().TableShown(kind);
+  }
+  if (unmatched) {
+    CalcErrorCode = kMsgUnmatchedQuotes;
+    SetMessageArg(1, std::string());
+  }
+  return true;
+}
+
+// --- SHOW -----------------------------------------------------------------------------
+
+bool ShowCommand(const std::string& line) {
+  MacroPrintWindows& windows = MacroWindowsHost();
+  std::string rest = line;
+  TakeItemToken(rest);  // SHOW
+  const std::string w = TakeItemToken(rest);
+  // First chain: the editor and result windows.
+  if (ItemStartsWith(w, "EQUATION")) {
+    windows.ShowWindow(MacroShowTarget::Equations);
+  } else if (ItemStartsWith(w, "FORMAT")) {
+    windows.ShowWindow(MacroShowTarget::Formatted);
+  } else if (ItemStartsWith(w, "SOLUTION")) {
+    if (windows.WindowItemEnabled(MacroShowTarget::Solution)) windows.ShowWindow(MacroShowTarget::Solution);
+  } else if (ItemStartsWith(w, "RESID")) {
+    if (windows.WindowItemEnabled(MacroShowTarget::Residuals)) windows.ShowWindow(MacroShowTarget::Residuals);
+  }
+  // Second chain: the table, Diagram and Plot windows.
+  static const struct {
+    const char* Word;
+    int32_t Kind;
+    MacroShowTarget Target;
+  } kTables[] = {{"PARAM", kParametricTableKind, MacroShowTarget::Parametric},
+                 {"LOOK", kLookupTableKind, MacroShowTarget::Lookup},
+                 {"ARRAY", kArraysTableKind, MacroShowTarget::Arrays},
+                 {"INTEG", kIntegralTableKind, MacroShowTarget::Integral}};
+  bool shown = false;
+  for (const auto& table : kTables) {
+    if (!ItemStartsWith(w, table.Word)) continue;
+    if (MacroTableWindowExists(table.Kind)) windows.ShowWindow(table.Target);
+    shown = true;
+    break;
+  }
+  if (!shown && ItemStartsWith(w, "DIAG")) {
+    windows.ShowWindow(MacroShowTarget::Diagram);
+  } else if (!shown && ItemStartsWith(w, "PLOT")) {
+    int32_t n = 0;
+    if (ItemIntegerOrFail(TakeItemToken(rest), n)) {
+      if (n == 0) n = windows.CurrentPlot();
+      if (n >= 1 && n <= windows.PlotCount()) windows.ShowPlot(n);
+    }
+  }
+  WriteMacroLog(line + "\n");
+  return true;
+}
+
+}  // namespace
+
+// --- Public helpers -------------------------------------------------------------------
+
+std::string MacroPrintJobTitle(const std::string& documentName, const std::string& macroFileName) {
+  std::string title = documentName + " from " + macroFileName;
+  if (title.size() > 255) title.resize(255);
+  return title;
+}
+
+bool EquationPosition(const std::string& text, const std::string& item, int32_t& position) {
+  const std::string s = ItemTrimmed(item);
+  if (s.empty() || (s[0] != 'L' && s[0] != 'l')) {
+    int32_t p = 0;
+    if (!ItemIntegerOrFail(s, p)) return false;
+    position = std::max(p - 1, 0);
+    return true;
+  }
+  size_t c = s.find_first_of("Cc");
+  int32_t lineNumber = 0;
+  int32_t column = 1;
+  if (!ItemIntegerOrFail(s.substr(1, c == std::string::npos ? std::string::npos : c - 1), lineNumber)) return false;
+  if (c != std::string::npos && !ItemIntegerOrFail(s.substr(c + 1), column)) return false;
+  // The first character of the line: after the (line - 1)-th line feed.
+  size_t lineStart = 0;
+  for (int32_t k = 1; k < lineNumber; ++k) {
+    const size_t feed = text.find('\n', lineStart);
+    if (feed == std::string::npos) {
+      lineStart = text.size();
+      break;
+    }
+    lineStart = feed + 1;
+  }
+  position = int32_t(lineStart) + std::max(column, 1) - 1;
+  return true;
+}
+
+bool ParseCopyRange(std::string line, int32_t rowCount, int32_t columnCount, TGridRect& block) {
+  int32_t firstRow = 1, lastRow = rowCount, firstCol = 1, lastCol = columnCount;
+  bool rowSeen = false, colSeen = false;
+  while (!ItemTrimmed(line).empty()) {
+    std::string token = TakeItemToken(line);
+    // "R2:R5" is read as "R2" then "R5".
+    if (const size_t colon = token.find(':'); colon != std::string::npos) {
+      line = token.substr(colon + 1) + " " + line;
+      token.resize(colon);
+    }
+    token = ItemTrimmed(token);
+    if (token.empty() || (token[0] != 'R' && token[0] != 'C')) continue;
+    int32_t n = 0;
+    if (!ItemIntegerOrFail(token.substr(1), n)) return false;
+    if (token[0] == 'R') {
+      (rowSeen ? lastRow : firstRow) = n;
+      rowSeen = true;
+    } else {
+      (colSeen ? lastCol : firstCol) = n;
+      colSeen = true;
+    }
+  }
+  // Within the table: a first row or column past the last one is the last
+  // one, so the block never reaches outside the cells.
+  lastRow = std::min(lastRow, rowCount);
+  lastCol = std::min(lastCol, columnCount);
+  firstRow = std::clamp(firstRow, 1, std::max(lastRow, 1));
+  firstCol = std::clamp(firstCol, 1, std::max(lastCol, 1));
+  block = TGridRect{firstCol, firstRow, lastCol, lastRow};
+  return true;
+}
+
+void InstallPrintMacroCommands() {
+  SetMacroCommand("PRINT", PrintCommand);
+  SetMacroCommand("PRINTSETUP", PrintSetupCommand);
+  SetMacroCommand("COPY ", CopyCommand);
+  SetMacroCommand("PASTE", PasteCommand);
+  SetMacroCommand("SHOW", ShowCommand);
+}
+
+}  // namespace voq
