@@ -15,6 +15,7 @@
 #include "macros/macro_commands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_plot_commands.h"
+#include "macros/macro_table_commands.h"
 #include "macros/macro_window.h"
 #include "platform/platform.h"
 #include "session/engine.h"
@@ -237,7 +238,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
         {"PRINTSETUP", T::TokenEquals, F::Upper, {}},
         {"STOPCRIT", T::TokenEquals, F::Upper, {}},
         {"NEWLOOK", T::TokenStarts, F::Upper, {}},
-        {"OPENLOOK", T::TokenStarts, F::Upper, {}},
+        {"OPENLOOK", T::TokenStarts, F::Trimmed, {}},
         {"NEWXYPLOT", T::TokenEquals, F::Upper, {}},
         {"NEWPLOT", T::TokenEquals, F::Upper, {}},
         {"OVERLAYPLOT", T::TokenEquals, F::Upper, {}},
@@ -245,8 +246,8 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
         {"MODIFYPLOT", T::TokenEquals, F::Upper, {}},
         {"PROPPLOT", T::LinePrefix, F::Upper, {}},
         {"DELETEPLOT", T::LineContains, F::Upper, {}},
-        {"PARAMETRIC[", T::TokenStarts, F::Upper, {}},
-        {"LOOKUP[", T::TokenStarts, F::Upper, {}},
+        {"PARAMETRIC[", T::TokenStarts, F::Trimmed, {}},
+        {"LOOKUP[", T::TokenStarts, F::Trimmed, {}},
         {"COPY ", T::LinePrefix, F::Upper, {}},
         {"SHOW", T::TokenEquals, F::Upper, {}},
         {"WORD", T::LinePrefix, F::TrimmedUpper, {}},
@@ -261,6 +262,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
     installed = true;
     InstallDocumentMacroCommands();
     InstallPlotMacroCommands();
+    InstallTableMacroCommands();
   }
   return table;
 }
