@@ -164,6 +164,16 @@ TEST_F(MacroTableCommandsTest, NewTableLinesThatMakeNoTable) {
   EXPECT_TRUE(tables.Changes.empty());
 }
 
+TEST_F(MacroTableCommandsTest, NewTableBeforeAnyCompileAddsItsVariables) {
+  // The main program has no variables yet: the table's are added to it.
+  ASSERT_EQ(FindVariableInMain("A"), 0);
+  ASSERT_EQ(Line("NEWTABLE T 4 A B"), 0);
+  ASSERT_NE(Form(kParametricTableKind), nullptr);
+  EXPECT_EQ(Titles(kParametricTableKind), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Form(kParametricTableKind)->Columns->VariableIndex, FindVariableInMain("A"));
+  EXPECT_EQ(TableRowCounts[kParametricTableKind], 4);
+}
+
 TEST_F(MacroTableCommandsTest, NewTableListsAVariableNamedTwiceOnce) {
   Compile("y = 2*x");
   ParametricColumnOrder = {0, 7};
