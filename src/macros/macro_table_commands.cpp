@@ -240,7 +240,9 @@ bool AlterValCommand(const std::string& line) {
         mode = AlterMode::Linear;
         // The step of a ramp from the first value to v over the rows known
         // now; a single row simply takes the first value.
-        step = lastRow != firstRow ? (v - first) / Extended(lastRow - firstRow) : Extended(0);
+        // (The row difference is taken in reals: the rows are not checked
+        // yet and their difference may not fit an integer.)
+        step = lastRow != firstRow ? (v - first) / (Extended(lastRow) - Extended(firstRow)) : Extended(0);
         WriteMacroLog("Last=" + text + "  ");
       } else if (key == "INC") {
         mode = AlterMode::Linear;
@@ -260,9 +262,10 @@ bool AlterValCommand(const std::string& line) {
   WriteMacroLog("\n");
   if (mode == AlterMode::None) return true;
   // Rows beyond the table are refused before any cell changes.
-  const int32_t outside = firstRow < 1 || firstRow > rowCount ? firstRow : lastRow < 1 || lastRow > rowCount ? lastRow : 0;
-  if (outside != 0 || firstRow < 1) {
-    SetMessageArg(1, std::to_string(outside));
+  const bool firstOutside = firstRow < 1 || firstRow > rowCount;
+  const bool lastOutside = lastRow < 1 || lastRow > rowCount;
+  if (firstOutside || lastOutside) {
+    SetMessageArg(1, std::to_string(firstOutside ? firstRow : lastRow));
     SetMessageArg(2, "Parametric");
     ReportMacroProblem(GetMessageText(kMsgTableRowRange));
     return true;

@@ -260,6 +260,22 @@ TEST_F(MacroTableCommandsTest, AlterValOverOneRowOrBeyondTheTableNeverDividesOrW
   EXPECT_EQ(MessageText, row99);
   EXPECT_EQ(Column(1, 10), after);
   EXPECT_EQ(platform.alerts.size(), 1u);
+
+  // The row named in the message is the first one outside; rows at the
+  // ends of the integers do not overflow the ramp's step.
+  struct Case {
+    const char* rows;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"3..0", "0"}, {"11..5", "11"}, {"2147483647..-2147483647", "2147483647"}, {"-5..-5", "-5"}};
+  for (const Case& c : cases) {
+    CalcErrorCode = 0;
+    tables.WindowLines = {"ALTERVAL 'Table 1' P ROWS=" + std::string(c.rows) + " FIRST=1 LAST=5"};
+    RunMacro(kMacroWindowSource, false);
+    EXPECT_EQ(MessageText, Message(kMsgTableRowRange, {c.row, "Parametric"})) << c.rows;
+    EXPECT_EQ(Column(1, 10), after) << c.rows;
+  }
 }
 
 TEST_F(MacroTableCommandsTest, AlterValErrors) {
