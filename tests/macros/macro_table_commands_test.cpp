@@ -426,7 +426,8 @@ TEST_F(MacroTableCommandsTest, LookupCellsAndNewLookupTables) {
   EXPECT_EQ(TableRowCounts[kLookupTableKind], 4);
   EXPECT_EQ(TableColumnCounts[kLookupTableKind], 3);
   EXPECT_EQ(tables.Changes, (std::vector<std::pair<int32_t, bool>>{{kLookupTableKind, true}}));
-  EXPECT_EQ(Run("NEWLOOK Two ROWS=2 COLS=5\r\n"),
+  // The line the New Lookup Table dialog records.
+  EXPECT_EQ(Run("NewLookup 'Two'  Rows=2  Cols=5\r\n"),
             std::vector<std::string>{"New Lookup Table 'TWO' with 2 rows and 5 columns."});
   EXPECT_EQ(form->TabCaptions, (std::vector<std::string>{"STEAM", "TWO"}));
 
