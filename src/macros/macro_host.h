@@ -48,6 +48,11 @@ class MacroHost {
   // The screen's logical pixels per inch, which frame sizes are drawn at.
   virtual int32_t LogicalDpi() const { return 96; }
 
+  // --- The table windows ----------------------------------------------------------------
+  // A table command made, changed or showed a table of kind (1..3): its
+  // window follows (made when it has none), in front when show is set.
+  virtual void TablesChanged(int32_t /*kind*/, bool /*show*/) {}
+
   // --- The run ------------------------------------------------------------------------
   // Lets pending window events through between lines.
   virtual void ProcessEvents() {}

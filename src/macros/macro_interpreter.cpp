@@ -16,6 +16,7 @@
 #include "macros/macro_host.h"
 #include "macros/macro_plot_commands.h"
 #include "macros/macro_print_commands.h"
+#include "macros/macro_table_commands.h"
 #include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
 #include "platform/platform.h"
@@ -239,7 +240,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
         {"PRINTSETUP", T::TokenEquals, F::Upper, {}},
         {"STOPCRIT", T::TokenEquals, F::Upper, {}},
         {"NEWLOOK", T::TokenStarts, F::Upper, {}},
-        {"OPENLOOK", T::TokenStarts, F::Upper, {}},
+        {"OPENLOOK", T::TokenStarts, F::Trimmed, {}},
         {"NEWXYPLOT", T::TokenEquals, F::Upper, {}},
         {"NEWPLOT", T::TokenEquals, F::Upper, {}},
         {"OVERLAYPLOT", T::TokenEquals, F::Upper, {}},
@@ -247,8 +248,8 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
         {"MODIFYPLOT", T::TokenEquals, F::Upper, {}},
         {"PROPPLOT", T::LinePrefix, F::Upper, {}},
         {"DELETEPLOT", T::LineContains, F::Upper, {}},
-        {"PARAMETRIC[", T::TokenStarts, F::Upper, {}},
-        {"LOOKUP[", T::TokenStarts, F::Upper, {}},
+        {"PARAMETRIC[", T::TokenStarts, F::Trimmed, {}},
+        {"LOOKUP[", T::TokenStarts, F::Trimmed, {}},
         {"COPY ", T::LinePrefix, F::Upper, {}},
         {"SHOW", T::TokenEquals, F::Upper, {}},
         {"WORD", T::TokenStarts, F::Trimmed, {}},
@@ -265,6 +266,7 @@ std::vector<TMacroCommandEntry>& MacroCommandTable() {
     InstallPlotMacroCommands();
     InstallPrintMacroCommands();
     InstallWordMacroCommands();
+    InstallTableMacroCommands();
   }
   return table;
 }

@@ -28,6 +28,7 @@
 #include "plots/qt/plot_form.h"
 #include "shell/equations_form.h"
 #include "shell/macro_print_windows.h"
+#include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
@@ -67,6 +68,8 @@ void TShellMacroHost::PlotsChanged(bool bringToFront) {
   if (bringToFront) window_.ShowAndFocus(kPlotWindow);
   form->SInvalidate();
 }
+
+void TShellMacroHost::TablesChanged(int32_t kind, bool show) { FollowMacroTables(kind, show); }
 
 int32_t TShellMacroHost::LogicalDpi() const {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -35,6 +35,8 @@ class TShellMacroHost : public QObject, public MacroHost {
   // The Plot window's tabs follow PlotList; the window comes to the front
   // on request, and is repainted.
   void PlotsChanged(bool bringToFront) override;
+  // The table window of kind made, redrawn or brought to the front.
+  void TablesChanged(int32_t kind, bool show) override;
   // The primary screen's logical dpi.
   int32_t LogicalDpi() const override;
   // QStandardPaths' application data folder.

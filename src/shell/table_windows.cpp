@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/equations_form.h"
+#include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/result_windows.h"
@@ -203,9 +204,11 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   // The main window routes no wheel or keys elsewhere while a table
   // dialog is open.
   TQtTableDialogs::DialogOpenChanged = [](bool open) { DialogOpen = open; };
+  SetMacroTableWindows(this);
 }
 
 TTableWindows::~TTableWindows() {
+  SetMacroTableWindows(nullptr);
   TQtTableDialogs::DialogOpenChanged = nullptr;
   TQtTableDialogs::InsertVariables = nullptr;
   if (files_ != nullptr && &DocumentFiles() == this) SetDocumentFileWindows(nullptr);
