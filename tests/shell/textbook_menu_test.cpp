@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "core/search_path.h"
 #include "documents/user_libraries.h"
 #include "model/routines.h"
 #include "model/store_state.h"
