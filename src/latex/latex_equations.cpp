@@ -152,7 +152,9 @@ size_t ReadQuotedComment(const std::string& text, size_t pos, LatexReportContext
   for (; i < text.size() && text[i] != '"'; ++i) {
     const char c = text[i];
     if (c == '\r') {
-      context.CommentText += "\\newline";
+      // The blank ends the command name: "\newline" and the next line's
+      // first word would otherwise run together into an unknown command.
+      context.CommentText += "\\newline ";
     } else if (c == '\\') {
       context.CommentText += kLatexBackslash;
     } else if (c != '\n' && c != 0) {

@@ -121,7 +121,7 @@ TEST_F(LatexEquations, ContinuationDirectiveAndComments) {
             "\n"
             "\\vspace{0.10in}\n"
             "\\noindent\n"
-            "\\rm two\\newlinelines\n"
+            "\\rm two\\newline lines\n"
             "\n");
   // Without line numbers every equation is unnumbered; the third still counts.
   options.LineNumbers = false;
@@ -136,7 +136,7 @@ TEST_F(LatexEquations, UnterminatedComments) {
   EXPECT_EQ(Section("a=1\r\n{open\r\nb=2\r\n"),
             "\\subsection*{Equations}\n\\begin{equation}\n\\label{VOQ Eqn:1}a=1\n\\end{equation}\n\n");
   const std::string quoted = Section("\"open\r\nb=2");
-  EXPECT_NE(quoted.find("\\rm open\\newlineb=2\n"), std::string::npos) << quoted;
+  EXPECT_NE(quoted.find("\\rm open\\newline b=2\n"), std::string::npos) << quoted;
   EXPECT_EQ(quoted.find("Eqn:"), std::string::npos);
   // A backslash in a comment is a symbol, never a LaTeX command.
   const std::string slash = Section("\"a\\b\"\r\n");

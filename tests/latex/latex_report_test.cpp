@@ -318,7 +318,7 @@ TEST_F(LatexReport, ReportTypesets) {
       "IF (x > 0) THEN\r\nIF (x > 1) THEN\r\ny := 1\r\nELSE\r\ny := 2\r\nENDIF\r\nELSE\r\ny := 3\r\nENDIF\r\nEND\r\n"
       "v_0 = 20 \"[m/s]  launch speed\"\r\ntheta = 30; JTHETA = 2\r\nx = v_0*cos(theta) + &\r\n  1/2\r\n"
       "b = IsIdealGas(Air)\r\nf = Fugacity(R134a, T=300, P=100)\r\nh = Enthalpy(Water, T=300, P=100)\r\n"
-      "{a brace comment} CALL p(2 : z)\r\n\"a comment with 50% & a_1 -> x^2\"\r\n");
+      "{a brace comment} CALL p(2 : z)\r\n\"a comment with 50% & a_1 -> x^2\"\r\n\"over\r\ntwo lines\"\r\n");
   options.Title = "Report_1 & more";
   options.SolutionCount = 1;
   const std::string text = Report();
