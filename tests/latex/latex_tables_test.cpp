@@ -12,6 +12,7 @@
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
 #include "session/program_start.h"
+#include "tables/arrays_table.h"
 #include "tables/table_fixture.h"
 #include "tables/table_runs.h"
 
@@ -149,6 +150,31 @@ TEST_F(LatexTables, OnlyTheChosenIntegralTabs) {
   // The window still shows run 2.
   EXPECT_EQ(integral->TabIndex, 1);
   EXPECT_NEAR(double(ColumnAtPosition(integral->Columns, 2)->Cell(2)), 0.25, 1e-12);
+}
+
+// The Arrays table: rows by first index, units from the column titles, a
+// string column's texts with LaTeX's specials escaped, and "$" of a string
+// array's name escaped in its heading.
+TEST_F(LatexTables, ArraysTable) {
+  const uint8_t saved = Preferences.UseArraysWindow;
+  Preferences.UseArraysWindow = 1;
+  editor.SetText("S$[1] = 'a_1 & b'\r\nS$[2] = 'two'\r\nL[1] = 2\r\nL[2] = 3.5\r\n");
+  EquationsCompiled = false;
+  CheckOnlyMode = false;
+  CompileEquations(false, true);
+  ASSERT_EQ(CalcErrorCode, 0);
+  CurrentProgramUnit = MainProgramUnit;
+  MainProgramUnit->Variable(VariableIndex("L[1]"))->Units = "m";
+  ArraysTableWindow window;
+  ShowArraysTable(false, window);
+  ASSERT_NE(TableForms[kArraysTableKind], nullptr);
+  const std::string out = Write(kArraysTableKind);
+  FreeArraysTable(window);
+  Preferences.UseArraysWindow = saved;
+  EXPECT_NE(out.find("\\subsection*{Arrays}\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Row & $L_{i}$ & $S\\$_{i}$ \\\\\n & $\\rm m$ & $\\rm  $ \\\\\n\\cline{1-3}\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 & 2 & a\\_1 \\& b \\\\\n2 & 3.5 & two\n"), std::string::npos) << out;
 }
 
 }  // namespace
