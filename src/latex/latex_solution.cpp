@@ -5,7 +5,6 @@
 
 #include "core/extended.h"
 #include "core/locale_settings.h"
-#include "core/string_constants.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
@@ -131,8 +130,8 @@ void WriteVariableCell(const std::string& name, int32_t displayCode, bool isStri
   std::replace(shownName.begin(), shownName.end(), '\\', '/');
   shownName = LatexVariableName(shownName);
 
-  std::string text = isString ? StringConstText(int32_t(std::lround(static_cast<double>(value))))
-                              : FormatValue(format, value);
+  // A string variable holds the number of its string constant.
+  std::string text = FormatValue(isString ? TDisplayFormat{kStyleStringConstant, format.Digits} : format, value);
   if (uncertaintyVariable > 0) text += latex_solution::UncertaintySuffix(uncertaintyVariable);
   if (text.find("//") != std::string::npos) {
     latex_solution::ReplaceAll(text, " ", "\\ ");

@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"PercentUnits", 1, "%", false, "${h=3.0 \\rm\\left[\\%\\right]}$"}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
+// A string value is quoted text with "_" escaped; the "$" of its name too.
+TEST_F(LatexSolution, StringVariable) {
+  Preferences.ShowLocalVariables = 0;
+  Solve("s$ = 'a_b 50%'\r\n");
+  const std::string out = Section();
+  EXPECT_NE(out.find("${s\\$=\\SC{a\\_b 50\\%} \\rm}$"), std::string::npos) << out;
+}
+
 TEST(LatexVariableNames, MathForms) {
   // Subscripts and Greek letters as the rewrites give them; braces typed in
   // a name are dropped, $ % # & escaped.
