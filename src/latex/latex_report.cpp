@@ -1,5 +1,6 @@
 #include "latex/latex_report.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 

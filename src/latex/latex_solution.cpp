@@ -1,6 +1,8 @@
 #include "latex/latex_solution.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/extended.h"
