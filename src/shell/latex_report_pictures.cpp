@@ -1,0 +1,52 @@
+#include "shell/latex_report_pictures.h"
+
+#include <QPixmap>
+#include <QTabBar>
+#include <QWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_clipboard.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "shell/print_select_flags.h"
+
+namespace voq {
+
+void TLatexReportPictures::ShowPlot(int32_t plotNumber) {
+  if (plots_ == nullptr || plotNumber < 1 || size_t(plotNumber) > PlotList.size()) return;
+  QTabBar* tabs = plots_->PlotTabControl();
+  if (tabs->count() != int(PlotList.size())) plots_->SyncTabs();
+  // Selecting another tab runs the window's own tab change (the shown plot
+  // written back, the new one shown and its curves refreshed); the tab
+  // already selected is shown again the same way.
+  if (tabs->currentIndex() != plotNumber - 1) {
+    tabs->setCurrentIndex(plotNumber - 1);
+  } else {
+    plots_->PlotTabControlChange();
+  }
+}
+
+bool TLatexReportPictures::SavePlotJpeg(const std::string& path, int32_t quality) {
+  if (plots_ == nullptr) return false;
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  plots_->CopyToClip(true, path, quality);
+  return std::filesystem::exists(path, error);
+}
+
+bool TLatexReportPictures::SaveDiagramJpeg(const std::string& path, int32_t quality) {
+  if (diagram_ == nullptr) return false;
+  // The picture covers the content the last paint measured; a window that
+  // was never shown, or not painted since its items changed, is drawn once
+  // off screen first so that the extent holds every item.
+  if (QWidget* view = diagram_->View()) view->grab();
+  return DiagramMakeJPG(*diagram_, path, quality);
+}
+
+void TLatexReportPictures::SetPrintMainDiagram(bool on) {
+  if (PrintDiagramWindows* windows = CurrentPrintDiagramWindows()) windows->SetMainDiagramFlag(on);
+}
+
+}  // namespace voq
