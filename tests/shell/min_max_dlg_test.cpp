@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
