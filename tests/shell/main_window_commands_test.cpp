@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -436,6 +437,57 @@ TEST_F(MainWindowCommandsTest, DiagramUpdateLeavesNoErrorBehind) {
     DoDiagramUpdate();
     EXPECT_EQ(CalcErrorCode, 0) << text;
     EXPECT_FALSE(EquationsCompiled) << text;
+  }
+}
+
+// The dialogs of other windows' commands open from their menu items, as
+// the user chooses them (each dialog is closed again unanswered).
+TEST_F(MainWindowCommandsTest, MenuItemsOpenTheirDialogs) {
+  SetEquations("x = 3\ny = 2*x");
+  // A parametric table in its window, for the table commands.
+  TableRowCounts[kParametricTableKind] = 3;
+  TableColumnCounts[kParametricTableKind] = 2;
+  ASSERT_NE(CreateTableForm(kParametricTableKind), nullptr);
+  Run("ParametricTable1");
+  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  const struct {
+    const char* menu;
+    const char* item;
+    const char* title;  // the dialog's caption
+  } cases[] = {{"Edit1", "InsertModifyArray1", nullptr},
+               {"Options1", "UnitConversionInfo1", "Unit Conversion Information"},
+               {"Options1", "Constants1", "Constants"},
+               {"Tables1", "LinearRegression1", "Linear Regression"},
+               {"Tables1", "StoreParametricTable1", "Store Parametric Table in File"},
+               {"Tables1", "RetrieveParametricTable1", "Retrieve Parametric Table from File"}};
+  for (const auto& c : cases) {
+    emit window_->Menu(c.menu)->aboutToShow();
+    QAction* item = window_->Action(c.item);
+    ASSERT_TRUE(item->isEnabled()) << c.item;
+    std::string title;
+    std::string name;
+    bool seen = false;
+    auto* poll = new QTimer(testing::TestScope());
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll, tries = 0]() mutable {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        seen = true;
+        title = d->windowTitle().toStdString();
+        name = d->objectName().toStdString();
+        d->reject();
+        poll->stop();
+      } else if (++tries >= 500) {
+        poll->stop();
+      }
+    });
+    poll->start(10);
+    item->trigger();
+    poll->stop();
+    EXPECT_TRUE(seen) << c.item;
+    if (c.title != nullptr) {
+      EXPECT_EQ(title, c.title) << c.item;
+    } else {
+      EXPECT_EQ(name, "InsertArrayDlg") << c.item;
+    }
   }
 }
 
