@@ -423,7 +423,7 @@ xdotool key Return
 gone_window "$dialog" 10 || fail "the Solve Table dialog did not close on Enter"
 wait_active "$main" 15 || fail "the main window did not take the keyboard back after Solve Table"
 
-# Plots > New Plot Window (Alt+P N): the Plot Setup dialog has x on the
+# Plots > New Plot Window > X-Y Plot (Alt+P N X): the Plot Setup dialog has x on the
 # X axis; y is chosen for the Y axis (Tab past the title, window and table
 # boxes and the X list to the Y list, Down, Space). Every
 # run holds x = 3 and y = 1.5, so OK refuses each axis range and interval
@@ -431,8 +431,9 @@ wait_active "$main" 15 || fail "the main window did not take the keyboard back a
 # maximum 2, Y interval 0.1. Then the Plot window comes up.
 xdotool key alt+p
 xdotool key n
+xdotool key x
 dialog=$(wait_new_active "$main" 15 "^New Plot Setup$") ||
-  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N"
+  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N X"
 xdotool key Tab Tab Tab Tab Down Down space
 # (The refusal moves the keyboard while it handles Enter, before the keys
 # typed after it.)
@@ -515,7 +516,7 @@ open_and_escape() { # keys, title pattern, what
 }
 open_and_escape "ctrl+p" "^Print$" "Print dialog"
 open_and_escape "alt+o f" "^Function Information$" "Function Information dialog"
-open_and_escape "alt+p z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
+open_and_escape "alt+p n z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
 open_and_escape "alt+p m" "^Modify Plot" "Modify Plot dialog"
 open_and_escape "alt+p a" "^Modify Axis for " "Modify Axis dialog"
 open_and_escape "alt+p p" "^Property Plot Information$" "Property Plot dialog"
