@@ -5,7 +5,8 @@
 # the error box with Enter, types the corrected line over the selected error
 # (the keyboard must be back in the Equations window), solves again and
 # waits for the Solution window, shows the Residuals window with Ctrl+R,
-# goes back to the Equations window with Ctrl+E, opens and cancels
+# goes back to the Equations window with Ctrl+E, checks the units with F8,
+# opens and cancels
 # Options > Preferences, replaces a letter everywhere with the Replace
 # dialog (F11) and undoes it with Ctrl+Z, saves with Ctrl+S, empties the document
 # with Ctrl+N, reopens it with Ctrl+O, opens and closes the windows of the
@@ -383,6 +384,15 @@ expect_text $'x = 2*y\ny = 3/2' "the Equations window before maximizing it"
 xdotool mousemove 200 88 click --repeat 2 --delay 80 1
 caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
   fail "a double click at (200, 88) did not maximize the Equations window (caption '$caption')"
+
+# Check Units (F8) compiles and shows the Debug window in its unit-check
+# mode, named "Check Units"; Ctrl+E goes back to the Equations window.
+xdotool key F8
+caption=$(wait_caption ' - \[Check Units\]$' 15) || fail "F8 did not show the Check Units window (caption '$caption')"
+shot "5b_check_units"
+xdotool key ctrl+e
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window back after Check Units (caption '$caption')"
 
 # Calculate > Uncertainty Propagation (Alt+C P): x is calculated, y is
 # measured. y chosen in the measured list (Tab, Home, Space) and "Set
