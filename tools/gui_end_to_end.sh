@@ -5,7 +5,8 @@
 # the error box with Enter, types the corrected line over the selected error
 # (the keyboard must be back in the Equations window), solves again and
 # waits for the Solution window, shows the Residuals window with Ctrl+R,
-# goes back to the Equations window with Ctrl+E, opens and cancels
+# goes back to the Equations window with Ctrl+E, checks the units with F8,
+# opens and cancels
 # Options > Preferences, replaces a letter everywhere with the Replace
 # dialog (F11) and undoes it with Ctrl+Z, saves with Ctrl+S, empties the document
 # with Ctrl+N, reopens it with Ctrl+O, opens and closes the windows of the
@@ -399,6 +400,15 @@ xdotool mousemove 200 88 click --repeat 2 --delay 80 1
 caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
   fail "a double click at (200, 88) did not maximize the Equations window (caption '$caption')"
 
+# Check Units (F8) compiles and shows the Debug window in its unit-check
+# mode, named "Check Units"; Ctrl+E goes back to the Equations window.
+xdotool key F8
+caption=$(wait_caption ' - \[Check Units\]$' 15) || fail "F8 did not show the Check Units window (caption '$caption')"
+shot "5b_check_units"
+xdotool key ctrl+e
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window back after Check Units (caption '$caption')"
+
 # Calculate > Uncertainty Propagation (Alt+C P): x is calculated, y is
 # measured. y chosen in the measured list (Tab, Home, Space) and "Set
 # uncertainties" (Tab, Space) open the grid of measured variables; Esc
@@ -438,7 +448,7 @@ xdotool key Return
 gone_window "$dialog" 10 || fail "the Solve Table dialog did not close on Enter"
 wait_active "$main" 15 || fail "the main window did not take the keyboard back after Solve Table"
 
-# Plots > New Plot Window (Alt+P N): the Plot Setup dialog has x on the
+# Plots > New Plot Window > X-Y Plot (Alt+P N X): the Plot Setup dialog has x on the
 # X axis; y is chosen for the Y axis (Tab past the title, window and table
 # boxes and the X list to the Y list, Down, Space). Every
 # run holds x = 3 and y = 1.5, so OK refuses each axis range and interval
@@ -446,8 +456,9 @@ wait_active "$main" 15 || fail "the main window did not take the keyboard back a
 # maximum 2, Y interval 0.1. Then the Plot window comes up.
 xdotool key alt+p
 xdotool key n
+xdotool key x
 dialog=$(wait_new_active "$main" 15 "^New Plot Setup$") ||
-  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N"
+  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N X"
 xdotool key Tab Tab Tab Tab Down Down space
 # (The refusal moves the keyboard while it handles Enter, before the keys
 # typed after it.)
@@ -520,7 +531,7 @@ open_and_escape() { # keys, title pattern, what
 }
 open_and_escape "ctrl+p" "^Print$" "Print dialog"
 open_and_escape "alt+o f" "^Function Information$" "Function Information dialog"
-open_and_escape "alt+p z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
+open_and_escape "alt+p n z" "^X-Y-Z Plot Setup$" "X-Y-Z Plot Setup dialog"
 open_and_escape "alt+p m" "^Modify Plot" "Modify Plot dialog"
 open_and_escape "alt+p a" "^Modify Axis for " "Modify Axis dialog"
 open_and_escape "alt+p p" "^Property Plot Information$" "Property Plot dialog"

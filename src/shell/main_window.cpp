@@ -91,7 +91,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
        {{"New1", "&New"}, {"Open1", "&Open..."}, {"Merge1", "&Merge..."}, {"Save1", "&Save"},
         {"SaveAs1", "Save &As..."}, {nullptr, nullptr}, {"LoadLibrary1", "&Load Library..."},
         {"LoadTextbook1", "Load &Textbook..."}, {"StandAlone1", "Make &Distributable Program..."},
-        {"MakeMacro1", "Open or Create Macro File"},
+        {"CreateLaTEXreport1", "&Create LaTeX/PDF Report..."}, {"MakeMacro1", "Open or Create Macro File"},
         {nullptr, nullptr}, {"Print1", "&Print..."}, {"PrintSetup1", "P&rint Setup..."},
         {nullptr, nullptr}, {"Exit1", "E&xit"}}},
       {"Edit1", "&Edit",
@@ -109,7 +109,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {"Preferences1", "&Preferences..."}}},
       {"Calculate1", "&Calculate",
        {{"ChecKFormat1", "&Check/Format"}, {"Solve1", "&Solve"}, {"SolveTable1", "Solve &Table..."},
-        {nullptr, nullptr}, {"UncertaintyPropagation1", "Uncertainty &Propagation..."},
+        {"CheckUnits1", "Check U&nits"}, {nullptr, nullptr}, {"UncertaintyPropagation1", "Uncertainty &Propagation..."},
         {"UncertaintyPropagationTable1", "Uncertainty Propagation T&able..."}, {nullptr, nullptr},
         {"MinMax1", "&Min/Max..."}, {"MinMaxTable1", "Min/Max Ta&ble..."}, {nullptr, nullptr},
         {"UpdateGuesses1", "&Update Guesses"}, {"ResetGuesses1", "&Reset Guesses..."}}},
@@ -126,7 +126,7 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {"DeleteLookupTable1", "Delete Loo&kup Table..."}, {nullptr, nullptr},
         {"LinearRegression1", "Linear &Regression..."}}},
       {"Plot1", "&Plots",
-       {{"NewPlotWindow1", "&New Plot Window..."}, {"ContourPlot1", "X-Y-&Z Plot..."},
+       {{"NewPlotWindow1", "&New Plot Window"}, {"XYPlot1", "&X-Y Plot..."}, {"ContourPlot1", "X-Y-&Z Plot..."},
         {"OverlayPlot1", "&Overlay Plot..."}, {"BarPlot1", "&Bar Plot..."},
         {"ModifyPlot1", "&Modify Plot..."}, {"ModifyAxes1", "Modify &Axes..."},
         {"ShowToolBar1", "Show/Hide Plot &Tool Bar"}, {"DeletePlotWindow1", "&Delete Plot Window..."},
@@ -137,10 +137,12 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {"ParametricTable1", "Parametric &Tables"}, {"IntegralTable1", "&Integral Tables"},
         {"PlotWindows1", "&Plot Windows"}, {"LookupTable1", "&Lookup Tables"},
         {"DiagramWindow1", "&Diagram Window"}, {"DebugWindow1", "De&bug Window"}, {"Warnings1", "Warnings"},
+        {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars"},
         {nullptr, nullptr}, {"Tile1", "&Tile"}, {"Cascade1", "&Cascade"}}},
       {"Help1", "&Help",
        {{"HelpIndex1", "Help &Index"}, {"HelpforLibraryRoutines1", "Help for External Libraries"},
         {"UsingHelp1", "&Using Help"}, {"VOQManualAcrobat1", "VOQ &Manual"},
+        {"VOQwebsite1", "VOQ &Web Site"},
         {nullptr, nullptr}, {"AboutVOQ1", "&About VOQ..."}}},
   };
   return menus;
@@ -353,7 +355,7 @@ void TVOQ_D::BuildShortcuts() {
       {"Solution1", "Ctrl+U"},     {"Arrays1", "Ctrl+Y"},        {"Residuals1", "Ctrl+R"},
       {"ParametricTable1", "Ctrl+T"}, {"LookupTable1", "Ctrl+L"}, {"DiagramWindow1", "Ctrl+D"},
       {"IntegralTable1", "Ctrl+I"}, {"PlotWindows1", "Ctrl+Alt+P"}, {"DebugWindow1", "Ctrl+B"},
-      {"HelpIndex1", "F1"},
+      {"HelpIndex1", "F1"},        {"CheckUnits1", "F8"},        {"ShowHideToolbars1", "Ctrl+Shift+D"},
   };
   for (const auto& [name, key] : keys) {
     if (QAction* action = Action(name)) {
@@ -496,9 +498,6 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
   if (screen != nullptr && screen->size().width() < 700) {
     for (const char* name : {"PlotWindowButton", "IntegralButton", "ArraysButton"}) Action(name)->setVisible(false);
   }
-  // There is no reader for the manual's viewer registered here; the item
-  // stays off.
-  Action("VOQManualAcrobat1")->setEnabled(false);
   ScheduleIdle();
 }
 

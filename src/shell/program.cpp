@@ -32,6 +32,7 @@
 #include "shell/file_menu.h"
 #include "shell/dde_server.h"
 #include "shell/main_window.h"
+#include "shell/main_window_commands.h"
 #include "shell/plot_window.h"
 #include "shell/table_windows.h"
 #include "diagram/qt/diagram_form.h"
@@ -111,6 +112,8 @@ int RunProgram(int argc, char** argv) {
   };
   window.FormCreate(programDir);
   InstallStandAloneCommand(window);
+  // The commands that route to every window family's own, set above.
+  InstallMainWindowCommands(window);
   fileMenu.FixFileNameList();
 
   // 3 to 5. The single-copy check.
@@ -193,6 +196,7 @@ int RunProgram(int argc, char** argv) {
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   const int result = QApplication::exec();
+  FormDestroy(window);
   ReleaseCopyLocks();
   return result;
 }
