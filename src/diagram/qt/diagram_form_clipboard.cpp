@@ -38,12 +38,15 @@ PlotClipboard* substitute = nullptr;
 
 bool CtrlHeld() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
-// The double click of the window's view, in edit mode only.
+// The double click of the window's view, in edit mode only. The view's
+// last events arrive while Qt deletes the window, which is then no longer
+// a TDiagramForm: the filter keeps the view it watches and looks at the
+// event's type before it asks the window anything.
 class TDiagramDblClickFilter : public QObject {
  public:
-  explicit TDiagramDblClickFilter(TDiagramForm& form) : QObject(&form), form_(form) {}
+  explicit TDiagramDblClickFilter(TDiagramForm& form) : QObject(&form), form_(form), view_(form.View()) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == form_.View() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == view_) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton && form_.Edit.EditMode) {
         const Qt::KeyboardModifiers m = mouse->modifiers();
@@ -57,6 +60,7 @@ class TDiagramDblClickFilter : public QObject {
 
  private:
   TDiagramForm& form_;
+  QPointer<QWidget> view_;
 };
 
 std::vector<uint8_t> PngOf(const QPixmap& pixmap) {
