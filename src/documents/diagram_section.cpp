@@ -15,6 +15,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
+#include "documents/document_version.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -414,10 +415,14 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   Cursor in{data, size, pos};
   std::unique_ptr<TDiagramPicture> picture;
   if (!ReadPictureBlock(in, picture)) return false;
-  if (!in.Has(2)) return Damaged();
-  int32_t e = Get16(in.Here());
-  in.pos += 2;
-  if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
+  // Files before 4.07 held the picture alone.
+  int32_t e = 0;
+  if (!ReadingBefore("4.07")) {
+    if (!in.Has(2)) return Damaged();
+    e = Get16(in.Here());
+    in.pos += 2;
+    if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
+  }
   TDiagramContent read;
   // A file without a fixed button's entry keeps that button's defaults.
   ResetDiagramFixedButtons(read);
