@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "documents/document_version.h"
 #include "documents/older_layouts.h"
+#include "documents/older_plot_entry.h"
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -279,9 +280,10 @@ void WritePlotSection(std::vector<uint8_t>& out) {
 }
 
 bool ReadPlotSection(const uint8_t* data, size_t size, size_t& pos) {
-  // Before 3.9 a document held exactly one plot and no count.
+  // Before 3.9, and in the layouts without a header letter, a document
+  // held exactly one plot and no count.
   int16_t p = 1;
-  if (!ReadingBefore("3.9")) {
+  if (!ReadingBefore("3.9") && ReadingRecognisedHeader()) {
     if (!Have(size, pos, 2)) return ReadPastEnd();
     p = GetInt16(data + pos);
     pos += 2;
@@ -289,7 +291,7 @@ bool ReadPlotSection(const uint8_t* data, size_t size, size_t& pos) {
   // Every plot entry takes at least its int16 curve count.
   if (p < 0 || static_cast<size_t>(p) > (size - pos) / 2) return ReadPastEnd();
   for (int16_t k = 0; k < p; ++k) {
-    switch (ReadPlotEntry(data, size, pos)) {
+    switch (ReadingBefore("6.04") ? ReadOlderPlotEntry(data, size, pos) : ReadPlotEntry(data, size, pos)) {
       case TPlotEntryResult::Read:
         break;
       case TPlotEntryResult::NoCurves:

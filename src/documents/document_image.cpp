@@ -217,8 +217,9 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
     }
     result.Version = rest;
   }
-  // Every section reader below takes the layout of this file's version; a
-  // header without a recognised letter is older than every version gate.
+  // Every section reader below takes the layout of this file's version. A
+  // header without a recognised letter is the version alone.
+  if (!result.Recognised) result.Version = rest;
   const TReadingVersionScope readingVersion(result.Version, result.Recognised);
 
   const char documentSeparator = result.DocumentSeparator;

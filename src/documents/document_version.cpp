@@ -34,14 +34,11 @@ double ReadingVersion() {
 
 bool ReadingRecognisedHeader() { return readingRecognised; }
 
-bool ReadingBefore(const char* threshold) {
-  if (!readingRecognised) return true;
-  return ReadingVersion() < RoundedVersion(threshold);
-}
+bool ReadingBefore(const char* threshold) { return ReadingVersion() < RoundedVersion(threshold); }
 
 TReadingVersionScope::TReadingVersionScope(const std::string& versionText, bool recognisedHeader)
     : savedVersion_(readingVersion), savedRecognised_(readingRecognised) {
-  readingVersion = recognisedHeader ? RoundedVersion(versionText) : 0;
+  readingVersion = RoundedVersion(versionText);
   readingRecognised = recognisedHeader;
 }
 

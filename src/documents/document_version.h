@@ -18,8 +18,9 @@ namespace voq {
 // plus 0.0001, rounded to a six-byte real.
 double RoundedVersion(const std::string& text);
 
-// The version of the file being read and whether its header was recognised
-// (a header without a recognised letter is older than every version gate).
+// The version of the file being read and whether its header was recognised.
+// A header without a recognised letter (the oldest layouts) is its version
+// text as it stands; the rules peculiar to those layouts ask for it apart.
 double ReadingVersion();
 bool ReadingRecognisedHeader();
 // True when the file being read is older than threshold (a version text):

@@ -12,7 +12,9 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "core/message_ids.h"
+#include "diagram/diagram_model.h"
 #include "documents/document_image.h"
+#include "documents/document_sections.h"
 #include "documents/document_version.h"
 #include "documents/documents_state.h"
 #include "model/document_settings.h"
@@ -21,6 +23,8 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "plots/plot_list.h"
+#include "plots/plots_state.h"
 #include "session/min_max.h"
 #include "session/uncertainty.h"
 #include "tables/table_model.h"
@@ -159,7 +163,8 @@ TEST(RoundedVersionTest, GatesCompareTheFileVersionWithTheThreshold) {
   const Case cases[] = {
       {"4.71", true, "4.72", true},     {"4.72", true, "4.72", false},   {"4.7199", true, "4.72", true},
       {"4.720", true, "4.72", false},   {"5.5", true, "5.507", true},    {"5.507", true, "5.507", false},
-      {"6.462", true, "6.418", false},  {"", true, "3.0", true},         {"9.9", false, "3.0", true},
+      {"6.462", true, "6.418", false},  {"", true, "3.0", true},         {"3.5", false, "3.51", true},
+      {"3.5", false, "3.0", false},
   };
   for (const Case& c : cases) {
     const TReadingVersionScope scope(c.file, c.recognised);
@@ -328,9 +333,96 @@ TEST_F(OlderLayoutsTest, PlotCopyFormatBefore6151) {
   }
 }
 
+// The oldest layouts have no header letter: the header is the version
+// alone. This 3.5 one: text with CR line ends, 15-byte settings, 122-byte
+// variables (3.2), three single table sections, one plot without a count
+// (six-byte values, three 122-byte texts, no objects, the 79-byte axes), the
+// min/max block, 9 window entries without a count (3.2 to 3.9), the active
+// window, and no diagram (3.51).
+OldFile UnrecognisedFile() {
+  OldFile f;
+  f.Start("3.5", "A = 2\rB = A\r");
+  f.Settings(15, -1, 1);
+  f.I16(1).Variable("A", 2, 0, 5, 122);
+  f.AbsentTable().AbsentTable().AbsentTable();
+  f.I16(1);  // one curve of one point
+  const size_t curve = f.bytes.size();
+  f.Zeros(180);
+  f.bytes[curve] = 1;
+  f.bytes[curve + 149] = 1;  // the parametric table
+  f.Byte(0x81).Zeros(5).Zeros(4);  // X: 1.0 and 4 spare bytes
+  f.Byte(0x82).Zeros(4).Byte(0x20).Zeros(4);  // Y: 2.5
+  f.I16(3);
+  for (const char* t : {"Title", "X", "Y"}) f.Str(t, 80).Zeros(122 - 81);
+  f.Zeros(79);
+  f.Zeros(kStoredMinMaxSettingsSize);
+  for (int w = 1; w <= 9; ++w) f.WindowEntry(100, 100, 500, 400, w == 9);
+  f.I16(9);
+  return f;
+}
+
+TEST_F(OlderLayoutsTest, AnUnrecognisedHeaderGivesOnePlotWithDefaultTextPlaces) {
+  const TDocumentReadResult r = Read(UnrecognisedFile());
+  ASSERT_TRUE(r.Read);
+  EXPECT_FALSE(r.Recognised);
+  EXPECT_EQ(r.Version, "3.5");
+  EXPECT_EQ(r.FailedSection, 0) << CalcErrorCode;
+  EXPECT_EQ(r.Text, "A = 2\rB = A\r");  // the line ends are repaired by the caller
+  ASSERT_EQ(PlotList.size(), 1u);
+  const TPlotRecord& plot = *PlotList[0];
+  ASSERT_NE(plot.Axes.FirstCurve, nullptr);
+  EXPECT_EQ(plot.Axes.FirstCurve->YValues, std::vector<Extended>{2.5L});
+  ASSERT_EQ(plot.TextItems.size(), 3u);
+  const int places[3][2] = {{240, 280}, {40, 140}, {440, 140}};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(plot.TextItems[k]->TextRect.Left, places[k][0]) << k;
+    EXPECT_EQ(plot.TextItems[k]->TextRect.Top, places[k][1]) << k;
+  }
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+}
+
+// Before 5.507 every plot had its window, entries 9 to 19: the plot's size
+// comes from its window (a real window gains the tab strip and 10, a
+// rectangle of 49 or less the frame plus 200 by 150); the table windows
+// gain 20 both ways; an active plot window picks its plot.
+TEST_F(OlderLayoutsTest, PlotWindowsBefore5507GiveThePlotsTheirSizes) {
+  PlotTabStripHeight = 24;
+  for (int k = 0; k < 2; ++k) {
+    TPlotRecord* plot = CreateMPRPtr();
+    ASSERT_NE(plot, nullptr);
+    plot->FrameLeft = 10;
+    plot->FrameTop = 20;
+    plot->FrameRight = 310;
+    plot->FrameBottom = 220;
+  }
+  OldFile f;
+  f.I16(11);
+  for (int w = 1; w <= 8; ++w) f.WindowEntry(10, 10, 110, 110);
+  f.WindowEntry(0, 0, 400, 300);  // plot 1
+  f.WindowEntry(5, 5, 45, 45);    // plot 2, too small to have been a window
+  f.WindowEntry(0, 0, 90, 90);    // no plot 3
+  f.I16(-10);                     // plot 2's window, maximised
+  const TReadingVersionScope scope("5.4", true);
+  size_t pos = 0;
+  ASSERT_TRUE(ReadWindowLayout(f.bytes.data(), f.bytes.size(), pos));
+  EXPECT_EQ(pos, f.bytes.size());
+  EXPECT_EQ(PlotList[0]->Axes.WindowWidth, 400);
+  EXPECT_EQ(PlotList[0]->Axes.WindowHeight, 300 + 24 + 10);
+  EXPECT_EQ(PlotList[1]->Axes.WindowWidth, 300 + 200);
+  EXPECT_EQ(PlotList[1]->Axes.WindowHeight, 200 + 150);
+  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(WindowLayoutActive, -9);
+  ASSERT_EQ(WindowLayoutEntries.size(), 9u);
+  for (int table : {4, 6, 8}) {
+    EXPECT_EQ(WindowLayoutEntries[size_t(table - 1)][4], 130) << table;
+    EXPECT_EQ(WindowLayoutEntries[size_t(table - 1)][6], 130) << table;
+  }
+  EXPECT_EQ(WindowLayoutEntries[4][4], 110);  // not a table window
+}
+
 // Cut at every 61st byte, an older file reports an error and never crashes.
 TEST_F(OlderLayoutsTest, TruncatedOlderFilesReportAnError) {
-  for (const OldFile& full : {Version45File(), Version31File()}) {
+  for (const OldFile& full : {Version45File(), Version31File(), UnrecognisedFile()}) {
     for (size_t n = 0; n < full.bytes.size(); n += 61) {
       ClearCalcError();
       const TDocumentReadResult r = ReadDocumentImage(full.bytes.data(), n);
