@@ -488,7 +488,10 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
   // The sections: a problem file's unless merging, a library's program units
   // always. Ctrl and Ctrl+Shift shorten the reading there.
   if ((problemFile && !merge) || library) {
-    ReadDocumentImage(data.data(), data.size());
+    {
+      const TReadingFileScope reading(fileName);
+      ReadDocumentImage(data.data(), data.size());
+    }
     SavedDecimalSeparator = documentSeparator;
     if (problemFile && CalcErrorCode != 0) {
       return FinishRead(problemFile, recognised, true);

@@ -294,8 +294,18 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
       if (magnitude - 8 <= int32_t(PlotList.size())) CurrentPlotNumber = magnitude - 8;
       WindowLayoutActive = int16_t(WindowLayoutActive < 0 ? -9 : 9);
     }
-    // The Plot window's entry is the first plot's; no shown plot is stored.
-    if (entries.size() > size_t(kPlotWindow)) entries.resize(size_t(kPlotWindow));
+    // The Plot window's entry is the first plot's place, shown when any
+    // plot's window was, at the front-most of their stacking positions.
+    if (entries.size() > size_t(kPlotWindow)) {
+      uint8_t* plotEntry = entries[kPlotWindow - 1].data();
+      for (size_t k = kPlotWindow; k < entries.size(); ++k) {
+        if (entries[k][8] == 0) continue;
+        const int32_t stack = Get16(entries[k].data() + 13);
+        if (plotEntry[8] == 0 || (stack > 0 && stack < Get16(plotEntry + 13))) Set16(plotEntry + 13, stack);
+        plotEntry[8] = 1;
+      }
+      entries.resize(size_t(kPlotWindow));
+    }
     if (entries.size() == size_t(kPlotWindow)) Set16(entries[kPlotWindow - 1].data() + 17, 0);
   }
   if (ReadingBefore("6.086")) {

@@ -13,6 +13,7 @@ namespace {
 
 double readingVersion = -1;  // -1: no read under way, the current layout
 bool readingRecognised = true;
+std::string readingFile;
 
 }  // namespace
 
@@ -36,6 +37,8 @@ bool ReadingRecognisedHeader() { return readingRecognised; }
 
 bool ReadingBefore(const char* threshold) { return ReadingVersion() < RoundedVersion(threshold); }
 
+bool ReadingUpTo(const char* threshold) { return ReadingVersion() <= RoundedVersion(threshold); }
+
 TReadingVersionScope::TReadingVersionScope(const std::string& versionText, bool recognisedHeader)
     : savedVersion_(readingVersion), savedRecognised_(readingRecognised) {
   readingVersion = RoundedVersion(versionText);
@@ -46,5 +49,11 @@ TReadingVersionScope::~TReadingVersionScope() {
   readingVersion = savedVersion_;
   readingRecognised = savedRecognised_;
 }
+
+const std::string& ReadingFileName() { return readingFile; }
+
+TReadingFileScope::TReadingFileScope(const std::string& fileName) : saved_(readingFile) { readingFile = fileName; }
+
+TReadingFileScope::~TReadingFileScope() { readingFile = saved_; }
 
 }  // namespace voq

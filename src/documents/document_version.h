@@ -27,6 +27,9 @@ bool ReadingRecognisedHeader();
 // ReadingVersion() < RoundedVersion(threshold).
 bool ReadingBefore(const char* threshold);
 
+// True when the file being read is of threshold or older.
+bool ReadingUpTo(const char* threshold);
+
 // Sets the reading version for the lifetime of the scope and puts the
 // previous one back at its end.
 class TReadingVersionScope {
@@ -39,6 +42,20 @@ class TReadingVersionScope {
  private:
   double savedVersion_;
   bool savedRecognised_;
+};
+
+// The file being read (empty when the bytes come from elsewhere): the
+// hot-area pictures of files before 5.5 lie in files beside it.
+const std::string& ReadingFileName();
+class TReadingFileScope {
+ public:
+  explicit TReadingFileScope(const std::string& fileName);
+  ~TReadingFileScope();
+  TReadingFileScope(const TReadingFileScope&) = delete;
+  TReadingFileScope& operator=(const TReadingFileScope&) = delete;
+
+ private:
+  std::string saved_;
 };
 
 }  // namespace voq

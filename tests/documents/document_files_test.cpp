@@ -236,8 +236,9 @@ TEST_F(DocumentFilesTest, ACopyLeavesTheChangedStateAndANormalSaveRemovesIt) {
 }
 
 TEST_F(DocumentFilesTest, FormsBuiltElsewhereAreRefusedClearly) {
-  // Without the text export installed.
+  // Without the text export and the older layout's writer installed.
   DocumentFormatHooks().ExportDocumentText = nullptr;
+  DocumentFormatHooks().WriteDocumentOldFormat = nullptr;
   editor.SetText("a = 1");
   EXPECT_FALSE(SaveDocumentFile(Path("m.xpt"), false, false, false));
   EXPECT_FALSE(SaveDocumentFile(Path("m.voq"), true, false, false));
