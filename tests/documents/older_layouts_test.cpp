@@ -31,7 +31,7 @@
 #include "tables/tables_state.h"
 
 namespace voq {
-namespace {
+namespace older_layouts_test {
 
 // Little-endian bytes of an older document, appended field by field.
 struct OldFile {
@@ -432,5 +432,5 @@ TEST_F(OlderLayoutsTest, TruncatedOlderFilesReportAnError) {
   }
 }
 
-}  // namespace
+}  // namespace older_layouts_test
 }  // namespace voq

@@ -17,7 +17,7 @@
 #include "plots/plots_state.h"
 
 namespace voq {
-namespace {
+namespace older_plot_entry_test {
 
 namespace co = plot_line_offsets;
 namespace to = plot_text_offsets;
@@ -293,5 +293,5 @@ TEST_F(OlderPlotEntryTest, TruncatedEntriesFail) {
   EXPECT_NE(Read(e, "4.5"), nullptr);
 }
 
-}  // namespace
+}  // namespace older_plot_entry_test
 }  // namespace voq
