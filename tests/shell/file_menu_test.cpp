@@ -19,6 +19,7 @@
 #include "core/program_flags.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
+#include "documents/document_image.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
 #include "documents/file_commands.h"
@@ -406,7 +407,7 @@ TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
     EXPECT_GT(image.width(), 300);
     for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) boxes.push_back(box->text().toStdString());
     purgeBox = dialog.PurgeBox() != nullptr && dialog.PurgeBox()->isVisible();
-    EXPECT_FALSE(dialog.OldFormatBox()->isEnabled());  // no writer of the older layout yet
+    EXPECT_TRUE(dialog.OldFormatBox()->isEnabled());  // the older layout's writer is installed
     EXPECT_TRUE(dialog.OldFormatBox()->isVisible());
     EXPECT_EQ(dialog.objectName().toStdString(), "PURGEVARS");
     dialog.PurgeBox()->setChecked(true);
@@ -430,6 +431,49 @@ TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
   ResetDocument();
   ASSERT_TRUE(ReadDocumentFile(Path("purged.voq"), false));
   EXPECT_EQ(MainProgramUnit->VariableCount, 0);
+}
+
+// The older-format box checked: the question about what the older version
+// cannot hold (a real message box, answered OK) and a file that reads back
+// as version 5.182.
+TEST_F(FileMenuTest, SaveAsInTheOlderFormatWritesVersion5182) {
+  Equations().SetText("q = 3");
+  window_->show();
+  std::string picture;
+  menu_->RunSaveDialog = [&](TMySaveDialog& dialog) {
+    dialog.resize(720, 480);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.OldFormatBox()->isEnabled());
+    dialog.OldFormatBox()->setChecked(true);
+    EXPECT_TRUE(dialog.SaveOldFormat);
+    QTest::qWait(50);
+    const QImage image = dialog.grab().toImage();
+    picture = testing::SaveTestPicture(image, "save_as_old_format.png");
+    // The enabled box's label is drawn in black, a disabled one's in grey.
+    const QRect box(dialog.OldFormatBox()->mapTo(&dialog, QPoint(0, 0)), dialog.OldFormatBox()->size());
+    int darkest = 255;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    EXPECT_LT(darkest, 60);
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(name, nullptr);
+    if (name != nullptr) name->setText(QString::fromStdString(Path("older.voq")));
+    return true;
+  };
+  platform_.SetScriptedAnswer(0);  // the user answers the question
+  std::string question;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &question);
+  window_->Action("SaveAs1")->trigger();
+  EXPECT_NE(question.find("ten plots"), std::string::npos) << question;
+  EXPECT_FALSE(picture.empty());
+  ASSERT_TRUE(fs::exists(Path("older.voq")));
+  TDocumentReadResult read;
+  ResetDocument();
+  ASSERT_TRUE(ReadDocumentBinary(Path("older.voq"), read));
+  EXPECT_EQ(read.Version, "5.182");
+  EXPECT_EQ(read.FailedSection, 0);
+  EXPECT_EQ(read.Text, "q = 3");
 }
 
 TEST_F(FileMenuTest, SaveAsDialogOfAFewUnusedVariablesHasOnlyTheOlderFormatBox) {
