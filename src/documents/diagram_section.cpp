@@ -20,6 +20,7 @@
 #include "documents/document_bytes.h"
 #include "documents/document_version.h"
 #include "model/program_units.h"
+#include "output/palette.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -190,6 +191,8 @@ std::vector<uint8_t> SeparatePictureBlock(int32_t n) {
   return block;
 }
 
+void KeptTextToShortString(TDiagramKeptEntry& kept);
+
 // hotArea: the number of the hot area whose entries are being read.
 bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept, int32_t hotArea = 0) {
   const size_t start = in.pos;
@@ -203,6 +206,7 @@ bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept, int32_t hotArea = 0) {
   const bool separatePicture = window == -2 && ReadingBefore("5.5");
   if (window == -2 && !separatePicture && !SkipPictureBlock(in)) return false;
   kept.assign(in.data + start, in.data + in.pos);
+  KeptTextToShortString(kept);
   if (separatePicture) {
     const std::vector<uint8_t> block = SeparatePictureBlock(hotArea);
     kept.insert(kept.end(), block.begin(), block.end());
@@ -214,8 +218,27 @@ bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept, int32_t hotArea = 0) {
 // most length characters in length + 1 bytes.
 std::string TextAfterHead(const Cursor& in, int32_t length) {
   const uint8_t* s = in.Here();
+  if (ReadingBefore("4.202")) {
+    // Files before 4.202 kept the text zero-terminated in the same bytes.
+    const size_t room = size_t(length) + 1;
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(s, 0, room));
+    return std::string(reinterpret_cast<const char*>(s), zero != nullptr ? size_t(zero - s) : room);
+  }
   const size_t n = std::min<size_t>(s[0], size_t(length));
   return std::string(reinterpret_cast<const char*>(s + 1), n);
+}
+
+// A kept entry of a file before 4.202: its zero-terminated text in today's
+// form, a length byte and the characters, in the same bytes.
+void KeptTextToShortString(TDiagramKeptEntry& kept) {
+  if (!ReadingBefore("4.202") || kept.size() < kDiagramEntryHeadSize + 1) return;
+  const int32_t length = Get16(kept.data() + entry::TextLength);
+  const size_t room = std::min(size_t(std::max(length, 0)) + 1, kept.size() - kDiagramEntryHeadSize);
+  uint8_t* text = kept.data() + kDiagramEntryHeadSize;
+  const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(text, 0, room));
+  const size_t n = std::min(zero != nullptr ? size_t(zero - text) : room, room - 1);
+  std::memmove(text + 1, text, n);
+  text[0] = uint8_t(n);
 }
 
 // An item entry and, for a drop-down, its choice entries; entriesLeft is
@@ -519,9 +542,23 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   }
   // A hot area must lie in a window of this file, or it could never be
   // opened.
-  for (THotAreaRecord& area : read.HotAreaList)
+  for (THotAreaRecord& area : read.HotAreaList) {
     if (noParentWindows || area.ParentWindow < 0 || size_t(area.ParentWindow) > read.HotAreaList.size())
       area.ParentWindow = 0;
+    // The child windows' tool bars came with 4.884.
+    if (ReadingBefore("4.884")) {
+      area.ToolBarVisible = false;
+      area.ToolBarLeft = 15;
+      area.ToolBarTop = 15;
+    }
+  }
+  // Up to 5.15 items were drawn on white in a palette colour.
+  if (ReadingUpTo("5.15")) {
+    for (auto& item : read.ItemList) {
+      item->FillColor = 0xFFFFFF;
+      item->TextColor = int32_t(PaletteColor(item->ColorIndex));
+    }
+  }
   DisposeDiagramText(MainDiagram.ItemList);
   MainDiagram.ItemList = std::move(read.ItemList);
   MainDiagram.CalcButton = std::move(read.CalcButton);

@@ -1,6 +1,7 @@
 #include "documents/document_sections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/string_constants.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
@@ -353,6 +355,39 @@ void WriteStringBlock(std::vector<uint8_t>& out) {
   out.push_back(0);
 }
 
+namespace {
+
+// The string cells of files whose string-constant block holds strings are
+// the numbers of those strings (from 1): each becomes the number of the
+// program's string constant with that text. The parametric table's string
+// variables' columns and the lookup table's string columns hold them.
+void RenumberStoredStrings(const std::vector<std::string>& stored) {
+  auto renumber = [&](TTableColumnRecord* c, int32_t rows) {
+    for (int32_t r = 1; r <= rows; ++r) {
+      const Extended v = c->Cell(r);
+      if (!(v > 0) || v > Extended(stored.size()) || v != std::floor(v)) continue;
+      c->SetCell(r, StringConstIndex(stored[size_t(v) - 1]));
+    }
+  };
+  if (TTableForm* form = TableForms[kParametricTableKind].get()) {
+    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      if (v == nullptr) {
+        ThrottledBeep();  // a column of no variable: the numbers cannot be trusted
+        break;
+      }
+      if (v->IsString) renumber(c, TableRowCounts[kParametricTableKind]);
+    }
+  }
+  if (TTableForm* form = TableForms[kLookupTableKind].get()) {
+    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+      if (c->Format.Style == kStyleStringConstant) renumber(c, TableRowCounts[kLookupTableKind]);
+    }
+  }
+}
+
+}  // namespace
+
 bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
   if (!in.Has(4)) return Damaged();
@@ -361,6 +396,7 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
   if (length < 0 || !in.Has(size_t(length))) return Damaged();
   const std::string block(reinterpret_cast<const char*>(in.Here()), size_t(length));
   in.pos += size_t(length);
+  std::vector<std::string> stored;
   size_t start = 0;
   while (start < block.size()) {
     size_t end = block.find("\r\n", start);
@@ -371,11 +407,13 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
     if (zero != std::string::npos) line.resize(zero);
     if (line.empty()) continue;
     line.resize(std::min(line.size(), kStringConstantLength));
+    stored.push_back(line);
     const std::string upper = Upper(line);
     const bool held = std::any_of(StringConstants.begin(), StringConstants.end(),
                                   [&](const std::string& s) { return Upper(s) == upper; });
     if (!held) StringConstants.push_back(line);
   }
+  if (!stored.empty()) RenumberStoredStrings(stored);
   pos = in.pos;
   return true;
 }

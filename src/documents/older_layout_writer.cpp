@@ -286,7 +286,7 @@ TOldLayoutImage WriteOldDocumentImage(const std::string& text, bool purge) {
   for (int32_t p = 0; p < plots; ++p) PutOldPlotEntry(out, *PlotList[size_t(p)]);
   WriteMinMaxSection(out);
   PutOldWindowLayout(out, plots);
-  if (!PutOldDiagramEntries(out, purge ? &numbers : nullptr, image)) SetCalcError(kMsgUnexpectedIOError, "100");
+  if (!PutOldDiagramEntries(out, purge ? &numbers : nullptr, image)) image.Complete = false;
   WriteStringBlock(out);
   PutOldObjects(out);
   WriteProgramUnits(out);
@@ -332,6 +332,11 @@ bool WriteDocumentOldFormat(const std::string& fileName, bool purge) {
   } catch (const std::bad_alloc&) {
     SetCalcError(kMsgOutOfMemory);
     ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
+    return false;
+  }
+  if (!image.Complete) {
+    SetCalcError(kMsgUnexpectedIOError, "100");
+    ShowAlert(GetMessageText(kMsgUnexpectedIOError), kAlertErrorOk, true);
     return false;
   }
   if (!WriteBytes(fileName, image.Bytes)) return false;

@@ -39,6 +39,9 @@ struct TOldLayoutImage {
   // The windows whose picture has no metafile form (a picture this program
   // made, stored as PNG): not written.
   std::vector<int32_t> LostPictures;
+  // False when the diagram's entries could not be taken apart (nothing
+  // may then be written).
+  bool Complete = true;
 };
 
 // The problem file in the 5.182 layout, with text as its equations.

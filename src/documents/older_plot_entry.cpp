@@ -338,7 +338,9 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       if (size_t(textCount) > in.Remaining() / textSize) return Corrupt();
       for (int32_t k = 0; k < textCount; ++k) {
         TextBytes t{};
-        std::memcpy(t.data(), in.Take(textSize), textSize);
+        const uint8_t* stored = in.Take(textSize);
+        if (stored == nullptr) return Corrupt();
+        std::memcpy(t.data(), stored, textSize);
         texts.push_back(t);
       }
       if (!ReadingBefore("4.0151")) {  // objects came after 4.015
@@ -347,7 +349,11 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
         if (size_t(objectCount) > in.Remaining() / objectSize) return Corrupt();
         for (int32_t k = 0; k < objectCount; ++k) {
           ObjectBytes o{};
-          std::memcpy(o.data(), in.Take(objectSize), objectSize);
+          // The pictures between the records may have taken what the count
+          // check counted on.
+          const uint8_t* stored = in.Take(objectSize);
+          if (stored == nullptr) return Corrupt();
+          std::memcpy(o.data(), stored, objectSize);
           std::vector<uint8_t> picture;
           if (o[oo::ObjectKind] == kPictureObjectKind) {
             int32_t streamSize = 0;

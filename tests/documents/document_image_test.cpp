@@ -948,3 +948,37 @@ TEST_F(DocumentImageTest, TheOlderLayoutKeepsTheFirstTenPlots) {
 
 }  // namespace
 }  // namespace voq
+
+namespace voq {
+namespace {
+
+// Older writers kept the document's strings in the string-constant block
+// and stored a string cell as the number of its line there (from 1): each
+// becomes the number of the program's constant with that text. A number
+// beyond the block's lines, or not whole, is left alone.
+TEST_F(DocumentImageTest, StringCellsOfOlderBlocksAreRenumbered) {
+  CompileOnly("A$ = 'red'\r\nT = 1");
+  TTableForm* form = MakeParametric({"A$", "T"}, 4);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(MainProgramUnit->Variable(VariableIndex("A$"))->IsString);
+  const Extended stored[4] = {2, 1, 3, 1.5L};
+  for (int32_t r = 1; r <= 4; ++r) {
+    form->Columns->SetCell(r, stored[r - 1]);
+    form->Columns->Next->SetCell(r, 2);  // T is no string: kept
+  }
+  std::vector<uint8_t> block;
+  const std::string lines = "green\r\nblue\r\n";
+  Put32(block, int32_t(lines.size()));
+  block.insert(block.end(), lines.begin(), lines.end());
+  size_t pos = 0;
+  ASSERT_TRUE(ReadStringBlock(block.data(), block.size(), pos));
+  EXPECT_EQ(pos, block.size());
+  EXPECT_EQ(StringConstText(int32_t(form->Columns->Cell(1))), "blue");
+  EXPECT_EQ(StringConstText(int32_t(form->Columns->Cell(2))), "green");
+  EXPECT_EQ(form->Columns->Cell(3), 3);
+  EXPECT_EQ(form->Columns->Cell(4), 1.5L);
+  for (int32_t r = 1; r <= 4; ++r) EXPECT_EQ(form->Columns->Next->Cell(r), 2);
+}
+
+}  // namespace
+}  // namespace voq

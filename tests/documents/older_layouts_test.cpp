@@ -13,6 +13,7 @@
 #include "core/extended.h"
 #include "core/message_ids.h"
 #include "diagram/diagram_model.h"
+#include "documents/diagram_section.h"
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
 #include "documents/document_version.h"
@@ -20,6 +21,7 @@
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/routines.h"
+#include "output/palette.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
@@ -418,6 +420,71 @@ TEST_F(OlderLayoutsTest, PlotWindowsBefore5507GiveThePlotsTheirSizes) {
     EXPECT_EQ(WindowLayoutEntries[size_t(table - 1)][6], 130) << table;
   }
   EXPECT_EQ(WindowLayoutEntries[4][4], 110);  // not a table window
+}
+
+// A diagram entry section of an older file: no picture, then entries of a
+// 75-byte head (kind at 0, colour index at 39, window at 61, text length at
+// 73) and length + 1 bytes of text, written as the file's version kept it.
+OldFile DiagramEntries(bool zeroTerminated) {
+  OldFile f;
+  f.I32(0).I16(2);
+  auto entry = [&](uint8_t kind, int32_t window, const std::string& text) {
+    const size_t at = f.bytes.size();
+    f.Zeros(kDiagramEntryHeadSize);
+    f.bytes[at] = kind;
+    f.bytes[at + 39] = 2;  // palette red
+    f.bytes[at + 61] = uint8_t(window);
+    f.bytes[at + 62] = uint8_t(window >> 8);
+    f.bytes[at + 73] = uint8_t(text.size() + 1);
+    if (zeroTerminated) {
+      f.bytes.insert(f.bytes.end(), text.begin(), text.end());
+      f.Zeros(2);
+    } else {
+      f.Str(text, text.size() + 1);
+    }
+  };
+  entry(0, 0, "a note");
+  entry(0, -1, "Detail");
+  return f;
+}
+
+TEST_F(OlderLayoutsTest, OlderDiagramEntriesTakeTheirTextsAndColours) {
+  struct Case {
+    const char* version;
+    bool zeroTerminated;
+    bool toolBarsHidden;
+    bool paletteColours;
+  };
+  const Case cases[] = {
+      {"4.2", true, true, true},      // zero-terminated texts before 4.202
+      {"4.202", false, true, true},   // tool bars before 4.884
+      {"5.15", false, false, true},   // palette colours up to 5.15
+      {"5.16", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const OldFile f = DiagramEntries(c.zeroTerminated);
+    const TReadingVersionScope scope(c.version, true);
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(f.bytes.data(), f.bytes.size(), pos)) << c.version;
+    EXPECT_EQ(pos, f.bytes.size()) << c.version;
+    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << c.version;
+    EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a note") << c.version;
+    ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u) << c.version;
+    const THotAreaRecord& area = MainDiagram.HotAreaList[0];
+    EXPECT_EQ(area.Name, "Detail") << c.version;
+    if (c.toolBarsHidden) {
+      EXPECT_FALSE(area.ToolBarVisible) << c.version;
+      EXPECT_EQ(area.ToolBarLeft, 15) << c.version;
+      EXPECT_EQ(area.ToolBarTop, 15) << c.version;
+    } else {
+      EXPECT_EQ(area.ToolBarLeft, 0) << c.version;  // as stored
+    }
+    const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+    EXPECT_EQ(item.TextColor == int32_t(PaletteColor(2)), c.paletteColours) << c.version;
+    if (c.paletteColours) {
+      EXPECT_EQ(item.FillColor, 0xFFFFFF) << c.version;
+    }
+  }
 }
 
 // Cut at every 61st byte, an older file reports an error and never crashes.
