@@ -19,6 +19,7 @@
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
 #include "plots/real48.h"
+#include "properties/fluid_catalog.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -405,8 +406,15 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       plot->Objects.push_back(std::move(object));
     }
     if (ReadingBefore("5.5") && plot->PlotName.empty() && plot->Axes.FirstCurve != nullptr) {
+      // Plots had no names: a property plot (no source table, a substance)
+      // is named after its substance, any other after its first curve.
       const TPlotLineRecord& c = *plot->Axes.FirstCurve;
-      plot->PlotName = c.YName + " vs " + c.XName;
+      const int32_t fluid = plot->Axes.PropertyPlotFluid;
+      if (c.TableKind == 0 && fluid > 0 && fluid <= SubstanceCount && size_t(fluid) < SubstanceCatalog.size()) {
+        plot->PlotName = SubstanceCatalog[size_t(fluid)].Name + " property plot";
+      } else {
+        plot->PlotName = c.YName + " vs " + c.XName;
+      }
     }
     return TPlotEntryResult::Read;
   } catch (const std::bad_alloc&) {

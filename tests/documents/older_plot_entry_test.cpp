@@ -15,6 +15,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
+#include "properties/fluid_catalog.h"
 
 namespace voq {
 namespace older_plot_entry_test {
@@ -272,6 +273,40 @@ TEST_F(OlderPlotEntryTest, CurvesOnOneAxisShareTheFirstCurvesScale) {
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(plot->Axes.FirstCurve->Next->Next->YAxis, 2);
   EXPECT_EQ(plot->Axes.FirstCurve->Next->Next->YMax, 20);
+}
+
+// A plot of a file before 5.5 has no name: a property plot (no source
+// table, a substance number in the axes' word at 12) is named after the
+// substance, any other after its first curve's Y and X names.
+TEST_F(OlderPlotEntryTest, UnnamedOlderPlotsAreNamedAfterTheirContent) {
+  ASSERT_GT(SubstanceCount, 1);
+  struct Case {
+    int32_t tableKind;
+    int32_t fluid;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, 0, "P vs T"},
+      {0, 1, SubstanceCatalog[1].Name + " property plot"},
+      {1, 1, "P vs T"},  // a curve of a table makes no property plot
+      {0, -1, "P vs T"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> e;
+    Put16(e, 1);
+    std::vector<uint8_t> curve = Curve(kOldCurveRecordSize);
+    Set16(curve, co::TableKind, c.tableKind);
+    Append(e, curve);
+    e.insert(e.end(), 40, 0);
+    Put16(e, 0);  // no text items, so no name record
+    Put16(e, 0);
+    std::vector<uint8_t> axes = Axes(kOldAxesRecordSize);
+    Set16(axes, plot_axes_offsets::PropertyPlotFluid, c.fluid);
+    Append(e, axes);
+    TPlotRecord* plot = Read(e, "5.4");
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->PlotName, c.expected) << c.tableKind << " " << c.fluid;
+  }
 }
 
 // Cut anywhere, an older plot entry is reported and makes no plot.
