@@ -346,8 +346,11 @@ bool WriteDocumentOldFormat(const std::string& fileName, bool purge) {
   if (!image.LostPictures.empty()) {
     std::string windows;
     for (int32_t w : image.LostPictures) windows += (windows.empty() ? "" : ", ") + std::to_string(w);
-    ShowAlert("The pictures of Diagram window" + std::string(image.LostPictures.size() > 1 ? "s " : " ") + windows +
-                  " were made by this version and have no form in the older format: they were not saved.",
+    const bool one = image.LostPictures.size() == 1;
+    ShowAlert(one ? "The picture of Diagram window " + windows +
+                        " was made by this version and has no form in the older format: it was not saved."
+                  : "The pictures of Diagram windows " + windows +
+                        " were made by this version and have no form in the older format: they were not saved.",
               kAlertWarningOk, false);
   }
   return true;

@@ -117,8 +117,8 @@ TEST_F(OlderLayoutWriterTest, HotAreaPicturesGoBesideTheDocument) {
   ASSERT_TRUE(SaveDocumentFile(Path("Plant.voq"), true, false, false));
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
-            "The pictures of Diagram window 2 were made by this version and have no form in the older format: "
-            "they were not saved.");
+            "The picture of Diagram window 2 was made by this version and has no form in the older format: "
+            "it was not saved.");
   EXPECT_FALSE(fs::exists(Path("PLANT_2.WMF")));
   const std::vector<uint8_t> expected = {16, 0, 0, 0, 8, 0, 9, 0, 10, 0, 11, 0, 6, 0, 0, 0, 1, 0, 9, 0, 0, 3};
   const std::string stored = testing::ReadFileBytes(Path("PLANT_1.WMF"));

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -17,6 +19,8 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_model.h"
+#include "documents/diagram_section.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
 #include "documents/document_image.h"
@@ -474,6 +478,64 @@ TEST_F(FileMenuTest, SaveAsInTheOlderFormatWritesVersion5182) {
   EXPECT_EQ(read.Version, "5.182");
   EXPECT_EQ(read.FailedSection, 0);
   EXPECT_EQ(read.Text, "q = 3");
+}
+
+// A hot area whose picture this program made (PNG): the older layout has
+// no form for it. The user answers the question before the save and is then
+// told which window lost its picture (real message boxes, answered in turn).
+TEST_F(FileMenuTest, SaveAsInTheOlderFormatTellsWhichWindowLostItsPicture) {
+  std::vector<uint8_t> entries = {0, 0, 0, 0, 2, 0};  // no main picture, two entries
+  auto entry = [&](int32_t window, const std::string& text) {
+    std::vector<uint8_t> head(kDiagramEntryHeadSize, 0);
+    head[61] = uint8_t(window);
+    head[62] = uint8_t(window >> 8);
+    head[73] = uint8_t(text.size());
+    entries.insert(entries.end(), head.begin(), head.end());
+    entries.push_back(uint8_t(text.size()));
+    entries.insert(entries.end(), text.begin(), text.end());
+  };
+  entry(-1, "Detail");
+  entry(-2, "picture");
+  // Picture block: int32 16, four words, int32 8 and a PNG signature.
+  const std::vector<uint8_t> block = {16, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 8, 0, 0, 0,
+                                      0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  entries.insert(entries.end(), block.begin(), block.end());
+  size_t pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(entries.data(), entries.size(), pos));
+  Equations().SetText("q = 3");
+  window_->show();
+  menu_->RunSaveDialog = [&](TMySaveDialog& dialog) {
+    dialog.OldFormatBox()->setChecked(true);
+    dialog.selectFile(QString::fromStdString(Path("lost.voq")));
+    return true;
+  };
+  platform_.SetScriptedAnswer(0);
+  std::vector<std::string> texts;
+  std::string picture;
+  QMessageBox* answered = nullptr;
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll, tries = 0]() mutable {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr && box != answered && box->isVisible()) {
+      answered = box;
+      texts.push_back(box->text().toStdString());
+      if (texts.size() == 2) picture = testing::SaveTestPicture(box->grab().toImage(), "old_format_lost_picture.png");
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+      else box->reject();
+    }
+    if (texts.size() == 2 || ++tries >= 500) poll->stop();
+  });
+  poll->start(10);
+  window_->Action("SaveAs1")->trigger();
+  poll->stop();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("ten plots"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1],
+            "The picture of Diagram window 1 was made by this version and has no form in the older format: "
+            "it was not saved.");
+  EXPECT_FALSE(picture.empty());
+  EXPECT_TRUE(fs::exists(Path("lost.voq")));
+  EXPECT_FALSE(fs::exists(Path("LOST_1.WMF")));
 }
 
 TEST_F(FileMenuTest, SaveAsDialogOfAFewUnusedVariablesHasOnlyTheOlderFormatBox) {
