@@ -1,6 +1,8 @@
 #include "documents/diagram_section.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -10,12 +12,15 @@
 #include "core/message_ids.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/search_path.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
+#include "documents/document_version.h"
 #include "model/program_units.h"
+#include "output/palette.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -32,6 +37,8 @@ constexpr int32_t kPictureFollows = 16;
 // byte more.
 constexpr int32_t kMaxTextLength = 255;
 constexpr int32_t kMaxEntryLength = 256;
+// The graphic object record of files before 5.5.
+constexpr size_t kOldDiagramObjectSize = 67;
 
 namespace entry {
 constexpr size_t Kind = 0;
@@ -164,7 +171,30 @@ bool SkipPictureBlock(Cursor& in) {
   return true;
 }
 
-bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept) {
+// The picture block of hot area n from the file files before 5.5 kept it
+// in, beside the document; no picture (int32 0) when there is no such file
+// or it holds no block.
+std::vector<uint8_t> SeparatePictureBlock(int32_t n) {
+  std::vector<uint8_t> none(4, 0);
+  const std::string& document = ReadingFileName();
+  if (document.empty()) return none;
+  const size_t slash = document.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? document : document.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  for (char& c : name) c = char(std::toupper(uint8_t(c)));
+  const std::string folder = slash == std::string::npos ? std::string() : document.substr(0, slash + 1);
+  std::vector<uint8_t> block;
+  if (ReadFileBytes(folder + name + "_" + std::to_string(n) + ".WMF", block) != 0) return none;
+  Cursor check{block.data(), block.size(), 0};
+  if (!SkipPictureBlock(check) || check.pos != block.size()) return none;
+  return block;
+}
+
+void KeptTextToShortString(TDiagramKeptEntry& kept);
+
+// hotArea: the number of the hot area whose entries are being read.
+bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept, int32_t hotArea = 0) {
   const size_t start = in.pos;
   if (!in.Has(kDiagramEntryHeadSize)) return false;
   const int32_t length = Get16(in.Here() + entry::TextLength);
@@ -173,8 +203,14 @@ bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept) {
   in.pos += kDiagramEntryHeadSize;
   if (!in.Has(size_t(length) + 1)) return false;
   in.pos += size_t(length) + 1;
-  if (window == -2 && !SkipPictureBlock(in)) return false;
+  const bool separatePicture = window == -2 && ReadingBefore("5.5");
+  if (window == -2 && !separatePicture && !SkipPictureBlock(in)) return false;
   kept.assign(in.data + start, in.data + in.pos);
+  KeptTextToShortString(kept);
+  if (separatePicture) {
+    const std::vector<uint8_t> block = SeparatePictureBlock(hotArea);
+    kept.insert(kept.end(), block.begin(), block.end());
+  }
   return true;
 }
 
@@ -182,8 +218,27 @@ bool ReadKeptEntry(Cursor& in, TDiagramKeptEntry& kept) {
 // most length characters in length + 1 bytes.
 std::string TextAfterHead(const Cursor& in, int32_t length) {
   const uint8_t* s = in.Here();
+  if (ReadingBefore("4.202")) {
+    // Files before 4.202 kept the text zero-terminated in the same bytes.
+    const size_t room = size_t(length) + 1;
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(s, 0, room));
+    return std::string(reinterpret_cast<const char*>(s), zero != nullptr ? size_t(zero - s) : room);
+  }
   const size_t n = std::min<size_t>(s[0], size_t(length));
   return std::string(reinterpret_cast<const char*>(s + 1), n);
+}
+
+// A kept entry of a file before 4.202: its zero-terminated text in today's
+// form, a length byte and the characters, in the same bytes.
+void KeptTextToShortString(TDiagramKeptEntry& kept) {
+  if (!ReadingBefore("4.202") || kept.size() < kDiagramEntryHeadSize + 1) return;
+  const int32_t length = Get16(kept.data() + entry::TextLength);
+  const size_t room = std::min(size_t(std::max(length, 0)) + 1, kept.size() - kDiagramEntryHeadSize);
+  uint8_t* text = kept.data() + kDiagramEntryHeadSize;
+  const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(text, 0, room));
+  const size_t n = std::min(zero != nullptr ? size_t(zero - text) : room, room - 1);
+  std::memmove(text + 1, text, n);
+  text[0] = uint8_t(n);
 }
 
 // An item entry and, for a drop-down, its choice entries; entriesLeft is
@@ -299,7 +354,9 @@ bool ReadObjectList(Cursor& in, std::vector<TGraphicObjectRecord>& objects,
   if (depth > kMaxGroupDepth || !in.Has(2)) return false;
   int32_t g = Get16(in.Here());
   in.pos += 2;
-  if (g < 0 || size_t(g) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return false;
+  // Each element takes at least an old object record or an item's head.
+  const size_t least = std::min<size_t>(kDiagramEntryHeadSize + 1, kOldDiagramObjectSize);
+  if (g < 0 || size_t(g) > in.Remaining() / least) return false;
   bool separated = false;
   while (g > 0) {
     if (separated) {
@@ -309,13 +366,18 @@ bool ReadObjectList(Cursor& in, std::vector<TGraphicObjectRecord>& objects,
       continue;
     }
     --g;
-    if (!in.Has(kGraphicObjectRecordSize)) return false;
-    const uint8_t* raw = in.Here();
+    // Files before 5.5 stored 67-byte objects; up to 6.12 groups kept no
+    // members and no items.
+    const size_t recordSize = ReadingBefore("5.5") ? kOldDiagramObjectSize : kGraphicObjectRecordSize;
+    const bool groups = !ReadingUpTo("6.12");
+    if (!in.Has(recordSize)) return false;
+    uint8_t raw[kGraphicObjectRecordSize] = {};
+    std::memcpy(raw, in.Here(), recordSize);
     TGraphicObjectRecord object;
     UnpackGraphicObjectRecord(raw, object);
-    const bool hasMembers = Get32(raw + graphic_object_offsets::GroupItems) != 0;
-    in.pos += kGraphicObjectRecordSize;
-    if (object.ObjectKind == kGroupSeparatorKind) {
+    const bool hasMembers = groups && Get32(raw + graphic_object_offsets::GroupItems) != 0;
+    in.pos += recordSize;
+    if (groups && object.ObjectKind == kGroupSeparatorKind) {
       separated = true;
       if (separator != nullptr) *separator = object;
       continue;
@@ -414,10 +476,14 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   Cursor in{data, size, pos};
   std::unique_ptr<TDiagramPicture> picture;
   if (!ReadPictureBlock(in, picture)) return false;
-  if (!in.Has(2)) return Damaged();
-  int32_t e = Get16(in.Here());
-  in.pos += 2;
-  if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
+  // Files before 4.07 held the picture alone.
+  int32_t e = 0;
+  if (!ReadingBefore("4.07")) {
+    if (!in.Has(2)) return Damaged();
+    e = Get16(in.Here());
+    in.pos += 2;
+    if (e < 0 || size_t(e) > in.Remaining() / (kDiagramEntryHeadSize + 1)) return Damaged();
+  }
   TDiagramContent read;
   // A file without a fixed button's entry keeps that button's defaults.
   ResetDiagramFixedButtons(read);
@@ -433,7 +499,7 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
         continue;
       }
       TDiagramKeptEntry kept;
-      if (!ReadKeptEntry(in, kept)) return Damaged();
+      if (!ReadKeptEntry(in, kept, int32_t(read.HotAreaList.size()))) return Damaged();
       --e;
       switch (place) {
         case TEntryPlace::Fixed: {
@@ -476,9 +542,23 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
   }
   // A hot area must lie in a window of this file, or it could never be
   // opened.
-  for (THotAreaRecord& area : read.HotAreaList)
+  for (THotAreaRecord& area : read.HotAreaList) {
     if (noParentWindows || area.ParentWindow < 0 || size_t(area.ParentWindow) > read.HotAreaList.size())
       area.ParentWindow = 0;
+    // The child windows' tool bars came with 4.884.
+    if (ReadingBefore("4.884")) {
+      area.ToolBarVisible = false;
+      area.ToolBarLeft = 15;
+      area.ToolBarTop = 15;
+    }
+  }
+  // Up to 5.15 items were drawn on white in a palette colour.
+  if (ReadingUpTo("5.15")) {
+    for (auto& item : read.ItemList) {
+      item->FillColor = 0xFFFFFF;
+      item->TextColor = int32_t(PaletteColor(item->ColorIndex));
+    }
+  }
   DisposeDiagramText(MainDiagram.ItemList);
   MainDiagram.ItemList = std::move(read.ItemList);
   MainDiagram.CalcButton = std::move(read.CalcButton);

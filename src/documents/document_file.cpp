@@ -8,6 +8,9 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "documents/document_version.h"
+#include "documents/older_layouts.h"
+#include "documents/older_plot_entry.h"
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -135,11 +138,14 @@ void WriteSettingsSections(std::vector<uint8_t>& out) {
 }
 
 bool ReadSettingsSections(const uint8_t* data, size_t size, size_t& pos) {
-  const size_t total = kStoredDocumentSettingsSize + kStopCriteriaSize + LetterDefaults.size() * kStoredLetterDefaultSize;
+  const bool oldSettings = ReadingBefore("6.418");
+  const size_t settingsSize = oldSettings ? kOldDocumentSettingsSize : kStoredDocumentSettingsSize;
+  const size_t total = settingsSize + kStopCriteriaSize + LetterDefaults.size() * kStoredLetterDefaultSize;
   // All three are fixed blocks: check once so that a short file changes none.
   if (!Have(size, pos, total)) return ReadPastEnd();
-  UnpackDocumentSettings(data + pos, DocumentSettings);
-  pos += kStoredDocumentSettingsSize;
+  if (oldSettings) UnpackOldDocumentSettings(data + pos);
+  else UnpackDocumentSettings(data + pos, DocumentSettings);
+  pos += settingsSize;
   StopCriteria.RelativeResidualTolerance = UnpackExtended(data + pos);
   StopCriteria.ChangeTolerance = UnpackExtended(data + pos + 10);
   StopCriteria.MaxIterations = GetInt32(data + pos + 20);
@@ -147,6 +153,7 @@ bool ReadSettingsSections(const uint8_t* data, size_t size, size_t& pos) {
   pos += kStopCriteriaSize;
   for (TLetterDefaultRecord& d : LetterDefaults) {
     UnpackLetterDefaultRecord(data + pos, d);
+    ConvertOldLetterDefault(d);
     pos += kStoredLetterDefaultSize;
   }
   return true;
@@ -191,7 +198,8 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
   }
   const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
   // The records must be in the file and fit the unit's table before any is made.
-  if (n < 0 || count > (size - pos) / kStoredVariableSize || count + 1 > unit->VariableHandles.size()) {
+  const size_t recordSize = StoredVariableRecordSize();
+  if (n < 0 || count > (size - pos) / recordSize || count + 1 > unit->VariableHandles.size()) {
     return ReadPastEnd();
   }
 
@@ -216,8 +224,9 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
     } else {
       keptPosition = v->UnknownPosition;
     }
-    UnpackVariableRecord(data + pos, *v);
-    pos += kStoredVariableSize;
+    UnpackVariableRecord(CurrentVariableRecord(data + pos).data(), *v);
+    ConvertOldVariable(*v);
+    pos += recordSize;
 
     if (documentSeparator != systemSeparator) {
       const char from = systemSeparator == ',' ? ',' : ';';
@@ -271,13 +280,18 @@ void WritePlotSection(std::vector<uint8_t>& out) {
 }
 
 bool ReadPlotSection(const uint8_t* data, size_t size, size_t& pos) {
-  if (!Have(size, pos, 2)) return ReadPastEnd();
-  const int16_t p = GetInt16(data + pos);
-  pos += 2;
+  // Before 3.9, and in the layouts without a header letter, a document
+  // held exactly one plot and no count.
+  int16_t p = 1;
+  if (!ReadingBefore("3.9") && ReadingRecognisedHeader()) {
+    if (!Have(size, pos, 2)) return ReadPastEnd();
+    p = GetInt16(data + pos);
+    pos += 2;
+  }
   // Every plot entry takes at least its int16 curve count.
   if (p < 0 || static_cast<size_t>(p) > (size - pos) / 2) return ReadPastEnd();
   for (int16_t k = 0; k < p; ++k) {
-    switch (ReadPlotEntry(data, size, pos)) {
+    switch (ReadingBefore("6.04") ? ReadOlderPlotEntry(data, size, pos) : ReadPlotEntry(data, size, pos)) {
       case TPlotEntryResult::Read:
         break;
       case TPlotEntryResult::NoCurves:

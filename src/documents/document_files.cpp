@@ -19,6 +19,7 @@
 #include "documents/document_file.h"
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
+#include "documents/document_version.h"
 #include "documents/documents_state.h"
 #include "documents/equations_text.h"
 #include "model/document_settings.h"
@@ -53,20 +54,6 @@ std::string FolderPart(const std::string& fileName) {
 std::string NamePart(const std::string& fileName) {
   const size_t slash = fileName.find_last_of("/\\");
   return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
-// Versions compare as 6-byte reals of the text's value plus 0.0001, so that
-// "6.46" and "6.460" are one version and rounding never puts a version just
-// below itself.
-double RoundedVersion(const std::string& text) {
-  double v = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  while (first < last && *first == ' ') ++first;
-  std::from_chars(first, last, v);
-  uint8_t packed[kReal48Size];
-  PackReal48(packed, Extended(v + 0.0001));
-  return double(UnpackReal48(packed));
 }
 
 void RecordMacroLine(const std::string& line) {
@@ -501,7 +488,10 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
   // The sections: a problem file's unless merging, a library's program units
   // always. Ctrl and Ctrl+Shift shorten the reading there.
   if ((problemFile && !merge) || library) {
-    ReadDocumentImage(data.data(), data.size());
+    {
+      const TReadingFileScope reading(fileName);
+      ReadDocumentImage(data.data(), data.size());
+    }
     SavedDecimalSeparator = documentSeparator;
     if (problemFile && CalcErrorCode != 0) {
       return FinishRead(problemFile, recognised, true);

@@ -19,7 +19,9 @@
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
 #include "documents/document_sections.h"
+#include "documents/document_version.h"
 #include "documents/documents_state.h"
+#include "documents/older_layouts.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -36,17 +38,6 @@ namespace {
 
 constexpr size_t kLibraryHeaderSize = 31;
 constexpr const char* kLibraryMark = "$SB1";
-
-// Versions compare as reals after 0.0001 is added, so that "4.6" and
-// "4.60" are one version and a typed version is never just below itself.
-double VersionValue(const std::string& text) {
-  double v = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  while (first < last && *first == ' ') ++first;
-  std::from_chars(first, last, v);
-  return v + 0.0001;
-}
 
 std::vector<int32_t> Widened(const std::vector<int16_t>& numbers) {
   return std::vector<int32_t>(numbers.begin(), numbers.end());
@@ -189,7 +180,7 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
       return result;
     }
     result.Read = true;
-    if (VersionValue(result.Version) > VersionValue("4.6") &&
+    if (RoundedVersion(result.Version) > RoundedVersion("4.6") &&
         !ReadProgramUnits(data, size, pos, result.DocumentSeparator, DecimalSeparator)) {
       result.FailedSection = 16;
       ShowSectionFailure();
@@ -209,22 +200,27 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   result.Header = header;
   const char letter = header.empty() ? '\0' : header[0];
   result.Recognised = letter == 'W' || letter == 'X' || letter == 'C';
-  // Layouts without the letter are older ones this reader does not take.
-  if (!result.Recognised) return result;
-  const bool complex = letter == 'C';
-  Preferences.ComplexMode = complex ? 1 : 0;
-  if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = complex ? 1 : 0;
-  std::string rest = header.substr(1);
-  if (!rest.empty() && rest.back() == 'L') {
-    result.Landscape = true;
-    rest.pop_back();
+  std::string rest = header;
+  if (result.Recognised) {
+    const bool complex = letter == 'C';
+    Preferences.ComplexMode = complex ? 1 : 0;
+    if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = complex ? 1 : 0;
+    rest.erase(0, 1);
+    if (!rest.empty() && rest.back() == 'L') {
+      result.Landscape = true;
+      rest.pop_back();
+    }
+    PrinterLandscape = result.Landscape;
+    if (!rest.empty() && rest.back() == ',') {
+      result.DocumentSeparator = ',';
+      rest.pop_back();
+    }
+    result.Version = rest;
   }
-  PrinterLandscape = result.Landscape;
-  if (!rest.empty() && rest.back() == ',') {
-    result.DocumentSeparator = ',';
-    rest.pop_back();
-  }
-  result.Version = rest;
+  // Every section reader below takes the layout of this file's version. A
+  // header without a recognised letter is the version alone.
+  if (!result.Recognised) result.Version = rest;
+  const TReadingVersionScope readingVersion(result.Version, result.Recognised);
 
   const char documentSeparator = result.DocumentSeparator;
   int32_t section = 1;
@@ -236,17 +232,26 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   if (!ReadSettingsSections(data, size, pos)) return failed();
   section = 4;
   if (!ReadVariableSection(data, size, pos, MainProgramUnit, documentSeparator, DecimalSeparator)) return failed();
-  for (int32_t kind = 1; kind <= 3; ++kind) {
-    section = 4 + kind;
-    if (!ReadTableGroup(kind, data, size, pos)) return failed();
-  }
-  // The integral group (always empty) and the reserved word.
-  for (section = 8; section <= 9; ++section) {
-    if (size - pos < 4) {
-      SetCalcError(kMsgUnexpectedIOError, "100");
-      return failed();
+  if (ReadingBefore("5.5")) {
+    // One table per window before table groups; no arrays table before 3.2.
+    const int32_t lastKind = ReadingBefore("3.2") ? kLookupTableKind : kArraysTableKind;
+    for (int32_t kind = 1; kind <= lastKind; ++kind) {
+      section = 4 + kind;
+      if (!ReadSingleTableSection(kind, data, size, pos)) return failed();
     }
-    pos += 4;
+  } else {
+    for (int32_t kind = 1; kind <= 3; ++kind) {
+      section = 4 + kind;
+      if (!ReadTableGroup(kind, data, size, pos)) return failed();
+    }
+    // The integral group (always empty) and the reserved word.
+    for (section = 8; section <= 9; ++section) {
+      if (size - pos < 4) {
+        SetCalcError(kMsgUnexpectedIOError, "100");
+        return failed();
+      }
+      pos += 4;
+    }
   }
   if (CtrlKeyDown() && ShiftKeyDown()) return result;
   section = 10;
@@ -255,33 +260,39 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   if (!ReadMinMaxSection(data, size, pos)) return failed();
   section = 12;
   if (!ReadWindowLayout(data, size, pos)) return failed();
+  // What the file's version did not yet hold keeps the state the reset gave it.
+  auto finished = [&]() {
+    ConvertOldPreferences();
+    FinishDiagramRead();
+    return result;
+  };
+  if (ReadingBefore("3.51")) return finished();
   section = 13;
   // Text items of files before 6.088 wrote a backslash as "\n".
   // Hot areas of files before 5.032 all lie in the main diagram.
-  if (!ReadDiagramEntrySection(data, size, pos, VersionValue(result.Version) < VersionValue("6.088"),
-                               VersionValue(result.Version) < VersionValue("5.032")))
-    return failed();
+  if (!ReadDiagramEntrySection(data, size, pos, ReadingBefore("6.088"), ReadingBefore("5.032"))) return failed();
   section = 14;
-  if (!ReadStringBlock(data, size, pos)) return failed();
+  if (!ReadingBefore("4.42") && !ReadStringBlock(data, size, pos)) return failed();
   section = 15;
+  if (ReadingBefore("4.43")) return finished();
   if (!ReadDiagramObjectSection(data, size, pos)) return failed();
-  if (CtrlKeyDown()) {
-    FinishDiagramRead();
-    return result;
-  }
+  if (CtrlKeyDown()) return finished();
   section = 16;
+  if (ReadingBefore("4.6")) return finished();
   if (!ReadProgramUnits(data, size, pos, documentSeparator, DecimalSeparator)) return failed();
   section = 17;
+  if (ReadingBefore("4.617")) return finished();
   if (!ReadUncertaintySection(data, size, pos)) return failed();
   section = 18;
+  if (ReadingBefore("5.042")) return finished();
   if (!ReadCustomColors(data, size, pos)) return failed();
   section = 19;
+  if (ReadingBefore("6.38")) return finished();
   if (pos < size && !ReadLocalFormats(data, size, pos)) return failed();
   // The moved statements of the Formatted Equations window, when the
   // document has any; a damaged block loses only the moves.
   if (pos < size) UnpackFormattedOffsets(data, size, pos);
-  FinishDiagramRead();
-  return result;
+  return finished();
 }
 
 bool WriteDocumentBinary(const std::string& fileName, const std::string& text, bool purge) {

@@ -1,6 +1,7 @@
 #include "documents/document_sections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <memory>
 #include <new>
@@ -10,11 +11,14 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/string_constants.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
+#include "documents/document_version.h"
 #include "documents/documents_state.h"
+#include "documents/older_layouts.h"
 #include "language/export_after_run.h"
 #include "model/program_units.h"
 #include "model/routines.h"
@@ -32,7 +36,6 @@ using namespace docbytes;
 namespace {
 
 // The version this layout's table sections are read as.
-constexpr double kCurrentLayoutVersion = 6.462;
 
 bool Damaged() {
   SetCalcError(kMsgUnexpectedIOError, "100");
@@ -113,7 +116,7 @@ bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos)
       stored.Name = kind == kParametricTableKind ? "Table 1" : kind == kLookupTableKind ? "Lookup 1" : "";
     }
     size_t at = in.pos;
-    if (!ReadTableSection(data, size, at, tag, nullptr, kCurrentLayoutVersion)) {
+    if (!ReadTableSection(data, size, at, tag, nullptr, ReadingVersion())) {
       if (CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
       return false;
     }
@@ -143,6 +146,23 @@ bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos)
   return true;
 }
 
+bool ReadSingleTableSection(int32_t kind, const uint8_t* data, size_t size, size_t& pos) {
+  size_t at = pos;
+  if (!ReadTableSection(data, size, at, TableKindToWindowTag(kind), nullptr, ReadingVersion())) {
+    if (CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
+    return false;
+  }
+  pos = at;
+  TTableForm* form = TableForms[size_t(kind)].get();
+  if (form == nullptr) return true;
+  const char* name = kind == kParametricTableKind ? "Table 1" : kind == kLookupTableKind ? "Lookup 1" : "";
+  form->TableName = name;
+  if (TTableHeaderRecord* h = TableHeader(kind, form->CurrentTable)) h->Name = name;
+  if (form->CurrentTable >= 1 && form->CurrentTable - 1 < int32_t(form->TabCaptions.size()))
+    form->TabCaptions[size_t(form->CurrentTable - 1)] = name;
+  return true;
+}
+
 // --- Window layout -------------------------------------------------------------
 
 namespace {
@@ -153,6 +173,8 @@ constexpr int32_t kPlotWindow = 9;
 constexpr int32_t kSolutionEntry = 2;
 constexpr int32_t kResidualsEntry = 3;
 constexpr int32_t kFormattedEntry = 5;
+constexpr int32_t kLookupEntry = 6;
+constexpr int32_t kArraysEntry = 8;
 
 std::vector<uint8_t> AbsentWindowEntry() {
   std::vector<uint8_t> e(kWindowLayoutEntrySize, 0);
@@ -211,11 +233,45 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
   Put16(out, active);
 }
 
+namespace {
+
+// Files before 5.507 had a window per plot: entries 9 to 19. The plot's
+// size comes from its window's rectangle; the window stood without the tab
+// strip of today's Plot window, so a real window's height gains the strip
+// and a margin, and a rectangle too small to have been a window gives the
+// frame's size with room around it.
+void TakeOldPlotWindowSizes(const std::vector<std::vector<uint8_t>>& entries) {
+  for (size_t k = 9; k <= entries.size() && k <= 19; ++k) {
+    if (k - 8 > PlotList.size()) break;
+    TPlotRecord* plot = PlotList[k - 9].get();
+    if (plot == nullptr) continue;
+    const uint8_t* e = entries[k - 1].data();
+    const int32_t width = Get16(e + 4) - Get16(e);
+    const int32_t height = Get16(e + 6) - Get16(e + 2);
+    if (height > 49) {
+      plot->Axes.WindowWidth = int16_t(width);
+      plot->Axes.WindowHeight = int16_t(height + PlotTabStripHeight + 10);
+    } else {
+      plot->Axes.WindowWidth = int16_t(plot->FrameRight - plot->FrameLeft + 200);
+      plot->Axes.WindowHeight = int16_t(plot->FrameBottom - plot->FrameTop + 150);
+    }
+  }
+}
+
+}  // namespace
+
 bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!in.Has(2)) return Damaged();
-  const int32_t w = Get16(in.Here());
-  in.pos += 2;
+  int32_t w = 0;
+  if (ReadingBefore("3.2")) {
+    w = 18;
+  } else if (ReadingBefore("3.9")) {
+    w = 9;
+  } else {
+    if (!in.Has(2)) return Damaged();
+    w = Get16(in.Here());
+    in.pos += 2;
+  }
   if (w < 0 || size_t(w) > in.Remaining() / kWindowLayoutEntrySize) return Damaged();
   if (!in.Has(size_t(w) * kWindowLayoutEntrySize + 2)) return Damaged();
   std::vector<std::vector<uint8_t>> entries;
@@ -225,16 +281,65 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
   }
   WindowLayoutActive = Get16(in.Here());
   in.pos += 2;
-  if (w >= kParametricWindow && TableForms[kParametricTableKind] != nullptr) {
-    const uint8_t* e = entries[kParametricWindow - 1].data();
-    FirstRun = Get16(e + 9);
-    LastRun = Get16(e + 11);
-    const int32_t options = Get16(e + 17);
-    UpdateGuesses = (options & 1) != 0;
-    StopOnWarning = (options & 2) != 0;
-    UseDiagramInput = (options & 4) != 0;
+  const bool plotWindows = ReadingBefore("5.507");
+  if (plotWindows) {
+    TakeOldPlotWindowSizes(entries);
+    // The table windows' rectangles then held the client area only.
+    for (int32_t table : {kParametricWindow, kLookupEntry, kArraysEntry}) {
+      if (size_t(table) > entries.size()) continue;
+      uint8_t* e = entries[size_t(table - 1)].data();
+      Set16(e + 4, Get16(e + 4) + 20);
+      Set16(e + 6, Get16(e + 6) + 20);
+    }
+    const int32_t magnitude = WindowLayoutActive < 0 ? -WindowLayoutActive : WindowLayoutActive;
+    if (magnitude >= 9 && magnitude <= 19) {
+      if (magnitude - 8 <= int32_t(PlotList.size())) CurrentPlotNumber = magnitude - 8;
+      WindowLayoutActive = int16_t(WindowLayoutActive < 0 ? -9 : 9);
+    }
+    // The Plot window's entry is the first plot's place, shown when any
+    // plot's window was, at the front-most of their stacking positions.
+    if (entries.size() > size_t(kPlotWindow)) {
+      uint8_t* plotEntry = entries[kPlotWindow - 1].data();
+      for (size_t k = kPlotWindow; k < entries.size(); ++k) {
+        if (entries[k][8] == 0) continue;
+        const int32_t stack = Get16(entries[k].data() + 13);
+        if (plotEntry[8] == 0 || (stack > 0 && stack < Get16(plotEntry + 13))) Set16(plotEntry + 13, stack);
+        plotEntry[8] = 1;
+      }
+      entries.resize(size_t(kPlotWindow));
+    }
+    if (entries.size() == size_t(kPlotWindow)) Set16(entries[kPlotWindow - 1].data() + 17, 0);
   }
-  if (w >= kPlotWindow) {
+  if (ReadingBefore("6.086")) {
+    // Stacking positions came later: the shown windows lie behind the
+    // Equations window.
+    for (std::vector<uint8_t>& e : entries) {
+      if (e[8] != 0) Set16(e.data() + 13, 2);
+    }
+    if (!entries.empty()) Set16(entries[0].data() + 13, 1);
+  }
+  if (w >= kParametricWindow && TableForms[kParametricTableKind] != nullptr) {
+    uint8_t* e = entries[kParametricWindow - 1].data();
+    const int32_t rows = TableRowCounts[kParametricTableKind];
+    if (ReadingBefore("5.155")) {
+      // Only the first run was kept, in the word the options hold now.
+      FirstRun = Get16(e + 17);
+      if (FirstRun < 1 || FirstRun > rows) FirstRun = 1;
+      LastRun = rows;
+      // The entry keeps today's meaning for a later save.
+      Set16(e + 9, FirstRun);
+      Set16(e + 11, LastRun);
+      Set16(e + 17, 0);
+    } else {
+      FirstRun = Get16(e + 9);
+      LastRun = Get16(e + 11);
+      const int32_t options = Get16(e + 17);
+      UpdateGuesses = (options & 1) != 0;
+      StopOnWarning = (options & 2) != 0;
+      UseDiagramInput = (options & 4) != 0;
+    }
+  }
+  if (w >= kPlotWindow && !plotWindows) {
     const int32_t plot = Get16(entries[kPlotWindow - 1].data() + 17);
     if (plot >= 1 && plot <= int32_t(PlotList.size())) CurrentPlotNumber = plot;
   }
@@ -250,6 +355,39 @@ void WriteStringBlock(std::vector<uint8_t>& out) {
   out.push_back(0);
 }
 
+namespace {
+
+// The string cells of files whose string-constant block holds strings are
+// the numbers of those strings (from 1): each becomes the number of the
+// program's string constant with that text. The parametric table's string
+// variables' columns and the lookup table's string columns hold them.
+void RenumberStoredStrings(const std::vector<std::string>& stored) {
+  auto renumber = [&](TTableColumnRecord* c, int32_t rows) {
+    for (int32_t r = 1; r <= rows; ++r) {
+      const Extended v = c->Cell(r);
+      if (!(v > 0) || v > Extended(stored.size()) || v != std::floor(v)) continue;
+      c->SetCell(r, StringConstIndex(stored[size_t(v) - 1]));
+    }
+  };
+  if (TTableForm* form = TableForms[kParametricTableKind].get()) {
+    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      if (v == nullptr) {
+        ThrottledBeep();  // a column of no variable: the numbers cannot be trusted
+        break;
+      }
+      if (v->IsString) renumber(c, TableRowCounts[kParametricTableKind]);
+    }
+  }
+  if (TTableForm* form = TableForms[kLookupTableKind].get()) {
+    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
+      if (c->Format.Style == kStyleStringConstant) renumber(c, TableRowCounts[kLookupTableKind]);
+    }
+  }
+}
+
+}  // namespace
+
 bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
   if (!in.Has(4)) return Damaged();
@@ -258,6 +396,7 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
   if (length < 0 || !in.Has(size_t(length))) return Damaged();
   const std::string block(reinterpret_cast<const char*>(in.Here()), size_t(length));
   in.pos += size_t(length);
+  std::vector<std::string> stored;
   size_t start = 0;
   while (start < block.size()) {
     size_t end = block.find("\r\n", start);
@@ -268,11 +407,13 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
     if (zero != std::string::npos) line.resize(zero);
     if (line.empty()) continue;
     line.resize(std::min(line.size(), kStringConstantLength));
+    stored.push_back(line);
     const std::string upper = Upper(line);
     const bool held = std::any_of(StringConstants.begin(), StringConstants.end(),
                                   [&](const std::string& s) { return Upper(s) == upper; });
     if (!held) StringConstants.push_back(line);
   }
+  if (!stored.empty()) RenumberStoredStrings(stored);
   pos = in.pos;
   return true;
 }

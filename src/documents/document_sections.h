@@ -41,6 +41,9 @@ void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<
 // current table is shown afterwards.
 bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos);
 
+// A single table section of files before table groups (tag 4, 6 or 8):
+// the table is named "Table 1" or "Lookup 1".
+bool ReadSingleTableSection(int32_t kind, const uint8_t* data, size_t size, size_t& pos);
 // The window layout: the entries read (or, for windows never read, the
 // rectangle 20, 20, 40, 40 and zeros), with the parametric window's run
 // range and run options and the Plot window's shown plot taken from their

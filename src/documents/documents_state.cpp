@@ -4,6 +4,7 @@
 #include "documents/defaults_file.h"
 #include "documents/document_files.h"
 #include "documents/document_text.h"
+#include "documents/older_layout_writer.h"
 #include "documents/table_plot_links.h"
 
 #include "session/document_reset.h"
@@ -28,6 +29,7 @@ void ResetDocumentsState() {
   PrinterLandscape = false;
   ResetDocumentFilesState();
   InstallDocumentTextHooks();
+  InstallOldFormatWriter();
 }
 
 // A document reset (File > New included) forgets the diagram and the window

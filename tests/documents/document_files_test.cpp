@@ -236,8 +236,9 @@ TEST_F(DocumentFilesTest, ACopyLeavesTheChangedStateAndANormalSaveRemovesIt) {
 }
 
 TEST_F(DocumentFilesTest, FormsBuiltElsewhereAreRefusedClearly) {
-  // Without the text export installed.
+  // Without the text export and the older layout's writer installed.
   DocumentFormatHooks().ExportDocumentText = nullptr;
+  DocumentFormatHooks().WriteDocumentOldFormat = nullptr;
   editor.SetText("a = 1");
   EXPECT_FALSE(SaveDocumentFile(Path("m.xpt"), false, false, false));
   EXPECT_FALSE(SaveDocumentFile(Path("m.voq"), true, false, false));
@@ -352,8 +353,9 @@ TEST_F(DocumentFilesTest, MergeInsertsTheTextAtTheCaretAndReadsNothingElse) {
   EXPECT_EQ(StopCriteria.MaxIterations, 11);
 }
 
-// A header without the layout letter: only the text is taken, its lone CR
-// line ends repaired.
+// A header without the layout letter: the text is taken with its lone CR
+// line ends repaired. The oldest layout's sections follow the text; a file
+// that ends there keeps its text and reports the missing sections.
 TEST_F(DocumentFilesTest, AnUnrecognisedHeaderGivesTheTextWithRepairedLineEnds) {
   std::string bytes(16, '\0');
   bytes[0] = 3;
@@ -366,7 +368,8 @@ TEST_F(DocumentFilesTest, AnUnrecognisedHeaderGivesTheTextWithRepairedLineEnds) 
   WriteFileBytes(Path("old.voq"), bytes);
   ASSERT_TRUE(ReadDocumentFile(Path("old.voq"), false));
   EXPECT_EQ(editor.GetText(), "a=1\r\nb=2\r\nc=3");
-  EXPECT_TRUE(platform.alerts.empty());
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text, "Unexpected I/O error: number 100");
 }
 
 TEST_F(DocumentFilesTest, ADistributableProgramReadsTheModelAtItsOffset) {

@@ -18,6 +18,7 @@
 #include "documents/document_files.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
+#include "documents/older_layout_writer.h"
 #include "model/document_settings.h"
 #include "model/routines.h"
 #include "plots/plot_list.h"
@@ -811,6 +812,172 @@ TEST(StringBlock, AddsOnlyNewLines) {
   std::vector<uint8_t> written;
   WriteStringBlock(written);
   EXPECT_EQ(written, (std::vector<uint8_t>{1, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// The 5.182 layout read back: everything it can hold comes back where it
+// was; what it cannot (the second parametric table, the lookup table's
+// list, local formats, group members, the reserved settings bytes, the
+// fields beyond the old record lengths) is lost.
+TEST_F(DocumentImageTest, TheOlderLayoutReadsBackAsVersion5182) {
+  BuildRichDocument();
+  PlotTabStripHeight = 24;
+  TPlotRecord& plot = *PlotList[0];
+  plot.Axes.FrameRect = TSmallRect{60, 74, 460, 274};
+  plot.FrameLeft = 60;
+  plot.FrameTop = 74;
+  plot.FrameRight = 460;
+  plot.FrameBottom = 274;
+  plot.Axes.WindowWidth = 520;
+  plot.Axes.WindowHeight = 380;
+  for (int k = 0; k < 3; ++k) {
+    auto item = std::make_unique<TPlotTextRecord>();
+    item->Text = "Label " + std::to_string(k);
+    item->TextRect = TSmallRect{int16_t(100 + k), int16_t(40 + 10 * k), int16_t(200 + k), int16_t(60 + 10 * k)};
+    item->TextSize = 3;
+    plot.TextItems.push_back(std::move(item));
+  }
+  auto box = std::make_unique<TGraphicObjectRecord>();
+  box->ObjectKind = 1;
+  box->ObjectRect = TSmallRect{70, 90, 170, 140};
+  box->LineColor = 0x0000FF;
+  box->ShapeSize = 4;
+  plot.Objects.push_back(std::move(box));
+  DocumentSettings.EnergyUnit = 1;  // the older versions knew kJ only
+  DocumentSettings.Reserved[3] = 9;
+
+  const TOldLayoutImage old = WriteOldDocumentImage(text, false);
+  const std::vector<uint8_t>& b = old.Bytes;
+  // The header names 5.182; the settings are 15 bytes, so the stop
+  // criteria's first real starts 15 bytes after the text.
+  EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 1 + b[0]), "X5.182");
+  const size_t afterText = 16 + 4 + size_t(Int32At(b, 16));
+  EXPECT_EQ(UnpackExtended(b.data() + afterText + 15), StopCriteria.RelativeResidualTolerance);
+  EXPECT_TRUE(old.Pictures.size() == 1u && old.Pictures[0].Window == 1);
+  EXPECT_EQ(old.Pictures[0].Block, (std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 10, 0, 20, 0, 30, 0, 3, 0, 0, 0, 7, 8, 9}));
+
+  const std::vector<Extended> xValues = PlotList[0]->Axes.FirstCurve->XValues;
+  ResetEngineState();
+  ScopedPlatform scripted{platform};
+  SetEquationsEditor(&editor);
+  PlotTabStripHeight = 24;  // the Plot window's, as the program sets it
+  const TDocumentReadResult r = ReadDocumentImage(b.data(), b.size());
+  ASSERT_TRUE(r.Read);
+  EXPECT_EQ(r.Version, "5.182");
+  ASSERT_EQ(r.FailedSection, 0) << CalcErrorCode;
+  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(DocumentSettings.Reserved[3], 0);
+  // The parametric window's shown table, as its single table.
+  TTableForm* form = TableForms[kParametricTableKind].get();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->TableName, "Table 1");
+  EXPECT_EQ(TableRowCounts[kParametricTableKind], 2);
+  EXPECT_EQ(form->Columns->Cell(2), 7.5L);
+  ASSERT_NE(TableForms[kLookupTableKind], nullptr);
+  EXPECT_EQ(TableForms[kLookupTableKind]->Columns->Cell(1), 1.25L);
+  // The plot: frame, texts and objects where they were, the window's size.
+  ASSERT_EQ(PlotList.size(), 1u);
+  const TPlotRecord& back = *PlotList[0];
+  EXPECT_EQ(back.PlotName, "Plot 1");
+  EXPECT_EQ(back.Axes.FrameRect, (TSmallRect{60, 74, 460, 274}));
+  EXPECT_EQ(back.FrameTop, 74);
+  ASSERT_EQ(back.TextItems.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(back.TextItems[size_t(k)]->Text, "Label " + std::to_string(k));
+    EXPECT_EQ(back.TextItems[size_t(k)]->TextRect,
+              (TSmallRect{int16_t(100 + k), int16_t(40 + 10 * k), int16_t(200 + k), int16_t(60 + 10 * k)}));
+  }
+  ASSERT_EQ(back.Objects.size(), 1u);
+  EXPECT_EQ(back.Objects[0]->ObjectRect, (TSmallRect{70, 90, 170, 140}));
+  EXPECT_EQ(back.Objects[0]->LineColor, 0x0000FF);
+  EXPECT_EQ(back.Objects[0]->ShapeSize, 4);
+  EXPECT_EQ(back.Axes.WindowWidth, 520);
+  EXPECT_EQ(back.Axes.WindowHeight, 380);
+  int curves = 0;
+  for (const TPlotLineRecord* c = back.Axes.FirstCurve; c != nullptr; c = c->Next, ++curves) {
+    EXPECT_EQ(c->XValues, xValues);
+    EXPECT_EQ(c->YErrors, (std::vector<Extended>{1, 2, 3}));
+  }
+  EXPECT_EQ(curves, 2);
+  // The diagram: its items and hot area; the group keeps its record but
+  // not its members; the hot area's picture is not in the file itself.
+  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
+  EXPECT_EQ(MainDiagram.ItemList[0]->VarIndex, VariableIndex("T"));
+  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
+  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries.size(), 3u);
+  ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
+  ASSERT_EQ(MainDiagram.HotAreaList[0].Stored.size(), 1u);
+  const TDiagramKeptEntry& pictureEntry = MainDiagram.HotAreaList[0].Stored[0];
+  EXPECT_EQ(Int32At(pictureEntry, pictureEntry.size() - 4), 0) << "no picture without its file";
+  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(MainDiagram.ObjectList[0].GroupItems, nullptr);
+  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 3);
+  // The program units, uncertainties and custom colours are all there.
+  EXPECT_GT(ProgramUnitList.size(), 1u);
+  EXPECT_EQ(CustomColors, (std::vector<std::string>{"ColorA=FF8000", "ColorB=00FF00"}));
+  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("x"))->Uncertainty, 0.5L);
+  // Local formats are not written.
+  EXPECT_TRUE(LocalFormatList.empty());
+}
+
+// Eleven plots: the layout's window entries and the question before the
+// save promise ten; the first ten are written.
+TEST_F(DocumentImageTest, TheOlderLayoutKeepsTheFirstTenPlots) {
+  CompileOnly("T = 10");
+  for (int k = 1; k <= 11; ++k) {
+    TPlotRecord* plot = CreateMPRPtr();
+    auto* curve = new TPlotLineRecord;
+    curve->NPoints = 1;
+    curve->XValues = {Extended(k)};
+    curve->YValues = {1};
+    plot->Axes.FirstCurve = curve;
+  }
+  CurrentPlotNumber = 11;
+  const TOldLayoutImage old = WriteOldDocumentImage("T = 10", false);
+  const TDocumentReadResult r = ReadBack(old.Bytes);
+  ASSERT_EQ(r.FailedSection, 0) << CalcErrorCode;
+  ASSERT_EQ(PlotList.size(), 10u);
+  EXPECT_EQ(PlotList[9]->Axes.FirstCurve->XValues, std::vector<Extended>{10});
+  EXPECT_EQ(WindowLayoutEntries.size(), 9u);
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// Older writers kept the document's strings in the string-constant block
+// and stored a string cell as the number of its line there (from 1): each
+// becomes the number of the program's constant with that text. A number
+// beyond the block's lines, or not whole, is left alone.
+TEST_F(DocumentImageTest, StringCellsOfOlderBlocksAreRenumbered) {
+  CompileOnly("A$ = 'red'\r\nT = 1");
+  TTableForm* form = MakeParametric({"A$", "T"}, 4);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(MainProgramUnit->Variable(VariableIndex("A$"))->IsString);
+  const Extended stored[4] = {2, 1, 3, 1.5L};
+  for (int32_t r = 1; r <= 4; ++r) {
+    form->Columns->SetCell(r, stored[r - 1]);
+    form->Columns->Next->SetCell(r, 2);  // T is no string: kept
+  }
+  std::vector<uint8_t> block;
+  const std::string lines = "green\r\nblue\r\n";
+  Put32(block, int32_t(lines.size()));
+  block.insert(block.end(), lines.begin(), lines.end());
+  size_t pos = 0;
+  ASSERT_TRUE(ReadStringBlock(block.data(), block.size(), pos));
+  EXPECT_EQ(pos, block.size());
+  EXPECT_EQ(StringConstText(int32_t(form->Columns->Cell(1))), "blue");
+  EXPECT_EQ(StringConstText(int32_t(form->Columns->Cell(2))), "green");
+  EXPECT_EQ(form->Columns->Cell(3), 3);
+  EXPECT_EQ(form->Columns->Cell(4), 1.5L);
+  for (int32_t r = 1; r <= 4; ++r) EXPECT_EQ(form->Columns->Next->Cell(r), 2);
 }
 
 }  // namespace

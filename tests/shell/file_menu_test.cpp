@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -17,8 +19,11 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_model.h"
+#include "documents/diagram_section.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
+#include "documents/document_image.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
 #include "documents/file_commands.h"
@@ -406,7 +411,7 @@ TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
     EXPECT_GT(image.width(), 300);
     for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) boxes.push_back(box->text().toStdString());
     purgeBox = dialog.PurgeBox() != nullptr && dialog.PurgeBox()->isVisible();
-    EXPECT_FALSE(dialog.OldFormatBox()->isEnabled());  // no writer of the older layout yet
+    EXPECT_TRUE(dialog.OldFormatBox()->isEnabled());  // the older layout's writer is installed
     EXPECT_TRUE(dialog.OldFormatBox()->isVisible());
     EXPECT_EQ(dialog.objectName().toStdString(), "PURGEVARS");
     dialog.PurgeBox()->setChecked(true);
@@ -430,6 +435,107 @@ TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
   ResetDocument();
   ASSERT_TRUE(ReadDocumentFile(Path("purged.voq"), false));
   EXPECT_EQ(MainProgramUnit->VariableCount, 0);
+}
+
+// The older-format box checked: the question about what the older version
+// cannot hold (a real message box, answered OK) and a file that reads back
+// as version 5.182.
+TEST_F(FileMenuTest, SaveAsInTheOlderFormatWritesVersion5182) {
+  Equations().SetText("q = 3");
+  window_->show();
+  std::string picture;
+  menu_->RunSaveDialog = [&](TMySaveDialog& dialog) {
+    dialog.resize(720, 480);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.OldFormatBox()->isEnabled());
+    dialog.OldFormatBox()->setChecked(true);
+    EXPECT_TRUE(dialog.SaveOldFormat);
+    QTest::qWait(50);
+    const QImage image = dialog.grab().toImage();
+    picture = testing::SaveTestPicture(image, "save_as_old_format.png");
+    // The enabled box's label is drawn in black, a disabled one's in grey.
+    const QRect box(dialog.OldFormatBox()->mapTo(&dialog, QPoint(0, 0)), dialog.OldFormatBox()->size());
+    int darkest = 255;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    EXPECT_LT(darkest, 60);
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(name, nullptr);
+    if (name != nullptr) name->setText(QString::fromStdString(Path("older.voq")));
+    return true;
+  };
+  platform_.SetScriptedAnswer(0);  // the user answers the question
+  std::string question;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &question);
+  window_->Action("SaveAs1")->trigger();
+  EXPECT_NE(question.find("ten plots"), std::string::npos) << question;
+  EXPECT_FALSE(picture.empty());
+  ASSERT_TRUE(fs::exists(Path("older.voq")));
+  TDocumentReadResult read;
+  ResetDocument();
+  ASSERT_TRUE(ReadDocumentBinary(Path("older.voq"), read));
+  EXPECT_EQ(read.Version, "5.182");
+  EXPECT_EQ(read.FailedSection, 0);
+  EXPECT_EQ(read.Text, "q = 3");
+}
+
+// A hot area whose picture this program made (PNG): the older layout has
+// no form for it. The user answers the question before the save and is then
+// told which window lost its picture (real message boxes, answered in turn).
+TEST_F(FileMenuTest, SaveAsInTheOlderFormatTellsWhichWindowLostItsPicture) {
+  std::vector<uint8_t> entries = {0, 0, 0, 0, 2, 0};  // no main picture, two entries
+  auto entry = [&](int32_t window, const std::string& text) {
+    std::vector<uint8_t> head(kDiagramEntryHeadSize, 0);
+    head[61] = uint8_t(window);
+    head[62] = uint8_t(window >> 8);
+    head[73] = uint8_t(text.size());
+    entries.insert(entries.end(), head.begin(), head.end());
+    entries.push_back(uint8_t(text.size()));
+    entries.insert(entries.end(), text.begin(), text.end());
+  };
+  entry(-1, "Detail");
+  entry(-2, "picture");
+  // Picture block: int32 16, four words, int32 8 and a PNG signature.
+  const std::vector<uint8_t> block = {16, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 8, 0, 0, 0,
+                                      0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  entries.insert(entries.end(), block.begin(), block.end());
+  size_t pos = 0;
+  ASSERT_TRUE(ReadDiagramEntrySection(entries.data(), entries.size(), pos));
+  Equations().SetText("q = 3");
+  window_->show();
+  menu_->RunSaveDialog = [&](TMySaveDialog& dialog) {
+    dialog.OldFormatBox()->setChecked(true);
+    dialog.selectFile(QString::fromStdString(Path("lost.voq")));
+    return true;
+  };
+  platform_.SetScriptedAnswer(0);
+  std::vector<std::string> texts;
+  std::string picture;
+  QMessageBox* answered = nullptr;
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll, tries = 0]() mutable {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr && box != answered && box->isVisible()) {
+      answered = box;
+      texts.push_back(box->text().toStdString());
+      if (texts.size() == 2) picture = testing::SaveTestPicture(box->grab().toImage(), "old_format_lost_picture.png");
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+      else box->reject();
+    }
+    if (texts.size() == 2 || ++tries >= 500) poll->stop();
+  });
+  poll->start(10);
+  window_->Action("SaveAs1")->trigger();
+  poll->stop();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("ten plots"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1],
+            "The picture of Diagram window 1 was made by this version and has no form in the older format: "
+            "it was not saved.");
+  EXPECT_FALSE(picture.empty());
+  EXPECT_TRUE(fs::exists(Path("lost.voq")));
+  EXPECT_FALSE(fs::exists(Path("LOST_1.WMF")));
 }
 
 TEST_F(FileMenuTest, SaveAsDialogOfAFewUnusedVariablesHasOnlyTheOlderFormatBox) {
