@@ -36,6 +36,7 @@
 #include "session/compile_driver.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
+#include "pdf_devices.h"
 #include "qt_app.h"
 #include "print_dialog_answer.h"
 #include "pdf_text.h"
@@ -70,21 +71,6 @@ bool HasWords(const std::vector<std::string>& words, const std::vector<std::stri
   return false;
 }
 
-class PdfDevices : public PrintDevices {
- public:
-  explicit PdfDevices(std::string path) : path_(std::move(path)) {}
-  PrintSurface* Printer() override {
-    printer_ = std::make_unique<QtPrinterSurface>(path_);
-    return printer_.get();
-  }
-  PrintSurface* Preview() override { return nullptr; }
-  QtPrinterSurface* Last() const { return printer_.get(); }
-
- private:
-  std::string path_;
-  std::unique_ptr<QtPrinterSurface> printer_;
-};
-
 class PrintPdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +89,7 @@ class PrintPdfTest : public ::testing::Test {
 
 TEST_F(PrintPdfTest, ThreePagesEachWithItsHeader) {
   const std::string pdf = dir_ + "/job.pdf";
-  PdfDevices devices(pdf);
+  testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
   PrintPageState = 0;
   Printing = true;

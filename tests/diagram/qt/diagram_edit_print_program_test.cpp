@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "../../output/print_test_support.h"
 #include "../../shell/qt_app.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
@@ -88,11 +89,8 @@ TEST(DiagramEditAndPrintInTheProgram, EditMenuAndPrintDialogReachTheDiagram) {
     flags.MainDiagram = true;
     printWindows->WriteFlags(flags);
     EXPECT_TRUE(printWindows->ReadFlags().MainDiagram);
-    struct Devices : PrintDevices {
-      PrintSurface* Printer() override { return &printer; }
-      PrintSurface* Preview() override { return nullptr; }
-      RecordingPrintSurface printer;
-    } devices;
+    test::RecordingPrintDevices devices;
+    devices.havePreview = false;
     SetPrintDevices(&devices);
     PrintPageState = 0;
     Printing = true;

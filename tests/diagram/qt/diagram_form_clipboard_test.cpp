@@ -22,7 +22,9 @@
 
 
 #include "../../pdf_text.h"
+#include "../../shell/pdf_devices.h"
 #include "../../shell/picture_files.h"
+#include "../../output/print_test_support.h"
 #include "../../shell/qt_app.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_output.h"
@@ -275,16 +277,7 @@ TEST_F(DiagramClipboardFormTest, PrintButtonPrintsTheWindowFittedWithSilverButto
   form.SyncButtons();
   const std::string pdf = OutputPath("diagram_print.pdf");
   std::filesystem::remove(pdf);
-  struct Devices : PrintDevices {
-    explicit Devices(std::string path) : path_(std::move(path)) {}
-    PrintSurface* Printer() override {
-      printer = std::make_unique<QtPrinterSurface>(path_);
-      return printer.get();
-    }
-    PrintSurface* Preview() override { return nullptr; }
-    std::string path_;
-    std::unique_ptr<QtPrinterSurface> printer;
-  } devices(pdf);
+  testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
   PrintPageState = 0;
   PrintFromButton(0, "PUMP.VOQ");
@@ -354,11 +347,8 @@ TEST_F(DiagramClipboardFormTest, DoubleClickOnEmptySpaceAsksToFitTheScreen) {
 TEST_F(DiagramClipboardFormTest, PrintButtonAfterTheWindowIsGoneDrawsNothing) {
   Item({20, 30, 9999, 9999}, "Inlet");
   { TDiagramForm form; }
-  struct Devices : PrintDevices {
-    PrintSurface* Printer() override { return &printer; }
-    PrintSurface* Preview() override { return nullptr; }
-    RecordingPrintSurface printer;
-  } devices;
+  test::RecordingPrintDevices devices;
+  devices.havePreview = false;
   SetPrintDevices(&devices);
   PrintPageState = 0;
   PrintFromButton(0, "PUMP.VOQ");

@@ -30,6 +30,7 @@
 
 
 #include "../../pdf_text.h"
+#include "../../shell/pdf_devices.h"
 #include "../../shell/picture_files.h"
 #include "../../shell/qt_app.h"
 #include "model/document_settings.h"
@@ -320,16 +321,7 @@ TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {
   ShowForm();
   const std::string pdf = OutputPath("plot_print.pdf");
   std::filesystem::remove(pdf);
-  struct Devices : PrintDevices {
-    explicit Devices(std::string path) : path_(std::move(path)) {}
-    PrintSurface* Printer() override {
-      printer = std::make_unique<QtPrinterSurface>(path_);
-      return printer.get();
-    }
-    PrintSurface* Preview() override { return nullptr; }
-    std::string path_;
-    std::unique_ptr<QtPrinterSurface> printer;
-  } devices(pdf);
+  testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
   PrintPageState = 0;
   Printing = true;
