@@ -27,7 +27,6 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   language/reference_states language/routine_calls language/routine_reader
   language/statement_compiler
   latex/latex_text
-  macros/macro_plot_commands
   macros/qt/macro_form
   model/parametric_table_access
   output/display_names output/entry_text output/func_proc_units output/residual_listing

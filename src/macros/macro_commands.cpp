@@ -14,6 +14,7 @@
 #include "language/operands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -30,18 +31,6 @@ namespace voq {
 
 namespace {
 
-std::string LeftTrimmed(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.substr(i);
-}
-
-std::string Trimmed(const std::string& text) {
-  std::string s = LeftTrimmed(text);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 // The text after the first token of line.
 std::string AfterFirstToken(const std::string& line) {
   std::string rest = line;
@@ -55,32 +44,10 @@ void Fail(int32_t message, const std::string& argument) {
   SetMessageArg(1, argument);
 }
 
-// A conversion error of an integer: the run ends with the text in MessageText.
-void IntegerConversionError(const std::string& text) {
-  CalcErrorCode = 100;
-  MessageText = "'" + text + "' is not a valid integer value";
-}
-
-bool TryInteger(const std::string& text, int32_t& value) {
-  const std::string s = Trimmed(text);
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483647LL) return false;
-  }
-  value = int32_t(negative ? -v : v);
-  return true;
-}
-
 // --- Documents ----------------------------------------------------------------------
 
 bool OpenCommand(const std::string& line) {
-  const std::string file = LeftTrimmed(line.substr(4));
+  const std::string file = MacroLeftTrimmed(line.substr(4));
   WriteMacroLog("Opening " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -92,14 +59,14 @@ bool OpenCommand(const std::string& line) {
 }
 
 bool SaveCommand(const std::string& line) {
-  const std::string file = Trimmed(AfterFirstToken(line));
+  const std::string file = MacroTrimmed(AfterFirstToken(line));
   WriteMacroLog("Saving " + file + "\n");
   SaveDocumentFile(file, false, false, false);
   return true;
 }
 
 bool MergeCommand(const std::string& line) {
-  const std::string text = Trimmed(AfterFirstToken(line));
+  const std::string text = MacroTrimmed(AfterFirstToken(line));
   EquationsEditor& editor = Equations();
   std::string file = text;
   int32_t position = 0;
@@ -108,10 +75,10 @@ bool MergeCommand(const std::string& line) {
     editor.SetText(editor.GetText() + "\r\n");
     position = int32_t(editor.GetText().size());
   } else {
-    file = Trimmed(text.substr(0, slash));
-    const std::string number = Trimmed(text.substr(slash + 2));
-    if (!TryInteger(number, position)) {
-      IntegerConversionError(number);
+    file = MacroTrimmed(text.substr(0, slash));
+    const std::string number = MacroTrimmed(text.substr(slash + 2));
+    if (!MacroTryInteger(number, position)) {
+      MacroIntegerConversionError(number);
       return true;
     }
     if (position > int32_t(editor.GetText().size())) editor.SetText(editor.GetText() + "\r\n");
@@ -140,7 +107,7 @@ bool QuitCommand(const std::string&) {
 }
 
 bool LoadLibCommand(const std::string& line) {
-  const std::string file = Trimmed(AfterFirstToken(line));
+  const std::string file = MacroTrimmed(AfterFirstToken(line));
   WriteMacroLog("Loading library file " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -198,13 +165,13 @@ bool SolveTableCommand(const std::string& line) {
   const size_t dots = token.find("..");
   if (dots != std::string::npos) {
     a = token.substr(0, dots);
-    b = LeftTrimmed(token.substr(dots + 2));
+    b = MacroLeftTrimmed(token.substr(dots + 2));
   } else if (!token.empty()) {
     SplitFirstToken(rest, b);
   }
   int32_t value = 0;
-  if (TryInteger(a, value)) FirstRun = value;
-  if (TryInteger(b, value)) LastRun = value;
+  if (MacroTryInteger(a, value)) FirstRun = value;
+  if (MacroTryInteger(b, value)) LastRun = value;
   WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(FirstRun) + ".." +
                 std::to_string(LastRun) + "\n");
   RunSolveTable();
@@ -290,7 +257,7 @@ bool ResetGuessCommand(const std::string&) {
 // --- Settings ---------------------------------------------------------------------------
 
 bool UnitsCommand(const std::string& line) {
-  std::string rest = LeftTrimmed(line.substr(5));
+  std::string rest = MacroLeftTrimmed(line.substr(5));
   WriteMacroLog("Setting the Unit Sytem to " + rest + "\n");
   TDocumentSettingsRecord& s = DocumentSettings;
   for (;;) {
@@ -339,8 +306,8 @@ bool StopCritCommand(const std::string& line) {
       std::string value;
       SplitFirstToken(rest, value);
       int32_t n = 0;
-      if (!TryInteger(value, n)) {
-        IntegerConversionError(value);
+      if (!MacroTryInteger(value, n)) {
+        MacroIntegerConversionError(value);
         return true;
       }
       (key == "IT" ? StopCriteria.MaxIterations : StopCriteria.MaxElapsedSeconds) = n;
@@ -348,7 +315,7 @@ bool StopCritCommand(const std::string& line) {
       std::string value;
       SplitFirstToken(rest, value);
       Extended v = 0;
-      if (TryStrToReal(Trimmed(value), v))
+      if (TryStrToReal(MacroTrimmed(value), v))
         (key == "RES" ? StopCriteria.RelativeResidualTolerance : StopCriteria.ChangeTolerance) = v;
     }
   }
@@ -421,7 +388,7 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
         *target.Digits = 3;
       }
     } else if (upper == "UNITS") {
-      rest = LeftTrimmed(rest);
+      rest = MacroLeftTrimmed(rest);
       if (!rest.empty() && rest[0] == '\'') {
         const size_t close = rest.find('\'', 1);
         if (close == std::string::npos) {
@@ -431,10 +398,10 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
         const std::string units = rest.substr(1, close - 1).substr(0, 30);
         *target.Units = units;
         WriteMacroLog("Units=" + units);
-        rest = LeftTrimmed(rest.substr(close + 1));
+        rest = MacroLeftTrimmed(rest.substr(close + 1));
       } else {
         // Without quotes the rest of the line is the units.
-        *target.Units = Trimmed(rest).substr(0, 30);
+        *target.Units = MacroTrimmed(rest).substr(0, 30);
         WriteMacroLog("Units=" + *target.Units);
         return;
       }

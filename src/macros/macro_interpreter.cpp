@@ -17,6 +17,7 @@
 #include "macros/macro_plot_commands.h"
 #include "macros/macro_print_commands.h"
 #include "macros/macro_table_commands.h"
+#include "macros/macro_text.h"
 #include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
 #include "platform/platform.h"
@@ -190,8 +191,7 @@ std::string PrepareMacroLine(const std::string& line) {
     const std::string numberText = s.substr(start, end - start);
     int64_t n = 0;
     if (!ParseMacroInteger(numberText, n)) {
-      CalcErrorCode = 100;
-      MessageText = "'" + numberText + "' is not a valid integer value";
+      MacroIntegerConversionError(numberText);
       return s;
     }
     if (n < 1 || n > int64_t(parameters.size())) break;

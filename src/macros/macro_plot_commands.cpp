@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_text.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -40,35 +41,11 @@ const char* const kTableKindNames[] = {"", "Parametric", "Lookup", "Arrays", "In
 constexpr Extended kFrameFactor = 0.875L;
 constexpr Extended kCentimetresPerInch = 2.54L;
 
-std::string LeftTrimmed(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.substr(i);
-}
-
-bool TryInteger(const std::string& text, int32_t& value) {
-  std::string s = LeftTrimmed(text);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483647LL) return false;
-  }
-  value = int32_t(negative ? -v : v);
-  return true;
-}
-
 // StrToInt of a number the line must hold: a text that is not an integer
 // is a conversion error that ends the run.
 bool StrToIntOrFail(const std::string& text, int32_t& value) {
-  if (TryInteger(text, value)) return true;
-  CalcErrorCode = 100;
-  MessageText = "'" + text + "' is not a valid integer value";
+  if (MacroTryInteger(text, value)) return true;
+  MacroIntegerConversionError(text);
   return false;
 }
 
@@ -136,7 +113,7 @@ bool ReadTableItem(const std::string& word, const std::string& line, TCurveReque
     r.Kind = kArraysTableKind;
   } else if (word.rfind("INT", 0) == 0) {
     r.Kind = kIntegralTableKind;
-    if (!TryInteger(word.substr(3), n)) n = 1;
+    if (!MacroTryInteger(word.substr(3), n)) n = 1;
   } else {
     return unknown();
   }
@@ -263,9 +240,9 @@ bool PlotCurveCommand(const std::string& line) {
       WriteMacroLog((xAxis ? "  X=" : "  Y=") + token);
     } else if (const size_t dots = token.find(".."); dots != std::string::npos) {
       const std::string a = token.substr(0, dots);
-      const std::string b = LeftTrimmed(token.substr(dots + 2));
+      const std::string b = MacroLeftTrimmed(token.substr(dots + 2));
       int32_t first = 0, last = 0;
-      if (!TryInteger(a, first) || !TryInteger(b, last)) {
+      if (!MacroTryInteger(a, first) || !MacroTryInteger(b, last)) {
         // The curve is still made; the run stops with the message after it.
         CalcErrorCode = kMsgUnknownPlotOption;
         SetMessageArg(1, "");
@@ -279,12 +256,12 @@ bool PlotCurveCommand(const std::string& line) {
       const bool isLine = token == "LINE";
       token = NextToken(rest);
       int32_t v = 0;
-      if (TryInteger(token, v)) (isLine ? r.LineType : r.Symbol) = int16_t(v);
+      if (MacroTryInteger(token, v)) (isLine ? r.LineType : r.Symbol) = int16_t(v);
       WriteMacroLog((isLine ? "  LINE=" : "  SYMBOL=") + token);
     } else if (token == "SYMBOLSIZE") {
       token = NextToken(rest);
       int32_t v = 0;
-      if (TryInteger(token, v) && v >= 4 && v <= 18) r.SymbolSize = int16_t(v);
+      if (MacroTryInteger(token, v) && v >= 4 && v <= 18) r.SymbolSize = int16_t(v);
     } else if (token == "COLOR") {
       token = NextToken(rest);
       r.Color = int16_t(ColorIndexByName(token));
@@ -362,7 +339,7 @@ bool ModifyAxisCommand(const std::string& line) {
   while (!rest.empty()) {
     std::string token = NextToken(rest);
     if (token == "PLOT") {
-      token = LeftTrimmed(NextToken(rest));
+      token = MacroLeftTrimmed(NextToken(rest));
       int32_t n = 0;
       if (!StrToIntOrFail(token, n)) return true;
       if (n < 1 || n > PlotCount()) {
@@ -406,7 +383,7 @@ bool ModifyAxisCommand(const std::string& line) {
       if (log) ticks = true;
     } else if (token == "SIZE") {
       int32_t v = 0;
-      if (TryInteger(NextToken(rest), v)) hasSize = true, size = v;
+      if (MacroTryInteger(NextToken(rest), v)) hasSize = true, size = v;
     } else if (token == "COLOR") {
       hasColor = true;
       color = ColorIndexByName(NextToken(rest));
@@ -416,7 +393,7 @@ bool ModifyAxisCommand(const std::string& line) {
       const char letter = token.empty() ? 'A' : token[0];
       style = letter == 'E' ? kStyleExponential : letter == 'F' ? kStyleFixed : kStyleAutomatic;
       int32_t d = 3;
-      if (token.size() < 2 || !TryInteger(token.substr(1), d)) d = 3;
+      if (token.size() < 2 || !MacroTryInteger(token.substr(1), d)) d = 3;
       digits = int16_t(d);
     } else if (token == "STYLE") {
       token = NextToken(rest);
@@ -473,7 +450,7 @@ bool ModifyAxisCommand(const std::string& line) {
 bool ModifyPlotCommand(const std::string& line) {
   std::string rest = line;
   NextToken(rest);
-  rest = LeftTrimmed(rest);
+  rest = MacroLeftTrimmed(rest);
   int32_t plotNumber = CurrentPlotNumber;
   if (!rest.empty() && ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == DecimalSeparator)) {
     const std::string token = NextToken(rest);
@@ -531,12 +508,12 @@ constexpr int32_t kFamilySlots = 10;
 
 bool PropertyPlotCommand(const std::string& line) {
   WriteMacroLog("PROPPLOT ");
-  std::string text = LeftTrimmed(line.substr(std::string("PROPPLOT").size()));
+  std::string text = MacroLeftTrimmed(line.substr(std::string("PROPPLOT").size()));
   std::string fluid, type, count;
   if (!NextPart(text, fluid)) return true;
-  text = LeftTrimmed(text);
+  text = MacroLeftTrimmed(text);
   if (!NextPart(text, type)) return true;
-  text = LeftTrimmed(text);
+  text = MacroLeftTrimmed(text);
   static const std::pair<const char*, uint8_t> kTypes[] = {
       {"TS", kPropertyPlotTs}, {"TV", kPropertyPlotTv}, {"PV", kPropertyPlotPv}, {"PH", kPropertyPlotPh},
       {"PSY", kPropertyPlotPsychrometric}, {"HS", kPropertyPlothS}, {"TH", kPropertyPlotTh}};
@@ -549,7 +526,7 @@ bool PropertyPlotCommand(const std::string& line) {
   const auto family = [&text, &refused](int32_t first) {
     std::string countText;
     if (!NextPart(text, countText)) return false;
-    text = LeftTrimmed(text);
+    text = MacroLeftTrimmed(text);
     int32_t n = 0;
     if (!StrToIntOrFail(countText, n)) return false;
     if (n < 0 || n > kFamilySlots) {
@@ -633,7 +610,7 @@ bool DeletePlotCommand(const std::string& line) {
   std::string rest = line.size() > 10 ? line.substr(10) : std::string();
   const std::string token = NextToken(rest);
   int32_t n = 0;
-  if (!TryInteger(token, n)) {
+  if (!MacroTryInteger(token, n)) {
     ThrottledBeep();
     n = 0;
   }

@@ -10,6 +10,7 @@
 #include "documents/documents_state.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_text.h"
 #include "macros/macro_window.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"
@@ -98,27 +99,14 @@ bool ItemStartsWith(const std::string& text, const std::string& prefix) {
 
 // StrToInt: optional blanks and sign, then digits only.
 bool ReadItemInteger(const std::string& text, int32_t& value) {
-  const std::string s = ItemTrimmed(text);
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483647LL) return false;
-  }
-  value = int32_t(negative ? -v : v);
-  return true;
+  return MacroTryInteger(ItemTrimmed(text), value);
 }
 
 // A number the line must hold: anything else is a conversion error, which
 // ends the run.
 bool ItemIntegerOrFail(const std::string& text, int32_t& value) {
   if (ReadItemInteger(text, value)) return true;
-  CalcErrorCode = 100;
-  MessageText = "'" + ItemTrimmed(text) + "' is not a valid integer value";
+  MacroIntegerConversionError(ItemTrimmed(text));
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "language/operands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_text.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
@@ -27,18 +28,6 @@ namespace voq {
 
 namespace macro_tables {
 
-std::string LeftTrimmed(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.substr(i);
-}
-
-std::string Trimmed(const std::string& text) {
-  std::string s = LeftTrimmed(text);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 // One single quote removed at each end when the text has both.
 std::string WithoutEnclosingQuotes(const std::string& text) {
   if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return text.substr(1, text.size() - 2);
@@ -51,28 +40,6 @@ std::string WithoutQuotes(const std::string& text) {
   for (char c : text)
     if (c != '\'') s += c;
   return s;
-}
-
-bool TryInteger(const std::string& text, int32_t& value) {
-  const std::string s = Trimmed(text);
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483647LL) return false;
-  }
-  value = int32_t(negative ? -v : v);
-  return true;
-}
-
-// A conversion error of an integer: the run ends with the text in MessageText.
-void IntegerConversionError(const std::string& text) {
-  CalcErrorCode = 100;
-  MessageText = "'" + text + "' is not a valid integer value";
 }
 
 // The line is not a command this program understands: error 359 naming it.
@@ -128,8 +95,8 @@ bool NewTableCommand(const std::string& line) {
   std::string count = Next(rest);
   if (count.compare(0, 3, "ROW") == 0 || count.compare(0, 3, "RUN") == 0) count = Next(rest);
   int32_t runs = 0;
-  if (!count.empty() && !TryInteger(count, runs)) {
-    IntegerConversionError(count);
+  if (!count.empty() && !MacroTryInteger(count, runs)) {
+    MacroIntegerConversionError(count);
     return true;
   }
   if (runs == 0) return true;
@@ -223,7 +190,7 @@ bool AlterValCommand(const std::string& line) {
     const size_t dots = token.find("..");
     if (key == "ROWS") continue;
     if (dots != std::string::npos) {
-      if (!TryInteger(token.substr(0, dots), firstRow) || !TryInteger(token.substr(dots + 2), lastRow)) {
+      if (!MacroTryInteger(token.substr(0, dots), firstRow) || !MacroTryInteger(token.substr(dots + 2), lastRow)) {
         WriteMacroLog("\n");
         Unrecognized(line);
         return true;
@@ -307,7 +274,7 @@ bool CellCommand(const std::string& line) {
   // comma after the name read back whatever the separator.
   std::string name;
   size_t at = 0;
-  const std::string trimmedInside = LeftTrimmed(inside);
+  const std::string trimmedInside = MacroLeftTrimmed(inside);
   at = inside.size() - trimmedInside.size();
   if (at < inside.size() && inside[at] == '\'') {
     const size_t quote = inside.find('\'', at + 1);
@@ -320,14 +287,14 @@ bool CellCommand(const std::string& line) {
   } else {
     const size_t separator = inside.find(ArgumentSeparator);
     if (separator == std::string::npos) return false;
-    name = Trimmed(inside.substr(0, separator));
+    name = MacroTrimmed(inside.substr(0, separator));
     at = separator + 1;
   }
   const size_t separator = inside.find(ArgumentSeparator, at);
   if (separator == std::string::npos) return false;
   int32_t row = 0;
   int32_t columnNumber = 0;
-  if (!TryInteger(inside.substr(at, separator - at), row) || !TryInteger(inside.substr(separator + 1), columnNumber))
+  if (!MacroTryInteger(inside.substr(at, separator - at), row) || !MacroTryInteger(inside.substr(separator + 1), columnNumber))
     return false;
   TTableForm* form = TableForms[size_t(kind)].get();
   if (form == nullptr) return false;
@@ -353,9 +320,9 @@ bool CellCommand(const std::string& line) {
     return true;
   }
   // The value follows the "=" (the token ends before it, or at a blank).
-  rest = LeftTrimmed(rest);
+  rest = MacroLeftTrimmed(rest);
   if (!rest.empty() && rest[0] == '=') rest.erase(0, 1);
-  const std::string text = Trimmed(Next(rest));
+  const std::string text = MacroTrimmed(Next(rest));
   Extended value = BlankValue;
   if (text.empty()) {
     value = BlankValue;
@@ -393,8 +360,8 @@ bool NewLookCommand(const std::string& line) {
     if (key != "ROWS" && key != "COLS") continue;
     const std::string text = Next(rest);
     int32_t n = 0;
-    if (!TryInteger(text, n)) {
-      IntegerConversionError(text);
+    if (!MacroTryInteger(text, n)) {
+      MacroIntegerConversionError(text);
       return true;
     }
     (key == "ROWS" ? rows : columns) = n;
@@ -402,7 +369,7 @@ bool NewLookCommand(const std::string& line) {
   // A table needs rows and columns, and no more than the new-lookup dialog
   // allows: a line without them is refused rather than left empty.
   if (rows < 1 || rows > kMacroMaxLookupRows || columns < 1 || columns > kMacroMaxLookupColumns) {
-    Unrecognized(Trimmed(line));
+    Unrecognized(MacroTrimmed(line));
     return true;
   }
   TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
@@ -427,7 +394,7 @@ bool NewLookCommand(const std::string& line) {
 }
 
 bool OpenLookCommand(const std::string& line) {
-  const std::string file = Trimmed(LeftTrimmed(line).substr(8));
+  const std::string file = MacroTrimmed(MacroLeftTrimmed(line).substr(8));
   WriteMacroLog("Opening Lookup File " + file + "\n");
   std::string resolved;
   if (file.empty() || !FileExistsOnPath(file, &resolved)) {

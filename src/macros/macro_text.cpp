@@ -1,0 +1,40 @@
+#include "macros/macro_text.h"
+
+#include "core/calc_state.h"
+
+namespace voq {
+
+std::string MacroLeftTrimmed(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+std::string MacroTrimmed(const std::string& text) {
+  std::string s = MacroLeftTrimmed(text);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+bool MacroTryInteger(const std::string& text, int32_t& value) {
+  const std::string s = MacroTrimmed(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = int32_t(negative ? -v : v);
+  return true;
+}
+
+void MacroIntegerConversionError(const std::string& text) {
+  CalcErrorCode = 100;
+  MessageText = "'" + text + "' is not a valid integer value";
+}
+
+}  // namespace voq
