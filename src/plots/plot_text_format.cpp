@@ -60,8 +60,10 @@ const std::vector<uint8_t>& SymbolTable(int32_t table) {
 }
 
 int32_t SymbolGridCell(int32_t x, int32_t y, int32_t cellSize) {
-  if (cellSize <= 0) return 0;
-  // Division toward zero, as the grid has always picked its cells.
+  // A release left of or above the grid picks nothing; division toward
+  // zero alone would give the first column or row to the pixels just
+  // outside it.
+  if (cellSize <= 0 || x < 0 || y < 0) return 0;
   const int32_t column = (x - 1) / cellSize;
   const int32_t row = (y - 1) / cellSize;
   if (column < 0 || row < 0 || column >= kSymbolGridColumns || row >= kSymbolGridRows) return 0;

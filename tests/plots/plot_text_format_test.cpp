@@ -308,7 +308,8 @@ TEST(SymbolGridTest, CellsFromTheReleasePoint) {
     int32_t x, y, cell;
   };
   const Case cases[] = {{1, 1, 1},    {18, 18, 1},   {19, 1, 2},  {108, 1, 6}, {1, 19, 7},
-                        {108, 72, 24}, {109, 1, 0},  {1, 73, 0},  {-40, 5, 0}, {5, -40, 0}};
+                        {108, 72, 24}, {109, 1, 0},  {1, 73, 0},  {-40, 5, 0}, {5, -40, 0},
+                        {0, 0, 1},    {-1, 5, 0},    {5, -1, 0},  {-17, 5, 0}};
   for (const Case& c : cases) EXPECT_EQ(SymbolGridCell(c.x, c.y, 18), c.cell) << c.x << "," << c.y;
   EXPECT_EQ(SymbolTable(1)[23], 'w');
   EXPECT_EQ(SymbolTable(2)[0], 'A');

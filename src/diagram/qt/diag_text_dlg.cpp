@@ -31,6 +31,7 @@
 #include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_text_format.h"
+#include "plots/qt/symbol_grid_image.h"
 
 namespace voq {
 
@@ -285,7 +286,7 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
   Sync();
 }
 
-int TDiagTextDlg::CellSize() const { return std::max(18, logicalDpiX() * 18 / 96); }
+int TDiagTextDlg::CellSize() const { return SymbolGridCellSize(*this); }
 
 void TDiagTextDlg::EnsureRichEdit() {
   if (aRichEdit != nullptr || model_.FormattedObject == nullptr || !DiagTextFormattedEditor.Create) return;
@@ -458,34 +459,7 @@ void TDiagTextDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDiagTextDlg::DrawSymbolGrid(int highlighted) {
-  const int cell = CellSize();
-  QImage image(cell * kSymbolGridColumns + 1, cell * kSymbolGridRows + 1, QImage::Format_RGB32);
-  image.fill(palette().color(QPalette::Button));
-  QPainter p(&image);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(cell * 2 / 3);
-  p.setFont(font);
-  const std::vector<uint8_t>& table = SymbolTable(table_);
-  for (int i = 1; i <= 24; ++i) {
-    const int column = (i - 1) % kSymbolGridColumns, row = (i - 1) / kSymbolGridColumns;
-    const QRect r(cell * column, cell * row, cell, cell);
-    p.setPen(Qt::black);
-    const int cx = r.center().x(), cy = r.center().y();
-    if (table_ == 3 && i == 22) {
-      p.setBrush(Qt::black);
-      p.drawEllipse(QPoint(cx, cy), 2, 2);
-      p.setBrush(Qt::NoBrush);
-    } else if (table_ == 3 && i == 23) {
-      p.drawLine(cx - 5, cy, cx + 5, cy);
-    } else if (table_ == 3 && i == 24) {
-      p.drawLine(cx - 5, cy + 3, cx, cy - 3);
-      p.drawLine(cx, cy - 3, cx + 5, cy + 3);
-    } else {
-      p.drawText(r, Qt::AlignCenter, diag_text_dlg::SymbolChar(table[size_t(i - 1)]));
-    }
-    if (i == highlighted) p.drawRect(r.adjusted(0, 0, -1, -1));
-  }
-  p.end();
+  const QImage image = SymbolGridImage(table_, CellSize(), palette().color(QPalette::Button), highlighted);
   Grid1->setPixmap(QPixmap::fromImage(image));
   Grid1->resize(image.size());
 }

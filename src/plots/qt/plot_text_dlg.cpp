@@ -24,6 +24,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
+#include "plots/qt/symbol_grid_image.h"
 #include "results/qt_canvas.h"
 #include "tables/tables_state.h"
 
@@ -339,32 +340,10 @@ void TPlotTextDlg::PaintTextPaint() {
   preview_->setPixmap(QPixmap::fromImage(picture_));
 }
 
-int TPlotTextDlg::CellSize() const { return std::max(18, logicalDpiX() * 18 / 96); }
+int TPlotTextDlg::CellSize() const { return SymbolGridCellSize(*this); }
 
 void TPlotTextDlg::DrawSymbolGrid(int highlighted) {
-  const int cell = CellSize();
-  QImage image(cell * kSymbolGridColumns + 1, cell * kSymbolGridRows + 1, QImage::Format_RGB32);
-  image.fill(palette().color(QPalette::Button));
-  QPainter p(&image);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(cell * 2 / 3);
-  p.setFont(font);
-  const std::vector<uint8_t>& table = SymbolTable(table_);
-  for (int i = 1; i <= 24; ++i) {
-    const int column = (i - 1) % kSymbolGridColumns, row = (i - 1) / kSymbolGridColumns;
-    const QRect r(cell * column, cell * row, cell, cell);
-    p.setPen(Qt::black);
-    p.drawText(r, Qt::AlignCenter, SymbolText(table[size_t(i - 1)]));
-    if (table_ == 3 && i >= 22) {
-      // The accents over the C of cells 22 to 24: dot, bar, hat.
-      const int cx = r.center().x(), top = r.top() + 2;
-      if (i == 22) p.setBrush(Qt::black), p.drawEllipse(QPoint(cx, top), 1, 1);
-      if (i == 23) p.drawLine(cx - 4, top, cx + 4, top);
-      if (i == 24) p.drawLine(cx - 4, top + 3, cx, top), p.drawLine(cx, top, cx + 4, top + 3);
-    }
-    if (i == highlighted) p.drawRect(r.adjusted(0, 0, -1, -1));
-  }
-  p.end();
+  const QImage image = SymbolGridImage(table_, CellSize(), palette().color(QPalette::Button), highlighted);
   grid_->setPixmap(QPixmap::fromImage(image));
   grid_->resize(image.size());
 }
