@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
@@ -212,16 +213,16 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
   outer->addLayout(columns, 1);
   outer->addLayout(buttons);
 
-  const auto type = [this](void (TDiagTextDlgModel::*click)()) {
+  const auto type = [this](std::function<void()> click) {
     return [this, click](bool on) {
       if (loading_ || !on) return;
-      (model_.*click)();
+      click();
       Sync();
     };
   };
-  connect(TextRB, &QRadioButton::toggled, this, type(&TDiagTextDlgModel::TextClick));
-  connect(InputRB, &QRadioButton::toggled, this, type(&TDiagTextDlgModel::InputClick));
-  connect(OutputRB, &QRadioButton::toggled, this, type(&TDiagTextDlgModel::OutputClick));
+  connect(TextRB, &QRadioButton::toggled, this, type([this] { model_.TextClick(); }));
+  connect(InputRB, &QRadioButton::toggled, this, type([this] { model_.InputClick(); }));
+  connect(OutputRB, &QRadioButton::toggled, this, type([this] { model_.OutputClick(); }));
   connect(FormattedTextRB, &QRadioButton::toggled, this, [this](bool on) {
     if (loading_ || !on) return;
     model_.FormattedTextClick();
