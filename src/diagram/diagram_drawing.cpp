@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/formatted_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "output/display_names.h"
@@ -523,9 +524,13 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
       canvas.DrawPicture(r, o.Picture);
       break;
     case kFormattedTextObjectKind:
-      // Formatted text shows its frame until the formatted-text renderer
-      // exists.
-      canvas.FrameRect(r, kGreyText);
+      // The rich-text renderer of the desktop program; without one (the
+      // console program) the object shows its frame.
+      if (DrawRichTextObject) {
+        DrawRichTextObject(c, o, r);
+      } else {
+        canvas.FrameRect(r, kGreyText);
+      }
       break;
     default:
       break;

@@ -1,0 +1,248 @@
+#include "diagram/formatted_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "core/calc_state.h"
+#include "core/locale_settings.h"
+#include "diagram/diagram_inputs.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+
+namespace voq {
+
+namespace {
+
+// The marker characters that stand for "\f1 " and "\f2 " while references
+// are read.
+constexpr char kFont1Marker = '\x03';
+constexpr char kFont2Marker = '\x04';
+
+// A font-switch marker ends a name as the backslash of the switch it
+// stands for would.
+bool IsNameDelimiter(char c) {
+  return (std::strchr(" =+-*/^(){},:;\r\n\"'\\", c) != nullptr && c != '\0') || c == kFont1Marker ||
+         c == kFont2Marker;
+}
+
+bool IsTokenSeparator(char c) {
+  return std::strchr(" =+-*/^(){},:;[]\r\n\"'", c) != nullptr && c != '\0';
+}
+
+bool StartsNoCase(const std::string& text, size_t at, const char* word) {
+  const size_t n = std::strlen(word);
+  if (at + n > text.size()) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (std::toupper(static_cast<unsigned char>(text[at + k])) != word[k]) return false;
+  return true;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The replacement of one known reference.
+std::string Replacement(char mode, const TReferenceVariable& v, std::vector<TSubscriptSpan>& spans) {
+  const std::string units = v.Units.empty() ? std::string() : " [" + v.Units + "]";
+  switch (mode) {
+    case '1':
+      return v.ValueText;
+    case '2':
+      if (v.Units.empty()) return v.ValueText;
+      return v.ValueText + " [" + SubscriptScan(v.Units, spans) + "]";
+    case '3': {
+      std::string text = SubscriptScan(v.Name + "=" + v.ValueText + units, spans);
+      // A DELTA name shows the Greek capital: the marker and "D", which
+      // the Symbol font draws as the Delta. Only a leading DELTA is the
+      // Greek letter: in "T_DELTA" the five letters are a subscript's.
+      if (StartsNoCase(text, 0, "DELTA")) text.replace(0, 5, std::string(1, kGreekMarker) + "D");
+      return text;
+    }
+    default:
+      return "[" + SubscriptScan(v.Units, spans) + "]";
+  }
+}
+
+}  // namespace
+
+std::optional<TReferenceVariable> MainProgramReference(const std::string& name) {
+  TProgramUnitRecord* main = MainProgramUnit;
+  if (main == nullptr) return std::nullopt;
+  TProgramUnitRecord* saved = CurrentProgramUnit;
+  const int32_t savedError = CalcErrorCode;
+  CurrentProgramUnit = main;
+  const int32_t index = FindVariable(name);
+  CurrentProgramUnit = saved;
+  CalcErrorCode = savedError;
+  const TVariableRecord* v = index > 0 ? main->Variable(index) : nullptr;
+  if (v == nullptr) return std::nullopt;
+  return TReferenceVariable{v->Name, DiagramValueText(*v, v->Value), v->Units};
+}
+
+std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>& spans) {
+  std::string text = source + " ";
+  int32_t state = 0;  // 0 none, 1 inside a subscript, 2 inside a superscript
+  size_t start = 0;
+  auto close = [&](size_t end) {
+    if (spans.size() < kMaxSubscriptSpans)
+      spans.push_back(TSubscriptSpan{state, text.substr(start, std::min<size_t>(end - start, 30))});
+    state = 0;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '_' && state != 2) {
+      if (state == 0 && (StartsNoCase(text, i + 1, "DOT") || StartsNoCase(text, i + 1, "BAR") ||
+                         StartsNoCase(text, i + 1, "HAT"))) {
+        // An accent suffix is not shown.
+        text.erase(i, 4);
+        continue;
+      }
+      if (state == 0) {
+        text[i] = kSpanMarker;
+        state = 1;
+        start = i;
+      } else {
+        // X_1_2 shows the subscript "1,2".
+        text[i] = ArgumentSeparator;
+      }
+      ++i;
+      continue;
+    }
+    if (state != 0 && IsTokenSeparator(c)) {
+      close(i);
+      continue;  // the separator itself is looked at again outside the span
+    }
+    if ((c == '^' || c == '|') && state == 0) {
+      text[i] = kSpanMarker;
+      state = 2;
+      start = i;
+    }
+    ++i;
+  }
+  if (state != 0) close(text.size());
+  return TrimRight(text);
+}
+
+TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, const TReferenceLookup& lookup) {
+  TSubstitutedTemplate result;
+  const std::string text =
+      ReplaceAll(ReplaceAll(templateStream, "\\f1 ", std::string(1, kFont1Marker)), "\\f2 ",
+                 std::string(1, kFont2Marker));
+  std::string& out = result.Stream;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '#') {
+      out += c;
+      ++i;
+      continue;
+    }
+    ++i;  // the "#" is dropped
+    result.Replaced = true;
+    if (i >= text.size()) break;
+    while (i < text.size() && (text[i] == kFont1Marker || text[i] == kFont2Marker)) ++i;
+    if (i >= text.size()) break;
+    const char mode = text[i];
+    // A control word or a group's brace after a lone "#" is the stream's
+    // structure, not the text's: only the "#" goes.
+    if (mode == '\\' || mode == '{' || mode == '}') continue;
+    ++i;
+    if (mode < '1' || mode > '4') continue;  // "#5X" shows "X"
+    // The name: up to the first delimiter among the next 30 positions.
+    const size_t nameStart = i;
+    const size_t limit = std::min(text.size(), nameStart + kMaxReferenceName);
+    size_t end = nameStart;
+    while (end < limit && !IsNameDelimiter(text[end])) ++end;
+    if (end == limit && (end == text.size() || !IsNameDelimiter(text[end]))) {
+      // No delimiter in reach: the last position examined starts ordinary text.
+      end = limit > nameStart ? limit - 1 : nameStart;
+    }
+    std::string name = text.substr(nameStart, end - nameStart);
+    name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+    std::optional<TReferenceVariable> v = name.empty() ? std::nullopt : lookup(name);
+    bool period = false;
+    if (!v && name.size() > 1 && name.back() == '.') {
+      v = lookup(name.substr(0, name.size() - 1));
+      period = v.has_value();
+    }
+    if (!v) {
+      out += mode;
+      out += text.substr(nameStart, end - nameStart);
+    } else {
+      // Values, names and units are text of the stream: escaped, so a "\" or
+      // a brace in units cannot become a control word or end a group.
+      out += EscapeRtfText(Replacement(mode, *v, result.Spans));
+      if (period) out += '.';
+    }
+    i = end;
+  }
+  if (result.Replaced)
+    result.Stream = ReplaceAll(ReplaceAll(result.Stream, std::string(1, kFont1Marker), "\\f1 "),
+                               std::string(1, kFont2Marker), "\\f2 ");
+  return result;
+}
+
+void ToggleSubSuperscript(TRtfDocument& document, size_t start, size_t end, bool superscript) {
+  if (end <= start) return;
+  const TRtfCharFormat first = document.FormatAt(start);
+  const int32_t h = first.SizeHalfPoints;
+  int32_t size = 0;
+  int32_t offset = 0;
+  if (first.OffsetHalfPoints != 0) {
+    size = h * 3 / 2;
+  } else {
+    size = std::max(1, h * 2 / 3);
+    offset = superscript ? h / 3 : -(h / 3);
+  }
+  const size_t a = document.SplitAt(start);
+  const size_t b = document.SplitAt(end);
+  for (size_t r = a; r < b; ++r) {
+    document.Runs[r].Format.SizeHalfPoints = size;
+    document.Runs[r].Format.OffsetHalfPoints = offset;
+  }
+  document.Normalize();
+}
+
+void FormatSubstitutedText(TRtfDocument& document, const std::vector<TSubscriptSpan>& spans) {
+  for (const TSubscriptSpan& span : spans) {
+    const size_t at = document.PlainText().find(span.Text);
+    if (at == std::string::npos || span.Text.empty()) continue;
+    document.Erase(at, 1);
+    ToggleSubSuperscript(document, at, at + span.Text.size() - 1, span.Kind == 2);
+  }
+  for (size_t at = document.PlainText().find(kGreekMarker); at != std::string::npos;
+       at = document.PlainText().find(kGreekMarker)) {
+    document.Erase(at, 1);
+    if (at >= document.PlainText().size()) break;
+    const int32_t symbol = document.FontNamed("Symbol", 2);
+    const size_t r = document.SplitAt(at);
+    document.SplitAt(at + 1);
+    document.Runs[r].Format.FontIndex = symbol;
+    document.Normalize();
+  }
+  // Spans beyond the twentieth keep their characters plain; their markers
+  // would show as stray glyphs.
+  for (size_t at = document.PlainText().find(kSpanMarker); at != std::string::npos;
+       at = document.PlainText().find(kSpanMarker))
+    document.Erase(at, 1);
+}
+
+TRtfDocument ProcessLines(const std::string& templateStream, const TReferenceLookup& lookup, bool* replaced) {
+  TSubstitutedTemplate s = SubstituteReferences(templateStream, lookup);
+  if (replaced != nullptr) *replaced = s.Replaced;
+  if (!s.Replaced) return ReadRtf(templateStream);
+  TRtfDocument document = ReadRtf(s.Stream);
+  FormatSubstitutedText(document, s.Spans);
+  return document;
+}
+
+}  // namespace voq
