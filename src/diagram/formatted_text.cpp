@@ -236,6 +236,25 @@ void FormatSubstitutedText(TRtfDocument& document, const std::vector<TSubscriptS
     document.Erase(at, 1);
 }
 
+std::vector<std::string> InsertVariableNames(bool hideArrays) {
+  std::vector<std::string> names;
+  const TProgramUnitRecord* main = MainProgramUnit;
+  if (main == nullptr) return names;
+  for (int32_t k = 1; k <= main->UsedVariableCount && size_t(k) < main->UsedVariableList.size(); ++k) {
+    const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
+    if (v == nullptr || v->Name.empty() || v->Name[0] == '@') continue;
+    if (hideArrays && v->Name.back() == ']') continue;
+    std::string upper = v->Name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(upper);
+  }
+  return names;
+}
+
+std::string InsertVariableReference(int32_t mode, const std::string& name) {
+  return "#" + std::to_string(std::clamp(mode, 1, 4)) + name + " ";
+}
+
 TRtfDocument ProcessLines(const std::string& templateStream, const TReferenceLookup& lookup, bool* replaced) {
   TSubstitutedTemplate s = SubstituteReferences(templateStream, lookup);
   if (replaced != nullptr) *replaced = s.Replaced;

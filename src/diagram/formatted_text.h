@@ -78,6 +78,14 @@ void FormatSubstitutedText(TRtfDocument& document, const std::vector<TSubscriptS
 // whether the text changed (when it did not, the template itself).
 TRtfDocument ProcessLines(const std::string& templateStream, const TReferenceLookup& lookup, bool* replaced = nullptr);
 
+// The names the Insert Variable dialog offers: the main program's variables
+// in name order, upper case, without the internal names of module locals
+// ("@..."), and without array elements when hideArrays is set.
+std::vector<std::string> InsertVariableNames(bool hideArrays);
+// The reference the dialog inserts: "#", the mode digit (1 value, 2 value
+// and units, 3 name=value, 4 units), the name and a blank.
+std::string InsertVariableReference(int32_t mode, const std::string& name);
+
 struct TDiagramDrawContext;
 
 // Draws a formatted-text object into its rectangle r on the context's
