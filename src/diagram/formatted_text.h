@@ -94,4 +94,9 @@ struct TDiagramDrawContext;
 inline std::function<void(TDiagramDrawContext& context, const TGraphicObjectRecord& object, const TRect& r)>
     DrawRichTextObject;
 
+// Puts what the formatted-text controls of windows in edit mode hold into
+// their objects' streams; the document writer calls it first, so a text
+// being written is saved as it stands. Filled by the desktop program.
+inline std::function<void()> StoreFormattedTextEdits;
+
 }  // namespace voq

@@ -743,6 +743,10 @@ void InstallRichEdit(TDiagramForm& form) {
   if (installed) return;
   installed = true;
   DrawRichTextObject = DrawRichText;
+  StoreFormattedTextEdits = [] {
+    for (const QPointer<TmyRichEdit>& c : Controls())
+      if (c != nullptr && !c->GraphicObject.expired() && c->Form().Edit.EditMode) c->CopyfromLines();
+  };
   TDiagramEditing::CopyfromLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = ControlOf(o)) edit->CopyfromLines();
   };

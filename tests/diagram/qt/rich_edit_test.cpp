@@ -34,6 +34,7 @@
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/insert_variable_dlg.h"
+#include "documents/diagram_section.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -377,6 +378,24 @@ TEST_F(RichEditTest, ArrowKeysLeaveTheFocusedObject) {
   // Select All in the focused text selects its text.
   form.doSelectAll();
   EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("Notes"));
+  form.ResetWindow();
+}
+
+// A document written while a text is being written in edit mode saves the
+// text as it stands, not as it was when edit mode began.
+TEST_F(RichEditTest, DocumentWriteTakesTheTextBeingWritten) {
+  TDiagramForm form;
+  Open(form, true);
+  TmyRichEdit* edit = NewText(form, "Inlet");
+  QTextCursor c = edit->textCursor();
+  c.movePosition(QTextCursor::End);
+  c.insertText(QStringLiteral(" #1T_1"));
+  std::vector<uint8_t> section;
+  WriteDiagramObjectSection(section);
+  const auto& stream = MainDiagram.ObjectList[0].RichText->Stream;
+  EXPECT_EQ(ReadRtf(std::string(stream.begin(), stream.end())).PlainText(), "Inlet #1T_1");
+  const std::string written(section.begin(), section.end());
+  EXPECT_NE(written.find("Inlet #1T_1"), std::string::npos);
   form.ResetWindow();
 }
 
