@@ -16,21 +16,21 @@ namespace {
 
 // The marker characters that stand for "\f1 " and "\f2 " while references
 // are read.
-constexpr char kFont1Marker = '\x03';
-constexpr char kFont2Marker = '\x04';
+constexpr char kRefFont1Marker = '\x03';
+constexpr char kRefFont2Marker = '\x04';
 
 // A font-switch marker ends a name as the backslash of the switch it
 // stands for would.
-bool IsNameDelimiter(char c) {
-  return (std::strchr(" =+-*/^(){},:;\r\n\"'\\", c) != nullptr && c != '\0') || c == kFont1Marker ||
-         c == kFont2Marker;
+bool IsReferenceNameDelimiter(char c) {
+  return (std::strchr(" =+-*/^(){},:;\r\n\"'\\", c) != nullptr && c != '\0') || c == kRefFont1Marker ||
+         c == kRefFont2Marker;
 }
 
-bool IsTokenSeparator(char c) {
+bool IsSpanTokenSeparator(char c) {
   return std::strchr(" =+-*/^(){},:;[]\r\n\"'", c) != nullptr && c != '\0';
 }
 
-bool StartsNoCase(const std::string& text, size_t at, const char* word) {
+bool RefStartsNoCase(const std::string& text, size_t at, const char* word) {
   const size_t n = std::strlen(word);
   if (at + n > text.size()) return false;
   for (size_t k = 0; k < n; ++k)
@@ -38,19 +38,19 @@ bool StartsNoCase(const std::string& text, size_t at, const char* word) {
   return true;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+std::string RefReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
 
-std::string TrimRight(std::string text) {
+std::string RefTrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
 // The replacement of one known reference.
-std::string Replacement(char mode, const TReferenceVariable& v, std::vector<TSubscriptSpan>& spans) {
+std::string ReferenceReplacement(char mode, const TReferenceVariable& v, std::vector<TSubscriptSpan>& spans) {
   const std::string units = v.Units.empty() ? std::string() : " [" + v.Units + "]";
   switch (mode) {
     case '1':
@@ -63,7 +63,7 @@ std::string Replacement(char mode, const TReferenceVariable& v, std::vector<TSub
       // A DELTA name shows the Greek capital: the marker and "D", which
       // the Symbol font draws as the Delta. Only a leading DELTA is the
       // Greek letter: in "T_DELTA" the five letters are a subscript's.
-      if (StartsNoCase(text, 0, "DELTA")) text.replace(0, 5, std::string(1, kGreekMarker) + "D");
+      if (RefStartsNoCase(text, 0, "DELTA")) text.replace(0, 5, std::string(1, kGreekMarker) + "D");
       return text;
     }
     default:
@@ -100,8 +100,8 @@ std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>
   while (i < text.size()) {
     const char c = text[i];
     if (c == '_' && state != 2) {
-      if (state == 0 && (StartsNoCase(text, i + 1, "DOT") || StartsNoCase(text, i + 1, "BAR") ||
-                         StartsNoCase(text, i + 1, "HAT"))) {
+      if (state == 0 && (RefStartsNoCase(text, i + 1, "DOT") || RefStartsNoCase(text, i + 1, "BAR") ||
+                         RefStartsNoCase(text, i + 1, "HAT"))) {
         // An accent suffix is not shown.
         text.erase(i, 4);
         continue;
@@ -117,7 +117,7 @@ std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>
       ++i;
       continue;
     }
-    if (state != 0 && IsTokenSeparator(c)) {
+    if (state != 0 && IsSpanTokenSeparator(c)) {
       close(i);
       continue;  // the separator itself is looked at again outside the span
     }
@@ -129,14 +129,14 @@ std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>
     ++i;
   }
   if (state != 0) close(text.size());
-  return TrimRight(text);
+  return RefTrimRight(text);
 }
 
 TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, const TReferenceLookup& lookup) {
   TSubstitutedTemplate result;
   const std::string text =
-      ReplaceAll(ReplaceAll(templateStream, "\\f1 ", std::string(1, kFont1Marker)), "\\f2 ",
-                 std::string(1, kFont2Marker));
+      RefReplaceAll(RefReplaceAll(templateStream, "\\f1 ", std::string(1, kRefFont1Marker)), "\\f2 ",
+                 std::string(1, kRefFont2Marker));
   std::string& out = result.Stream;
   size_t i = 0;
   while (i < text.size()) {
@@ -149,7 +149,7 @@ TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, con
     ++i;  // the "#" is dropped
     result.Replaced = true;
     if (i >= text.size()) break;
-    while (i < text.size() && (text[i] == kFont1Marker || text[i] == kFont2Marker)) ++i;
+    while (i < text.size() && (text[i] == kRefFont1Marker || text[i] == kRefFont2Marker)) ++i;
     if (i >= text.size()) break;
     const char mode = text[i];
     // A control word or a group's brace after a lone "#" is the stream's
@@ -161,8 +161,8 @@ TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, con
     const size_t nameStart = i;
     const size_t limit = std::min(text.size(), nameStart + kMaxReferenceName);
     size_t end = nameStart;
-    while (end < limit && !IsNameDelimiter(text[end])) ++end;
-    if (end == limit && (end == text.size() || !IsNameDelimiter(text[end]))) {
+    while (end < limit && !IsReferenceNameDelimiter(text[end])) ++end;
+    if (end == limit && (end == text.size() || !IsReferenceNameDelimiter(text[end]))) {
       // No delimiter in reach: the last position examined starts ordinary text.
       end = limit > nameStart ? limit - 1 : nameStart;
     }
@@ -180,14 +180,14 @@ TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, con
     } else {
       // Values, names and units are text of the stream: escaped, so a "\" or
       // a brace in units cannot become a control word or end a group.
-      out += EscapeRtfText(Replacement(mode, *v, result.Spans));
+      out += EscapeRtfText(ReferenceReplacement(mode, *v, result.Spans));
       if (period) out += '.';
     }
     i = end;
   }
   if (result.Replaced)
-    result.Stream = ReplaceAll(ReplaceAll(result.Stream, std::string(1, kFont1Marker), "\\f1 "),
-                               std::string(1, kFont2Marker), "\\f2 ");
+    result.Stream = RefReplaceAll(RefReplaceAll(result.Stream, std::string(1, kRefFont1Marker), "\\f1 "),
+                               std::string(1, kRefFont2Marker), "\\f2 ");
   return result;
 }
 

@@ -11,36 +11,36 @@ namespace voq {
 namespace {
 
 // Windows-1252's characters 128 to 159 (0: no character there).
-constexpr std::array<uint16_t, 32> kCp1252High = {
+constexpr std::array<uint16_t, 32> kRtfCp1252High = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char UnicodeToCp1252(int32_t code) {
+char RtfUnicodeToCp1252(int32_t code) {
   if (code >= 0 && code < 128) return char(code);
   if (code >= 160 && code < 256) return char(code);
-  for (size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] != 0 && kCp1252High[i] == code) return char(128 + i);
+  for (size_t i = 0; i < kRtfCp1252High.size(); ++i)
+    if (kRtfCp1252High[i] != 0 && kRtfCp1252High[i] == code) return char(128 + i);
   return '?';
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
+bool RtfEqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
 // Where the characters of a group go.
-enum class TDestination { Body, FontTable, ColorTable, Skip };
+enum class TRtfDestination { Body, FontTable, ColorTable, Skip };
 
-struct TGroupState {
+struct TRtfGroupState {
   TRtfCharFormat Format;  // FontIndex holds the stream's font number while reading
-  TDestination Destination = TDestination::Body;
+  TRtfDestination Destination = TRtfDestination::Body;
   int32_t UnicodeSkip = 1;
 };
 
 // Destinations whose text is not the document's.
-constexpr std::string_view kSkippedDestinations[] = {
+constexpr std::string_view kRtfSkippedDestinations[] = {
     "stylesheet", "info",     "pict",          "header",   "footer",       "headerl",   "headerr",
     "headerf",    "footerl",  "footerr",       "footerf",  "object",       "listtable", "listoverridetable",
     "rsidtbl",    "generator", "xmlnstbl",     "fldinst",  "nonshppict",   "themedata", "colorschememapping",
@@ -51,7 +51,7 @@ class TRtfReader {
   explicit TRtfReader(const std::string& s) : s_(s) {}
 
   TRtfDocument Read() {
-    TGroupState state;
+    TRtfGroupState state;
     state.Format.FontIndex = -1;  // the default font, resolved at the end
     size_t i = 0;
     while (i < s_.size()) {
@@ -65,7 +65,7 @@ class TRtfReader {
         stack_.push_back(state);
         // "{\*\word": a destination this reader may not know; skipped.
         if (i + 1 < s_.size() && s_[i] == '\\' && s_[i + 1] == '*') {
-          state.Destination = TDestination::Skip;
+          state.Destination = TRtfDestination::Skip;
           i += 2;
         }
         continue;
@@ -76,7 +76,7 @@ class TRtfReader {
           --overflow_;
           continue;
         }
-        if (state.Destination == TDestination::FontTable) CommitFont();
+        if (state.Destination == TRtfDestination::FontTable) CommitFont();
         if (stack_.empty()) break;  // the end of the document
         state = stack_.back();
         stack_.pop_back();
@@ -98,7 +98,7 @@ class TRtfReader {
 
   // Reads the control word or symbol after a backslash at i; returns the
   // position after it (and after its blank delimiter).
-  size_t ControlWord(size_t i, TGroupState& state) {
+  size_t ControlWord(size_t i, TRtfGroupState& state) {
     if (i >= s_.size()) return i;
     const char c = s_[i];
     if (!std::isalpha(static_cast<unsigned char>(c))) {
@@ -146,7 +146,7 @@ class TRtfReader {
     return k;
   }
 
-  void Apply(const std::string& w, bool hasParam, int32_t p, TGroupState& state, size_t& next) {
+  void Apply(const std::string& w, bool hasParam, int32_t p, TRtfGroupState& state, size_t& next) {
     TRtfCharFormat& f = state.Format;
     auto on = [&] { return !hasParam || p != 0; };
     if (w == "bin") {
@@ -155,22 +155,22 @@ class TRtfReader {
       next = std::min(s_.size(), next + n);
       return;
     }
-    if (state.Destination == TDestination::Skip) return;
-    if (std::find(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), w) !=
-        std::end(kSkippedDestinations)) {
-      state.Destination = TDestination::Skip;
+    if (state.Destination == TRtfDestination::Skip) return;
+    if (std::find(std::begin(kRtfSkippedDestinations), std::end(kRtfSkippedDestinations), w) !=
+        std::end(kRtfSkippedDestinations)) {
+      state.Destination = TRtfDestination::Skip;
       return;
     }
     if (w == "fonttbl") {
-      state.Destination = TDestination::FontTable;
+      state.Destination = TRtfDestination::FontTable;
       return;
     }
     if (w == "colortbl") {
-      state.Destination = TDestination::ColorTable;
+      state.Destination = TRtfDestination::ColorTable;
       colorStarted_ = true;
       return;
     }
-    if (state.Destination == TDestination::FontTable) {
+    if (state.Destination == TRtfDestination::FontTable) {
       if (w == "f") {
         CommitFont();
         fontOpen_ = true;
@@ -180,7 +180,7 @@ class TRtfReader {
       }
       return;
     }
-    if (state.Destination == TDestination::ColorTable) {
+    if (state.Destination == TRtfDestination::ColorTable) {
       const uint8_t v = uint8_t(std::clamp(p, 0, 255));
       if (w == "red") pendingRed_ = v, colorSet_ = true;
       if (w == "green") pendingGreen_ = v, colorSet_ = true;
@@ -192,14 +192,14 @@ class TRtfReader {
     } else if (w == "uc") {
       state.UnicodeSkip = std::clamp(p, 0, 8);
     } else if (w == "u") {
-      Char(UnicodeToCp1252(p < 0 ? p + 65536 : p), state);
+      Char(RtfUnicodeToCp1252(p < 0 ? p + 65536 : p), state);
       // The fallback characters after it are for readers without Unicode.
       for (int32_t n = 0; n < state.UnicodeSkip && next < s_.size(); ++n) {
         const char c = s_[next];
         if (c == '{' || c == '}') break;
         if (c == '\\') {
-          TGroupState scratch = state;
-          scratch.Destination = TDestination::Skip;
+          TRtfGroupState scratch = state;
+          scratch.Destination = TRtfDestination::Skip;
           next = ControlWord(next + 1, scratch);
         } else {
           ++next;
@@ -255,18 +255,18 @@ class TRtfReader {
     // Every other control word changes nothing this text keeps.
   }
 
-  void Char(char c, const TGroupState& state) {
+  void Char(char c, const TRtfGroupState& state) {
     switch (state.Destination) {
-      case TDestination::Skip:
+      case TRtfDestination::Skip:
         return;
-      case TDestination::FontTable:
+      case TRtfDestination::FontTable:
         if (c == ';') {
           CommitFont();
         } else if (fontOpen_ && pendingName_.size() < 256) {
           pendingName_ += c;
         }
         return;
-      case TDestination::ColorTable:
+      case TRtfDestination::ColorTable:
         if (c == ';') {
           TRtfColor color;
           color.Automatic = !colorSet_;
@@ -276,7 +276,7 @@ class TRtfReader {
           pendingRed_ = pendingGreen_ = pendingBlue_ = 0;
         }
         return;
-      case TDestination::Body:
+      case TRtfDestination::Body:
         break;
     }
     if (!doc_.Runs.empty() && doc_.Runs.back().Format == state.Format) {
@@ -325,7 +325,7 @@ class TRtfReader {
 
   const std::string& s_;
   TRtfDocument doc_;
-  std::vector<TGroupState> stack_;
+  std::vector<TRtfGroupState> stack_;
   size_t overflow_ = 0;
   int32_t defaultFont_ = 0;
   std::vector<std::pair<int32_t, int32_t>> fontNumbers_;
@@ -338,13 +338,13 @@ class TRtfReader {
   uint8_t pendingRed_ = 0, pendingGreen_ = 0, pendingBlue_ = 0;
 };
 
-void Hex(std::string& out, unsigned char c) {
+void RtfHex(std::string& out, unsigned char c) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "\\'%02x", c);
   out += buffer;
 }
 
-void Word(std::string& out, const char* word, int32_t value) {
+void RtfWord(std::string& out, const char* word, int32_t value) {
   out += '\\';
   out += word;
   out += std::to_string(value);
@@ -413,7 +413,7 @@ void TRtfDocument::Insert(size_t position, const std::string& text) {
 
 int32_t TRtfDocument::FontNamed(const std::string& name, int32_t charset) {
   for (size_t i = 0; i < Fonts.size(); ++i)
-    if (EqualNoCase(Fonts[i].Name, name)) return int32_t(i);
+    if (RtfEqualNoCase(Fonts[i].Name, name)) return int32_t(i);
   Fonts.push_back(TRtfFont{name, charset});
   return int32_t(Fonts.size() - 1);
 }
@@ -444,7 +444,7 @@ std::string EscapeRtfText(const std::string& text) {
     } else if (c == '\t') {
       out += "\\tab ";
     } else if (c >= 128 || c < 0x20) {
-      Hex(out, c);
+      RtfHex(out, c);
     } else {
       out += ch;
     }
@@ -478,18 +478,18 @@ std::string WriteRtf(const TRtfDocument& document) {
   for (const TRtfRun& run : document.Runs) {
     if (run.Text.empty()) continue;
     const TRtfCharFormat& f = run.Format;
-    if (first || f.FontIndex != cur.FontIndex) Word(out, "f", f.FontIndex);
-    if (first || f.SizeHalfPoints != cur.SizeHalfPoints) Word(out, "fs", f.SizeHalfPoints);
-    if (first || f.ColorIndex != cur.ColorIndex) Word(out, "cf", f.ColorIndex);
+    if (first || f.FontIndex != cur.FontIndex) RtfWord(out, "f", f.FontIndex);
+    if (first || f.SizeHalfPoints != cur.SizeHalfPoints) RtfWord(out, "fs", f.SizeHalfPoints);
+    if (first || f.ColorIndex != cur.ColorIndex) RtfWord(out, "cf", f.ColorIndex);
     if ((first && f.Bold) || (!first && f.Bold != cur.Bold)) out += f.Bold ? "\\b " : "\\b0 ";
     if ((first && f.Italic) || (!first && f.Italic != cur.Italic)) out += f.Italic ? "\\i " : "\\i0 ";
     if ((first && f.Underline) || (!first && f.Underline != cur.Underline))
       out += f.Underline ? "\\ul " : "\\ulnone ";
     if ((first && f.OffsetHalfPoints != 0) || (!first && f.OffsetHalfPoints != cur.OffsetHalfPoints)) {
       if (f.OffsetHalfPoints < 0) {
-        Word(out, "dn", -f.OffsetHalfPoints);
+        RtfWord(out, "dn", -f.OffsetHalfPoints);
       } else {
-        Word(out, "up", f.OffsetHalfPoints);
+        RtfWord(out, "up", f.OffsetHalfPoints);
       }
     }
     cur = f;

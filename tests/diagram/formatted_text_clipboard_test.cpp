@@ -15,7 +15,7 @@
 namespace voq {
 namespace {
 
-int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
+int32_t FtClipInt32At(const std::vector<uint8_t>& b, size_t at) {
   return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
 
@@ -42,10 +42,10 @@ TEST(FormattedTextClipboard, GroupMemberKeepsItsOwnText) {
   // the member's record with its rich-text slot 1 and its stream behind an
   // int32 size, then the separator.
   const size_t member = 4 + kGraphicObjectRecordSize + 4;
-  EXPECT_EQ(Int32At(block, member + graphic_object_offsets::RichText), 1);
+  EXPECT_EQ(FtClipInt32At(block, member + graphic_object_offsets::RichText), 1);
   const size_t size = member + kGraphicObjectRecordSize;
   ASSERT_EQ(block.size(), size + 4 + stream.size() + kGraphicObjectRecordSize);
-  EXPECT_EQ(Int32At(block, size), int32_t(stream.size()));
+  EXPECT_EQ(FtClipInt32At(block, size), int32_t(stream.size()));
   EXPECT_EQ(std::string(block.begin() + std::ptrdiff_t(size + 4), block.begin() + std::ptrdiff_t(size + 4 + stream.size())),
             stream);
   EXPECT_EQ(block[size + 4 + stream.size()], kGroupSeparatorKind);
@@ -76,7 +76,7 @@ TEST(FormattedTextClipboard, DamagedStreamSizePastesNothing) {
   group.GroupItems->Objects.push_back(text);
   const std::vector<uint8_t> good = PackDiagramObjectBlock({group});
   const size_t size = 4 + 2 * kGraphicObjectRecordSize + 4;
-  ASSERT_EQ(Int32At(good, size), 2);
+  ASSERT_EQ(FtClipInt32At(good, size), 2);
   for (const int32_t damaged : {-1, 2 + int32_t(kGraphicObjectRecordSize) + 1}) {
     std::vector<uint8_t> block = good;
     for (int k = 0; k < 4; ++k) block[size + size_t(k)] = uint8_t(uint32_t(damaged) >> (8 * k));

@@ -17,7 +17,7 @@ namespace {
 
 // The variables the references below name: T_1 = 300.15 K shown fixed
 // with 2 digits, DELTAP without units, X in m, A_1 without units.
-std::optional<TReferenceVariable> Lookup(const std::string& name) {
+std::optional<TReferenceVariable> RefLookup(const std::string& name) {
   static const std::map<std::string, TReferenceVariable> vars = {
       {"T_1", {"T_1", "300.15", "K"}},
       {"DELTAP", {"DeltaP", "12.5", ""}},
@@ -34,18 +34,18 @@ std::optional<TReferenceVariable> Lookup(const std::string& name) {
 }
 
 // A template as the editor stores it: Arial at 10 points.
-std::string Template(const std::string& text) { return WriteRtf(PlainTextDocument(text, "Arial", 20)); }
+std::string RefTemplate(const std::string& text) { return WriteRtf(PlainTextDocument(text, "Arial", 20)); }
 
-TRtfDocument Show(const std::string& text) { return ProcessLines(Template(text), Lookup); }
+TRtfDocument RefShow(const std::string& text) { return ProcessLines(RefTemplate(text), RefLookup); }
 
-struct ReferenceCase {
+struct FtReferenceCase {
   const char* text;
   const char* shown;
 };
 
 // The plain text a reference shows (formats checked below).
 TEST(FormattedText, ReferencesShowTheirText) {
-  const std::vector<ReferenceCase> cases = {
+  const std::vector<FtReferenceCase> cases = {
       {"#1T_1 K", "300.15 K"},
       {"#2T_1", "300.15 [K]"},
       {"#3T_1", "T1=300.15 [K]"},
@@ -61,11 +61,11 @@ TEST(FormattedText, ReferencesShowTheirText) {
       {"#3W", "W=3 [a{b}\\c]"},           // braces and backslash of units stay text
       {"(#1T_1)", "(300.15)"},
   };
-  for (const ReferenceCase& c : cases) EXPECT_EQ(Show(c.text).PlainText(), c.shown) << c.text;
+  for (const FtReferenceCase& c : cases) EXPECT_EQ(RefShow(c.text).PlainText(), c.shown) << c.text;
 }
 
 TEST(FormattedText, NameSubscriptsAndDeltaAreFormatted) {
-  const TRtfDocument t = Show("#3T_1");
+  const TRtfDocument t = RefShow("#3T_1");
   const TRtfCharFormat normal = t.FormatAt(0);
   const TRtfCharFormat sub = t.FormatAt(1);
   EXPECT_EQ(normal.SizeHalfPoints, 20);
@@ -75,13 +75,13 @@ TEST(FormattedText, NameSubscriptsAndDeltaAreFormatted) {
   EXPECT_EQ(sub.OffsetHalfPoints, -6);
   EXPECT_EQ(t.FormatAt(2), normal);  // "=" is plain again
 
-  TRtfDocument d = Show("#3DELTAP");
+  TRtfDocument d = RefShow("#3DELTAP");
   ASSERT_EQ(d.PlainText(), "DP=12.5");
   EXPECT_EQ(d.Fonts[size_t(d.FormatAt(0).FontIndex)].Name, "Symbol");
   EXPECT_EQ(d.Fonts[size_t(d.FormatAt(0).FontIndex)].Charset, 2);
   EXPECT_EQ(d.Fonts[size_t(d.FormatAt(1).FontIndex)].Name, "Arial");
 
-  const TRtfDocument b = Show("#2B");
+  const TRtfDocument b = RefShow("#2B");
   const size_t two = b.PlainText().find('2');
   EXPECT_EQ(b.FormatAt(two).OffsetHalfPoints, 6);   // m squared: raised
   EXPECT_EQ(b.FormatAt(two - 1).OffsetHalfPoints, 0);
@@ -95,7 +95,7 @@ TEST(FormattedText, FontSwitchInsideAReference) {
       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}}"
       "\\f0 Is #\\f1 1T_1\\f2  K or \\b #2X\\b0 ?}";
   bool replaced = false;
-  const TRtfDocument d = ProcessLines(stream, Lookup, &replaced);
+  const TRtfDocument d = ProcessLines(stream, RefLookup, &replaced);
   EXPECT_TRUE(replaced);
   EXPECT_EQ(d.PlainText(), "Is 300.15 K or 2 [m]?");
   EXPECT_EQ(d.Fonts[size_t(d.FormatAt(d.PlainText().find('K')).FontIndex)].Name, "Courier New");
@@ -105,8 +105,8 @@ TEST(FormattedText, FontSwitchInsideAReference) {
 
 TEST(FormattedText, TemplateWithoutReferencesIsShownAsItIs) {
   bool replaced = true;
-  const std::string stream = Template("no references: 100% {sure}");
-  const TRtfDocument d = ProcessLines(stream, Lookup, &replaced);
+  const std::string stream = RefTemplate("no references: 100% {sure}");
+  const TRtfDocument d = ProcessLines(stream, RefLookup, &replaced);
   EXPECT_FALSE(replaced);
   EXPECT_EQ(WriteRtf(d), WriteRtf(ReadRtf(stream)));
 }
@@ -116,7 +116,7 @@ TEST(FormattedText, TemplateWithoutReferencesIsShownAsItIs) {
 TEST(FormattedText, AtMostTwentySpans) {
   std::string text;
   for (int i = 0; i < 21; ++i) text += "#3A_1 ";
-  const TRtfDocument d = Show(text);
+  const TRtfDocument d = RefShow(text);
   std::string expected;
   for (int i = 0; i < 21; ++i) expected += "A1=5 ";
   ASSERT_EQ(d.PlainText(), expected);
@@ -126,14 +126,14 @@ TEST(FormattedText, AtMostTwentySpans) {
   }
 }
 
-struct ScanCase {
+struct FtScanCase {
   const char* text;
   const char* marked;
   std::vector<TSubscriptSpan> spans;
 };
 
 TEST(FormattedText, SubscriptScan) {
-  const std::vector<ScanCase> cases = {
+  const std::vector<FtScanCase> cases = {
       {"T_1", "T\x01" "1", {{1, "\x01" "1"}}},
       {"X_1_2=3", "X\x01" "1,2=3", {{1, "\x01" "1,2"}}},
       {"V_DOT", "V", {}},
@@ -145,7 +145,7 @@ TEST(FormattedText, SubscriptScan) {
   };
   const char saved = ArgumentSeparator;
   ArgumentSeparator = ',';
-  for (const ScanCase& c : cases) {
+  for (const FtScanCase& c : cases) {
     std::vector<TSubscriptSpan> spans;
     EXPECT_EQ(SubscriptScan(c.text, spans), c.marked) << c.text;
     EXPECT_EQ(spans, c.spans) << c.text;
@@ -181,7 +181,7 @@ TEST_F(FormattedTextModelTest, MainProgramVariableInItsDisplayFormat) {
   t->Style = kStyleFixed;
   t->Digits = 2;
   t->Units = "K";
-  const TRtfDocument d = ProcessLines(Template("#1T_1 K and #3t_1"), MainProgramReference);
+  const TRtfDocument d = ProcessLines(RefTemplate("#1T_1 K and #3t_1"), MainProgramReference);
   EXPECT_EQ(d.PlainText(), "300.15 K and T1=300.15 [K]");
   EXPECT_FALSE(MainProgramReference("NOSUCH").has_value());
 }

@@ -11,7 +11,7 @@ namespace voq {
 namespace {
 
 // A document of the fonts the formatting menu offers and its six colours.
-TRtfDocument MenuDocument() {
+TRtfDocument RtfMenuDocument() {
   TRtfDocument d;
   for (const char* name : {"MS Sans Serif", "Arial", "Times New Roman", "Courier New", "MS LineDraw",
                            "Century SchoolBk", "Bookman Old Style"})
@@ -25,7 +25,7 @@ TRtfDocument MenuDocument() {
   return d;
 }
 
-struct FormatCase {
+struct RtfFormatCase {
   const char* what;
   TRtfCharFormat format;
 };
@@ -33,7 +33,7 @@ struct FormatCase {
 // Every format the formatting menu can give a selection comes back from the
 // writer's stream as it was written, beside plain text before and after.
 TEST(RtfStream, EveryMenuFormatRoundTrips) {
-  std::vector<FormatCase> cases;
+  std::vector<RtfFormatCase> cases;
   for (int32_t font = 0; font < 8; ++font) cases.push_back({"font", TRtfCharFormat{font}});
   for (int32_t size : {8, 10, 12, 14, 16, 18, 7, 19}) {
     TRtfCharFormat f;
@@ -63,8 +63,8 @@ TEST(RtfStream, EveryMenuFormatRoundTrips) {
     ToggleSubSuperscript(d, 0, 1, super);
     cases.push_back({super ? "superscript" : "subscript", d.Runs[0].Format});
   }
-  for (const FormatCase& c : cases) {
-    TRtfDocument d = MenuDocument();
+  for (const RtfFormatCase& c : cases) {
+    TRtfDocument d = RtfMenuDocument();
     d.Runs.push_back(TRtfRun{"before ", TRtfCharFormat{}});
     d.Runs.push_back(TRtfRun{"styled\ntwo lines", c.format});
     d.Runs.push_back(TRtfRun{" after", TRtfCharFormat{}});

@@ -40,20 +40,20 @@ namespace {
 // Properties of a QTextCharFormat that keep the stored format exactly: the
 // stored face name (the face drawn may stand in for it), the size and the
 // offset in half-points.
-constexpr int kFontNameProperty = QTextFormat::UserProperty + 1;
-constexpr int kSizeProperty = QTextFormat::UserProperty + 2;
-constexpr int kOffsetProperty = QTextFormat::UserProperty + 3;
+constexpr int kRichFontNameProperty = QTextFormat::UserProperty + 1;
+constexpr int kRichSizeProperty = QTextFormat::UserProperty + 2;
+constexpr int kRichOffsetProperty = QTextFormat::UserProperty + 3;
 
 // The face the Symbol font's codes are drawn in, as Unicode characters.
-const QString kSymbolStandIn = QStringLiteral("DejaVu Sans");
+const QString kRichSymbolStandIn = QStringLiteral("DejaVu Sans");
 
-bool IsSymbolFace(const std::string& name) {
+bool RichIsSymbolFace(const std::string& name) {
   std::string upper;
   for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
   return upper == "SYMBOL";
 }
 
-QString BytesToQString(const std::string& bytes, bool symbol) {
+QString RichBytesToQString(const std::string& bytes, bool symbol) {
   if (!symbol) return QString::fromStdString(Cp1252ToUtf8(bytes));
   QString text;
   for (char c : bytes) {
@@ -63,7 +63,7 @@ QString BytesToQString(const std::string& bytes, bool symbol) {
   return text;
 }
 
-std::string QStringToBytes(const QString& text, bool symbol) {
+std::string RichQStringToBytes(const QString& text, bool symbol) {
   if (!symbol) return Utf8ToCp1252(text.toStdString());
   static const std::vector<std::pair<uint32_t, uint8_t>> reverse = [] {
     std::vector<std::pair<uint32_t, uint8_t>> r;
@@ -84,26 +84,26 @@ std::string QStringToBytes(const QString& text, bool symbol) {
   return bytes;
 }
 
-TRtfCharFormat FromQtFormat(TRtfDocument& rtf, const QTextCharFormat& q) {
+TRtfCharFormat RichFromQtFormat(TRtfDocument& rtf, const QTextCharFormat& q) {
   TRtfCharFormat f;
   std::string name;
-  if (q.hasProperty(kFontNameProperty)) {
-    name = Utf8ToCp1252(q.stringProperty(kFontNameProperty).toStdString());
+  if (q.hasProperty(kRichFontNameProperty)) {
+    name = Utf8ToCp1252(q.stringProperty(kRichFontNameProperty).toStdString());
   } else if (!q.fontFamilies().toStringList().isEmpty()) {
     name = Utf8ToCp1252(q.fontFamilies().toStringList().first().toStdString());
   } else {
     name = kRichTextDefaultFont;
   }
-  f.FontIndex = rtf.FontNamed(name, IsSymbolFace(name) ? 2 : 0);
+  f.FontIndex = rtf.FontNamed(name, RichIsSymbolFace(name) ? 2 : 0);
   const double points = q.fontPointSize();
-  const int32_t stored = q.intProperty(kSizeProperty);
-  if (q.hasProperty(kSizeProperty) && std::fabs(stored / 2.0 - points) < 0.01) {
+  const int32_t stored = q.intProperty(kRichSizeProperty);
+  if (q.hasProperty(kRichSizeProperty) && std::fabs(stored / 2.0 - points) < 0.01) {
     f.SizeHalfPoints = stored;
   } else {
     f.SizeHalfPoints = points > 0 ? std::max(1, int32_t(std::lround(points * 2))) : kRichTextDefaultSize;
   }
-  if (q.hasProperty(kOffsetProperty)) {
-    f.OffsetHalfPoints = q.intProperty(kOffsetProperty);
+  if (q.hasProperty(kRichOffsetProperty)) {
+    f.OffsetHalfPoints = q.intProperty(kRichOffsetProperty);
   } else {
     f.OffsetHalfPoints = int32_t(std::lround(q.baselineOffset() / 100.0 * f.SizeHalfPoints));
   }
@@ -118,14 +118,14 @@ TRtfCharFormat FromQtFormat(TRtfDocument& rtf, const QTextCharFormat& q) {
 }
 
 // Inserts runs at the cursor in their formats.
-void InsertRuns(QTextCursor& cursor, const TRtfDocument& rtf, const std::vector<TRtfRun>& runs) {
+void RichInsertRuns(QTextCursor& cursor, const TRtfDocument& rtf, const std::vector<TRtfRun>& runs) {
   for (const TRtfRun& run : runs) {
     const QTextCharFormat format = RichTextCharFormat(rtf, run.Format);
-    const bool symbol = IsSymbolFace(rtf.Fonts[size_t(run.Format.FontIndex)].Name);
+    const bool symbol = RichIsSymbolFace(rtf.Fonts[size_t(run.Format.FontIndex)].Name);
     size_t start = 0;
     while (start <= run.Text.size()) {
       const size_t end = std::min(run.Text.find('\n', start), run.Text.size());
-      if (end > start) cursor.insertText(BytesToQString(run.Text.substr(start, end - start), symbol), format);
+      if (end > start) cursor.insertText(RichBytesToQString(run.Text.substr(start, end - start), symbol), format);
       if (end == run.Text.size()) break;
       cursor.insertBlock(QTextBlockFormat(), format);
       start = end + 1;
@@ -134,7 +134,7 @@ void InsertRuns(QTextCursor& cursor, const TRtfDocument& rtf, const std::vector<
 }
 
 // The runs of rtf from start to end.
-std::vector<TRtfRun> RunsBetween(TRtfDocument rtf, size_t start, size_t end) {
+std::vector<TRtfRun> RichRunsBetween(TRtfDocument rtf, size_t start, size_t end) {
   const size_t a = rtf.SplitAt(start);
   const size_t b = rtf.SplitAt(end);
   return std::vector<TRtfRun>(rtf.Runs.begin() + std::ptrdiff_t(a), rtf.Runs.begin() + std::ptrdiff_t(b));
@@ -143,27 +143,27 @@ std::vector<TRtfRun> RunsBetween(TRtfDocument rtf, size_t start, size_t end) {
 // A change of the control's selection worked on the stored form of the
 // whole text (where the formatting's arithmetic is), written back over the
 // selection as one undoable step.
-void ApplyToSelection(TmyRichEdit& edit, const std::function<void(TRtfDocument&, size_t, size_t)>& change) {
+void RichApplyToSelection(TmyRichEdit& edit, const std::function<void(TRtfDocument&, size_t, size_t)>& change) {
   QTextCursor cursor = edit.textCursor();
   const auto start = size_t(cursor.selectionStart());
   const auto end = size_t(cursor.selectionEnd());
   if (end <= start) return;
   TRtfDocument rtf = SaveRtfDocument(*edit.document());
   change(rtf, start, end);
-  const std::vector<TRtfRun> runs = RunsBetween(rtf, start, end);
+  const std::vector<TRtfRun> runs = RichRunsBetween(rtf, start, end);
   cursor.beginEditBlock();
   cursor.setPosition(int(start));
   cursor.setPosition(int(end), QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
-  InsertRuns(cursor, rtf, runs);
+  RichInsertRuns(cursor, rtf, runs);
   cursor.endEditBlock();
   cursor.setPosition(int(start));
   cursor.setPosition(int(end), QTextCursor::KeepAnchor);
   edit.setTextCursor(cursor);
 }
 
-void SetFormats(TmyRichEdit& edit, const std::function<void(TRtfDocument&, TRtfCharFormat&)>& set) {
-  ApplyToSelection(edit, [&](TRtfDocument& rtf, size_t start, size_t end) {
+void RichSetFormats(TmyRichEdit& edit, const std::function<void(TRtfDocument&, TRtfCharFormat&)>& set) {
+  RichApplyToSelection(edit, [&](TRtfDocument& rtf, size_t start, size_t end) {
     const size_t a = rtf.SplitAt(start);
     const size_t b = rtf.SplitAt(end);
     for (size_t r = a; r < b; ++r) set(rtf, rtf.Runs[r].Format);
@@ -172,7 +172,7 @@ void SetFormats(TmyRichEdit& edit, const std::function<void(TRtfDocument&, TRtfC
 }
 
 // The format of the selection: its first character's.
-TRtfCharFormat SelectionFormat(TmyRichEdit& edit, TRtfDocument& rtf) {
+TRtfCharFormat RichSelectionFormat(TmyRichEdit& edit, TRtfDocument& rtf) {
   rtf = SaveRtfDocument(*edit.document());
   const QTextCursor cursor = edit.textCursor();
   const auto at = size_t(cursor.hasSelection() ? cursor.selectionStart() : std::max(0, cursor.position() - 1));
@@ -180,33 +180,33 @@ TRtfCharFormat SelectionFormat(TmyRichEdit& edit, TRtfDocument& rtf) {
 }
 
 // The windows whose formatted-text objects have controls.
-std::vector<QPointer<TDiagramForm>>& Forms() {
+std::vector<QPointer<TDiagramForm>>& RichForms() {
   static std::vector<QPointer<TDiagramForm>> forms;
   return forms;
 }
 
 // The controls, found by their object's content.
-std::vector<QPointer<TmyRichEdit>>& Controls() {
+std::vector<QPointer<TmyRichEdit>>& RichControls() {
   static std::vector<QPointer<TmyRichEdit>> controls;
   return controls;
 }
 
-TDiagramForm* FormOfWindow(int32_t w) {
-  for (const QPointer<TDiagramForm>& f : Forms())
+TDiagramForm* RichFormOfWindow(int32_t w) {
+  for (const QPointer<TDiagramForm>& f : RichForms())
     if (f != nullptr && f->Model.WindowNumber == w) return f.data();
   return nullptr;
 }
 
-TmyRichEdit* ControlOf(const TGraphicObjectRecord& object) {
+TmyRichEdit* RichControlOf(const TGraphicObjectRecord& object) {
   if (object.RichText == nullptr) return nullptr;
-  for (const QPointer<TmyRichEdit>& c : Controls())
+  for (const QPointer<TmyRichEdit>& c : RichControls())
     if (c != nullptr && c->GraphicObject.lock() == object.RichText) return c.data();
   return nullptr;
 }
 
-// Controls whose objects are gone go too.
-void SweepControls() {
-  auto& controls = Controls();
+// RichControls whose objects are gone go too.
+void RichSweepControls() {
+  auto& controls = RichControls();
   for (QPointer<TmyRichEdit>& c : controls)
     if (c != nullptr && c->GraphicObject.expired()) c->deleteLater();
   controls.erase(std::remove_if(controls.begin(), controls.end(),
@@ -214,15 +214,15 @@ void SweepControls() {
                  controls.end());
 }
 
-QPointer<TmyRichEdit>& PopupControl() {
+QPointer<TmyRichEdit>& RichPopupControl() {
   static QPointer<TmyRichEdit> control;
   return control;
 }
 
 // The control shows in edit mode while its object is selected; elsewhere
 // the renderer draws the object.
-void SyncVisibility(TDiagramForm& form) {
-  SweepControls();
+void RichSyncVisibility(TDiagramForm& form) {
+  RichSweepControls();
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
     if (o.OwnerNumber != form.Model.WindowNumber || o.ObjectKind != kFormattedTextObjectKind) continue;
     TmyRichEdit* edit = RichEditFor(form, o);
@@ -233,8 +233,8 @@ void SyncVisibility(TDiagramForm& form) {
 }
 
 // The document an object is drawn from.
-QTextDocument* DocumentToDraw(const TGraphicObjectRecord& o, bool editMode, QTextDocument& scratch) {
-  if (TmyRichEdit* edit = ControlOf(o)) {
+QTextDocument* RichDocumentToDraw(const TGraphicObjectRecord& o, bool editMode, QTextDocument& scratch) {
+  if (TmyRichEdit* edit = RichControlOf(o)) {
     edit->ShownInEditMode = editMode ? 1 : 0;
     if (!editMode) edit->ProcessLines();
     return edit->document();
@@ -245,17 +245,17 @@ QTextDocument* DocumentToDraw(const TGraphicObjectRecord& o, bool editMode, QTex
   return &scratch;
 }
 
-void DrawRichText(TDiagramDrawContext& c, const TGraphicObjectRecord& o, const TRect& r) {
+void DrawRichTextOnCanvas(TDiagramDrawContext& c, const TGraphicObjectRecord& o, const TRect& r) {
   const int32_t width = std::abs(r.Right - r.Left);
   const int32_t height = std::abs(r.Bottom - r.Top);
   if (width <= 0 || height <= 0 || c.measureOnly) return;
   QTextDocument scratch;
-  QTextDocument* doc = DocumentToDraw(o, c.editMode, scratch);
+  QTextDocument* doc = RichDocumentToDraw(o, c.editMode, scratch);
   if (!c.printing && !c.recording) {
-    if (TDiagramForm* form = FormOfWindow(o.OwnerNumber)) {
+    if (TDiagramForm* form = RichFormOfWindow(o.OwnerNumber)) {
       // Showing or hiding a control is no business of a paint.
       QTimer::singleShot(0, form, [f = QPointer<TDiagramForm>(form)] {
-        if (f != nullptr) SyncVisibility(*f);
+        if (f != nullptr) RichSyncVisibility(*f);
       });
     }
   }
@@ -283,12 +283,12 @@ void DrawRichText(TDiagramDrawContext& c, const TGraphicObjectRecord& o, const T
   }
 }
 
-void SetSize(TmyRichEdit& edit, const std::function<int32_t(int32_t)>& size) {
-  SetFormats(edit, [&](TRtfDocument&, TRtfCharFormat& f) { f.SizeHalfPoints = std::clamp(size(f.SizeHalfPoints), 2, 3276); });
+void RichSetSize(TmyRichEdit& edit, const std::function<int32_t(int32_t)>& size) {
+  RichSetFormats(edit, [&](TRtfDocument&, TRtfCharFormat& f) { f.SizeHalfPoints = std::clamp(size(f.SizeHalfPoints), 2, 3276); });
 }
 
-void BuildPopup(TDiagramForm& form, QMenu* menu) {
-  auto target = [] { return PopupControl().data(); };
+void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
+  auto target = [] { return RichPopupControl().data(); };
   menu->addAction(QStringLiteral("Properties"), menu, [&form, target] {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
@@ -329,14 +329,14 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
       TmyRichEdit* e = target();
       if (e == nullptr) return;
       const std::string face = tag == 0 ? kRichTextDefaultFont : kFaces[tag];
-      SetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.FontIndex = rtf.FontNamed(face, IsSymbolFace(face) ? 2 : 0); });
+      RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.FontIndex = rtf.FontNamed(face, RichIsSymbolFace(face) ? 2 : 0); });
     });
   }
   QObject::connect(font, &QMenu::aboutToShow, menu, [font, target] {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
     TRtfDocument rtf;
-    const TRtfCharFormat f = SelectionFormat(*e, rtf);
+    const TRtfCharFormat f = RichSelectionFormat(*e, rtf);
     std::string name = rtf.Fonts.empty() ? std::string() : rtf.Fonts[size_t(f.FontIndex)].Name;
     for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     for (QAction* a : font->actions())
@@ -352,9 +352,9 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
     TRtfDocument rtf;
-    const TRtfCharFormat first = SelectionFormat(*e, rtf);
+    const TRtfCharFormat first = RichSelectionFormat(*e, rtf);
     const bool on = !(tag == 1 ? first.Bold : tag == 2 ? first.Italic : first.Underline);
-    SetFormats(*e, [&](TRtfDocument&, TRtfCharFormat& f) { (tag == 1 ? f.Bold : tag == 2 ? f.Italic : f.Underline) = on; });
+    RichSetFormats(*e, [&](TRtfDocument&, TRtfCharFormat& f) { (tag == 1 ? f.Bold : tag == 2 ? f.Italic : f.Underline) = on; });
   };
   QObject::connect(bold, &QAction::triggered, menu, [toggle] { toggle(1); });
   QObject::connect(italic, &QAction::triggered, menu, [toggle] { toggle(2); });
@@ -363,7 +363,7 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
     TRtfDocument rtf;
-    const TRtfCharFormat f = SelectionFormat(*e, rtf);
+    const TRtfCharFormat f = RichSelectionFormat(*e, rtf);
     bold->setChecked(f.Bold);
     italic->setChecked(f.Italic);
     underline->setChecked(f.Underline);
@@ -371,11 +371,11 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
 
   menu->addAction(QStringLiteral("Subscript"), menu, [target] {
     if (TmyRichEdit* e = target())
-      ApplyToSelection(*e, [](TRtfDocument& rtf, size_t a, size_t b) { ToggleSubSuperscript(rtf, a, b, false); });
+      RichApplyToSelection(*e, [](TRtfDocument& rtf, size_t a, size_t b) { ToggleSubSuperscript(rtf, a, b, false); });
   });
   menu->addAction(QStringLiteral("Superscript"), menu, [target] {
     if (TmyRichEdit* e = target())
-      ApplyToSelection(*e, [](TRtfDocument& rtf, size_t a, size_t b) { ToggleSubSuperscript(rtf, a, b, true); });
+      RichApplyToSelection(*e, [](TRtfDocument& rtf, size_t a, size_t b) { ToggleSubSuperscript(rtf, a, b, true); });
   });
 
   QMenu* size = menu->addMenu(QStringLiteral("Size"));
@@ -384,20 +384,20 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
     a->setCheckable(true);
     a->setData(points);
     QObject::connect(a, &QAction::triggered, menu, [target, points] {
-      if (TmyRichEdit* e = target()) SetSize(*e, [points](int32_t) { return points * 2; });
+      if (TmyRichEdit* e = target()) RichSetSize(*e, [points](int32_t) { return points * 2; });
     });
   }
   size->addAction(QStringLiteral("smaller"), menu, [target] {
-    if (TmyRichEdit* e = target()) SetSize(*e, [](int32_t h) { return h - 2; });
+    if (TmyRichEdit* e = target()) RichSetSize(*e, [](int32_t h) { return h - 2; });
   });
   size->addAction(QStringLiteral("larger"), menu, [target] {
-    if (TmyRichEdit* e = target()) SetSize(*e, [](int32_t h) { return h + 2; });
+    if (TmyRichEdit* e = target()) RichSetSize(*e, [](int32_t h) { return h + 2; });
   });
   QObject::connect(size, &QMenu::aboutToShow, menu, [size, target] {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
     TRtfDocument rtf;
-    const TRtfCharFormat f = SelectionFormat(*e, rtf);
+    const TRtfCharFormat f = RichSelectionFormat(*e, rtf);
     for (QAction* a : size->actions())
       if (a->isCheckable()) a->setChecked(a->data().toInt() * 2 == f.SizeHalfPoints);
   });
@@ -412,18 +412,18 @@ void BuildPopup(TDiagramForm& form, QMenu* menu) {
   for (const Colour& colour : kColours) {
     menu->addAction(QString::fromLatin1(colour.name), menu, [target, colour] {
       if (TmyRichEdit* e = target())
-        SetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.ColorIndex = rtf.ColorOf(colour.r, colour.g, colour.b); });
+        RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.ColorIndex = rtf.ColorOf(colour.r, colour.g, colour.b); });
     });
   }
 }
 
-void PutTextOnClipboard(TmyRichEdit& edit, bool cutting) {
+void RichPutTextOnClipboard(TmyRichEdit& edit, bool cutting) {
   QTextCursor cursor = edit.textCursor();
   if (!cursor.hasSelection()) return;
   // The selection as our stream and as plain text.
   TRtfDocument rtf = SaveRtfDocument(*edit.document());
   TRtfDocument part = rtf;
-  part.Runs = RunsBetween(rtf, size_t(cursor.selectionStart()), size_t(cursor.selectionEnd()));
+  part.Runs = RichRunsBetween(rtf, size_t(cursor.selectionStart()), size_t(cursor.selectionEnd()));
   auto* mime = new QMimeData;
   const std::string stream = WriteRtf(part);
   mime->setData(QStringLiteral("text/rtf"), QByteArray(stream.data(), qsizetype(stream.size())));
@@ -433,7 +433,7 @@ void PutTextOnClipboard(TmyRichEdit& edit, bool cutting) {
 }
 
 // The clipboard's text as a stream's document: our stream when it has one.
-bool ClipboardText(TRtfDocument& rtf) {
+bool RichClipboardText(TRtfDocument& rtf) {
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   if (mime == nullptr) return false;
   for (const QString& type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}) {
@@ -465,7 +465,7 @@ TmyRichEdit::TmyRichEdit(TDiagramForm& form, const std::shared_ptr<TDiagramRichT
   hide();
   if (content != nullptr) Template.assign(content->Stream.begin(), content->Stream.end());
   CopytoLines();
-  Controls().push_back(this);
+  RichControls().push_back(this);
 }
 
 void TmyRichEdit::CopyfromLines() {
@@ -503,7 +503,7 @@ void TmyRichEdit::PlaceInside(const TRect& r) {
 
 void TmyRichEdit::contextMenuEvent(QContextMenuEvent* event) {
   // RightButtonDown: the menu's Copy, Cut and Undo follow the control.
-  PopupControl() = this;
+  RichPopupControl() = this;
   QMenu* menu = RichEdPopup(*form_);
   const bool selected = textCursor().hasSelection();
   for (QAction* a : menu->actions()) {
@@ -542,16 +542,16 @@ QTextCharFormat RichTextCharFormat(const TRtfDocument& rtf, const TRtfCharFormat
                                ? rtf.Fonts[size_t(f.FontIndex)].Name
                                : std::string(kRichTextDefaultFont);
   const QString face = QString::fromStdString(Cp1252ToUtf8(name));
-  q.setProperty(kFontNameProperty, face);
-  q.setFontFamilies(QStringList{IsSymbolFace(name) ? kSymbolStandIn : face});
+  q.setProperty(kRichFontNameProperty, face);
+  q.setFontFamilies(QStringList{RichIsSymbolFace(name) ? kRichSymbolStandIn : face});
   q.setFontPointSize(f.SizeHalfPoints / 2.0);
-  q.setProperty(kSizeProperty, f.SizeHalfPoints);
+  q.setProperty(kRichSizeProperty, f.SizeHalfPoints);
   q.setFontWeight(f.Bold ? QFont::Bold : QFont::Normal);
   q.setFontItalic(f.Italic);
   q.setFontUnderline(f.Underline);
   // Qt raises text by a percentage of its own height.
   q.setBaselineOffset(f.SizeHalfPoints > 0 ? 100.0 * f.OffsetHalfPoints / f.SizeHalfPoints : 0.0);
-  q.setProperty(kOffsetProperty, f.OffsetHalfPoints);
+  q.setProperty(kRichOffsetProperty, f.OffsetHalfPoints);
   if (f.ColorIndex > 0 && size_t(f.ColorIndex) < rtf.Colors.size() && !rtf.Colors[size_t(f.ColorIndex)].Automatic) {
     const TRtfColor& c = rtf.Colors[size_t(f.ColorIndex)];
     q.setForeground(QColor(c.Red, c.Green, c.Blue));
@@ -570,7 +570,7 @@ void LoadRtfDocument(QTextDocument& doc, const TRtfDocument& rtf) {
   const TRtfCharFormat first = rtf.Runs.empty() ? TRtfCharFormat{} : rtf.Runs.front().Format;
   cursor.setBlockCharFormat(RichTextCharFormat(rtf, first));
   cursor.setCharFormat(RichTextCharFormat(rtf, first));
-  InsertRuns(cursor, rtf, rtf.Runs);
+  RichInsertRuns(cursor, rtf, rtf.Runs);
   cursor.endEditBlock();
 }
 
@@ -581,16 +581,16 @@ TRtfDocument SaveRtfDocument(const QTextDocument& doc) {
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     if (!firstBlock) {
       // The paragraph end in the format of the paragraph's start.
-      TRtfCharFormat f = FromQtFormat(rtf, block.charFormat());
+      TRtfCharFormat f = RichFromQtFormat(rtf, block.charFormat());
       rtf.Runs.push_back(TRtfRun{"\n", f});
     }
     firstBlock = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      const TRtfCharFormat f = FromQtFormat(rtf, fragment.charFormat());
-      const bool symbol = IsSymbolFace(rtf.Fonts[size_t(f.FontIndex)].Name);
-      rtf.Runs.push_back(TRtfRun{QStringToBytes(fragment.text(), symbol), f});
+      const TRtfCharFormat f = RichFromQtFormat(rtf, fragment.charFormat());
+      const bool symbol = RichIsSymbolFace(rtf.Fonts[size_t(f.FontIndex)].Name);
+      rtf.Runs.push_back(TRtfRun{RichQStringToBytes(fragment.text(), symbol), f});
     }
   }
   rtf.Normalize();
@@ -618,7 +618,7 @@ void PaintRichText(QPainter& painter, QTextDocument& doc, const QRectF& rect, do
 // --- Objects -------------------------------------------------------------------
 
 TmyRichEdit* RichEditFor(TDiagramForm& form, TGraphicObjectRecord& object) {
-  if (TmyRichEdit* edit = ControlOf(object)) return edit;
+  if (TmyRichEdit* edit = RichControlOf(object)) return edit;
   if (object.RichText == nullptr) object.RichText = std::make_shared<TDiagramRichText>();
   auto* edit = new TmyRichEdit(form, object.RichText);
   edit->PlaceInside(TRect{object.ObjectRect.Left, object.ObjectRect.Top, object.ObjectRect.Right,
@@ -647,7 +647,7 @@ size_t CreateFormattedTextObject(TDiagramForm& form) {
 
 bool PasteFormattedText(TDiagramForm& form) {
   TRtfDocument rtf;
-  if (!ClipboardText(rtf)) return false;
+  if (!RichClipboardText(rtf)) return false;
   const size_t index = CreateFormattedTextObject(form);
   TmyRichEdit* edit = RichEditFor(form, MainDiagram.ObjectList[index]);
   LoadRtfDocument(*edit->document(), rtf);
@@ -664,15 +664,15 @@ bool CopyFormattedText(TDiagramForm& form, bool cutting) {
     if (o.OwnerNumber != w || o.Selected == 0 || o.ObjectKind != kFormattedTextObjectKind) continue;
     TmyRichEdit* edit = RichEditFor(form, o);
     if (edit->textCursor().hasSelection()) {
-      PutTextOnClipboard(*edit, cutting);
+      RichPutTextOnClipboard(*edit, cutting);
       if (cutting) edit->CopyfromLines();
     } else {
       // Nothing selected in it: all its text, and a cut takes the object.
       edit->selectAll();
-      PutTextOnClipboard(*edit, false);
+      RichPutTextOnClipboard(*edit, false);
       if (cutting) {
         list.erase(list.begin() + std::ptrdiff_t(i));
-        SweepControls();
+        RichSweepControls();
       }
     }
     if (cutting) DocumentUnchanged = false;
@@ -687,12 +687,12 @@ bool PasteIntoFormattedText(TDiagramForm& form) {
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
     if (o.OwnerNumber != w || o.Selected == 0 || o.ObjectKind != kFormattedTextObjectKind) continue;
     TRtfDocument rtf;
-    if (!ClipboardText(rtf)) return false;
+    if (!RichClipboardText(rtf)) return false;
     TmyRichEdit* edit = RichEditFor(form, o);
     QTextCursor cursor = edit->textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    InsertRuns(cursor, rtf, rtf.Runs);
+    RichInsertRuns(cursor, rtf, rtf.Runs);
     cursor.endEditBlock();
     edit->setTextCursor(cursor);
     if (!form.Edit.EditMode) edit->CopyfromLines();
@@ -705,7 +705,7 @@ bool PasteIntoFormattedText(TDiagramForm& form) {
 
 TTextPaste PasteClipboardText(TDiagramForm& form, bool pictureToo) {
   TRtfDocument probe;
-  if (!ClipboardText(probe)) return TTextPaste::NoText;
+  if (!RichClipboardText(probe)) return TTextPaste::NoText;
   if (PasteIntoFormattedText(form)) return TTextPaste::Pasted;
   if (pictureToo) {
     const int answer = ShowAlert(
@@ -726,34 +726,34 @@ bool RichEditSelectAll(TDiagramForm& form) {
   return true;
 }
 
-TmyRichEdit* RichTextObject() { return PopupControl().data(); }
+TmyRichEdit* RichTextObject() { return RichPopupControl().data(); }
 
 QMenu* RichEdPopup(TDiagramForm& form) {
   if (auto* menu = form.findChild<QMenu*>(QStringLiteral("RichEdPopup"), Qt::FindDirectChildrenOnly)) return menu;
   auto* menu = new QMenu(&form);
   menu->setObjectName(QStringLiteral("RichEdPopup"));
-  BuildPopup(form, menu);
+  BuildRichEdPopup(form, menu);
   return menu;
 }
 
 void InstallRichEdit(TDiagramForm& form) {
-  Forms().erase(std::remove(Forms().begin(), Forms().end(), nullptr), Forms().end());
-  Forms().push_back(&form);
+  RichForms().erase(std::remove(RichForms().begin(), RichForms().end(), nullptr), RichForms().end());
+  RichForms().push_back(&form);
   static bool installed = false;
   if (installed) return;
   installed = true;
-  DrawRichTextObject = DrawRichText;
+  DrawRichTextObject = DrawRichTextOnCanvas;
   StoreFormattedTextEdits = [] {
-    for (const QPointer<TmyRichEdit>& c : Controls())
+    for (const QPointer<TmyRichEdit>& c : RichControls())
       if (c != nullptr && !c->GraphicObject.expired() && c->Form().Edit.EditMode) c->CopyfromLines();
   };
   TDiagramEditing::CopyfromLines = [](TGraphicObjectRecord& o) {
-    if (TmyRichEdit* edit = ControlOf(o)) edit->CopyfromLines();
+    if (TmyRichEdit* edit = RichControlOf(o)) edit->CopyfromLines();
   };
   TDiagramEditing::CopytoLines = [](TGraphicObjectRecord& o) {
-    if (TmyRichEdit* edit = ControlOf(o)) {
+    if (TmyRichEdit* edit = RichControlOf(o)) {
       edit->CopytoLines();
-    } else if (TDiagramForm* form = FormOfWindow(o.OwnerNumber)) {
+    } else if (TDiagramForm* form = RichFormOfWindow(o.OwnerNumber)) {
       RichEditFor(*form, o);
     }
   };

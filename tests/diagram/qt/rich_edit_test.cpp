@@ -45,7 +45,7 @@ namespace voq {
 namespace {
 
 // What a fragment of a document shows, for comparing two documents.
-struct Shown {
+struct RichShown {
   QString text;
   QString family;
   double points;
@@ -53,25 +53,25 @@ struct Shown {
   bool italic, underline;
   QColor colour;
   double baseline;
-  bool operator==(const Shown&) const = default;
+  bool operator==(const RichShown&) const = default;
 };
 
-std::vector<Shown> Fragments(const QTextDocument& doc) {
-  std::vector<Shown> out;
+std::vector<RichShown> RichFragments(const QTextDocument& doc) {
+  std::vector<RichShown> out;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextCharFormat f = it.fragment().charFormat();
-      out.push_back(Shown{it.fragment().text(), f.fontFamilies().toStringList().value(0), f.fontPointSize(),
+      out.push_back(RichShown{it.fragment().text(), f.fontFamilies().toStringList().value(0), f.fontPointSize(),
                           f.fontWeight(), f.fontItalic(), f.fontUnderline(),
                           f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(),
                           f.baselineOffset()});
     }
-    out.push_back(Shown{QStringLiteral("<par>"), {}, 0, 0, false, false, {}, 0});
+    out.push_back(RichShown{QStringLiteral("<par>"), {}, 0, 0, false, false, {}, 0});
   }
   return out;
 }
 
-int Ink(const QImage& image, const QRect& area) {
+int RichInk(const QImage& image, const QRect& area) {
   int ink = 0;
   for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
     for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
@@ -158,7 +158,7 @@ TEST_F(RichEditTest, MenuFormatsRoundTripThroughTheStream) {
     const std::string stream = WriteRtf(SaveRtfDocument(*edit->document()));
     QTextDocument back;
     LoadRtfDocument(back, ReadRtf(stream));
-    EXPECT_EQ(Fragments(back), Fragments(*edit->document())) << entry.back().toStdString() << "\n" << stream;
+    EXPECT_EQ(RichFragments(back), RichFragments(*edit->document())) << entry.back().toStdString() << "\n" << stream;
     EXPECT_EQ(back.toPlainText(), edit->document()->toPlainText()) << entry.back().toStdString();
   }
   // Spot checks of what the entries did, by hand: 14 points; bold; red.
@@ -249,9 +249,9 @@ TEST_F(RichEditTest, ObjectShowsSubstitutedReferences) {
   const QImage grab = form.View()->grab().toImage();
   const std::string path = testing::SaveTestPicture(grab, "diagram_formatted_text.png");
   const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
-  EXPECT_GT(Ink(grab, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)), 80) << path;
+  EXPECT_GT(RichInk(grab, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)), 80) << path;
   // Nothing is drawn below the two lines' height.
-  EXPECT_EQ(Ink(grab, QRect(r.Left, r.Top + 60, r.Right - r.Left, r.Bottom - r.Top - 60)), 0) << path;
+  EXPECT_EQ(RichInk(grab, QRect(r.Left, r.Top + 60, r.Right - r.Left, r.Bottom - r.Top - 60)), 0) << path;
   // Back in edit mode the template is shown again.
   form.Editing().HideorShowToolBar();
   EXPECT_EQ(edit->document()->toPlainText(), QStringLiteral("Drop #3DELTAP\nInlet #3T_1."));
@@ -424,7 +424,7 @@ TEST_F(RichEditTest, InsertVariableDialog) {
   dialog.InsertionType[2]->setChecked(true);
   const QImage grab = dialog.grab().toImage();
   const std::string path = testing::SaveTestPicture(grab, "insert_variable_dialog.png");
-  EXPECT_GT(Ink(grab, dialog.ListBox1->geometry()), 20) << path;
+  EXPECT_GT(RichInk(grab, dialog.ListBox1->geometry()), 20) << path;
   EXPECT_EQ(dialog.Mode(), 3);
   EXPECT_EQ(dialog.VariableName(), "ZETA");
   InsertVariableReference(*edit, dialog.Mode(), dialog.VariableName());
