@@ -455,11 +455,19 @@ std::string EscapeRtfText(const std::string& text) {
 std::string WriteRtf(const TRtfDocument& document) {
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
   for (size_t i = 0; i < document.Fonts.size(); ++i) {
+    // A name's control bytes as escapes: "\par" and "\tab" mean nothing in a
+    // font table.
     std::string name;
-    for (char c : document.Fonts[i].Name)
-      if (c != ';') name += c;
+    for (char c : document.Fonts[i].Name) {
+      if (c == ';') continue;
+      if (c == '\n' || c == '\t') {
+        RtfHex(name, static_cast<unsigned char>(c));
+      } else {
+        name += EscapeRtfText(std::string(1, c));
+      }
+    }
     out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(document.Fonts[i].Charset) + " " +
-           EscapeRtfText(name) + ";}";
+           name + ";}";
   }
   out += "}";
   if (!document.Colors.empty()) {
