@@ -219,21 +219,30 @@ void FormatSubstitutedText(TRtfDocument& document, const std::vector<TSubscriptS
     document.Erase(at, 1);
     ToggleSubSuperscript(document, at, at + span.Text.size() - 1, span.Kind == 2);
   }
-  for (size_t at = document.PlainText().find(kGreekMarker); at != std::string::npos;
-       at = document.PlainText().find(kGreekMarker)) {
-    document.Erase(at, 1);
-    if (at >= document.PlainText().size()) break;
-    const int32_t symbol = document.FontNamed("Symbol", 2);
-    const size_t r = document.SplitAt(at);
-    document.SplitAt(at + 1);
-    document.Runs[r].Format.FontIndex = symbol;
-    document.Normalize();
+  // One pass for the markers left: a Greek marker goes and the character
+  // after it is set in the Symbol font; the markers of spans beyond the
+  // twentieth go too (their characters stay plain), as they would show as
+  // stray glyphs.
+  const std::string plain = document.PlainText();
+  if (plain.find(kGreekMarker) == std::string::npos && plain.find(kSpanMarker) == std::string::npos) return;
+  const int32_t symbol = plain.find(kGreekMarker) != std::string::npos ? document.FontNamed("Symbol", 2) : 0;
+  std::vector<TRtfRun> runs;
+  bool greekNext = false;
+  for (const TRtfRun& run : document.Runs) {
+    for (const char c : run.Text) {
+      if (c == kGreekMarker) {
+        greekNext = true;
+        continue;
+      }
+      if (c == kSpanMarker) continue;
+      TRtfCharFormat format = run.Format;
+      if (greekNext) format.FontIndex = symbol;
+      greekNext = false;
+      if (runs.empty() || !(runs.back().Format == format)) runs.push_back(TRtfRun{std::string(), format});
+      runs.back().Text += c;
+    }
   }
-  // Spans beyond the twentieth keep their characters plain; their markers
-  // would show as stray glyphs.
-  for (size_t at = document.PlainText().find(kSpanMarker); at != std::string::npos;
-       at = document.PlainText().find(kSpanMarker))
-    document.Erase(at, 1);
+  document.Runs = std::move(runs);
 }
 
 std::vector<std::string> InsertVariableNames(bool hideArrays) {
