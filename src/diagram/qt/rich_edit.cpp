@@ -563,6 +563,10 @@ QTextCharFormat RichTextCharFormat(const TRtfDocument& rtf, const TRtfCharFormat
 }
 
 void LoadRtfDocument(QTextDocument& doc, const TRtfDocument& rtf) {
+  // A loaded text starts a history of its own: Undo never takes it back
+  // to what the control held before.
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
   doc.clear();
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
@@ -572,6 +576,7 @@ void LoadRtfDocument(QTextDocument& doc, const TRtfDocument& rtf) {
   cursor.setCharFormat(RichTextCharFormat(rtf, first));
   RichInsertRuns(cursor, rtf, rtf.Runs);
   cursor.endEditBlock();
+  doc.setUndoRedoEnabled(undo);
 }
 
 TRtfDocument SaveRtfDocument(const QTextDocument& doc) {

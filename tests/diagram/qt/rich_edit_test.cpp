@@ -432,5 +432,57 @@ TEST_F(RichEditTest, InsertVariableDialog) {
   form.ResetWindow();
 }
 
+// The pop-up menu as a right click opens it: its entries in order, the
+// font list with the selection's face checked; a grab kept as a PNG.
+TEST_F(RichEditTest, PopupMenuShowsItsEntries) {
+  TDiagramForm form;
+  Open(form, true);
+  TmyRichEdit* edit = NewText(form, "Heat");
+  Select(*edit, 0, 2);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit->viewport(), &event);
+  QMenu* menu = RichEdPopup(form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000));
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Properties", "Insert Variable", "Cut", "Copy", "Paste", "Undo", "Font", "Style",
+                                "Subscript", "Superscript", "Size", "Black", "Red", "Green", "Blue", "Gray", "White"}));
+  for (QAction* a : menu->actions()) {
+    if (a->text() == QStringLiteral("Copy")) {
+      EXPECT_TRUE(a->isEnabled());
+    }
+    if (a->text() == QStringLiteral("Undo")) {
+      EXPECT_FALSE(a->isEnabled());
+    }
+  }
+  QMenu* font = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == QStringLiteral("Font")) font = a->menu();
+  ASSERT_NE(font, nullptr);
+  emit font->aboutToShow();
+  for (QAction* a : font->actions()) EXPECT_EQ(a->isChecked(), a->text() == QStringLiteral("Arial"));
+  const QImage grab = menu->grab().toImage();
+  const std::string path = testing::SaveTestPicture(grab, "formatted_text_popup.png");
+  EXPECT_GT(RichInk(grab, QRect(0, 0, grab.width(), grab.height())), 200) << path;
+  menu->hide();
+  form.ResetWindow();
+}
+
+// Insert Variable from the pop-up menu, the dialog run as a person meets it
+// (modal) and closed with OK: the first name, value only.
+TEST_F(RichEditTest, InsertVariableFromTheMenu) {
+  QtPlatform real;
+  ScopedPlatform scoped{real};
+  CompileOnly("B = 1\nA = 2");
+  TDiagramForm form;
+  Open(form, true);
+  TmyRichEdit* edit = NewText(form, "x");
+  Select(*edit, 0, 1);
+  testing::AnswerNextDialog("TInsertVarintoRTFDlg", true);
+  Menu(*edit, {"Insert Variable"});
+  EXPECT_EQ(edit->document()->toPlainText(), QStringLiteral("#1A "));
+  form.ResetWindow();
+}
+
 }  // namespace
 }  // namespace voq
