@@ -287,6 +287,26 @@ void RichSetSize(TmyRichEdit& edit, const std::function<int32_t(int32_t)>& size)
   RichSetFormats(edit, [&](TRtfDocument&, TRtfCharFormat& f) { f.SizeHalfPoints = std::clamp(size(f.SizeHalfPoints), 2, 3276); });
 }
 
+// The selection of a control as our stream and as plain text.
+QMimeData* RichSelectionMime(const QTextEdit& edit) {
+  const QTextCursor cursor = edit.textCursor();
+  TRtfDocument rtf = SaveRtfDocument(*edit.document());
+  TRtfDocument part = rtf;
+  part.Runs = RichRunsBetween(rtf, size_t(cursor.selectionStart()), size_t(cursor.selectionEnd()));
+  auto* mime = new QMimeData;
+  const std::string stream = WriteRtf(part);
+  mime->setData(QStringLiteral("text/rtf"), QByteArray(stream.data(), qsizetype(stream.size())));
+  mime->setText(cursor.selection().toPlainText());
+  return mime;
+}
+
+void RichPutTextOnClipboard(TmyRichEdit& edit, bool cutting) {
+  QTextCursor cursor = edit.textCursor();
+  if (!cursor.hasSelection()) return;
+  QGuiApplication::clipboard()->setMimeData(RichSelectionMime(edit));
+  if (cutting) cursor.removeSelectedText();
+}
+
 void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
   auto target = [] { return RichPopupControl().data(); };
   menu->addAction(QStringLiteral("Properties"), menu, [&form, target] {
@@ -305,8 +325,18 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
   menu->addAction(QStringLiteral("Insert Variable"), menu, [target] {
     if (TmyRichEdit* e = target()) InsertVariableRTFClick(*e);
   });
-  QAction* cut = menu->addAction(QStringLiteral("Cut"), menu, [&form] { CopyFormattedText(form, true); });
-  QAction* copy = menu->addAction(QStringLiteral("Copy"), menu, [&form] { CopyFormattedText(form, false); });
+  // Cut and Copy take the selection of the control the menu belongs to.
+  auto copyOrCut = [&form, target](bool cutting) {
+    TmyRichEdit* e = target();
+    if (e == nullptr || !e->textCursor().hasSelection()) {
+      CopyFormattedText(form, cutting);
+      return;
+    }
+    RichPutTextOnClipboard(*e, cutting);
+    if (cutting) DocumentUnchanged = false;
+  };
+  QAction* cut = menu->addAction(QStringLiteral("Cut"), menu, [copyOrCut] { copyOrCut(true); });
+  QAction* copy = menu->addAction(QStringLiteral("Copy"), menu, [copyOrCut] { copyOrCut(false); });
   menu->addAction(QStringLiteral("Paste"), menu, [target] {
     if (TmyRichEdit* e = target()) e->paste();
   });
@@ -417,21 +447,6 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
   }
 }
 
-void RichPutTextOnClipboard(TmyRichEdit& edit, bool cutting) {
-  QTextCursor cursor = edit.textCursor();
-  if (!cursor.hasSelection()) return;
-  // The selection as our stream and as plain text.
-  TRtfDocument rtf = SaveRtfDocument(*edit.document());
-  TRtfDocument part = rtf;
-  part.Runs = RichRunsBetween(rtf, size_t(cursor.selectionStart()), size_t(cursor.selectionEnd()));
-  auto* mime = new QMimeData;
-  const std::string stream = WriteRtf(part);
-  mime->setData(QStringLiteral("text/rtf"), QByteArray(stream.data(), qsizetype(stream.size())));
-  mime->setText(cursor.selection().toPlainText());
-  QGuiApplication::clipboard()->setMimeData(mime);
-  if (cutting) cursor.removeSelectedText();
-}
-
 // The clipboard's text as a stream's document: our stream when it has one.
 bool RichClipboardText(TRtfDocument& rtf) {
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -515,6 +530,28 @@ void TmyRichEdit::contextMenuEvent(QContextMenuEvent* event) {
   } else {
     menu->exec(event->globalPos());
   }
+}
+
+QMimeData* TmyRichEdit::createMimeDataFromSelection() const { return RichSelectionMime(*this); }
+
+bool TmyRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+  return source->hasFormat(QStringLiteral("text/rtf")) || QTextEdit::canInsertFromMimeData(source);
+}
+
+void TmyRichEdit::insertFromMimeData(const QMimeData* source) {
+  if (!source->hasFormat(QStringLiteral("text/rtf"))) {
+    // Plain text takes the format where it lands.
+    QTextEdit::insertFromMimeData(source);
+    return;
+  }
+  const QByteArray bytes = source->data(QStringLiteral("text/rtf"));
+  const TRtfDocument rtf = ReadRtf(std::string(bytes.constData(), size_t(bytes.size())));
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  RichInsertRuns(cursor, rtf, rtf.Runs);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
 }
 
 void TmyRichEdit::keyPressEvent(QKeyEvent* event) {
@@ -694,12 +731,7 @@ bool PasteIntoFormattedText(TDiagramForm& form) {
     TRtfDocument rtf;
     if (!RichClipboardText(rtf)) return false;
     TmyRichEdit* edit = RichEditFor(form, o);
-    QTextCursor cursor = edit->textCursor();
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    RichInsertRuns(cursor, rtf, rtf.Runs);
-    cursor.endEditBlock();
-    edit->setTextCursor(cursor);
+    edit->paste();
     if (!form.Edit.EditMode) edit->CopyfromLines();
     DocumentUnchanged = false;
     form.Repaint();

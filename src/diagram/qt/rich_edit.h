@@ -57,6 +57,11 @@ class TmyRichEdit : public QTextEdit {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Copy, Cut, Paste and drops carry the formats as our stream ("text/rtf")
+  // beside the plain text.
+  QMimeData* createMimeDataFromSelection() const override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -432,6 +432,35 @@ TEST_F(RichEditTest, InsertVariableDialog) {
   form.ResetWindow();
 }
 
+// Text copied from one formatted-text object keeps its formats when pasted
+// into another; plain text pasted takes the format where it lands.
+TEST_F(RichEditTest, FormatsTravelThroughTheClipboard) {
+  TDiagramForm form;
+  Open(form, true);
+  TmyRichEdit* from = NewText(form, "Hot pump");
+  Select(*from, 4, 8);
+  Menu(*from, {"Style", "Bold"});
+  Menu(*from, {"Copy"});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump"));
+  TmyRichEdit* to = NewText(form, "Cold ");
+  QTextCursor c = to->textCursor();
+  c.movePosition(QTextCursor::End);
+  to->setTextCursor(c);
+  Menu(*to, {"Paste"});
+  EXPECT_EQ(to->document()->toPlainText(), QStringLiteral("Cold pump"));
+  QTextCursor probe(to->document());
+  probe.setPosition(7);
+  EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+  probe.setPosition(3);
+  EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Normal);
+  QGuiApplication::clipboard()->setText(QStringLiteral("!"));
+  to->paste();
+  probe.setPosition(10);
+  EXPECT_EQ(to->document()->toPlainText(), QStringLiteral("Cold pump!"));
+  EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+  form.ResetWindow();
+}
+
 // The pop-up menu as a right click opens it: its entries in order, the
 // font list with the selection's face checked; a grab kept as a PNG.
 TEST_F(RichEditTest, PopupMenuShowsItsEntries) {
