@@ -239,8 +239,8 @@ QTextDocument* RichDocumentToDraw(const TGraphicObjectRecord& o, bool editMode, 
     if (!editMode) edit->ProcessLines();
     return edit->document();
   }
-  const std::string stream(o.RichText != nullptr ? o.RichText->Stream.begin() : std::vector<uint8_t>().begin(),
-                           o.RichText != nullptr ? o.RichText->Stream.end() : std::vector<uint8_t>().end());
+  std::string stream;
+  if (o.RichText != nullptr) stream.assign(o.RichText->Stream.begin(), o.RichText->Stream.end());
   LoadRtfDocument(scratch, editMode ? ReadRtf(stream) : voq::ProcessLines(stream, MainProgramReference));
   return &scratch;
 }
@@ -250,7 +250,9 @@ void DrawRichTextOnCanvas(TDiagramDrawContext& c, const TGraphicObjectRecord& o,
   const int32_t height = std::abs(r.Bottom - r.Top);
   if (width <= 0 || height <= 0 || c.measureOnly) return;
   QTextDocument scratch;
-  QTextDocument* doc = RichDocumentToDraw(o, c.editMode, scratch);
+  // A copy is laid out for the drawing: the control's own layout stays the
+  // one it shows.
+  const std::unique_ptr<QTextDocument> doc(RichDocumentToDraw(o, c.editMode, scratch)->clone());
   if (!c.printing && !c.recording) {
     if (TDiagramForm* form = RichFormOfWindow(o.OwnerNumber)) {
       // Showing or hiding a control is no business of a paint.
