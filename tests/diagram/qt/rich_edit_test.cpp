@@ -461,6 +461,25 @@ TEST_F(RichEditTest, FormatsTravelThroughTheClipboard) {
   form.ResetWindow();
 }
 
+// The whole window copied as a picture (nothing selected) has the object's
+// text in it, drawn by the same renderer as the screen.
+TEST_F(RichEditTest, WindowPictureHasTheText) {
+  TDiagramForm form;
+  Open(form, false);
+  NewText(form, "Condenser duty and pressure");
+  form.View()->repaint();
+  DiagramCopytoClip(form, false, false);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasImage());
+  const QImage picture = qvariant_cast<QImage>(data->imageData());
+  const std::string path = testing::SaveTestPicture(picture, "formatted_text_window_picture.png");
+  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  // The first line: 5 pixels in, about 16 high at 10 points.
+  EXPECT_GT(RichInk(picture, QRect(r.Left, r.Top, 250, 25)), 60) << path;
+  form.ResetWindow();
+}
+
 // The pop-up menu as a right click opens it: its entries in order, the
 // font list with the selection's face checked; a grab kept as a PNG.
 TEST_F(RichEditTest, PopupMenuShowsItsEntries) {
