@@ -480,6 +480,28 @@ TEST_F(RichEditTest, WindowPictureHasTheText) {
   form.ResetWindow();
 }
 
+// Selected in edit mode: the control shows the template inside the two
+// frames (a grab kept as a PNG).
+TEST_F(RichEditTest, SelectedInEditModeShowsTheControlInsideItsFrames) {
+  TDiagramForm form;
+  Open(form, true);
+  TmyRichEdit* edit = NewText(form, "Outlet #2T_1");
+  MainDiagram.ObjectList[0].Selected = 1;
+  form.View()->repaint();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 3000));
+  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  EXPECT_EQ(edit->geometry(), QRect(r.Left + 5, r.Top + 5, r.Right - r.Left - 10, r.Bottom - r.Top - 10));
+  const QImage grab = form.View()->grab().toImage();
+  const std::string path = testing::SaveTestPicture(grab, "formatted_text_edit_mode.png");
+  // Both frames' top edges are dark along their length.
+  EXPECT_GT(RichInk(grab, QRect(r.Left + 20, r.Top, 100, 1)), 90) << path;
+  EXPECT_GT(RichInk(grab, QRect(r.Left + 20, r.Top + 4, 100, 1)), 90) << path;
+  // The template's text, references and all, in the control.
+  EXPECT_GT(RichInk(grab, QRect(r.Left + 5, r.Top + 5, 100, 18)), 40) << path;
+  EXPECT_EQ(edit->document()->toPlainText(), QStringLiteral("Outlet #2T_1"));
+  form.ResetWindow();
+}
+
 // The pop-up menu as a right click opens it: its entries in order, the
 // font list with the selection's face checked; a grab kept as a PNG.
 TEST_F(RichEditTest, PopupMenuShowsItsEntries) {
