@@ -132,8 +132,8 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_SANITIZE=address,undefined -DVOQ_BUILD_FUZZ=ON \
 	  -DVOQ_BUILD_TESTS=OFF -DVOQ_WERROR=OFF
-	cmake --build $(FUZZ_BUILD) --target fuzz_equations fuzz_number_text fuzz_documents make_document_seeds
-	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents \
+	cmake --build $(FUZZ_BUILD) --target fuzz_equations fuzz_number_text fuzz_documents fuzz_rtf make_document_seeds
+	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents $(FUZZ_BUILD)/corpus/rtf \
 	  $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/logs
 	$(FUZZ_BUILD)/make_document_seeds $(FUZZ_BUILD)/seeds/documents $(CURDIR)
 	cd $(FUZZ_BUILD)/logs && ASAN_OPTIONS=allocator_may_return_null=1 ../fuzz_equations $(FUZZ_FLAGS) \
@@ -143,6 +143,8 @@ fuzz: deps
 	  ../corpus/number_text $(CURDIR)/fuzz/regressions/number_text $(CURDIR)/fuzz/seeds/number_text
 	cd $(FUZZ_BUILD)/logs && ASAN_OPTIONS=allocator_may_return_null=1 ../fuzz_documents $(FUZZ_FLAGS) \
 	  -max_len=65536 -timeout=60 ../corpus/documents $(CURDIR)/fuzz/regressions/documents ../seeds/documents
+	cd $(FUZZ_BUILD)/logs && ../fuzz_rtf $(FUZZ_FLAGS) -max_len=16384 -timeout=20 \
+	  ../corpus/rtf $(CURDIR)/fuzz/regressions/rtf $(CURDIR)/fuzz/seeds/rtf
 
 bench: configure
 	cmake --build $(BUILD) --target voq_bench

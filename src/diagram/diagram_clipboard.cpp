@@ -59,10 +59,19 @@ void PutObject(std::vector<uint8_t>& out, const TGraphicObjectRecord& object, in
   const size_t at = out.size();
   out.resize(at + kGraphicObjectRecordSize);
   PackGraphicObjectRecord(record, out.data() + at);
+  // A formatted-text member of a group carries its text: its rich-text
+  // slot is set and its stream follows the record's other data.
+  const bool richTextFollows = object.ObjectKind == kFormattedTextObjectKind && object.RichText != nullptr;
+  if (richTextFollows) out[at + graphic_object_offsets::RichText] = 1;  // int32 1, little-endian
   if (record.GroupItems != nullptr) PutObjects(out, record.GroupItems->Objects, record.GroupItems.get(), depth + 1);
   // The picture's length is the record's PictureSize, as in the Plot
-  // window's blocks of the same format.
+  // window's blocks of the same format; a formatted text's stream has no
+  // length in the record, so its own comes first.
   if (ObjectPictureFollows(record)) out.insert(out.end(), record.Picture.begin(), record.Picture.end());
+  if (richTextFollows) {
+    PutInt32(out, static_cast<int32_t>(object.RichText->Stream.size()));
+    out.insert(out.end(), object.RichText->Stream.begin(), object.RichText->Stream.end());
+  }
 }
 
 // One list: the objects, and for a group's member list the separator and
@@ -100,6 +109,8 @@ std::shared_ptr<TDiagramGroup> CopyGroup(const TDiagramGroup& group, const TDiag
 TGraphicObjectRecord CopyObject(const TGraphicObjectRecord& object, const TDiagramVarNameOf& varName) {
   TGraphicObjectRecord copy = object;
   if (object.GroupItems != nullptr) copy.GroupItems = CopyGroup(*object.GroupItems, varName);
+  // A formatted-text copy has a text of its own.
+  if (object.RichText != nullptr) copy.RichText = std::make_shared<TDiagramRichText>(*object.RichText);
   return copy;
 }
 

@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/formatted_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "output/display_names.h"
@@ -523,14 +524,26 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
       canvas.DrawPicture(r, o.Picture);
       break;
     case kFormattedTextObjectKind:
-      // Formatted text shows its frame until the formatted-text renderer
-      // exists.
-      canvas.FrameRect(r, kGreyText);
+      // The rich-text renderer of the desktop program; without one (the
+      // console program) the object shows its frame.
+      if (DrawRichTextObject) {
+        DrawRichTextObject(c, o, r);
+      } else {
+        canvas.FrameRect(r, kGreyText);
+      }
       break;
     default:
       break;
   }
   if (!handles || o.Selected == 0 || c.printing || c.recording || c.dragging) return;
+  if (o.ObjectKind == kFormattedTextObjectKind) {
+    // A selected formatted text is framed, and framed again 4 pixels in.
+    const TRect n{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                  std::max(r.Top, r.Bottom)};
+    canvas.FrameRect(n, kRgbBlack);
+    canvas.FrameRect(TRect{n.Left + 4, n.Top + 4, n.Right - 4, n.Bottom - 4}, kRgbBlack);
+    return;
+  }
   auto handle = [&](int32_t x, int32_t y) { canvas.FillRect(TRect{x - 3, y - 3, x + 3, y + 3}, kRgbBlack); };
   if (o.ObjectKind == 0) {
     handle(r.Left, r.Top);

@@ -125,6 +125,14 @@ bool ReadObjectLevel(TStream& in, std::vector<TGraphicObjectRecord>& objects,
       object.Picture.assign(in.data + in.pos, in.data + in.pos + s);
       in.pos += size_t(s);
     }
+    if (object.ObjectKind == kFormattedTextObjectKind && GetInt32(raw + graphic_object_offsets::RichText) != 0) {
+      // The text of a formatted-text member of a copied group.
+      int32_t s = 0;
+      if (!in.Int32(s) || s < 0 || !in.Has(size_t(s))) return false;
+      object.RichText = std::make_shared<TDiagramRichText>();
+      object.RichText->Stream.assign(in.data + in.pos, in.data + in.pos + s);
+      in.pos += size_t(s);
+    }
     object.OwnerNumber = int16_t(w);
     if (depth == 0) object.Selected = 1;
     objects.push_back(std::move(object));

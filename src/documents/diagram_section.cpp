@@ -16,6 +16,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
+#include "diagram/formatted_text.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "documents/document_version.h"
@@ -574,6 +575,7 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
 }
 
 void WriteDiagramObjectSection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
+  if (StoreFormattedTextEdits) StoreFormattedTextEdits();
   PutObjectList(out, MainDiagram.ObjectList, nullptr, newNumbers);
 }
 

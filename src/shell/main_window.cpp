@@ -34,6 +34,7 @@
 #include "core/program_flags.h"
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/rich_edit.h"
 #include "documents/defaults_file.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -593,8 +594,9 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
     auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
     if (diagram != nullptr && diagram->isVisible() && DiagramButtonKey(*diagram, *key)) return true;
   }
-  // Tab in the Diagram window moves among its inputs and goes no further.
-  if (key->key() == Qt::Key_Tab && !DialogOpen) {
+  // Tab in the Diagram window moves among its inputs and goes no further;
+  // in a formatted-text control it is the text's.
+  if (key->key() == Qt::Key_Tab && !DialogOpen && FocusedRichEdit() == nullptr) {
     auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
     if (diagram != nullptr && diagram->isVisible()) {
       diagram->RespondtoTabKey();

@@ -30,6 +30,7 @@
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/plot_button.h"
 #include "diagram/qt/hot_area_dlg.h"
+#include "diagram/qt/rich_edit.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
 #include "output/drawing.h"
@@ -132,6 +133,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
   edit_->hide();
   editing_ = new TDiagramEditing(this);
   InstallDiagramFormClipboard(*this);
+  InstallRichEdit(*this);
   MakeToolBar();
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });
   connect(edit_, &QLineEdit::editingFinished, this, [this] {
@@ -604,6 +606,8 @@ void TDiagramForm::doToolBars(bool show) {
 }
 
 void TDiagramForm::doSelectAll() {
+  // In a formatted-text control, its text.
+  if (RichEditSelectAll(*this)) return;
   for (auto& item : MainDiagram.ItemList)
     if (item->WindowNumber == Model.WindowNumber) item->Selected = 1;
   for (TGraphicObjectRecord& o : MainDiagram.ObjectList)

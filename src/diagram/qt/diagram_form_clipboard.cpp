@@ -21,6 +21,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/plot_button.h"
+#include "diagram/qt/rich_edit.h"
 #include "model/document_settings.h"
 #include "output/print_engine.h"
 #include "output/solution_print.h"
@@ -125,9 +126,8 @@ void DiagramCopytoClip(TDiagramForm& form, bool cutting, bool ctrl) {
   const int32_t w = form.Model.WindowNumber;
   const bool deleteOnly = form.Editing().DeleteWithoutClipboard;
   PlotClipboard& clipboard = DiagramClipboard();
-  // A formatted-text object copies its own text; its control is not part
-  // of this window yet.
-  if (SelectedFormattedText(w) != nullptr) return;
+  // A selected formatted-text object copies its own text.
+  if (!deleteOnly && CopyFormattedText(form, cutting)) return;
   const bool copied = CopyDiagramSelectionToClip(
       clipboard, w, cutting, deleteOnly, [](TDiagramClipCopy& copy, const TRect& bounds) {
         const int32_t width = bounds.Right - bounds.Left + 1;
@@ -160,6 +160,14 @@ void DiagramPaste(TDiagramForm& form, bool ctrl) {
   if (PasteDiagramData(clipboard, w)) {
     DocumentUnchanged = false;
   } else {
+    std::vector<uint8_t> png;
+    int32_t pw = 0, ph = 0;
+    const TTextPaste text = PasteClipboardText(form, clipboard.GetPicture(png, pw, ph));
+    if (text == TTextPaste::Cancelled) return;
+    if (text == TTextPaste::Pasted) {
+      form.Repaint();
+      return;
+    }
     const QWidget* client = form.View()->parentWidget() != nullptr ? form.View()->parentWidget() : form.View();
     if (!PasteDiagramPicture(clipboard, w, client->width(), client->height(), ctrl)) return;
     DocumentUnchanged = false;

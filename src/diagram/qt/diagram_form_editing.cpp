@@ -21,6 +21,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/drop_down.h"
+#include "diagram/qt/rich_edit.h"
 #include "platform/qt/allign_dlg.h"
 #include "plots/plot_line_format.h"
 #include "plots/plot_objects.h"
@@ -478,7 +479,8 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
       return false;
   }
   if (NTextSelected(Selection) + NObjectItemsSelected(Selection) == 0) return false;
-  NudgeSelection(Selection, dx, dy, false);
+  // The formatted-text object being written in stays where it is.
+  NudgeSelection(Selection, dx, dy, FocusedRichEdit() != nullptr);
   DocumentUnchanged = false;
   if (TrackingSelection) overlay_->update();
   Repaint();
