@@ -22,6 +22,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
+#include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "session/compile_driver.h"
 #include "shell/equations_form.h"
