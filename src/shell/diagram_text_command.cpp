@@ -2,12 +2,15 @@
 
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTextEdit>
+#include <memory>
 
 #include "core/calc_state.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
+#include "diagram/qt/rich_edit.h"
 #include "model/store_state.h"
 #include "session/compile_driver.h"
 #include "shell/equations_form.h"
@@ -58,6 +61,23 @@ void InstallDiagramTextCommand(TVOQ_D& window) {
   TVOQ_D* main = &window;
   TDiagramEditing::AddDiagramText = [main](TDiagramForm& form) { AddDiagramText(*main, form); };
   TDiagramEditing::Properties = [](TDiagramForm& form) { DiagramItemProperties(form); };
+  // A new formatted-text object is composed in a plain rich-text box of the
+  // dialog; OK gives the text and its formats to the object's own control.
+  DiagTextFormattedEditor.Create = [](QWidget* parent, TGraphicObjectRecord&) -> QWidget* {
+    auto* box = new QTextEdit(parent);
+    box->setObjectName(QStringLiteral("aRichEdit"));
+    box->setAcceptRichText(true);
+    return box;
+  };
+  DiagTextFormattedEditor.Commit = [](QWidget* editor, TGraphicObjectRecord& object, TDiagramForm& form) {
+    if (object.RichText == nullptr) object.RichText = std::make_shared<TDiagramRichText>();
+    TmyRichEdit* control = RichEditFor(form, object);
+    if (auto* box = qobject_cast<QTextEdit*>(editor); box != nullptr && control != nullptr) {
+      LoadRtfDocument(*control->document(), SaveRtfDocument(*box->document()));
+      control->CopyfromLines();
+    }
+    form.Repaint();
+  };
 }
 
 }  // namespace voq

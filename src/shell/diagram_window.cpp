@@ -5,6 +5,7 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
@@ -47,6 +48,7 @@ TDiagramWindows::~TDiagramWindows() {
   DiagramButtonDialogOpen = nullptr;
   TDiagramEditing::AddDiagramText = nullptr;
   TDiagramEditing::Properties = nullptr;
+  DiagTextFormattedEditor = {};
 }
 
 std::vector<TDiagramHotArea> TDiagramWindows::HotAreas() {

@@ -10,15 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "../../shell/shown_main_window.h"
 #include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
+#include "diagram/qt/rich_edit.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -101,6 +104,65 @@ TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
     const QRect drawn(form->View()->mapTo(&window, QPoint(b.Left, b.Top)), QSize(b.Right - b.Left, b.Bottom - b.Top));
     EXPECT_GT(DarkPixels(picture, drawn), 10);
     form->doToolBars(false);
+  }
+  RestoreInstalledHost();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// "Formatted text" in the Add dialog: the text composed in the dialog's box,
+// with its bold word, becomes a formatted-text object of the window whose
+// own control and stored stream hold it.
+TEST(DiagTextDlgInTheProgram, FormattedTextComposedInTheDialogBecomesAnObject) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram_rich_text");
+  {
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
+    window.EquationForm()->Editor()->setPlainText(QStringLiteral("x = 2"));
+    TDiagramWindows diagrams(window);
+    diagrams.ShowDiagramWindow();
+    TDiagramForm* form = diagrams.Form();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    form->doToolBars(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ToolBar() != nullptr && form->ToolBar()->isVisible(); }, 5000));
+    auto* tool = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("TextButton"));
+    ASSERT_NE(tool, nullptr);
+    bool offered = false;
+    bool composed = false;
+    testing::ActOnNextDialog("TDiagTextDlg", [&](QDialog* d) {
+      auto* dialog = static_cast<TDiagTextDlg*>(d);
+      offered = dialog->FormattedTextRB->isEnabled();
+      dialog->FormattedTextRB->click();
+      if (auto* box = qobject_cast<QTextEdit*>(dialog->aRichEdit)) {
+        composed = true;
+        box->setHtml(QStringLiteral("Pump <b>outlet</b>"));
+      }
+      dialog->OKBtn->click();
+    });
+    const size_t before = MainDiagram.ObjectList.size();
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_TRUE(offered) << "the formatted-text editor is installed";
+    ASSERT_TRUE(composed) << "the dialog made its rich-text box";
+    ASSERT_EQ(MainDiagram.ObjectList.size(), before + 1);
+    TGraphicObjectRecord& object = MainDiagram.ObjectList.back();
+    EXPECT_EQ(object.ObjectKind, kFormattedTextObjectKind);
+    ASSERT_NE(object.RichText, nullptr);
+    const std::string stream(object.RichText->Stream.begin(), object.RichText->Stream.end());
+    EXPECT_NE(stream.find("outlet"), std::string::npos) << stream;
+    EXPECT_NE(stream.find("\\b"), std::string::npos) << "the bold word keeps its format: " << stream;
+    TmyRichEdit* control = RichEditFor(*form, object);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->toPlainText(), QStringLiteral("Pump outlet"));
+    form->doToolBars(false);
+    // Out of edit mode the object is drawn from its stream: ink in its rectangle.
+    QTest::qWait(20);
+    const QImage picture = window.grab().toImage();
+    testing::SaveTestPicture(picture, "diagram_formatted_text_program.png");
+    const TSmallRect& r = object.ObjectRect;
+    const QRect drawn(form->View()->mapTo(&window, QPoint(r.Left, r.Top)), QSize(r.Right - r.Left, 40));
+    EXPECT_GT(DarkPixels(picture, drawn), 10);
   }
   RestoreInstalledHost();
   std::error_code ec;
