@@ -99,6 +99,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
     if (form_ != nullptr) RunModifyAxisDialog(*form_, 1);
   });
   window_.SetHandler("PropertyPlot1", [this] { PropertyPlot1Click(); });
+  window_.SetHandler("ShowToolBar1", [this] { ShowToolBar1Click(); });
   window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
   TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
@@ -158,6 +159,16 @@ void TPlotWindows::ShowPlotWindow() {
   if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
+}
+
+void TPlotWindows::ShowToolBar1Click() {
+  if (form_ == nullptr || PlotList.empty()) {
+    CurrentPlotNumber = 0;
+    return;
+  }
+  ShowPlotWindow();
+  DocumentUnchanged = false;
+  form_->ShowHideToolBar();
 }
 
 void TPlotWindows::NewPlotWindow1Click() { RunPlotSetup(int(TPlotSetup::Mode::NewPlot)); }

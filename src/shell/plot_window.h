@@ -58,6 +58,9 @@ class TPlotWindows {
   // Plots > Property Plot and its tool button: the Property Plot dialog;
   // its plot shown in the Plot window after OK.
   void PropertyPlot1Click();
+  // Plots > Show/Hide Plot Tool Bar: with a plot, the Plot window's tool
+  // bar switched, the window shown in front and the document changed.
+  void ShowToolBar1Click();
 
  private:
   void RunPlotSetup(int mode);

@@ -104,6 +104,43 @@ TEST_F(PlotWindowTest, ToolButtonShowsTheWindowInItsSlot) {
   EXPECT_FALSE(testing::SaveTestPicture(image, "plot_window_in_program.png").empty());
 }
 
+// Plots > Show/Hide Plot Tool Bar: nothing without a plot; with one, the
+// shown tool bar hides, and shown again it comes back inside the client
+// area although the plot kept it far to the right and below.
+TEST_F(PlotWindowTest, ShowHideToolBarSwitchesItInsideTheWindow) {
+  QAction* item = window_->Action("ShowToolBar1");
+  ASSERT_NE(item, nullptr);
+  CurrentPlotNumber = 3;
+  item->trigger();
+  EXPECT_EQ(CurrentPlotNumber, 0) << "no plot";
+  MakePlots(1);
+  PlotList[0]->Axes.ToolBarVisible = 1;
+  PlotList[0]->Axes.ToolBarLeft = 60;
+  PlotList[0]->Axes.ToolBarTop = 60;
+  ShowByButton();
+  QWidget* bar = Form()->ToolBarPanel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+  DocumentUnchanged = true;
+  item->trigger();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(PlotList[0]->Axes.ToolBarVisible, 0);
+
+  PlotWorkingCopy.Axes.ToolBarLeft = 3000;
+  PlotWorkingCopy.Axes.ToolBarTop = 3000;
+  window_->Action("Equations1")->trigger();  // another window in front
+  item->trigger();
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), Form()) << "the Plot window in front";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+  const QWidget* client = bar->parentWidget();
+  EXPECT_GE(bar->x(), 0);
+  EXPECT_GE(bar->y(), 0);
+  EXPECT_LE(bar->x() + bar->width(), client->width());
+  EXPECT_LE(bar->y() + bar->height(), client->height());
+  EXPECT_EQ(PlotList[0]->Axes.ToolBarVisible, 1);
+  EXPECT_LT(PlotList[0]->Axes.ToolBarLeft, 3000) << "the plot keeps the place it was shown at";
+}
+
 TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
   MakePlots(2);
   ShowByButton();

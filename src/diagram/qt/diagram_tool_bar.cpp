@@ -93,14 +93,6 @@ QPixmap DrawToolGlyph(TDrawGlyph kind) {
 
 }  // namespace
 
-QPoint KeepToolBarInside(QPoint at, int width, int height, int clientWidth, int clientHeight) {
-  int left = std::min(at.x(), clientWidth - width);
-  int top = std::min(at.y(), clientHeight - height);
-  left = std::max(0, left);
-  top = std::max(0, top);
-  return {left, top};
-}
-
 TDiagramToolBar::TDiagramToolBar(TDiagramForm* form, QWidget* client) : QFrame(client), form_(form) {
   setObjectName(QStringLiteral("ToolBar"));
   setFrameShape(QFrame::Panel);

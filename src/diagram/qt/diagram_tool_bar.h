@@ -11,6 +11,7 @@
 #include <QPoint>
 
 #include "diagram/diagram_selection.h"
+#include "plots/qt/tool_bar_place.h"
 
 class QMouseEvent;
 class QToolButton;
@@ -19,11 +20,6 @@ namespace voq {
 
 class TDiagramForm;
 
-// Where the panel goes when edit mode starts: its right edge pulled back
-// to the client width and its bottom to the client height, then its left
-// and top kept at 0 or more (a panel larger than the client area keeps
-// its top-left corner in view).
-QPoint KeepToolBarInside(QPoint at, int width, int height, int clientWidth, int clientHeight);
 
 class TDiagramToolBar : public QFrame {
  public:

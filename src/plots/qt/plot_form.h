@@ -192,6 +192,9 @@ class TPlotForm : public TGForm {
   MacroRecorder* Recorder = nullptr;
   QToolButton* AlignButton() const { return alignButton_; }
   QToolButton* CloseToolBar() const { return closeToolBar_; }
+  // Plots > Show/Hide Plot Tool Bar: hides a shown tool bar, or shows it
+  // inside the client area (the plot keeps where it goes).
+  void ShowHideToolBar();
   void AlignButtonClick();
   // The Align button enabled exactly while more than one text item or
   // object is selected; the mouse editing calls it after every gesture.

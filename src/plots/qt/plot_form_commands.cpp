@@ -30,6 +30,7 @@
 #include "platform/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
+#include "plots/qt/tool_bar_place.h"
 #include "session/equation_editor.h"
 #include "tables/tables_state.h"
 
@@ -151,6 +152,24 @@ void TPlotForm::CloseToolBarClick() {
   // Bar shows it again.
   PlotWorkingCopy.Axes.ToolBarVisible = 0;
   toolBar_->hide();
+  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+}
+
+void TPlotForm::ShowHideToolBar() {
+  TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  if (toolBar_->isVisible()) {
+    axes.ToolBarVisible = 0;
+    toolBar_->hide();
+  } else {
+    const QPoint scroll = Scroll();
+    const QWidget* client = toolBar_->parentWidget();
+    const QPoint at = KeepToolBarInside(QPoint(axes.ToolBarLeft - scroll.x(), axes.ToolBarTop - scroll.y()),
+                                        toolBar_->width(), toolBar_->height(), client->width(), client->height());
+    axes.ToolBarVisible = 1;
+    axes.ToolBarLeft = int16_t(at.x() + scroll.x());
+    axes.ToolBarTop = int16_t(at.y() + scroll.y());
+    PlaceToolBar(scroll);
+  }
   MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
 }
 
