@@ -27,7 +27,7 @@ void PutWord(std::vector<uint8_t>& b, size_t at, int16_t v) {
   b[at + 1] = uint8_t(uint16_t(v) >> 8);
 }
 
-struct CurveSpec {
+struct CurveScale {
   int16_t Axis;
   Extended YMin, YMax;
   int16_t YIntervals;
@@ -36,23 +36,23 @@ struct CurveSpec {
 
 // A plot framed at (50, 40)-(400, 300) with the given curves of two points
 // and text items at the given left edges, every one opaque.
-TPlotRecord& MakePlot(const std::vector<CurveSpec>& curves, const std::vector<int16_t>& textLefts) {
+TPlotRecord& MakePlot(const std::vector<CurveScale>& curves, const std::vector<int16_t>& textLefts) {
   TPlotRecord& plot = *CreateMPRPtr();
   plot.Axes.FrameRect = {50, 40, 400, 300};
   TPlotLineRecord** tail = &plot.Axes.FirstCurve;
   int16_t number = 0;
-  for (const CurveSpec& spec : curves) {
+  for (const CurveScale& scale : curves) {
     auto* c = new TPlotLineRecord;
     c->NPoints = 2;
     c->XValues = {1, 2};
     c->YValues = {3, 4};
     c->CurveNumber = ++number;
-    c->YAxis = spec.Axis;
-    c->YMin = spec.YMin;
-    c->YMax = spec.YMax;
-    c->YIntervals = spec.YIntervals;
-    c->YInterval = (spec.YMax - spec.YMin) / spec.YIntervals;
-    c->YLog = spec.YLog;
+    c->YAxis = scale.Axis;
+    c->YMin = scale.YMin;
+    c->YMax = scale.YMax;
+    c->YIntervals = scale.YIntervals;
+    c->YInterval = (scale.YMax - scale.YMin) / scale.YIntervals;
+    c->YLog = scale.YLog;
     *tail = c;
     tail = &c->Next;
   }
