@@ -20,6 +20,7 @@
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "documents/document_version.h"
+#include "documents/older_navigation_buttons.h"
 #include "model/program_units.h"
 #include "output/palette.h"
 #include "model/store_state.h"
@@ -552,6 +553,7 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
       area.ToolBarLeft = 15;
       area.ToolBarTop = 15;
     }
+    PlaceOlderNavigationButtons(area);
   }
   // Up to 5.15 items were drawn on white in a palette colour.
   if (ReadingUpTo("5.15")) {

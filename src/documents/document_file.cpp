@@ -11,6 +11,7 @@
 #include "documents/document_version.h"
 #include "documents/older_layouts.h"
 #include "documents/older_plot_entry.h"
+#include "documents/uncertainty_integration.h"
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -325,6 +326,7 @@ void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
   AppendInt32(out, 30);
   uint8_t block[kStoredUncertaintySettingsSize] = {};
   PackUncertaintySettings(UncertaintySettings, block);
+  PutIntegrationSettingsInUncertaintyBlock(block);
   out.insert(out.end(), block, block + kStoredUncertaintySettingsSize);
   const TProgramUnitRecord* unit = MainProgramUnit;
   std::vector<int32_t> numbers;
@@ -354,6 +356,7 @@ bool ReadUncertaintySection(const uint8_t* data, size_t size, size_t& pos) {
   if (!Have(size, pos, 4 + kStoredUncertaintySettingsSize + 4)) return ReadPastEnd();
   pos += 4;  // the stored 30 carries nothing
   UnpackUncertaintySettings(data + pos, UncertaintySettings);
+  TakeIntegrationSettingsFromUncertaintyBlock(data + pos, UncertaintySettings);
   pos += kStoredUncertaintySettingsSize;
   const int32_t e = GetInt32(data + pos);
   pos += 4;

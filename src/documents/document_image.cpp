@@ -21,6 +21,7 @@
 #include "documents/document_sections.h"
 #include "documents/document_version.h"
 #include "documents/documents_state.h"
+#include "documents/older_drop_downs.h"
 #include "documents/older_layouts.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
@@ -263,6 +264,7 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   // What the file's version did not yet hold keeps the state the reset gave it.
   auto finished = [&]() {
     ConvertOldPreferences();
+    FinishOlderDropDowns();
     FinishDiagramRead();
     return result;
   };
@@ -272,7 +274,13 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   // Hot areas of files before 5.032 all lie in the main diagram.
   if (!ReadDiagramEntrySection(data, size, pos, ReadingBefore("6.088"), ReadingBefore("5.032"))) return failed();
   section = 14;
-  if (!ReadingBefore("4.42") && !ReadStringBlock(data, size, pos)) return failed();
+  if (!ReadingBefore("4.42")) {
+    PrepareStringConstantsForOlderDropDowns();
+    if (!ReadStringBlock(data, size, pos)) {
+      KeepUnsetStringEntry();
+      return failed();
+    }
+  }
   section = 15;
   if (ReadingBefore("4.43")) return finished();
   if (!ReadDiagramObjectSection(data, size, pos)) return failed();

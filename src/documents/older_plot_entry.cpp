@@ -16,6 +16,7 @@
 #include "model/store_state.h"
 #include "output/palette.h"
 #include "plots/plot_list.h"
+#include "plots/plot_read_rules.h"
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
 #include "plots/real48.h"
@@ -156,7 +157,7 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
   }
 }
 
-void ConvertText(TextBytes& t, size_t index, const AxesBytes& axes) {
+void ConvertText(TextBytes& t, size_t index) {
   uint8_t* r = t.data();
   if (ReadingBefore("5.5")) {
     Clear(r + 122, 5);
@@ -188,11 +189,6 @@ void ConvertText(TextBytes& t, size_t index, const AxesBytes& axes) {
     SetWord(r + to::TextRect + 2, Word(r + to::TextRect + 2) + PlotTabStripHeight);
     SetWord(r + to::TextRect + 6, Word(r + to::TextRect + 6) + PlotTabStripHeight);
   }
-  Clear(r + to::FontHandle, 4);
-  r[to::Selected] = 0;
-  r[to::AlignMark] = 0;
-  // The Y label right of the frame is not drawn opaque.
-  if (index == 2 && Word(r + to::TextRect) > Word(axes.data() + kAxesInPlot + 4)) r[to::Opaque] = 0;
 }
 
 void ConvertObject(ObjectBytes& o) {
@@ -250,25 +246,6 @@ void ConvertAxes(AxesBytes& a) {
     SetWord(r + 14, Word(r + 14) + PlotTabStripHeight);
   }
   if (ReadingBefore("6.04")) SetWord(r + 26, Word(r + 28));
-}
-
-// After the curves are read: axis numbers out of range are the first axis,
-// and the curves on one axis share the scale of the first curve on it.
-void ShareAxisScales(TPlotLineRecord* first) {
-  const TPlotLineRecord* owner[3] = {nullptr, nullptr, nullptr};
-  for (TPlotLineRecord* c = first; c != nullptr; c = c->Next) {
-    if (c->YAxis < 1 || c->YAxis > 2) c->YAxis = 1;
-    const TPlotLineRecord* o = owner[c->YAxis];
-    if (o == nullptr) {
-      owner[c->YAxis] = c;
-      continue;
-    }
-    c->YMin = o->YMin;
-    c->YMax = o->YMax;
-    c->YIntervals = o->YIntervals;
-    c->YInterval = o->YInterval;
-    c->YLog = o->YLog;
-  }
 }
 
 }  // namespace
@@ -377,7 +354,6 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       return TPlotEntryResult::Failed;
     }
     UnpackPlotAxesRecord(axes.data() + kAxesInPlot, plot->Axes);
-    ShareAxisScales(chain.First);
     plot->Axes.FirstCurve = chain.First;
     chain.First = nullptr;
     const TSmallRect& frame = plot->Axes.FrameRect;
@@ -394,7 +370,7 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
         plot->PlotName = item->Text;
         continue;
       }
-      ConvertText(texts[k], plot->TextItems.size(), axes);
+      ConvertText(texts[k], plot->TextItems.size());
       UnpackPlotTextRecord(texts[k].data(), *item);
       plot->TextItems.push_back(std::move(item));
     }
@@ -416,6 +392,7 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
         plot->PlotName = c.YName + " vs " + c.XName;
       }
     }
+    ApplyPlotReadRules(*plot);
     return TPlotEntryResult::Read;
   } catch (const std::bad_alloc&) {
     SetCalcError(kMsgOperationOutOfMemory);

@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "plots/plot_list.h"
+#include "plots/plot_read_rules.h"
 #include "plots/plots_state.h"
 
 namespace voq {
@@ -277,6 +278,7 @@ TPlotEntryResult ReadPlotEntry(const uint8_t* data, size_t size, size_t& pos, TP
     plot->TextItems = std::move(texts);
     plot->Objects = std::move(objects);
     if (named) plot->PlotName = plotName;
+    ApplyPlotReadRules(*plot);
     if (made != nullptr) *made = plot;
     return TPlotEntryResult::Read;
   } catch (const std::bad_alloc&) {

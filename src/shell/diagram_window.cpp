@@ -9,6 +9,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
+#include "diagram/qt/older_drop_downs_view.h"
 #include "shell/diagram_edit_commands.h"
 #include "shell/diagram_print.h"
 #include "shell/diagram_text_command.h"
@@ -41,10 +42,12 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   InstallDiagramEditCommands(window_);
   InstallDiagramPrint();
   InstallDiagramTextCommand(window_);
+  InstallOlderDropDownsView();
 }
 
 TDiagramWindows::~TDiagramWindows() {
   SetDiagramMenuWindow(nullptr);
+  UninstallOlderDropDownsView();
   DiagramButtonDialogOpen = nullptr;
   TDiagramEditing::AddDiagramText = nullptr;
   TDiagramEditing::Properties = nullptr;

@@ -18,6 +18,9 @@
 #include "documents/document_sections.h"
 #include "documents/document_version.h"
 #include "documents/documents_state.h"
+#include "documents/older_drop_downs.h"
+#include "diagram/drop_down_fill.h"
+#include "core/string_constants.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/routines.h"
@@ -497,6 +500,131 @@ TEST_F(OlderLayoutsTest, TruncatedOlderFilesReportAnError) {
       EXPECT_NE(CalcErrorCode, 0) << n;
     }
   }
+}
+
+
+// Drop-down lists of files from 4.42 to before 4.815 name their entries by
+// string-constant number in the item's text. The fixture: the diagram entry
+// section (no picture, one entry: an input item (kind 1) of no variable in
+// the main window, word 3 = 1 the selected choice, the int32 at 5 non-zero
+// for "has a list", text "2 3 " and no choice entries), then the string
+// block "??", "Low//T=1", "High//T=2" with CR LF ends.
+OldFile DropDownSections() {
+  OldFile f;
+  f.I32(0).I16(1);
+  const std::string text = "2 3 ";
+  const size_t at = f.bytes.size();
+  f.Zeros(kDiagramEntryHeadSize);
+  f.bytes[at] = 1;
+  f.bytes[at + 3] = 1;
+  f.bytes[at + 5] = 0x40;
+  f.bytes[at + 73] = uint8_t(text.size());
+  f.Str(text, text.size());
+  const std::string block = "?\?\r\nLow//T=1\r\nHigh//T=2\r\n";
+  f.I32(int32_t(block.size()));
+  f.bytes.insert(f.bytes.end(), block.begin(), block.end());
+  return f;
+}
+
+TEST_F(OlderLayoutsTest, OlderDropDownsTakeTheirEntriesFromTheStringConstants) {
+  struct Case {
+    const char* version;
+    bool filled;
+  };
+  const Case cases[] = {{"4.42", true}, {"4.5", true}, {"4.81", true}, {"4.815", false}, {"5.0", false}};
+  for (const Case& c : cases) {
+    ResetDiagramState();
+    // A string the document before held: a file before 4.815 with lists
+    // drops it, so that "Low//T=1" is number 2 as the item says.
+    StringConstants = {"??", "Other"};
+    int32_t told = 0;
+    struct HookScope {
+      ~HookScope() { OlderDropDownsFilledHook() = nullptr; }
+    } hookScope;
+    OlderDropDownsFilledHook() = [&told] { ++told; };
+    const OldFile f = DropDownSections();
+    const TReadingVersionScope scope(c.version, true);
+    size_t pos = 0;
+    ASSERT_TRUE(ReadDiagramEntrySection(f.bytes.data(), f.bytes.size(), pos)) << c.version;
+    PrepareStringConstantsForOlderDropDowns();
+    ASSERT_TRUE(ReadStringBlock(f.bytes.data(), f.bytes.size(), pos)) << c.version;
+    EXPECT_EQ(pos, f.bytes.size()) << c.version;
+    FinishOlderDropDowns();
+    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << c.version;
+    const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+    ASSERT_NE(item.Control, nullptr) << c.version;
+    if (c.filled) {
+      EXPECT_EQ(StringConstants, (std::vector<std::string>{"??", "Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_EQ(item.Control->Entries, (std::vector<std::string>{"Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_EQ(item.ChoiceIndex, 1) << c.version;
+      EXPECT_EQ(item.Text, "High//T=2") << c.version;
+      EXPECT_EQ(item.Value, 3) << c.version;
+      EXPECT_EQ(told, 1) << c.version;
+    } else {
+      EXPECT_EQ(StringConstants, (std::vector<std::string>{"??", "Other", "Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_TRUE(item.Control->Entries.empty()) << c.version;
+      EXPECT_EQ(item.Text, "2 3 ") << c.version;
+      EXPECT_EQ(told, 0) << c.version;
+    }
+  }
+  ResetDiagramState();
+  ResetStringConstants();
+}
+
+// Numbers the table does not hold end the list; a selection past its end
+// is the first entry; a list left empty keeps the item's text.
+TEST_F(OlderLayoutsTest, OlderDropDownNumbersOutsideTheTableEndTheList) {
+  struct Case {
+    const char* text;
+    int16_t choice;
+    std::vector<std::string> entries;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"3 2 ", 0, {"B", "A"}, "B"},
+      {"2 9 3 ", 0, {"A"}, "A"},
+      {"2 3 ", 5, {"A", "B"}, "A"},
+      {"0 2 ", 0, {}, "0 2 "},
+      {"x", 0, {}, "x"},
+      {"99999999999999999999 ", 0, {}, "99999999999999999999 "},
+      {"2", 0, {"A"}, "A"},
+  };
+  for (const Case& c : cases) {
+    StringConstants = {"??", "A", "B"};
+    TDiagramItemRecord item;
+    item.Control = std::make_shared<TDiagramDropDown>();
+    item.Text = c.text;
+    item.ChoiceIndex = c.choice;
+    FillDropDownChoices(item);
+    EXPECT_EQ(item.Control->Entries, c.entries) << c.text;
+    EXPECT_EQ(item.Text, c.shown) << c.text;
+    EXPECT_EQ(StringConstants.size(), 3u) << c.text;  // nothing appended
+  }
+  ResetStringConstants();
+}
+
+// A whole version-4.5 document with the list: the entries are filled after
+// the read, and the table keeps entry 1 "??".
+TEST_F(OlderLayoutsTest, AVersion45DocumentFillsItsDropDowns) {
+  OldFile f = Version45File();
+  // Version45File ends: diagram picture int32 0, entry count int16 0, the
+  // string block int32 1 and a zero byte, the object count int16 0 (13
+  // bytes). Put the list's sections in their place.
+  ASSERT_GE(f.bytes.size(), 13u);
+  f.bytes.erase(f.bytes.end() - 13, f.bytes.end());
+  const OldFile sections = DropDownSections();
+  f.bytes.insert(f.bytes.end(), sections.bytes.begin(), sections.bytes.end());
+  f.I16(0);  // no diagram objects
+  const TDocumentReadResult r = Read(f);
+  ASSERT_TRUE(r.Read);
+  EXPECT_EQ(r.FailedSection, 0);
+  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+  ASSERT_NE(item.Control, nullptr);
+  EXPECT_EQ(item.Control->Entries, (std::vector<std::string>{"Low//T=1", "High//T=2"}));
+  EXPECT_EQ(item.Text, "High//T=2");
+  EXPECT_EQ(StringConstants.front(), "??");
+  ResetDiagramState();
 }
 
 }  // namespace older_layouts_test

@@ -1,0 +1,37 @@
+#include "documents/older_drop_downs.h"
+
+#include "core/string_constants.h"
+#include "diagram/diagram_model.h"
+#include "diagram/drop_down.h"
+#include "diagram/drop_down_fill.h"
+#include "documents/document_version.h"
+
+namespace voq {
+
+void PrepareStringConstantsForOlderDropDowns() {
+  if (ReadingBefore("4.815") && HasDropDownStrings()) StringConstants.clear();
+}
+
+void KeepUnsetStringEntry() {
+  // Every string value counts on entry 1, the text of an unset string.
+  if (StringConstants.empty()) ResetStringConstants();
+}
+
+void FinishOlderDropDowns() {
+  KeepUnsetStringEntry();
+  if (ReadingBefore("4.42") || !ReadingBefore("4.815")) return;
+  bool filled = false;
+  for (auto& item : MainDiagram.ItemList) {
+    if (item->Control == nullptr) continue;
+    FillDropDownChoices(*item);
+    filled = true;
+  }
+  if (filled && OlderDropDownsFilledHook()) OlderDropDownsFilledHook()();
+}
+
+std::function<void()>& OlderDropDownsFilledHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace voq
