@@ -25,6 +25,7 @@
 #include "diagram/diagram_model.h"
 #include "latex/qt/latex_report_dlg.h"
 #include "model/solve_session.h"
+#include "output/solution_listing.h"
 #include "model/store_state.h"
 #include "pdf_text.h"
 #include "plot_windows_fixture.h"
@@ -78,7 +79,7 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
     PlotWindowsTest::TearDown();
   }
 
-  // The bundled example, compiled and taken as solved, named as a
+  // The bundled example, solved for one launch angle, named as a
   // document in the test's folder.
   void OpenExample() {
     std::ifstream in(std::string(VOQ_EXAMPLES_DIR) + "/projectile.txt", std::ios::binary);
@@ -89,12 +90,13 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
       if (c == '\n') equations.push_back('\r');
       equations.push_back(c);
     }
-    Equations().SetText(equations);
+    // The launch angle, which the example takes from a table's runs.
+    Equations().SetText(equations + "theta = 30\r\n");
     EquationsCompiled = false;
-    CheckOnlyMode = true;
-    CompileEquations(false, false);
     CheckOnlyMode = false;
+    CompileEquations(false, true);
     ASSERT_LE(CalcErrorCode, 0);
+    ActivateSolution(SolutionState(), 0);
     CalcErrorCode = 0;
     SolutionAvailable = true;
     window_->FileName = (out_ / "projectile.VOQ").string();
