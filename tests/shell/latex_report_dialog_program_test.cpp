@@ -204,6 +204,30 @@ TEST_F(LatexReportDialogProgram, NoTypesetterShowsMessage659AndStaysOpen) {
   EXPECT_TRUE(launcher_.opened.empty());
 }
 
+// A typesetter file that may not be run: message 635 with the system's
+// error number (13, EACCES) and the command line; the dialog stays open and
+// no settings file is written.
+TEST_F(LatexReportDialogProgram, TypesetterThatCannotStartShows635) {
+  OpenExample();
+  const fs::path fake = out_ / "pdflatex";
+  std::ofstream(fake) << "not a program";
+  fs::permissions(fake, fs::perms::owner_read | fs::perms::owner_write);
+  TMakeLatexDlg& dialog = ShowDialog();
+  model_->TypesetterPath = fake.string();
+  std::string text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, 5000));
+  // The command line is the message's second argument, cut to the
+  // argument length (120) when the test folder's path is long.
+  const std::string command = (fake.string() + " -interaction=nonstopmode projectile.tex").substr(0, 120);
+  EXPECT_EQ(text, "Error 13 encountered while trying to call " + command +
+                      ".  Please check to ensure that the program exists.");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(fs::exists(settings_));
+  EXPECT_TRUE(launcher_.opened.empty());
+}
+
 TEST_F(LatexReportDialogProgram, WithoutAPdfCreateWritesReportAndSettingsOnly) {
   OpenExample();
   TMakeLatexDlg& dialog = ShowDialog();

@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -409,7 +412,10 @@ bool TMakeLatexDlg::RunTypesetter(const std::string& program, const std::string&
       SetMessageArg(1, program);
       ShowAlert(GetMessageText(kMsgFileNotFound), kAlertErrorOk, false);
     } else {
-      SetMessageArg(1, std::to_string(int(process.error())));
+      // The system's reason where it can be had (a file that may not be
+      // run gives EACCES), else Qt's code of the failure.
+      const int code = ::access(program.c_str(), X_OK) != 0 ? errno : int(process.error());
+      SetMessageArg(1, std::to_string(code));
       SetMessageArg(2, program + " " + FromQtText(arguments.join(' ')));
       ShowAlert(GetMessageText(kMsgProgramCallError), kAlertErrorOk, false);
     }
