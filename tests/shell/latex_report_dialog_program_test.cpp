@@ -228,6 +228,40 @@ TEST_F(LatexReportDialogProgram, TypesetterThatCannotStartShows635) {
   EXPECT_TRUE(launcher_.opened.empty());
 }
 
+// Browse and Setup take what their file dialogs give (a cancelled one
+// changes nothing); the margin unit converts the margins, the plot width's
+// unit only changes its label.
+TEST_F(LatexReportDialogProgram, BrowseSetupAndUnitButtons) {
+  OpenExample();
+  ASSERT_NE(AddSamplePlot(), nullptr);  // the plot width belongs to an enabled box
+  TMakeLatexDlg& dialog = ShowDialog();
+  std::string chosen = (out_ / "other.tex").string();
+  dialog.ChooseReportFile = [&chosen](const std::string&) { return chosen; };
+  dialog.ChooseTypesetter = [&chosen]() { return chosen; };
+  QTest::mouseClick(dialog.Browse, Qt::LeftButton);
+  EXPECT_EQ(dialog.LatexFNE->text().toStdString(), chosen);
+  chosen = "/opt/texlive/bin/pdflatex";
+  QTest::mouseClick(dialog.ConfigureB, Qt::LeftButton);
+  EXPECT_EQ(model_->TypesetterPath, chosen);
+  chosen.clear();
+  QTest::mouseClick(dialog.Browse, Qt::LeftButton);
+  QTest::mouseClick(dialog.ConfigureB, Qt::LeftButton);
+  EXPECT_EQ(dialog.LatexFNE->text().toStdString(), (out_ / "other.tex").string());
+  EXPECT_EQ(model_->TypesetterPath, "/opt/texlive/bin/pdflatex");
+
+  dialog.TopMarginE->setText("0.5");
+  QTest::mouseClick(dialog.incmP, Qt::LeftButton);
+  EXPECT_EQ(dialog.incmP->text(), "cm");
+  EXPECT_EQ(dialog.TextWidthE->text(), "16.51");  // 6.5 x 2.54
+  EXPECT_EQ(dialog.TopMarginE->text(), "1.27");    // 0.5 x 2.54
+  QTest::mouseClick(dialog.incmPPlot, Qt::LeftButton);
+  EXPECT_EQ(dialog.incmPPlot->text(), "cm");
+  EXPECT_EQ(dialog.PlotWidthE->text(), "5.0");
+  EXPECT_EQ(dialog.inCmPDiag->text(), "in");
+  QTest::mouseClick(dialog.inCmPDiag, Qt::LeftButton);
+  EXPECT_EQ(dialog.inCmPDiag->text(), "in") << "the diagram's box is disabled without a diagram";
+}
+
 TEST_F(LatexReportDialogProgram, WithoutAPdfCreateWritesReportAndSettingsOnly) {
   OpenExample();
   TMakeLatexDlg& dialog = ShowDialog();
