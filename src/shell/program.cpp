@@ -40,6 +40,7 @@
 #include "shell/distributable_program.h"
 #include "shell/stand_alone_dlg.h"
 #include "shell/diagram_button_hosts.h"
+#include "shell/latex_report_command.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "shell/single_copy.h"
@@ -114,6 +115,7 @@ int RunProgram(int argc, char** argv) {
   InstallStandAloneCommand(window);
   // The commands that route to every window family's own, set above.
   InstallMainWindowCommands(window);
+  InstallLatexReportDialog();
   fileMenu.FixFileNameList();
 
   // 3 to 5. The single-copy check.
