@@ -27,6 +27,7 @@
 #include "shell/print_setup.h"
 #include "shell/result_windows.h"
 #include "tables/qt/table_window.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 

@@ -15,6 +15,7 @@
 
 #include "diagram/diagram_items.h"
 #include "diagram/rtf_stream.h"
+#include "output/palette.h"
 #include "plots/plot_records.h"
 
 class QMenu;
