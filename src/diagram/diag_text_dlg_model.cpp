@@ -310,13 +310,15 @@ void TDiagTextDlgModel::TextClick() {
   SetStringList();
 }
 
-void TDiagTextDlgModel::InputClick() {
-  Controls.Type = TDiagTextType::Input;
+// The controls an input or output item shows: the variable list under its
+// caption, the name and units boxes, horizontal text only.
+void TDiagTextDlgModel::ShowVariableControls(TDiagTextType type, const char* caption, uint8_t kind) {
+  Controls.Type = type;
   Controls.RichEditVisible = false;
   Controls.TextFormatVisible = false;
   Controls.FontGroupVisible = true;
   Unchanged = false;
-  Controls.ListCaption = "Select input variable";
+  Controls.ListCaption = caption;
   Controls.VariableListVisible = true;
   Controls.ShowUnitsVisible = true;
   Controls.ShowNameVisible = true;
@@ -325,7 +327,11 @@ void TDiagTextDlgModel::InputClick() {
   Controls.TextVisible = false;
   Controls.TextLabelVisible = false;
   Controls.TextFocused = false;
-  EditedItem->Kind = kDiagramInputItem;
+  EditedItem->Kind = kind;
+}
+
+void TDiagTextDlgModel::InputClick() {
+  ShowVariableControls(TDiagTextType::Input, "Select input variable", kDiagramInputItem);
   if (Controls.ListIndex < 0 || EditedItem->VarIndex < 1) {
     FillList();
     if (!Controls.List.empty()) {
@@ -339,21 +345,7 @@ void TDiagTextDlgModel::InputClick() {
 }
 
 void TDiagTextDlgModel::OutputClick() {
-  Controls.Type = TDiagTextType::Output;
-  Controls.RichEditVisible = false;
-  Controls.TextFormatVisible = false;
-  Controls.FontGroupVisible = true;
-  Unchanged = false;
-  Controls.ListCaption = "Select output variable";
-  Controls.VariableListVisible = true;
-  Controls.ShowUnitsVisible = true;
-  Controls.ShowNameVisible = true;
-  Controls.Vertical = false;
-  Controls.OrientationEnabled = false;
-  Controls.TextVisible = false;
-  Controls.TextLabelVisible = false;
-  Controls.TextFocused = false;
-  EditedItem->Kind = kDiagramOutputItem;
+  ShowVariableControls(TDiagTextType::Output, "Select output variable", kDiagramOutputItem);
   const TProgramUnitRecord* main = MainProgramUnit;
   const auto outOfRange = [&] {
     return main == nullptr || EditedItem->VarIndex < 1 || EditedItem->VarIndex > main->VariableCount;

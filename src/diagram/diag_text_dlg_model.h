@@ -190,6 +190,7 @@ class TDiagTextDlgModel {
   int32_t InputCount() const;
 
  private:
+  void ShowVariableControls(TDiagTextType type, const char* caption, uint8_t kind);
   void LoadItem();
   void FillList();
   void SelectListEntryOf(int16_t varIndex);
