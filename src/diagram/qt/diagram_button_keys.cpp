@@ -11,6 +11,12 @@
 
 namespace voq {
 
+bool ArrowKeyStep(int key, int& dx, int& dy) {
+  dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+  dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+  return dx != 0 || dy != 0;
+}
+
 bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
   auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
   if (button == nullptr || !diagram.isAncestorOf(button) || !button->isVisible()) return false;
@@ -28,22 +34,7 @@ bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
   }
   int dx = 0;
   int dy = 0;
-  switch (k) {
-    case Qt::Key_Left:
-      dx = -1;
-      break;
-    case Qt::Key_Right:
-      dx = 1;
-      break;
-    case Qt::Key_Up:
-      dy = -1;
-      break;
-    case Qt::Key_Down:
-      dy = 1;
-      break;
-    default:
-      return false;
-  }
+  if (!ArrowKeyStep(k, dx, dy)) return false;
   if (!edit) return false;
   QRect r = button->geometry();
   if ((key.modifiers() & Qt::ControlModifier) != 0) {

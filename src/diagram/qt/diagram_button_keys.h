@@ -12,5 +12,8 @@ class TDiagramForm;
 
 // True when the key was the window's and goes no further.
 bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key);
+// The one-pixel step of an arrow key (Qt's key code) in dx and dy; false
+// for any other key. Buttons, items and objects move by it alike.
+bool ArrowKeyStep(int key, int& dx, int& dy);
 
 }  // namespace voq

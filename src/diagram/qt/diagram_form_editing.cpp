@@ -18,6 +18,7 @@
 #include "core/program_flags.h"
 #include "model/program_units.h"
 #include "diagram/diagram_drawing.h"
+#include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/drop_down.h"
@@ -457,28 +458,14 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
     FinishTracking(true);
     return true;
   }
-  int32_t dx = 0, dy = 0;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      dx = -1;
-      break;
-    case Qt::Key_Right:
-      dx = 1;
-      break;
-    case Qt::Key_Up:
-      dy = -1;
-      break;
-    case Qt::Key_Down:
-      dy = 1;
-      break;
-    case Qt::Key_Delete:
-      if (NTextSelected(Selection) + NObjectItemsSelected(Selection) == 0) return false;
-      DeletefromMenu();
-      return true;
-    default:
-      return false;
+  const bool anySelected = NTextSelected(Selection) + NObjectItemsSelected(Selection) != 0;
+  if (event->key() == Qt::Key_Delete) {
+    if (!anySelected) return false;
+    DeletefromMenu();
+    return true;
   }
-  if (NTextSelected(Selection) + NObjectItemsSelected(Selection) == 0) return false;
+  int dx = 0, dy = 0;
+  if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
   NudgeSelection(Selection, dx, dy, FocusedRichEdit() != nullptr);
   DocumentUnchanged = false;
