@@ -111,11 +111,15 @@ struct TStoredName {
 // A name as the writer can write it and read back unchanged: no zero bytes
 // at its end (the reader of a name without width takes them off), and a
 // name too long to carry its width (more than 27 characters) ends in no
-// byte 1 to 7, which the reader would take for a colour index.
+// byte 1 to 7, which the reader would take for a colour index. Taking off
+// one kind can bare the other ("name\0\x01" too long for its width), so
+// both go until the end is neither.
 std::string WritableName(std::string name) {
-  while (!name.empty() && name.back() == '\0') name.pop_back();
-  if (name.size() > kLongestNameWithWidth) {
-    while (!name.empty() && uint8_t(name.back()) >= 1 && uint8_t(name.back()) <= 7) name.pop_back();
+  while (!name.empty()) {
+    const uint8_t last = uint8_t(name.back());
+    const bool colourByte = last >= 1 && last <= 7 && name.size() > kLongestNameWithWidth;
+    if (last != 0 && !colourByte) break;
+    name.pop_back();
   }
   return name;
 }

@@ -187,6 +187,10 @@ TEST_F(TableSectionTest, StoredNamesReadAsNamesThatReadBackTheSame) {
       {"zeros and a colour, no line feed", std::string("Flow\x05\0\0", 7), "Flow"},
       {"28 characters, a colour and a zero, no line feed", long28 + std::string("\x04\0", 2), long28},
       {"29 characters ending in colour bytes, no line feed", long28 + "\x03\x04", long28},
+      {"colour bytes of a long name before zeros, no line feed",
+       std::string(25, 'n') + std::string("\0\0\x01\0\x01", 5), std::string(25, 'n')},
+      {"a long name ending in a zero and a colour byte before its line feed",
+       std::string(27, 'n') + std::string("\0\x05\n\x64", 4), std::string(27, 'n')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
