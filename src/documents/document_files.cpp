@@ -320,6 +320,7 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
     try {
       ioResult = ReadFileBytes(fileName, data);
     } catch (const std::bad_alloc&) {
+      SetCalcError(kMsgOutOfMemory);
       ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
       return StopRead(false);
     }
@@ -331,9 +332,9 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
       return StopRead(false);
     }
     if (ioResult != 0) {
-      SetMessageArg(1, std::to_string(ioResult));
-      SetMessageArg(2, fileName);
-      ShowAlert(GetMessageText(kMsgUnexpectedReadError), kAlertErrorOk, true);
+      SetCalcError(kMsgUnexpectedIOError, std::to_string(ioResult));
+      NameFileOfReadError("", fileName);
+      ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
       return StopRead(false);
     }
   }
@@ -361,14 +362,16 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
       // a cut file), whatever the number says.
       if (t >= 1 && size_t(t) <= data.size() - kDocumentHeaderSize - 4 && t - 1 > kEditorCharacterLimit) {
         SetMessageArg(1, std::to_string(kEditorCharacterLimit));
+        CalcErrorCode = kMsgEditorCharacterLimit;
         ShowAlert(GetMessageText(kMsgEditorCharacterLimit), kAlertErrorOk, true);
         return StopRead(false);
       }
     }
     if (!ReadDocumentStart(data.data(), data.size(), pos, header, text)) {
-      SetMessageArg(1, "100");
-      SetMessageArg(2, fileName);
-      ShowAlert(GetMessageText(kMsgUnexpectedReadError), kAlertErrorOk, true);
+      // The error left is the one shown (a macro stops with it, as with a
+      // damaged section).
+      NameFileOfReadError("", fileName);
+      ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
       return StopRead(false);
     }
     const char letter = header.empty() ? '\0' : header[0];
@@ -419,6 +422,7 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
   }
   if (int64_t(text.size()) > kEditorCharacterLimit) {
     SetMessageArg(1, std::to_string(kEditorCharacterLimit));
+    CalcErrorCode = kMsgEditorCharacterLimit;
     ShowAlert(GetMessageText(kMsgEditorCharacterLimit), kAlertErrorOk, true);
     return StopRead(false);
   }
@@ -438,6 +442,7 @@ bool ReadDocumentFile(const std::string& fileName, bool merge) {
   if (merge) {
     if (int64_t(Equations().GetText().size() + text.size()) > kEditorCharacterLimit) {
       SetMessageArg(1, std::to_string(kEditorCharacterLimit));
+      CalcErrorCode = kMsgEditorCharacterLimit;
       ShowAlert(GetMessageText(kMsgEditorCharacterLimit), kAlertErrorOk, true);
       return StopRead(false);
     }

@@ -46,12 +46,26 @@ void Fail(int32_t message, const std::string& argument) {
 
 // --- Documents ----------------------------------------------------------------------
 
+// A document that could not be read stops the run: what follows would work
+// on the document left open. The reading told the user why, with the file's
+// name, and the run stops with those words, shown once; an error number it
+// left that says something else (the I/O error behind "was not found")
+// gives way to them.
+void StopMacroAfterFailedRead(int64_t alertsBefore, const std::string& file) {
+  if (ShownAlertCount > alertsBefore && CalcErrorCode > 0 && CalcErrorCode != 100) {
+    const std::string text = GetMessageText(CalcErrorCode);
+    if (LastAlertText.compare(0, text.size(), text) != 0) CalcErrorCode = 0;
+  }
+  StopMacroAfterFailedStep(alertsBefore, "The file " + file + " could not be read.");
+}
+
 bool OpenCommand(const std::string& line) {
   const std::string file = MacroLeftTrimmed(line.substr(4));
   WriteMacroLog("Opening " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
-    Macros().ReadaFile(resolved);
+    const int64_t alerts = ShownAlertCount;
+    if (!Macros().ReadaFile(resolved)) StopMacroAfterFailedRead(alerts, resolved);
   } else {
     Fail(kMsgFileNotFound, file);
   }
@@ -90,7 +104,8 @@ bool MergeCommand(const std::string& line) {
   Macros().SetEquationsCaret(position < 0 || position > length ? 0 : position);
   std::string resolved = file;
   FileExistsOnPath(file, &resolved);
-  ReadDocumentFile(resolved, true);
+  const int64_t alerts = ShownAlertCount;
+  if (!ReadDocumentFile(resolved, true)) StopMacroAfterFailedRead(alerts, resolved);
   return true;
 }
 

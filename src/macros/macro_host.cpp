@@ -33,8 +33,10 @@ MacroHost& Macros() {
 
 void SetMacroHost(MacroHost* host) { installedHost = host; }
 
-void EngineMacroHost::ReadaFile(const std::string& fileName) {
-  if (ReadDocumentFile(fileName, false)) FileName = fileName;
+bool EngineMacroHost::ReadaFile(const std::string& fileName) {
+  if (!ReadDocumentFile(fileName, false)) return false;
+  FileName = fileName;
+  return true;
 }
 
 void EngineMacroHost::NewDocument() {

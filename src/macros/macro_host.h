@@ -15,8 +15,9 @@ class MacroHost {
   virtual ~MacroHost() = default;
 
   // --- Document commands --------------------------------------------------------
-  // Reads a document as File Open does (the name exists).
-  virtual void ReadaFile(const std::string& fileName) = 0;
+  // Reads a document as File Open does (the name exists): false when it
+  // could not be read, which the reading has told the user.
+  virtual bool ReadaFile(const std::string& fileName) = 0;
   // File New without the save question.
   virtual void NewDocument() = 0;
   // File Exit.
@@ -66,7 +67,7 @@ class MacroHost {
 // document layer, the solve sequence run directly.
 class EngineMacroHost : public MacroHost {
  public:
-  void ReadaFile(const std::string& fileName) override;
+  bool ReadaFile(const std::string& fileName) override;
   void NewDocument() override;
   void ExitProgram() override { ExitRequested = true; }
   void LoadLibrary(const std::string& fileName) override;

@@ -142,7 +142,9 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     FileNotFoundAlert(MessageText);
     return std::nullopt;
   }
-  ShellCommands().ReadaFile(resolved);
+  // A document that could not be read (the reading said why) is no reason
+  // to solve the one still open and write its solution under this name.
+  if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
   PlayingMacroFile = true;
   if (auto solve = window_.Handler("Solve1")) solve();
   const int32_t error = CalcErrorCode;

@@ -74,7 +74,7 @@ TFileMenu::TFileMenu(TVOQ_D& window) : window_(window) {
   window_.AutoSaveCommand = [this] { AutoSaveTimerTimer(); };
   window_.ExitCommand = [this] { Exit1Click(true); };
   window_.FixFileNameListCommand = [this] { FixFileNameList(); };
-  ShellCommands().ReadaFile = [this](const std::string& name) { ReadaFile(name); };
+  ShellCommands().ReadaFile = [this](const std::string& name) { return ReadaFile(name); };
   ShellCommands().CanClear = [this] { return CanClear(); };
   SetDocumentFileWindows(this);
   FixFileNameList();

@@ -80,7 +80,7 @@ int32_t TShellMacroHost::LogicalDpi() const {
   return screen != nullptr ? int32_t(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-void TShellMacroHost::ReadaFile(const std::string& fileName) { ShellCommands().ReadaFile(fileName); }
+bool TShellMacroHost::ReadaFile(const std::string& fileName) { return ShellCommands().ReadaFile(fileName); }
 void TShellMacroHost::NewDocument() { Run("New1"); }
 void TShellMacroHost::ExitProgram() { Run("Exit1"); }
 // As File > Load Library: a fluid file registered, any other library kind

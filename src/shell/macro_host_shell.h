@@ -18,7 +18,7 @@ class TShellMacroHost : public QObject, public MacroHost {
   explicit TShellMacroHost(TVOQ_D& window);
   ~TShellMacroHost() override;
 
-  void ReadaFile(const std::string& fileName) override;
+  bool ReadaFile(const std::string& fileName) override;
   void NewDocument() override;
   void ExitProgram() override;
   void LoadLibrary(const std::string& fileName) override;

@@ -14,7 +14,10 @@ void NotYetAvailable(const std::string& command) {
 
 TShellCommands Defaults() {
   TShellCommands c;
-  c.ReadaFile = [](const std::string&) { NotYetAvailable("Open"); };
+  c.ReadaFile = [](const std::string&) {
+    NotYetAvailable("Open");
+    return false;
+  };
   // The rescue save after a fatal error needs no window: the document
   // writer is called directly.
   c.SaveDocumentFile = [](const std::string& fileName, int oldLayout, int purge, int copy) {

@@ -11,8 +11,9 @@
 namespace voq {
 
 struct TShellCommands {
-  // Opens a document (the start document, "HELLO.VOQ").
-  std::function<void(const std::string& fileName)> ReadaFile;
+  // Opens a document (the start document, "HELLO.VOQ"): false when it was
+  // not read (the reading told the user why).
+  std::function<bool(const std::string& fileName)> ReadaFile;
   // Saves the current document: name, then the three mode arguments.
   std::function<void(const std::string& fileName, int mode, int second, int third)> SaveDocumentFile;
   // Runs a macro file; terminate asks the application to end afterwards.

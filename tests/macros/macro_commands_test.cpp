@@ -93,6 +93,69 @@ TEST_F(MacroCommandsTest, AFileOpensSetsSolvesAndSaves) {
   EXPECT_EQ(Var("T")->Guess, 300);
 }
 
+// OPEN and MERGE of a document that cannot be read stop the run, so that
+// nothing after them works on the document left open: the reading's alert
+// names the file and the part, the log and the run's error carry the same
+// words, and from the Macro window the line is selected and the alert is
+// shown once.
+TEST_F(MacroCommandsTest, ADocumentThatCannotBeReadStopsTheRun) {
+  const std::string whole = Read(Document("whole.voq", "x = 2\r\ny = x + 1"));
+  ASSERT_GT(whole.size(), 300u);
+  struct Case {
+    const char* what;
+    const char* command;
+    std::string bytes;  // the file's bytes; none: no file at all
+    bool exists;
+    const char* shown;  // how the alert begins
+  };
+  const Case cases[] = {
+      {"cut inside a section", "OPEN", whole.substr(0, whole.size() - 40), true, "Unexpected error 100 occurred while reading the "},
+      {"cut inside its text", "OPEN", whole.substr(0, 30), true, "Unexpected error 100 occurred while reading /"},
+      {"cut inside its text", "MERGE", whole.substr(0, 30), true, "Unexpected error 100 occurred while reading /"},
+      {"no document at all", "OPEN", "ab", true, "Unexpected error 100 occurred while reading /"},
+      {"no document at all", "MERGE", "ab", true, "Unexpected error 100 occurred while reading /"},
+      {"missing", "MERGE", "", false, "/"},
+  };
+  const std::string after = Path("after.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " of a document " + c.what);
+    const std::string file = Path("bad.voq");
+    fs::remove(file);
+    if (c.exists) Write("bad.voq", c.bytes);
+    const std::string line = std::string(c.command) + " " + file;
+    for (const bool window : {false, true}) {
+      SCOPED_TRACE(window ? "from the Macro window" : "from a file");
+      editor.SetText("z = 1");
+      platform.alerts.clear();
+      host.Selected.clear();
+      fs::remove(after);
+      std::vector<std::string> log;
+      if (window) {
+        host.WindowLines = {line, "SAVESOL " + after};
+        RunMacro(kMacroWindowSource, false);
+        MacroPlayingFromWindow = false;
+        log = LogLines();
+      } else {
+        log = Run(line + "\r\nSAVESOL " + after + "\r\n");
+      }
+      EXPECT_GT(CalcErrorCode, 0);
+      EXPECT_FALSE(fs::exists(after)) << "the line after the failed read ran";
+      ASSERT_EQ(platform.alerts.size(), 1u);
+      const std::string& shown = platform.alerts[0].text;
+      EXPECT_EQ(shown.rfind(c.shown, 0), 0u) << shown;
+      EXPECT_NE(shown.find(file), std::string::npos) << shown;
+      std::string logged;
+      for (const std::string& entry : log) logged += entry + "\n";
+      EXPECT_NE(logged.find("*** Error *** " + shown), std::string::npos) << logged;
+      if (window) {
+        EXPECT_EQ(host.Selected, std::vector<int32_t>{0});
+      }
+      // The document open before stays, its text whole.
+      EXPECT_EQ(editor.GetText().substr(0, 5), "z = 1");
+    }
+  }
+}
+
 TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
   EXPECT_EQ(Line("OPEN " + Path("none.voq")), kMsgFileNotFound);
   EXPECT_EQ(MessageArgs[1], Path("none.voq"));

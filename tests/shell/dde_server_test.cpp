@@ -153,6 +153,41 @@ TEST_F(DdeServerTest, AFailedMacroCommandAnswersError) {
   EXPECT_EQ(Send("EXECUTE [SAVESOL " + Path("after.txt") + "]"), "ACK CalcsDone");
 }
 
+// OPEN and MERGE of a damaged document stop the macro through the main
+// window's reading, which says why once; the client is told "Error". RUN of
+// one neither solves the document still open nor writes a solution for it.
+TEST_F(DdeServerTest, ADocumentThatCannotBeReadAnswersError) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  const std::string whole = Document(Path("whole.voq"), "x = 2\r\ny = x + 1");
+  std::string bytes;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 100u);
+  ASSERT_TRUE(menu_->ReadaFile(whole));
+  // Cut inside a section, and inside the equations' text.
+  std::ofstream(Path("section.voq"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+  std::ofstream(Path("text.voq"), std::ios::binary) << bytes.substr(0, 30);
+  const std::string lines[] = {"OPEN " + Path("section.voq"), "OPEN " + Path("text.voq"), "MERGE " + Path("text.voq")};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    scripted.alerts.clear();
+    std::ofstream(Path("m.vmf"), std::ios::binary) << line << "\r\nSAVESOL " << Path("after.txt") << "\r\n";
+    EXPECT_EQ(Send("REQUEST PLAY\t" + Path("m.vmf")), "ACK Error");
+    EXPECT_FALSE(fs::exists(Path("after.txt")));
+    ASSERT_EQ(scripted.alerts.size(), 1u);
+    EXPECT_EQ(scripted.alerts[0].text.rfind("Unexpected error 100 occurred while reading ", 0), 0u)
+        << scripted.alerts[0].text;
+    EXPECT_EQ(window_->FileName, whole);
+  }
+  scripted.alerts.clear();
+  EXPECT_EQ(Send("EXECUTE RUN " + Path("section.voq")), "ACK Error");
+  EXPECT_FALSE(fs::exists(Path("section.TXT")));
+  EXPECT_EQ(scripted.alerts.size(), 1u);
+}
+
 TEST(DdeSolutionFileNameTest, OnlyTheFileNameIsCut) {
   EXPECT_EQ(DdeSolutionFileName("d/x.voq.d/m.voq"), "d/x.voq.d/m.TXT");
   EXPECT_EQ(DdeSolutionFileName("d/M.VOQ"), "d/M.TXT");

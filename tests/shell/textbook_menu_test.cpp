@@ -104,6 +104,7 @@ class TextbookMenuTest : public ::testing::Test {
       opened_.push_back(name);
       Equations().SetText("x = 3");
       EquationsCompiled = false;
+      return true;
     };
   }
   void TearDown() override {
