@@ -348,6 +348,7 @@ void RunMacro(const std::string& source, bool terminate) {
   while (!input.AtEnd()) {
     CalcErrorCode = 0;
     lineErrorShown = false;
+    const int64_t alertsBefore = ShownAlertCount;
     const std::string line = PrepareMacroLine(input.Next());
     if (CalcErrorCode <= 0) {
       if (!line.empty() && line[0] == ';') {
@@ -365,7 +366,11 @@ void RunMacro(const std::string& source, bool terminate) {
       FlushLog();
       if (input.Window()) {
         Macros().SelectMacroLine(input.Index());
-        if (!lineErrorShown) ShowAlert(MessageText, kAlertErrorOk, false);
+        // A command that showed its error as it arose (a lookup file's
+        // reader, the library compiler) is not told a second time.
+        const bool shownByLine = ShownAlertCount > alertsBefore && !MessageText.empty() &&
+                                 LastAlertText.compare(0, MessageText.size(), MessageText) == 0;
+        if (!lineErrorShown && !shownByLine) ShowAlert(MessageText, kAlertErrorOk, false);
       }
     }
     Macros().ProcessEvents();

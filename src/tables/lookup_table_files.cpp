@@ -112,7 +112,7 @@ int32_t NameNewTable(TTableForm& form, const std::string& path) {
   return 0;
 }
 
-int32_t ReadLktTab(const std::string& path) {
+int32_t ReadLktTab(const std::string& path, bool tellErrors) {
   std::vector<uint8_t> bytes;
   const int32_t ioResult = ReadFileBytes(path, bytes);
   if (ioResult == 2) {
@@ -131,7 +131,7 @@ int32_t ReadLktTab(const std::string& path) {
     NameFileOfReadError("", path);
     // Told as the text forms tell theirs: Open Lookup Table shows no error
     // of its own.
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
   TTableForm* form = LookupForm();
@@ -182,12 +182,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // shape, titles and formats; the values are read by the table reader, so a
 // quoted value makes a string column. Every count is checked against the
 // lines the file holds before the table is made.
-int32_t ReadTextTab(const std::string& fileName) {
+int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   std::string path = fileName;
   FileExistsOnPath(fileName, &path);
   std::vector<uint8_t> bytes;
   if (const int32_t ioResult = ReadFileBytes(path, bytes); ioResult != 0) {
-    ReportIOError(ioResult);
+    if (tellErrors) ReportIOError(ioResult);
     if (CalcErrorCode == 0) {
       SetMessageArg(1, std::to_string(ioResult));
       SetMessageArg(2, path);
@@ -210,7 +210,7 @@ int32_t ReadTextTab(const std::string& fileName) {
     std::istringstream head(lines.empty() ? std::string() : lines[0]);
     if (!(head >> rows >> columns) || columns == 0) {
       SetCalcError(kMsgLookupReadError);
-      ShowEquationError(CalcErrorCode, 0, 0, 0);
+      if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
       return CalcErrorCode;
     }
     firstData = 1;
@@ -229,14 +229,14 @@ int32_t ReadTextTab(const std::string& fileName) {
   }
   if (columns > kMaxLookupColumns) {
     SetCalcError(kMsgColumnLimit, std::to_string(kMaxLookupColumns));
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
   // Each row takes at least one line: a file that ends before its counted
   // rows is refused before anything is allocated for them.
   if (rows <= 0 || columns <= 0 || rows > int64_t(dataLines) - int64_t(firstData)) {
     SetCalcError(kMsgLookupReadError);
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
   const bool hadWindow = LookupForm() != nullptr;
@@ -258,7 +258,7 @@ int32_t ReadTextTab(const std::string& fileName) {
     const int32_t error = CalcErrorCode;
     DropNewTab(hadWindow, previousTable);
     CalcErrorCode = error;
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
   for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next) {
@@ -492,7 +492,9 @@ class LookupDirectiveServices : public DirectiveServices {
       }
     }
     if (tableName.empty()) {
-      if (ReadLookupFile(path) != 0 || CalcErrorCode != 0) return;
+      // The error stops the compile, whose report names the directive's
+      // line: told here as well, it would be told twice.
+      if (ReadLookupFile(path, false) != 0 || CalcErrorCode != 0) return;
       tableName = LookupForm()->TableName;
     }
     if (target.empty()) return;
@@ -553,16 +555,16 @@ void SaveLookupTables() {
 
 }  // namespace
 
-int32_t ReadLookupFile(const std::string& fileName) {
+int32_t ReadLookupFile(const std::string& fileName, bool tellErrors) {
   try {
     if (ExtensionOf(fileName).substr(0, 4) == ".LKT") {
       if (!std::filesystem::exists(fileName)) {
         SetCalcError(kMsgFileNotFound, fileName);
         return CalcErrorCode;
       }
-      return ReadLktTab(fileName);
+      return ReadLktTab(fileName, tellErrors);
     }
-    return ReadTextTab(fileName);
+    return ReadTextTab(fileName, tellErrors);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return CalcErrorCode;

@@ -15,8 +15,9 @@ namespace voq {
 // Reads the file into a new tab named after the file (Steam.txt gives
 // Steam). 0 on success; otherwise the error number (374 for a missing
 // ".LKT" file, the reader's errors, 58 when the user keeps an existing
-// table of that name).
-int32_t ReadLookupFile(const std::string& fileName);
+// table of that name). The reader's errors are shown as they arise unless
+// tellErrors is off (a caller that reports the error itself).
+int32_t ReadLookupFile(const std::string& fileName, bool tellErrors = true);
 
 // Writes the current tab by the file's extension. False with the error set
 // when the file cannot be written.

@@ -156,6 +156,46 @@ TEST_F(MacroCommandsTest, ADocumentThatCannotBeReadStopsTheRun) {
   }
 }
 
+// A command that showed its own error as it arose (the lookup readers,
+// the library compiler) stops the run with it; the Macro window's run
+// selects the line and does not show the same error a second time.
+TEST_F(MacroCommandsTest, AnErrorTheCommandShowedIsShownOnce) {
+  struct Case {
+    const char* line;  // the command; its file after a blank
+    const char* file;
+    std::string bytes;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"OPENLOOK", "words.txt", "a b\r\n1 2\r\n", kMsgLookupReadError},
+      {"OPENLOOK", "short.txt", "3 2\r\n1 2\r\n", kMsgLookupReadError},
+      {"OPENLOOK", "cut.lkt", std::string(16, 'x') + std::string("\x02\x00\x05\x00", 4), kMsgUnexpectedReadError},
+      {"LOADLIB", "broken.lib", "FUNCTION HALF(x)\r\n  HALF := x/\r\nEND\r\n", 0},
+  };
+  const std::string after = Path("after.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " " + c.file);
+    const std::string line = std::string(c.line) + " " + Write(c.file, c.bytes);
+    editor.SetText("z = 1");
+    platform.alerts.clear();
+    host.Selected.clear();
+    host.WindowLines = {line, "SAVESOL " + after};
+    RunMacro(kMacroWindowSource, false);
+    MacroPlayingFromWindow = false;
+    if (c.error != 0) {
+      EXPECT_EQ(CalcErrorCode, c.error);
+    } else {
+      EXPECT_GT(CalcErrorCode, 0);
+    }
+    EXPECT_FALSE(fs::exists(after));
+    EXPECT_EQ(host.Selected, std::vector<int32_t>{0});
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    std::string logged;
+    for (const std::string& entry : LogLines()) logged += entry + "\n";
+    EXPECT_NE(logged.find("*** Error *** " + platform.alerts[0].text), std::string::npos) << logged;
+  }
+}
+
 TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
   EXPECT_EQ(Line("OPEN " + Path("none.voq")), kMsgFileNotFound);
   EXPECT_EQ(MessageArgs[1], Path("none.voq"));

@@ -258,6 +258,39 @@ TEST(HostileInputTest, LookupFileMessagesAreShownOnceAndNameTheColumns) {
   EXPECT_EQ(named.out, "y=4\n");
 }
 
+// $OPENLOOKUP of a lookup file that cannot be read stops the compile with
+// the reader's error, printed once with the directive's line (the reader
+// used to print it as well: error 153 came twice).
+TEST(HostileInputTest, OpenLookupOfADamagedFileIsReportedOnce) {
+  auto Count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"counts that are no numbers", WriteTempFile("words.txt", "a b\r\n1 2\r\n"),
+       "Error 153: An error was encountered in reading a Lookup file or table.\n"},
+      {"fewer rows than counted", WriteTempFile("short.txt", "3 2\r\n1 2\r\n"),
+       "Error 153: An error was encountered in reading a Lookup file or table.\n"},
+      {"a binary table cut short", WriteTempFile("cut.lkt", std::string(16, 'x') + std::string("\x02\x00\x05\x00", 4)),
+       "Error 368: Unexpected error 100 occurred while reading "},
+      {"a binary table shorter than its header", WriteTempFile("tiny.lkt", "0123456789"),
+       "Error 153: An error was encountered in reading a Lookup file or table.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SolverRun r = RunVoqSolve({WriteTempFile("open_lookup.txt", "$OpenLookup " + c.file + "\ny = 2\n")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Count(r.err, c.error), 1u) << r.err;
+    EXPECT_NE(r.err.find("  line 1: $OpenLookup " + c.file), std::string::npos) << r.err;
+  }
+}
+
 // The unit check names each equation as it reads; an INTEGRAL equation
 // carries an internal mark that is no part of it.
 TEST(HostileInputTest, UnitCheckShowsIntegralEquationsWithoutTheMark) {
