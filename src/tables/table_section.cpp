@@ -484,6 +484,13 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
         if (!ReadStringCell(in, text)) return Truncated();
         target->SetCell(r, Extended(StringConstIndex(text)));
       }
+    } else if (target->IsString) {
+      // A string column in a section that holds no texts: its numbers name
+      // the constants, and each becomes the number of the text it names
+      // (the empty text for a number that names none), as the next save
+      // stores the texts and the reading after it finds them.
+      for (int32_t r = 1; r <= rows; ++r)
+        target->SetCell(r, Extended(StringConstIndex(StringCellText(target->Cell(r)))));
     }
     if (c != nullptr) c = c->Next;
   }

@@ -214,6 +214,40 @@ TEST_F(TableSectionTest, StoredNamesReadAsNamesThatReadBackTheSame) {
   }
 }
 
+// A string column in a section that stores no texts (a column count that
+// is not negative): each number is read as the constant it names, the
+// empty text when it names none, so that the texts the next save stores
+// read back to the same numbers and that save is written again unchanged.
+TEST_F(TableSectionTest, AStringColumnWithoutStoredTextsReadsAsTheTextsItsNumbersName) {
+  const Extended steam = Extended(StringConstIndex("Steam"));
+  std::vector<uint8_t> bytes{1, 0, 3, 0};
+  const std::string name = std::string("S\n") + char(90);
+  bytes.push_back(uint8_t(name.size()));
+  bytes.insert(bytes.end(), name.begin(), name.end());
+  bytes.insert(bytes.end(), 30 - name.size(), 0);
+  for (const Extended v : {Extended(0), steam, Extended(7.5e3L)}) {
+    uint8_t real[10];
+    PackExtended(real, v);
+    bytes.insert(bytes.end(), real, real + 10);
+  }
+  bytes.insert(bytes.end(), {1, 1, 1, kStyleStringConstant, 0, 0});
+  ASSERT_TRUE(Read(bytes, 6));
+  const TTableColumnRecord* c = TableForms[2]->Columns;
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->IsString, 1);
+  const std::string texts[] = {"", "Steam", ""};
+  for (int32_t r = 1; r <= 3; ++r) {
+    const Extended v = c->Cell(r);
+    ASSERT_TRUE(v >= 1 && v <= Extended(StringConstants.size())) << r;
+    EXPECT_EQ(StringConstants[size_t(v) - 1], texts[r - 1]) << r;
+  }
+  const std::vector<uint8_t> written = Write(6);
+  ASSERT_LT(int16_t(written[0] | written[1] << 8), 0) << "the texts are stored";
+  DropTables();
+  ASSERT_TRUE(Read(written, 6));
+  EXPECT_EQ(Write(6), written);
+}
+
 TEST_F(TableSectionTest, CtrlHeldResetsWidthsAndParametricRowRecords) {
   CompileOnly("a = 1");
   TTableForm* form = MakeParametric({"a"}, 2);
