@@ -379,6 +379,10 @@ bool ReadObjectList(Cursor& in, std::vector<TGraphicObjectRecord>& objects,
     UnpackGraphicObjectRecord(raw, object);
     const bool hasMembers = groups && Get32(raw + graphic_object_offsets::GroupItems) != 0;
     in.pos += recordSize;
+    // Before groups no object had the separator's kind and nothing draws
+    // one; kept, it would be written where the reader takes it for a
+    // group's separator and reads the objects after it as items.
+    if (!groups && object.ObjectKind == kGroupSeparatorKind) continue;
     if (groups && object.ObjectKind == kGroupSeparatorKind) {
       separated = true;
       if (separator != nullptr) *separator = object;

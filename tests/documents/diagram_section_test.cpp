@@ -13,6 +13,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_image.h"
+#include "documents/document_version.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/engine.h"
@@ -353,6 +354,40 @@ TEST(DiagramSectionModel, AFullDiagramRoundTripsByteForByte) {
   EXPECT_EQ(second.entries, first.entries);
   EXPECT_EQ(second.objects, first.objects);
   EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{1, 2, 1})) << "the group's member counts too";
+}
+
+// Layouts before groups (67-byte objects before 5.5, 115-byte ones up to
+// 6.12) knew no separator: an object of the separator's kind there is
+// left out, since today's layout would take it for a group's separator
+// and the objects after it for items. The rest is written and read back
+// the same.
+TEST(DiagramSectionModel, AnOlderLayoutsObjectOfTheSeparatorsKindIsLeftOut) {
+  for (const char* version : {"5.1", "6.1"}) {
+    SCOPED_TRACE(version);
+    ResetDiagramState();
+    const size_t recordSize = std::string(version) == "5.1" ? 67 : kGraphicObjectRecordSize;
+    std::vector<uint8_t> bytes;
+    Put16(bytes, 3);
+    for (const uint8_t kind : {uint8_t(1), kGroupSeparatorKind, uint8_t(2)}) {
+      std::vector<uint8_t> record(recordSize, 0);
+      record[0] = kind;
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    {
+      const TReadingVersionScope older(version, true);
+      size_t pos = 0;
+      ASSERT_TRUE(ReadDiagramObjectSection(bytes.data(), bytes.size(), pos)) << CalcErrorCode;
+      EXPECT_EQ(pos, bytes.size());
+    }
+    ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
+    EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, 1);
+    EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 2);
+    const TSections first = WriteBoth();
+    ResetDiagramState();
+    ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
+    EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
+    EXPECT_EQ(WriteBoth().objects, first.objects);
+  }
 }
 
 // The child windows' Calculate buttons are read into their hot areas and
