@@ -29,6 +29,33 @@
 
 namespace voq {
 
+namespace {
+
+// An allocator whose resize leaves new elements uninitialised: the factors'
+// arrays, sized at once for a pattern worked out beforehand, are each
+// written by the numeric sweep before anything reads them, and zeroing them
+// first took about half of a large grid's first factorisation.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+}  // namespace
+
 // The pivot sequence and the factors' pattern of a block's last successful
 // factorisation, by step numbered from 0 (step k of the range is
 // first + k), with the values of the last replay.
@@ -40,10 +67,12 @@ struct SparseLuMemory::Factors {
   std::vector<int> stepRow, stepColumn, columnStep;
   // Per step: the earlier steps whose multipliers the row holds (ascending),
   // and the later steps of its U entries.
-  std::vector<int> lStart, lStep, uStart, uStep;
+  std::vector<int> lStart, uStart;
+  std::vector<int, UninitialisedAllocator<int>> lStep, uStep;
   // The multipliers, the U entries (not yet divided by the pivot) and the
   // pivots.
-  std::vector<Extended> lValue, uValue, pivot;
+  std::vector<Extended, UninitialisedAllocator<Extended>> lValue, uValue;
+  std::vector<Extended> pivot;
   // The steps from denseFirst on were eliminated on the dense copy: each of
   // their rows holds every later step as U entries (ascending, so row j's U
   // value of step t is at uStart[j] + t - j - 1) and every step from
