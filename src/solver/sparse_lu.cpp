@@ -91,6 +91,10 @@ struct SparseLuMemory::Factors {
   // than at every Newton step.
   std::vector<Extended> replayRow;
   std::vector<int> replayMark;
+  // chainsOn[j]: row j's U entries are step j + 1 and then exactly row
+  // j + 1's (steps of one supernode, as a separator's are); the replay
+  // applies such consecutive steps to a row together.
+  std::vector<uint8_t> chainsOn;
   std::vector<Extended> replayPanel;
 };
 
@@ -174,6 +178,8 @@ void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
   }
   for (size_t k = 0; k < m; ++k) v[f.stepRow[k]] = y[k];
 }
+
+void MarkChains(SparseLuMemory::Factors& f);
 
 // One call of SolveSparseSystem: the pivot order arrays live for the whole
 // solve, the work row and the buckets for the factorisation only.
@@ -951,6 +957,7 @@ bool SparseSystem::FactorOnPairs(const std::vector<int>& order) {
   f->lValue.resize(f->lStep.size());
   f->uValue.resize(f->uStep.size());
   f->pivot.assign(M, 0);
+  MarkChains(*f);
   memory_->factors = std::move(f);
   if (!Replay(kSearchPivotRatio) || CalcErrorCode > 0) {
     memory_->Clear();
@@ -1464,6 +1471,7 @@ bool SparseSystem::RecordFactors() {
     }
     if (shaped) f->denseFirst = k0;
   }
+  MarkChains(*f);
   memory_->factors = std::move(f);
   return true;
 }
@@ -1539,16 +1547,82 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
   }
   // The multipliers of the dense part, if the row has them, come last.
   const int sparseEnd = k > f.denseFirst ? l1 - (k - f.denseFirst) : l1;
-  for (int i = l0; i < sparseEnd; ++i) {
+  const int* uStart = f.uStart.data();
+  const Extended* pivot = f.pivot.data();
+  const uint8_t* chainsOn = f.chainsOn.data();
+  auto apply = [&](int j, Extended l, int skip) {
+    const int t1 = uStart[j + 1];
+    for (int t = uStart[j] + skip; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+  };
+  int i = l0;
+  while (i < sparseEnd) {
     const int j = lStep[i];
-    const Extended l = w[j] / f.pivot[static_cast<size_t>(j)];
+    // Four steps of one chain: each entry of their common U part is loaded
+    // and stored once for the four updates, made in the same order as one
+    // by one (x87 registers hold the 10-byte value exactly, so the results
+    // are the same to the bit).
+    if (i + 3 < sparseEnd && lStep[i + 3] == j + 3 && chainsOn[j] && chainsOn[j + 1] && chainsOn[j + 2]) {
+      const Extended* u0 = uValue + uStart[j];  // steps j+1, j+2, j+3, then the common part
+      const Extended* u1 = uValue + uStart[j + 1];
+      const Extended* u2 = uValue + uStart[j + 2];
+      const Extended* u3 = uValue + uStart[j + 3];
+      const Extended a = w[j] / pivot[j];
+      w[j] = 0;
+      if (a != 0) {
+        w[j + 1] -= a * u0[0];
+        w[j + 2] -= a * u0[1];
+        w[j + 3] -= a * u0[2];
+      }
+      const Extended b = w[j + 1] / pivot[j + 1];
+      w[j + 1] = 0;
+      if (b != 0) {
+        w[j + 2] -= b * u1[0];
+        w[j + 3] -= b * u1[1];
+      }
+      const Extended c = w[j + 2] / pivot[j + 2];
+      w[j + 2] = 0;
+      if (c != 0) w[j + 3] -= c * u2[0];
+      const Extended d = w[j + 3] / pivot[j + 3];
+      w[j + 3] = 0;
+      lValue[i] = a;
+      lValue[i + 1] = b;
+      lValue[i + 2] = c;
+      lValue[i + 3] = d;
+      if (a != 0 && b != 0 && c != 0 && d != 0) {
+        const int* common = uStep + uStart[j + 3];
+        const int count = uStart[j + 4] - uStart[j + 3];
+        for (int t = 0; t < count; ++t) {
+          Extended& x = w[common[t]];
+          x = (((x - a * u0[t + 3]) - b * u1[t + 2]) - c * u2[t + 1]) - d * u3[t];
+        }
+      } else {
+        // A zero multiplier makes no update at all, as one by one.
+        if (a != 0) apply(j, a, 3);
+        if (b != 0) apply(j + 1, b, 2);
+        if (c != 0) apply(j + 2, c, 1);
+        if (d != 0) apply(j + 3, d, 0);
+      }
+      i += 4;
+      continue;
+    }
+    const Extended l = w[j] / pivot[j];
     w[j] = 0;
     lValue[i] = l;
-    if (l == 0) continue;
-    const int t1 = f.uStart[static_cast<size_t>(j) + 1];
-    for (int t = f.uStart[static_cast<size_t>(j)]; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+    ++i;
+    if (l != 0) apply(j, l, 0);
   }
   return true;
+}
+
+// Marks the chains of a kept pattern (see chainsOn).
+void MarkChains(SparseLuMemory::Factors& f) {
+  const size_t m = f.pivot.size();
+  f.chainsOn.assign(m, 0);
+  for (size_t j = 0; j + 1 < m; ++j) {
+    const int u0 = f.uStart[j], u1 = f.uStart[j + 1], u2 = f.uStart[j + 2];
+    if (u1 - u0 != u2 - u1 + 1 || f.uStep[static_cast<size_t>(u0)] != static_cast<int>(j) + 1) continue;
+    f.chainsOn[j] = std::equal(f.uStep.begin() + u0 + 1, f.uStep.begin() + u1, f.uStep.begin() + u1) ? 1 : 0;
+  }
 }
 
 // The dense part in panels of rows, as on the dense copy: each panel's rows
