@@ -332,8 +332,10 @@ TEST_F(SparseLuTest, GridKeepsItsPivotsOnTheDiagonalAndItsFillSymmetric) {
 // the first factorisation puts every pivot on the diagonal from a pattern
 // worked out beforehand, the later ones replay it on a refilled Jacobian.
 // A 12 x 12 grid stays sparse throughout; a 40 x 40 one is finished on a
-// dense part. Each right side is A times x(c) = c, so the solution is known
-// without the code under test; the lists never gain an entry.
+// dense part. The third pass zeroes every seventh neighbour entry, so some
+// multipliers are zero within the runs of steps a replay applies together.
+// Each right side is A times x(c) = c, so the solution is known without the
+// code under test; the lists never gain an entry.
 TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
   for (const int n : {12, 40}) {
     SparseMatrixUnit m(n * n);
@@ -352,7 +354,8 @@ TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
     SparseLuMemory memory;
     for (int pass = 0; pass < 3; ++pass) {
       auto value = [pass](int r, int c) -> long double {
-        return r == c ? -4.0L - 0.01L * ((r + pass) % 5) : 1.0L + 0.001L * pass;
+        if (r == c) return -4.0L - 0.01L * ((r + pass) % 5);
+        return pass == 2 && (r + c) % 7 == 0 ? 0.0L : 1.0L + 0.001L * pass;
       };
       m.Refill(value);
       std::vector<long double> v(n * n + 1, 0);
