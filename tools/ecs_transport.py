@@ -1,6 +1,8 @@
 """Extended corresponding-states viscosity and thermal conductivity of
 refrigerant liquids, used by tools/fit_martin_hou_transport.py to make the
-liquid points of R141b, R116 and R23 (the components of R508B).
+liquid points of R141b, R116 and R23 (the components of R508B), and the
+gas and liquid points of R22 and R115 (the components of R502; R115 by
+prediction, see below).
 
 Plain python3, no packages. The model is that of M. L. Huber, A. Laesecke
 and R. A. Perkins, "Model for the Viscosity and Thermal Conductivity of
@@ -25,7 +27,8 @@ generic constants. "_bg" is the reference fluid's viscosity less its dilute
 gas, "_res" its conductivity less the dilute gas and the critical term.
 
 Sources of the data below (transcribed from CoolProp's fluid files
-dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json and R23.json):
+dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json, R23.json,
+R22.json and R115.json):
   Propane: equation of state E. W. Lemmon, M. O. McLinden and W. Wagner,
     J. Chem. Eng. Data 54 (2009) 3141; viscosity E. Vogel, C. Kuechenmeister,
     E. Bich and A. Laesecke, J. Phys. Chem. Ref. Data 27 (1998) 947;
@@ -43,6 +46,12 @@ dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json and R23.json):
     conductivity Z. Shan, S. G. Penoncello and R. T. Jacobsen, ASHRAE
     Transactions 106 (2000) 757 (a correlation of its own, not
     corresponding states).
+  R22: equation of state Kamei, Beyerlein and Jacobsen, Int. J.
+    Thermophys. 16 (1995) 1155; viscosity S. A. Klein, M. O. McLinden and
+    A. Laesecke, Int. J. Refrig. 20 (1997) 208, conductivity McLinden, Klein
+    and Perkins (2000), both corresponding states with R134a as reference.
+  R115: equation of state E. W. Lemmon and R. Span, J. Chem. Eng. Data 60
+    (2015) 3745; no transport correlation (predicted, below).
 The saturated states solve the equations of state for equal pressure and
 Gibbs energy; the ancillary densities are the starting values only.
 
