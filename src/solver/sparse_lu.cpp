@@ -583,13 +583,21 @@ void SparseSystem::LoadCompactRows() {
   // an earlier factorisation counted, the lists rarely have to move.
   arena_.Reset(entries);
   std::vector<size_t> earlierFill(static_cast<size_t>(last_ - first_ + 1), 0);
+  // All the rows' entries first, then their multipliers: a block factorised
+  // on its pairs' pattern never uses the multiplier lists, and so never
+  // touches their pages.
   for (int r = first_; r <= last_; ++r) {
     CompactRow& row = rows_[r - first_];
     row.active.Attach(&arena_);
-    row.lower.Attach(&arena_);
-    // Room for the row and a little fill-in at once.
     row.active.reserve(lengths[r - first_]);
+  }
+  for (int r = first_; r <= last_; ++r) {
+    CompactRow& row = rows_[r - first_];
+    row.lower.Attach(&arena_);
     row.lower.reserve(lengths[r - first_]);
+  }
+  for (int r = first_; r <= last_; ++r) {
+    CompactRow& row = rows_[r - first_];
     for (TOccurrenceRecord* e = unit_.RowHeads[r]; e; e = e->NextInRow) {
       const int c = e->Column;
       // A second entry of the same column carries the same derivative. The
