@@ -1613,6 +1613,31 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
       i += 4;
       continue;
     }
+    // Two steps of one chain, the same way.
+    if (i + 1 < sparseEnd && lStep[i + 1] == j + 1 && chainsOn[j]) {
+      const Extended* u0 = uValue + uStart[j];  // step j+1, then the common part
+      const Extended* u1 = uValue + uStart[j + 1];
+      const Extended a = w[j] / pivot[j];
+      w[j] = 0;
+      if (a != 0) w[j + 1] -= a * u0[0];
+      const Extended b = w[j + 1] / pivot[j + 1];
+      w[j + 1] = 0;
+      lValue[i] = a;
+      lValue[i + 1] = b;
+      if (a != 0 && b != 0) {
+        const int* common = uStep + uStart[j + 1];
+        const int count = uStart[j + 2] - uStart[j + 1];
+        for (int t = 0; t < count; ++t) {
+          Extended& x = w[common[t]];
+          x = (x - a * u0[t + 1]) - b * u1[t];
+        }
+      } else {
+        if (a != 0) apply(j, a, 1);
+        if (b != 0) apply(j + 1, b, 0);
+      }
+      i += 2;
+      continue;
+    }
     const Extended l = w[j] / pivot[j];
     w[j] = 0;
     lValue[i] = l;
