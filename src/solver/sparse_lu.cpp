@@ -460,6 +460,8 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
     }
   } catch (const std::bad_alloc&) {
     ReportAllocationFailure();
+    // A pattern built for the pairs but never filled is not kept.
+    if (memory_) memory_->Clear();
     // The progress window goes with the failed solve (its owner frees it);
     // a minimisation keeps its own.
     if (!MinMaxMode) ProgressDlg = nullptr;
