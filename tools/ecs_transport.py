@@ -1,6 +1,8 @@
 """Extended corresponding-states viscosity and thermal conductivity of
 refrigerant liquids, used by tools/fit_martin_hou_transport.py to make the
-liquid points of R141b, R116 and R23 (the components of R508B).
+liquid points of R141b, R116 and R23 (the components of R508B), and the
+gas and liquid points of R22 and R115 (the components of R502; R115 by
+prediction, see below).
 
 Plain python3, no packages. The model is that of M. L. Huber, A. Laesecke
 and R. A. Perkins, "Model for the Viscosity and Thermal Conductivity of
@@ -25,7 +27,8 @@ generic constants. "_bg" is the reference fluid's viscosity less its dilute
 gas, "_res" its conductivity less the dilute gas and the critical term.
 
 Sources of the data below (transcribed from CoolProp's fluid files
-dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json and R23.json):
+dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json, R23.json,
+R22.json and R115.json):
   Propane: equation of state E. W. Lemmon, M. O. McLinden and W. Wagner,
     J. Chem. Eng. Data 54 (2009) 3141; viscosity E. Vogel, C. Kuechenmeister,
     E. Bich and A. Laesecke, J. Phys. Chem. Ref. Data 27 (1998) 947;
@@ -43,6 +46,12 @@ dev/fluids/n-Propane.json, R134a.json, R141b.json, R116.json and R23.json):
     conductivity Z. Shan, S. G. Penoncello and R. T. Jacobsen, ASHRAE
     Transactions 106 (2000) 757 (a correlation of its own, not
     corresponding states).
+  R22: equation of state Kamei, Beyerlein and Jacobsen, Int. J.
+    Thermophys. 16 (1995) 1155; viscosity S. A. Klein, M. O. McLinden and
+    A. Laesecke, Int. J. Refrig. 20 (1997) 208, conductivity McLinden, Klein
+    and Perkins (2000), both corresponding states with R134a as reference.
+  R115: equation of state E. W. Lemmon and R. Span, J. Chem. Eng. Data 60
+    (2015) 3745; no transport correlation (predicted, below).
 The saturated states solve the equations of state for equal pressure and
 Gibbs energy; the ancillary densities are the starting values only.
 
@@ -332,6 +341,86 @@ FLUIDS['R23'] = { 'Tc': 299.293,
                           'using_tau_r': True}}}
 
 
+FLUIDS['R22'] = {'Tc': 369.295,
+ 'rhoc': 6058.220000000001,
+ 'pc': 4990000,
+ 'R': 8.31451,
+ 'M': 0.086468,
+ 'alphar': [{'d': [1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 4, 5, 6, 7, 7, 7, 8, 8, 2, 2, 2, 2, 3, 4, 4, 4, 4, 6, 6, 6, 8,
+                   8, 8],
+             'l': [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 3, 2, 2, 2, 4, 2, 2, 4, 2,
+                   2, 4],
+             'n': [0.0695645445236, 25.2275419999, -202.351148311, 350.063090302, -223.134648863, 48.8345904592,
+                   0.0108874958556, 0.590315073614, -0.689043767432, 0.284224445844, 0.125436457897, -0.0113338666416,
+                   -0.063138895917, 0.00974021015232, -0.000408406844722, 0.00074194877357, 0.000315912525922,
+                   8.76009723338e-06, -0.000110343340301, -7.05323356879e-05, 0.23585073151, -0.192640494729,
+                   0.00375218008557, -4.48926036678e-05, 0.0198120520635, -0.0356958425255, 0.0319594161562,
+                   2.60284291078e-06, -0.00897629021967, 0.0345482791645, -0.00411831711251, 0.00567428536529,
+                   -0.00563368989908, 0.00191384919423, -0.00178930036389],
+             't': [-1, 1.75, 2.25, 2.5, 2.75, 3, 5.5, 1.5, 1.75, 3.5, 1, 4.5, 1.5, 0.5, 4.5, 1, 4, 5, -0.5, 3.5, 5, 7,
+                   12, 15, 3.5, 3.5, 8, 15, 25, 3, 9, 19, 2, 7, 13],
+             'type': 'ResidualHelmholtzPower'}],
+ 'alpha0': [{'a': -1, 'type': 'IdealGasHelmholtzLogTau'},
+            {'T0': 273.15, 'Tc': 369.295, 'cp_over_R': 4.00526140446, 'type': 'IdealGasHelmholtzCP0Constant'},
+            {'T0': 273.15, 'Tc': 369.295, 'c': [0.000120662553], 't': [1], 'type': 'IdealGasHelmholtzCP0PolyT'},
+            {'n': [1, 1, 1, 1, 1, 1, 1, 1, 1],
+             't': [11.78545471777306, 5.240144329059424, 5.111575732138263, 4.589509308276581, 4.34795618678834,
+                   3.147982615524174, 2.322026780757931, 1.640223615266927, 1.437630674663887],
+             'type': 'IdealGasHelmholtzPlanckEinstein'}],
+ 'ancillaries': {'rhoL': {'T_r': 369.295,
+                          'n': [1.854194439375902, 0.5825631843499427, 3.174073656022523, -10.117473443656856,
+                                12.021023952475513, -39.819978547168276],
+                          'reducing_value': 6058.220000000001,
+                          't': [0.351, 0.588, 3.365, 5.022, 6.849, 16.221],
+                          'type': 'rhoLnoexp',
+                          'using_tau_r': False},
+                 'rhoV': {'T_r': 369.295,
+                          'n': [-1.7899191799956613, -1.332183889152018, -2.5626654031276335, -5.6750215901718954,
+                                0.6059879695747222, 3.499235901423112],
+                          'reducing_value': 6058.220000000001,
+                          't': [0.343, 0.528, 1.104, 4.839, 7.214, 11.11],
+                          'type': 'rhoV',
+                          'using_tau_r': True}},
+ 'viscosity': {'epsilon_over_k': 284.72,
+               'sigma_eta': 4.666e-10,
+               'reference_fluid': 'R134a',
+               'type': 'ECS',
+               'psi': {'a': [1.106, -0.0491], 't': [0, 1], 'rhomolar_reducing': 6058.220000000001}},
+ 'conductivity': {'f_int': {'a': [0.00077817, 1.2536e-06], 't': [0, 1], 'T_reducing': 1.0},
+                  'psi': {'a': [1.075, -0.038574], 't': [0, 1], 'rhomolar_reducing': 6058.220000000001},
+                  'q_D': 1999999999.9999998,
+                  'reference_fluid': 'R134a',
+                  'type': 'ECS'}}
+
+FLUIDS['R115'] = {'Tc': 353.1,
+ 'rhoc': 3980.0,
+ 'pc': 3129036.968278708,
+ 'R': 8.3144621,
+ 'M': 0.154466416,
+ 'alphar': [{'d': [1, 1, 1, 3, 7, 1, 2, 5, 1, 1, 4, 2],
+             'l': [0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3],
+             'n': [1.20873, -3.5446, 0.745302, 0.114128, 0.000436572, 0.988385, 1.13878, -0.0215633, -0.63023,
+                   0.0167901, -0.149412, -0.0271153],
+             't': [0.25, 1.25, 1.5, 0.25, 0.875, 2.375, 2.0, 2.125, 3.5, 6.5, 4.75, 12.5],
+             'type': 'ResidualHelmholtzPower'}],
+ 'alpha0': [{'a': 3, 'type': 'IdealGasHelmholtzLogTau'},
+            {'n': [7.142, 10.61],
+             't': [0.8184650240725007, 3.6845086377796656],
+             'type': 'IdealGasHelmholtzPlanckEinstein'}],
+ 'ancillaries': {'rhoL': {'T_r': 353.1,
+                          'n': [18.245, -57.373, 78.511, -50.979, 14.361],
+                          'reducing_value': 3980,
+                          't': [0.556, 0.75, 0.95, 1.2, 1.5],
+                          'type': 'rhoLnoexp',
+                          'using_tau_r': False},
+                 'rhoV': {'T_r': 353.1,
+                          'n': [-10.179, 49.312, -150.13, 219.87, -129.65, -54.218],
+                          'reducing_value': 3980.0,
+                          't': [0.53, 0.9, 1.2, 1.5, 1.75, 6.0],
+                          'type': 'rhoV',
+                          'using_tau_r': False}}}
+
+
 class Eos:
     """A Helmholtz equation of state in tau = Tc/T, delta = rho/rhoc (molar)."""
 
@@ -396,6 +485,10 @@ class Eos:
             elif ty == "IdealGasHelmholtzPower":
                 for n, t in zip(term["n"], term["t"]):
                     c += -n * t * (t - 1) * tau ** t
+            elif ty == "IdealGasHelmholtzCP0Constant":
+                c += term["cp_over_R"]
+            elif ty == "IdealGasHelmholtzCP0PolyT":
+                c += sum(ck * T ** t for ck, t in zip(term["c"], term["t"]))
             elif ty in ("IdealGasHelmholtzLead", "IdealGasHelmholtzEnthalpyEntropyOffset"):
                 pass
             else:
@@ -608,7 +701,8 @@ class EcsFluid:
         F = math.sqrt(f) * h ** (-2 / 3) * math.sqrt(self.eos.M / self.ref_eos.M)
         return self.eta_dilute(T) + eta_r * F
 
-    def conductivity(self, T, rho, critical=True):
+    def dilute_conductivity(self, T):
+        """lambda_int + lambda0, the zero-density limit."""
         eos = self.eos
         R = eos.R / eos.M
         fi = self.k["f_int"]
@@ -617,12 +711,16 @@ class EcsFluid:
         cp0 = (eos.cv0_R(T) + 1) * R
         lam_int = fint * eta_u * (cp0 - 2.5 * R) / 1e3
         lam_dil = 15e-3 / 4 * (R / 1e3) * eta_u
+        return lam_int + lam_dil
+
+    def conductivity(self, T, rho, critical=True):
+        eos = self.eos
         T0, r0 = conformal(eos, self.ref_eos, T, rho)
         f, h = T / T0, r0 / rho
         lam_r = self.ref.k_residual(T0, r0 * self.psi(self.k, rho))
         F = math.sqrt(f) * h ** (-2 / 3) * math.sqrt(self.ref_eos.M / eos.M)
         crit = crit_enhancement(eos, T, rho, self.viscosity(T, rho), {"qD": self.k.get("q_D", 2e9)}) if critical else 0.0
-        return lam_int + lam_dil + lam_r * F + crit
+        return self.dilute_conductivity(T) + lam_r * F + crit
 
 
 class R23Shan:
@@ -662,12 +760,163 @@ R116_EOS = Eos(FLUIDS["R116"])
 R116 = EcsFluid(FLUIDS["R116"], R116_EOS, R134A_EOS, R134A)
 R23_EOS = Eos(FLUIDS["R23"])
 R23 = R23Shan(R23_EOS)
+R22_EOS = Eos(FLUIDS["R22"])
+R22 = EcsFluid(FLUIDS["R22"], R22_EOS, R134A_EOS, R134A)
+R115_EOS = Eos(FLUIDS["R115"])
+
+
+# ---------------------------------------------------------------------------
+# Prediction for a fluid with no transport correlation of its own (R115).
+#
+# Dilute gas by the method of T. H. Chung, M. Ajlan, L. L. Lee and K. E.
+# Starling, Ind. Eng. Chem. Res. 27 (1988) 671, as given by B. E. Poling,
+# J. M. Prausnitz and J. P. O'Connell, The Properties of Gases and Liquids,
+# 5th ed. (McGraw-Hill, 2001):
+#   eta0 = 40.785 Fc sqrt(M T) / (Vc^(2/3) Omega_v)  [uP]       (eq. 9-4.10)
+#     M in g/mol, Vc in cm3/mol, Omega_v Neufeld's collision integral
+#     (eq. 9-4.3) at T* = 1.2593 T/Tc, Fc = 1 - 0.2756 omega + 0.059035
+#     mu_r^4, mu_r = 131.3 mu / sqrt(Vc Tc) (mu in debye);
+#   lambda0 = 3.75 Psi R eta0 / M'  [W/(m K)], M' in kg/mol    (eq. 10-3.14)
+#     Psi = 1 + alpha (0.215 + 0.28288 alpha - 1.061 beta + 0.26665 Z)
+#               / (0.6366 + beta Z + 1.061 alpha beta),
+#     alpha = cv0/R - 3/2, beta = 0.7862 - 0.7109 omega + 1.3168 omega^2,
+#     Z = 2.0 + 10.5 Tr^2.
+# Chung's eta0 is the Chapman-Enskog value with sigma = 0.809 Vc^(1/3)
+# (Angstrom) and eps/k = Tc/1.2593, times Fc.
+#
+# Dense liquid by the extended corresponding-states model above in its
+# predictive form (Huber et al. 2003, for fluids without transport data):
+# those Lennard-Jones parameters, psi_eta = psi_lambda = 1, f_int = 1.32e-3
+# and R134a as reference fluid.
+#
+# One measured liquid viscosity calibrates the prediction by a constant
+# factor on the viscosity, not by a constant psi_eta: psi scales the
+# reference fluid's density, and in the cold liquid (reduced density near 3)
+# the reference surface is so steep that a psi set at one warm point
+# overshoots grossly. Tried on R116, whose fitted model is known, with one
+# point at T/Tc = 0.844 taken from it: a constant psi (1.0805) is 49 % high
+# at 175 K, the constant factor (1.296) within -8 % to +6 % over 175..285 K,
+# against -29 % to -18 % uncalibrated (check_prediction() below).
+#
+# R115: Tc 353.1 K and Vc = 1/rhoc = 251.26 cm3/mol of the equation of state
+# of E. W. Lemmon and R. Span, J. Chem. Eng. Data 60 (2015) 3745 (CoolProp's
+# dev/fluids/R115.json); acentric factor 0.2484 of that equation; dipole
+# moment 0.52 D (Poling et al., Appendix A).
+# ---------------------------------------------------------------------------
+def neufeld_omega_v(ts):
+    return 1.16145 * ts ** -0.14874 + 0.52487 * math.exp(-0.77320 * ts) + 2.16178 * math.exp(-2.43787 * ts)
+
+
+def chung_viscosity(T, M, Tc, Vc, omega, dipole):
+    """Pa s; M in g/mol, Vc in cm3/mol, dipole in debye."""
+    mu_r = 131.3 * dipole / math.sqrt(Vc * Tc)
+    fc = 1 - 0.2756 * omega + 0.059035 * mu_r ** 4
+    return 40.785 * fc * math.sqrt(M * T) / (Vc ** (2 / 3) * neufeld_omega_v(1.2593 * T / Tc)) * 1e-7
+
+
+def chung_conductivity(T, M, Tc, omega, cv_R, eta, R=8.314472):
+    """W/(m K); M in kg/mol, cv_R the ideal-gas cv over R, eta in Pa s."""
+    alpha = cv_R - 1.5
+    beta = 0.7862 - 0.7109 * omega + 1.3168 * omega ** 2
+    Z = 2.0 + 10.5 * (T / Tc) ** 2
+    psi = 1 + alpha * (0.215 + 0.28288 * alpha - 1.061 * beta + 0.26665 * Z) / (0.6366 + beta * Z + 1.061 * alpha * beta)
+    return 3.75 * psi * R * eta / M
+
+
+class ChungGas:
+    def __init__(self, eos, omega, dipole_debye):
+        self.eos, self.omega, self.dipole = eos, omega, dipole_debye
+        self.vc = 1e6 / eos.rhoc  # cm3/mol
+
+    def viscosity(self, T):
+        """Pa s"""
+        return chung_viscosity(T, self.eos.M * 1000, self.eos.Tc, self.vc, self.omega, self.dipole)
+
+    def conductivity(self, T):
+        """W/(m K)"""
+        return chung_conductivity(T, self.eos.M, self.eos.Tc, self.omega, self.eos.cv0_R(T), self.viscosity(T), self.eos.R)
+
+    def lennard_jones(self):
+        """(sigma m, eps/k K) of the method."""
+        return 0.809 * self.vc ** (1 / 3) * 1e-10, self.eos.Tc / 1.2593
+
+
+class PredictedEcsFluid(EcsFluid):
+    """The corresponding-states model in its predictive form; the dilute gas
+    is Chung's; the viscosity times a constant calibration factor."""
+
+    def __init__(self, eos, gas, ref_eos, ref_tr, factor=1.0):
+        sigma, eps_k = gas.lennard_jones()
+        d = {"viscosity": {"epsilon_over_k": eps_k, "sigma_eta": sigma,
+                           "psi": {"a": [1.0], "t": [0], "rhomolar_reducing": eos.rhoc}},
+             "conductivity": {"f_int": {"a": [1.32e-3], "t": [0], "T_reducing": 1.0},
+                              "psi": {"a": [1.0], "t": [0], "rhomolar_reducing": eos.rhoc}, "q_D": 2e9}}
+        EcsFluid.__init__(self, d, eos, ref_eos, ref_tr)
+        self.gas, self.factor = gas, factor
+
+    def eta_dilute(self, T):
+        return self.gas.viscosity(T)
+
+    def viscosity(self, T, rho):
+        return self.factor * EcsFluid.viscosity(self, T, rho)
+
+    def conductivity(self, T, rho, critical=True):
+        # the critical term's viscosity is the uncalibrated prediction's
+        f, self.factor = self.factor, 1.0
+        try:
+            return EcsFluid.conductivity(self, T, rho, critical)
+        finally:
+            self.factor = f
+
+
+R115_GAS = ChungGas(R115_EOS, 0.24843499306634587, 0.52)
+R115_PREDICTED = PredictedEcsFluid(R115_EOS, R115_GAS, R134A_EOS, R134A)
+
+# The one measured liquid viscosity of R115 found: 0.193 cP at 25 C, saturated
+# liquid (chemical data sheet "Chloropentafluoroethane",
+# microkat.gr/msdspd90-99/Chloropentafluoroethane.html).
+R115_MEASURED = (298.15, 0.193e-3)
 
 
 def saturated_liquid(model, eos, T):
     """(viscosity Pa s, conductivity W/(m K)) of the saturated liquid at T."""
     _, rho_l, _ = eos.saturation(T)
     return model.viscosity(T, rho_l), model.conductivity(T, rho_l)
+
+
+
+R115_FACTOR = R115_MEASURED[1] / saturated_liquid(R115_PREDICTED, R115_EOS, R115_MEASURED[0])[0]
+R115 = PredictedEcsFluid(R115_EOS, R115_GAS, R134A_EOS, R134A, R115_FACTOR)
+
+
+def check_prediction():
+    """The predictive method tried on fluids whose fitted models are known
+    (R22, R116 and R141b above): the uncalibrated and the calibrated (one
+    point at T/Tc = 0.844) saturated-liquid viscosity, the liquid
+    conductivity and Chung's dilute gas against the fitted models; and
+    R115's prediction against its one measured viscosity."""
+    for name, eos, model, omega, dipole, temps in (
+            ("R22", R22_EOS, R22, 0.22082, 1.458, (170, 200, 250, 300, 340, 360)),
+            ("R116", R116_EOS, R116, 0.2566, 0.0, (175, 200, 240, 270, 285)),
+            ("R141b", R141B_EOS, R141B, 0.2195, 2.014, (250, 300, 350, 400, 450))):
+        gas = ChungGas(eos, omega, dipole)
+        pred = PredictedEcsFluid(eos, gas, R134A_EOS, R134A)
+        tcal = 0.844 * eos.Tc
+        _, rl, _ = eos.saturation(tcal)
+        factor = model.viscosity(tcal, rl) / pred.viscosity(tcal, rl)
+        print("%s (omega %g, dipole %g D; calibration factor %.4f at %.1f K)" % (name, omega, dipole, factor, tcal))
+        for T in temps:
+            _, rl, _ = eos.saturation(T)
+            mu, mu_p = model.viscosity(T, rl), pred.viscosity(T, rl)
+            k, k_p = model.conductivity(T, rl), pred.conductivity(T, rl)
+            print("  %5g K liquid viscosity %+6.1f %% (calibrated %+6.1f %%), conductivity %+6.1f %%;"
+                  " gas viscosity %+5.1f %%, conductivity %+5.1f %%" % (
+                      T, 100 * (mu_p / mu - 1), 100 * (factor * mu_p / mu - 1), 100 * (k_p / k - 1),
+                      100 * (gas.viscosity(T) / model.eta_dilute(T) - 1),
+                      100 * (gas.conductivity(T) / model.dilute_conductivity(T) - 1)))
+    T, mu = R115_MEASURED
+    print("R115 at %g K: predicted %.4g Pa s, measured %.4g (%+.1f %%); calibration factor %.4f" % (
+        T, saturated_liquid(R115_PREDICTED, R115_EOS, T)[0], mu, 100 * (1 / R115_FACTOR - 1), R115_FACTOR))
 
 
 def check():
@@ -699,8 +948,18 @@ def check():
                        (370, 32.62, 18.213e-6, 17.455e-3)):
         dev("R23 viscosity %g K %g mol/m3" % (T, D), R23.viscosity(T, D), V)
         dev("R23 conductivity %g K %g mol/m3" % (T, D), R23.conductivity(T, D), L)
+    # Chung's method against the worked examples of Poling, Prausnitz and
+    # O'Connell (example 9-1: sulfur dioxide at 573.15 K, Tc 430.8 K, Vc
+    # 122 cm3/mol, omega 0.257, 1.6 D, 245.5 uP as the example's method
+    # gives it) and of Reid, Prausnitz and Poling, 4th ed. (2-methylbutane at
+    # 373.15 K: Tc 460.4 K, omega 0.227, cv 135.9 J/(mol K), eta 8.77e-6 Pa s,
+    # 0.0230 W/(m K)).
+    dev("Chung viscosity SO2 573.15 K", chung_viscosity(573.15, 64.065, 430.8, 122.0, 0.257, 1.6), 245.5e-7)
+    dev("Chung conductivity 2-methylbutane", chung_conductivity(373.15, 0.072151, 460.4, 0.227, 135.9 / 8.314472,
+                                                                 8.77e-6), 0.0230)
     return worst
 
 
 if __name__ == "__main__":
     print("largest deviation %.3f %%" % (100 * check()))
+    check_prediction()

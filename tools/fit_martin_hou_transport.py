@@ -608,6 +608,66 @@ FLUIDS["R508B"]["viscosity"]["liq"] = [(T, mu) for T, (mu, _) in R508B_LIQ]
 FLUIDS["R508B"]["conductivity"]["liq"] = [(T, k) for T, (_, k) in R508B_LIQ]
 
 
+# ---------------------------------------------------------------------------
+# R502 (R22/R115 48.8/51.2 by mass). No transport data of R115 were found
+# beyond one liquid viscosity, so R115 is predicted (tools/ecs_transport.py):
+# its dilute gas by Chung's method (Poling, Prausnitz and O'Connell, 5th ed.,
+# eqs. 9-4.10 and 10-3.14; equation of state of Lemmon and Span 2015 for
+# Tc, Vc and cv0), its saturated liquid by the corresponding-states model in
+# predictive form with R134a as reference fluid, the viscosity calibrated by
+# a constant factor (1.367) to the one measured value, 0.193 mPa s at 25 C
+# (the uncalibrated prediction is 26.8 % low there). R22 by its published
+# corresponding-states correlations (viscosity: S. A. Klein, M. O. McLinden
+# and A. Laesecke, Int. J. Refrig. 20 (1997) 208; conductivity: McLinden,
+# Klein and Perkins, Int. J. Refrig. 23 (2000) 43; R134a as reference fluid;
+# equation of state of Kamei, Beyerlein and Jacobsen, Int. J. Thermophys.
+# 16 (1995) 1155), within 2.4 % (gas viscosity) and 3 % (gas
+# conductivity) of Liley's one-atmosphere table above and 4-6 % below its
+# liquid conductivity; its liquid viscosity is 9 % (320 K) to 46 % (170 K)
+# above the VDI correlation used for R22's own block, which is itself
+# below the handbook's column at low temperature (the two sources disagree
+# there; the published corresponding-states correlation is kept). The blend: gas by Wilke (viscosity) and Mason-Saxena
+# (conductivity), liquid by Grunberg-Nissan (viscosity, mole fractions) and
+# Filippov (conductivity, mass fractions), each component's saturated
+# liquid at T.
+#
+# Tried on fluids with fitted models (ecs_transport.check_prediction()),
+# the same prediction is 18-29 % low in R116's liquid viscosity, within
+# 8 % once calibrated at one point, its liquid conductivity 6-10 % low,
+# Chung's gas viscosity 4-9 % high and gas conductivity within 6 % (R141b
+# to -20 % at 450 K). The blend is expected within about 10-20 % in the
+# liquid and 5-10 % in the gas.
+# ---------------------------------------------------------------------------
+R22_M, R115_M = 86.468, 154.466416
+R502_W = (0.488, 0.512)
+R502_Y = mole_fractions(R502_W, (R22_M, R115_M))
+
+
+def r502_gas(T):
+    mu = (ecs_transport.R22.eta_dilute(T), ecs_transport.R115_GAS.viscosity(T))
+    k = (ecs_transport.R22.dilute_conductivity(T), ecs_transport.R115_GAS.conductivity(T))
+    return wilke(R502_Y, mu, (R22_M, R115_M)), mason_saxena(R502_Y, k, mu, (R22_M, R115_M))
+
+
+def r502_liquid(T):
+    mu1, k1 = ecs_transport.saturated_liquid(ecs_transport.R22, ecs_transport.R22_EOS, T)
+    mu2, k2 = ecs_transport.saturated_liquid(ecs_transport.R115, ecs_transport.R115_EOS, T)
+    return math.exp(R502_Y[0] * math.log(mu1) + R502_Y[1] * math.log(mu2)), filippov(R502_W, (k1, k2))
+
+
+R502_GAS_MU = [(T, r502_gas(T)[0], None) for T in vdi_points(220, 390, 5)]
+R502_GAS_K = [(T, r502_gas(T)[1], None) for T in vdi_points(225, 380, 5)]
+R502_LIQ_MU = [(T, r502_liquid(T)[0]) for T in vdi_points(200, 350, 5)]
+R502_LIQ_K = [(T, r502_liquid(T)[1]) for T in vdi_points(280, 320, 5)]
+FLUIDS["R502"] = {
+    "number": 8,
+    "viscosity": {"form": 1, "gas_range": (220, 390), "liq_range": (200, 350), "dilute": True,
+                  "gas_terms": 3, "liq_terms": 4, "liq_minimax": True, "gas": R502_GAS_MU, "liq": R502_LIQ_MU},
+    "conductivity": {"form": 2, "gas_range": (225, 380), "liq_range": (280, 320), "dilute": True,
+                     "gas_terms": 3, "liq_terms": 2, "gas": R502_GAS_K, "liq": R502_LIQ_K},
+}
+
+
 def fit_block(rec, prop, block, celsius=False):
     viscosity = prop == "viscosity"
     unit = 1e-12 if viscosity else 1.0

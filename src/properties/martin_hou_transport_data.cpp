@@ -99,9 +99,30 @@ const FluidTransport kFluids[] = {
      {2, 240, 390, {442501.3522, 40238.53149, -6.274846705, 0}, 200, 370,
       {4465.86936, -36.00969553, 0.1027176817, -0.0001013614299}},
      {0, kNone, kNone, {0, 0, 0, 0}, 290, 335, {0.2049935999, -0.0004376069338, 0, 0}}},
-    // R502 (R22/R115 48.8/51.2 by mass): no published transport data of
-    // R115 were to be had, so neither block holds data.
-    {8, {1, kNone, kNone, {}, kNone, kNone, {}}, {2, kNone, kNone, {}, kNone, kNone, {}}},
+    // R502 (R22/R115 48.8/51.2 by mass): no transport correlation of R115
+    // exists, so its part is predicted (tools/ecs_transport.py): the dilute
+    // gas by the method of Chung et al., Ind. Eng. Chem. Res. 27 (1988) 671
+    // (Poling, Prausnitz and O'Connell, 5th ed., eqs. 9-4.10, 10-3.14), the
+    // saturated liquid by the corresponding-states model of Huber et al.
+    // (2003) in predictive form (R134a as reference fluid, psi = 1, f_int =
+    // 1.32e-3), its viscosity scaled by 1.367 to the one measured value,
+    // 0.193 mPa s at 25 C (chemical data sheet, microkat.gr; the prediction
+    // is 26.8 % low there); R115's equation of state of E. W. Lemmon and
+    // R. Span, J. Chem. Eng. Data 60 (2015) 3745. R22 by its published
+    // corresponding-states correlations (viscosity S. A. Klein, M. O.
+    // McLinden and A. Laesecke, Int. J. Refrig. 20 (1997) 208; conductivity
+    // M. O. McLinden, S. A. Klein and R. A. Perkins, Int. J. Refrig. 23
+    // (2000) 43). Mixed by Wilke and Mason-Saxena (gas), Grunberg-Nissan and
+    // Filippov (saturated liquid at T); fitted every 5 K over each range
+    // within 1.34 % (liquid viscosity, minimax cubic) and 0.2 %. Expected
+    // within about 10-20 % in the liquid and 5-10 % in the gas: the same
+    // prediction tried on R116 is 18-29 % low in liquid viscosity (within
+    // 8 % after a one-point calibration) and 6-10 % low in conductivity.
+    {8,
+     {1, 220, 390, {5.968823175e-07, 0.000235175713, -0.005379680943, 0}, 200, 350,
+      {5650.250649, -48.55891231, 0.1475498901, -0.0001550858163}},
+     {2, 225, 380, {-0.001074166465, 1.99698054e-05, 7.33887321e-08, 0}, 280, 320,
+      {0.155954195, -0.0003231954484, 0, 0}}},
     {9,
      {2, 230, 475, {-746310, 43317, 0.044895, -0.013643}, 230, 375, {3902, -25.827, 0.059549, -4.7095e-05}},
      {2, 230, 475, {-0.024142, 0.00017633, -1.6387e-07, -6.7929e-13}, 230, 375, {0.17091, 0.00015035, -2.274e-06, 2.8021e-09}}},
