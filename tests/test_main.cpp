@@ -5,7 +5,10 @@
 // left behind (the binaries also run shuffled in one process).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "assembly/engine_assembly.h"
@@ -19,9 +22,23 @@ class EngineResetListener : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo& /*info*/) override { voq::ResetEngineState(); }
 };
 
+// Each test program works in a temporary folder of its own, removed when
+// it ends: the tests write their inputs and the programs' outputs under the
+// temporary folder and a full run would otherwise leave thousands of files
+// in /tmp. Child processes inherit it through TMPDIR.
+std::string MakeOwnTemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/voq_tests_XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  ::setenv("TMPDIR", pattern.c_str(), 1);
+  ::setenv("TEST_TMPDIR", pattern.c_str(), 1);
+  return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string temporaryFolder = MakeOwnTemporaryFolder();
   ::testing::InitGoogleTest(&argc, argv);
   static voq::ScriptedPlatform platform;
   static voq::QuietHostWindows windows;
@@ -46,5 +63,9 @@ int main(int argc, char** argv) {
   // static destructors: released here, the sanitizer build's leak check at
   // exit reports only records the engine really lost.
   voq::ResetEngineState();
+  if (!temporaryFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(temporaryFolder, ignored);
+  }
   return result;
 }

@@ -62,10 +62,23 @@ def lstsq(rows, rhs):
     return [x[j] / scale[j] for j in range(n)]
 
 
-def fit_poly(points, terms):
-    """y = sum c_k T^k (k < terms), relative least squares; 4 coefficients."""
-    rows = [[T ** k / y for k in range(terms)] for T, y in points]
-    c = lstsq(rows, [1.0] * len(points))
+def fit_poly(points, terms, minimax=False):
+    """y = sum c_k T^k (k < terms), relative least squares; 4 coefficients.
+    With minimax the largest relative deviation is made small instead, by
+    Lawson's iteratively reweighted least squares (C. L. Lawson, thesis,
+    UCLA 1961; each pass multiplies a point's weight by its deviation): for
+    data that fall steeply, such as a liquid viscosity over a wide range,
+    it spreads the error evenly instead of leaving it at the ends."""
+    weights = [1.0] * len(points)
+    passes = 300 if minimax else 1
+    for _ in range(passes):
+        rows = [[math.sqrt(w) * T ** k / y for k in range(terms)] for w, (T, y) in zip(weights, points)]
+        c = lstsq(rows, [math.sqrt(w) for w in weights])
+        dev = [abs(sum(c[k] * T ** k for k in range(terms)) / y - 1) for T, y in points]
+        total = sum(w * d for w, d in zip(weights, dev))
+        if total == 0:
+            break
+        weights = [w * d / total for w, d in zip(weights, dev)]
     return c + [0.0] * (4 - terms)
 
 
@@ -440,9 +453,8 @@ FLUIDS["R500"] = {
 # The ideal-gas heat capacities are those of the equations of state of
 # E. W. Lemmon and R. Span, J. Chem. Eng. Data 51 (2006) 785 (same files):
 #   cp0/R = 4 + sum n_k (u_k)^2 e^u_k / (e^u_k - 1)^2, u_k = theta_k / T.
-# The dense liquid needs the whole corresponding-states model (the
-# reference fluid's equation of state and transport surface), which these
-# blocks do not carry: their liquid blocks stay without data.
+# The liquids follow below, from the whole corresponding-states model
+# (tools/ecs_transport.py).
 # ---------------------------------------------------------------------------
 R_UNIVERSAL = 8.314472  # J/(mol K), as in those equations of state
 
@@ -542,15 +554,129 @@ FLUIDS["R141b"] = {
 }
 
 
-def fit_block(rec, prop, block):
+# ---------------------------------------------------------------------------
+# Liquids of R141b and R508B: the saturated liquid by the extended
+# corresponding-states model of Huber, Laesecke and Perkins (2003) with its
+# reference fluids' equations of state and transport surfaces, and R23 by
+# the correlation of Shan, Penoncello and Jacobsen (2000); all in
+# tools/ecs_transport.py, which names every source and checks itself against
+# the check values of CoolProp's test suite. The liquid blocks are in T
+# alone: they carry the saturated liquid (the pressure effect on a
+# compressed liquid is not in them; for R141b at 300 K and 5 MPa the model
+# gives viscosity 5.7 % and conductivity 2.2 % above saturation).
+# ---------------------------------------------------------------------------
+import ecs_transport  # noqa: E402
+
+
+def sat_liquid_points(model, eos, lo, hi, step=5):
+    pts = [(T, ecs_transport.saturated_liquid(model, eos, T)) for T in vdi_points(lo, hi, step)]
+    return [(T, mu) for T, (mu, _) in pts], [(T, k) for T, (_, k) in pts]
+
+
+# R141b: 250..475 K, 2.5 K short of the critical point (477.5 K). The
+# viscosity falls fifteenfold over the range, so its cubic is fitted for the
+# smallest largest deviation (minimax) over the whole range. The
+# conductivity rises again in the last kelvins below the critical point
+# (critical enhancement: 0.061 W/(m K) at 475 K against 0.056 at 470 K),
+# which a cubic does not follow: its points stop at 470 K.
+R141B_LIQ_MU, _ = sat_liquid_points(ecs_transport.R141B, ecs_transport.R141B_EOS, 250, 475)
+_, R141B_LIQ_K = sat_liquid_points(ecs_transport.R141B, ecs_transport.R141B_EOS, 250, 470)
+FLUIDS["R141b"]["viscosity"].update(liq=R141B_LIQ_MU, liq_minimax=True)
+FLUIDS["R141b"]["conductivity"].update(liq=R141B_LIQ_K, liq_minimax=True)
+
+
+# R508B (R23/R116 46/54 by mass): each component's saturated liquid at T
+# (R116 by the corresponding-states model with R134a as reference fluid,
+# R23 by Shan et al.) combined by the rules used for R500 above:
+# Grunberg-Nissan without interaction term (mole fractions) for the
+# viscosity and Filippov's rule (mass fractions) for the conductivity.
+# Poling, Prausnitz and O'Connell give such rules as good to a few per cent
+# for nonassociating liquids of similar molecules; with the components'
+# own uncertainty (Huber et al. give 3-5 % for their model's liquids) the
+# blend's liquid is expected within about 5-10 %. R116's triple point is
+# 173.1 K: at 170 K its liquid is the equation of state's extrapolation,
+# 3 K below its range.
+def r508b_liquid(T):
+    mu1, k1 = ecs_transport.saturated_liquid(ecs_transport.R23, ecs_transport.R23_EOS, T)
+    mu2, k2 = ecs_transport.saturated_liquid(ecs_transport.R116, ecs_transport.R116_EOS, T)
+    mu = math.exp(R508B_Y[0] * math.log(mu1) + R508B_Y[1] * math.log(mu2))
+    return mu, filippov((0.46, 0.54), (k1, k2))
+
+
+R508B_LIQ = [(T, r508b_liquid(T)) for T in vdi_points(170, 283, 5) + [283]]
+FLUIDS["R508B"]["viscosity"]["liq"] = [(T, mu) for T, (mu, _) in R508B_LIQ]
+FLUIDS["R508B"]["conductivity"]["liq"] = [(T, k) for T, (_, k) in R508B_LIQ]
+
+
+# ---------------------------------------------------------------------------
+# R502 (R22/R115 48.8/51.2 by mass). No transport data of R115 were found
+# beyond one liquid viscosity, so R115 is predicted (tools/ecs_transport.py):
+# its dilute gas by Chung's method (Poling, Prausnitz and O'Connell, 5th ed.,
+# eqs. 9-4.10 and 10-3.14; equation of state of Lemmon and Span 2015 for
+# Tc, Vc and cv0), its saturated liquid by the corresponding-states model in
+# predictive form with R134a as reference fluid, the viscosity calibrated by
+# a constant factor (1.367) to the one measured value, 0.193 mPa s at 25 C
+# (the uncalibrated prediction is 26.8 % low there). R22 by its published
+# corresponding-states correlations (viscosity: S. A. Klein, M. O. McLinden
+# and A. Laesecke, Int. J. Refrig. 20 (1997) 208; conductivity: McLinden,
+# Klein and Perkins, Int. J. Refrig. 23 (2000) 43; R134a as reference fluid;
+# equation of state of Kamei, Beyerlein and Jacobsen, Int. J. Thermophys.
+# 16 (1995) 1155), within 2.4 % (gas viscosity) and 3 % (gas
+# conductivity) of Liley's one-atmosphere table above and 4-6 % below its
+# liquid conductivity; its liquid viscosity is 9 % (320 K) to 46 % (170 K)
+# above the VDI correlation used for R22's own block, which is itself
+# below the handbook's column at low temperature (the two sources disagree
+# there; the published corresponding-states correlation is kept). The blend: gas by Wilke (viscosity) and Mason-Saxena
+# (conductivity), liquid by Grunberg-Nissan (viscosity, mole fractions) and
+# Filippov (conductivity, mass fractions), each component's saturated
+# liquid at T.
+#
+# Tried on fluids with fitted models (ecs_transport.check_prediction()),
+# the same prediction is 18-29 % low in R116's liquid viscosity, within
+# 8 % once calibrated at one point, its liquid conductivity 6-10 % low,
+# Chung's gas viscosity 4-9 % high and gas conductivity within 6 % (R141b
+# to -20 % at 450 K). The blend is expected within about 10-20 % in the
+# liquid and 5-10 % in the gas.
+# ---------------------------------------------------------------------------
+R22_M, R115_M = 86.468, 154.466416
+R502_W = (0.488, 0.512)
+R502_Y = mole_fractions(R502_W, (R22_M, R115_M))
+
+
+def r502_gas(T):
+    mu = (ecs_transport.R22.eta_dilute(T), ecs_transport.R115_GAS.viscosity(T))
+    k = (ecs_transport.R22.dilute_conductivity(T), ecs_transport.R115_GAS.conductivity(T))
+    return wilke(R502_Y, mu, (R22_M, R115_M)), mason_saxena(R502_Y, k, mu, (R22_M, R115_M))
+
+
+def r502_liquid(T):
+    mu1, k1 = ecs_transport.saturated_liquid(ecs_transport.R22, ecs_transport.R22_EOS, T)
+    mu2, k2 = ecs_transport.saturated_liquid(ecs_transport.R115, ecs_transport.R115_EOS, T)
+    return math.exp(R502_Y[0] * math.log(mu1) + R502_Y[1] * math.log(mu2)), filippov(R502_W, (k1, k2))
+
+
+R502_GAS_MU = [(T, r502_gas(T)[0], None) for T in vdi_points(220, 390, 5)]
+R502_GAS_K = [(T, r502_gas(T)[1], None) for T in vdi_points(225, 380, 5)]
+R502_LIQ_MU = [(T, r502_liquid(T)[0]) for T in vdi_points(200, 350, 5)]
+R502_LIQ_K = [(T, r502_liquid(T)[1]) for T in vdi_points(280, 320, 5)]
+FLUIDS["R502"] = {
+    "number": 8,
+    "viscosity": {"form": 1, "gas_range": (220, 390), "liq_range": (200, 350), "dilute": True,
+                  "gas_terms": 3, "liq_terms": 4, "liq_minimax": True, "gas": R502_GAS_MU, "liq": R502_LIQ_MU},
+    "conductivity": {"form": 2, "gas_range": (225, 380), "liq_range": (280, 320), "dilute": True,
+                     "gas_terms": 3, "liq_terms": 2, "gas": R502_GAS_K, "liq": R502_LIQ_K},
+}
+
+
+def fit_block(rec, prop, block, celsius=False):
     viscosity = prop == "viscosity"
     unit = 1e-12 if viscosity else 1.0
     if block.get("dilute"):
         correction = lambda v: 0.0  # noqa: E731
     else:
         correction = rec.viscosity_correction if viscosity else rec.conductivity_correction
-    if not block["gas"] or not block["liq"]:
-        return fit_partial_block(prop, block)
+    if block.get("dilute") or not block["gas"] or not block["liq"]:
+        return fit_partial_block(prop, block, celsius)
     dilute = [(T, (y - correction(v)) / unit) for T, y, v in block["gas"]]
     if block["form"] == 1:
         g = fit_form1(dilute, block["gas_terms"])
@@ -573,9 +699,11 @@ def fit_block(rec, prop, block):
     return g, l
 
 
-def fit_partial_block(prop, block):
-    """A block with data for one range only: the other range's
-    coefficients stay zero (its limits are written as no data)."""
+def fit_partial_block(prop, block, celsius=False):
+    """A block of dilute-gas values (no dense-gas correction taken off), or
+    with data for one range only: the other range's coefficients stay zero
+    (its limits are written as no data). A celsius fluid's liquid
+    correlation is in t = T - 273.15."""
     viscosity = prop == "viscosity"
     unit = 1e-12 if viscosity else 1.0
     lunit = 1e-6 if viscosity else 1.0
@@ -592,9 +720,11 @@ def fit_partial_block(prop, block):
             worst = max(worst, abs(fit / y - 1))
             print("  %s gas    %7.2f K  data %.5g  fit %.5g  %+.2f %%" % (prop, T, y, fit, 100 * (fit / y - 1)))
     if block["liq"]:
-        l = fit_poly([(T, y / lunit) for T, y in block["liq"]], block["liq_terms"])
+        lshift = 273.15 if celsius else 0.0
+        l = fit_poly([(T - lshift, y / lunit) for T, y in block["liq"]], block["liq_terms"],
+                     block.get("liq_minimax", False))
         for T, y in block["liq"]:
-            fit = poly(l, T) * lunit
+            fit = poly(l, T - lshift) * lunit
             worst = max(worst, abs(fit / y - 1))
             print("  %s liquid %7.2f K  data %.5g  fit %.5g  %+.2f %%" % (prop, T, y, fit, 100 * (fit / y - 1)))
     print("  %s: largest deviation %.2f %%" % (prop, 100 * worst))
@@ -616,7 +746,7 @@ def main():
             if block is None:
                 blocks.append(None)
                 continue
-            g, l = fit_block(f.get("record"), prop, block)
+            g, l = fit_block(f.get("record"), prop, block, f.get("celsius", False))
             if "gas_fixed" in block:
                 g = block["gas_fixed"]
             gas_lo, gas_hi = block["gas_range"] if block["gas"] or "gas_fixed" in block else ("kNone", "kNone")

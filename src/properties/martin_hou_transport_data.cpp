@@ -99,9 +99,30 @@ const FluidTransport kFluids[] = {
      {2, 240, 390, {442501.3522, 40238.53149, -6.274846705, 0}, 200, 370,
       {4465.86936, -36.00969553, 0.1027176817, -0.0001013614299}},
      {0, kNone, kNone, {0, 0, 0, 0}, 290, 335, {0.2049935999, -0.0004376069338, 0, 0}}},
-    // R502 (R22/R115 48.8/51.2 by mass): no published transport data of
-    // R115 were to be had, so neither block holds data.
-    {8, {1, kNone, kNone, {}, kNone, kNone, {}}, {2, kNone, kNone, {}, kNone, kNone, {}}},
+    // R502 (R22/R115 48.8/51.2 by mass): no transport correlation of R115
+    // exists, so its part is predicted (tools/ecs_transport.py): the dilute
+    // gas by the method of Chung et al., Ind. Eng. Chem. Res. 27 (1988) 671
+    // (Poling, Prausnitz and O'Connell, 5th ed., eqs. 9-4.10, 10-3.14), the
+    // saturated liquid by the corresponding-states model of Huber et al.
+    // (2003) in predictive form (R134a as reference fluid, psi = 1, f_int =
+    // 1.32e-3), its viscosity scaled by 1.367 to the one measured value,
+    // 0.193 mPa s at 25 C (chemical data sheet, microkat.gr; the prediction
+    // is 26.8 % low there); R115's equation of state of E. W. Lemmon and
+    // R. Span, J. Chem. Eng. Data 60 (2015) 3745. R22 by its published
+    // corresponding-states correlations (viscosity S. A. Klein, M. O.
+    // McLinden and A. Laesecke, Int. J. Refrig. 20 (1997) 208; conductivity
+    // M. O. McLinden, S. A. Klein and R. A. Perkins, Int. J. Refrig. 23
+    // (2000) 43). Mixed by Wilke and Mason-Saxena (gas), Grunberg-Nissan and
+    // Filippov (saturated liquid at T); fitted every 5 K over each range
+    // within 1.34 % (liquid viscosity, minimax cubic) and 0.2 %. Expected
+    // within about 10-20 % in the liquid and 5-10 % in the gas: the same
+    // prediction tried on R116 is 18-29 % low in liquid viscosity (within
+    // 8 % after a one-point calibration) and 6-10 % low in conductivity.
+    {8,
+     {1, 220, 390, {5.968823175e-07, 0.000235175713, -0.005379680943, 0}, 200, 350,
+      {5650.250649, -48.55891231, 0.1475498901, -0.0001550858163}},
+     {2, 225, 380, {-0.001074166465, 1.99698054e-05, 7.33887321e-08, 0}, 280, 320,
+      {0.155954195, -0.0003231954484, 0, 0}}},
     {9,
      {2, 230, 475, {-746310, 43317, 0.044895, -0.013643}, 230, 375, {3902, -25.827, 0.059549, -4.7095e-05}},
      {2, 230, 475, {-0.024142, 0.00017633, -1.6387e-07, -6.7929e-13}, 230, 375, {0.17091, 0.00015035, -2.274e-06, 2.8021e-09}}},
@@ -121,7 +142,7 @@ const FluidTransport kFluids[] = {
       {1945.193932, -15.28773223, 0.04355099378, -4.381056457e-05}},
      {2, 240, 530, {-0.006656, 5.3e-05, 1.0181e-07, 0}, 210, 370,
       {0.2706678038, -0.0006990315915, 4.0433468e-07, -1.551670442e-10}}},
-    // R141b and R508B: the dilute gas only, by kinetic theory with the
+    // R141b and R508B, the dilute gas: kinetic theory with the
     // Lennard-Jones parameters and internal-energy factors of the extended
     // corresponding-states model of M. L. Huber, A. Laesecke and R. A.
     // Perkins, Ind. Eng. Chem. Res. 42 (2003) 3163 (eta0 by Chapman-Enskog
@@ -131,16 +152,35 @@ const FluidTransport kFluids[] = {
     // R508B (R23/R116 46/54 by mass) R23's VDI Heat Atlas gas correlations
     // and R116 by kinetic theory, mixed by Wilke's rule (viscosity) and the
     // Mason-Saxena rule (conductivity; Poling, Prausnitz and O'Connell, 5th
-    // ed., eqs. 10-6.1, 10-6.4). Fits within 0.35 % of those values. Their
-    // liquids need the whole corresponding-states model, with a reference
-    // fluid's equation of state and transport surface: no liquid block, so
-    // a liquid state reports that the data are not available.
+    // ed., eqs. 10-6.1, 10-6.4). Fits within 0.35 % of those values.
+    //
+    // Their saturated liquids (tools/ecs_transport.py): R141b by the whole
+    // corresponding-states model of Huber et al. with propane as reference
+    // fluid (equation of state of Lemmon, McLinden and Wagner 2009,
+    // viscosity of Vogel et al. 1998, conductivity of Marsh, Perkins and
+    // Ramires 2002), every 5 K over 250..475 K (conductivity to 470 K, below
+    // the near-critical rise); the viscosity's cubic is fitted for the
+    // smallest largest deviation, 2.9 %, the conductivity's within 1.0 %
+    // (-9.5 % at 475 K, 2.5 K below the critical point). R508B from R23
+    // (Z. Shan, S. G. Penoncello and R. T. Jacobsen, ASHRAE Trans. 106
+    // (2000) 757) and R116 (Huber et al., R134a as reference fluid) at the
+    // same T, combined by the Grunberg-Nissan rule without interaction term
+    // (viscosity, mole fractions) and Filippov's rule (conductivity, mass
+    // fractions), 170..283 K; fits within 2.6 % (viscosity) and 0.1 %. The
+    // blocks are in T alone and carry the saturated liquid: a compressed
+    // liquid gets its saturated value at T (R141b at 300 K and 5 MPa: 5.7 %
+    // low in viscosity, 2.2 % in conductivity).
     {20,
-     {2, 250, 475, {-630798.6746, 34286.93172, -3.722514984, 0}, kNone, kNone, {0, 0, 0, 0}},
-     {2, 253, 475, {0.001646381275, -1.373295797e-05, 1.389932022e-07, 0}, kNone, kNone, {0, 0, 0, 0}}},
+     {2, 250, 475, {-630798.6746, 34286.93172, -3.722514984, 0}, 250, 475,
+      {6840.866836, -45.44482846, 0.1047910709, -8.257185558e-05}},
+     {2, 253, 475, {0.001646381275, -1.373295797e-05, 1.389932022e-07, 0}, 250, 475,
+      {0.0452517156, 0.0009229673784, -3.711927106e-06, 3.819940778e-09}}},
+    // R508B's blocks are in t = T - 273.15 (gas and liquid alike).
     {25,
-     {3, 170, 375, {13202112.95, 47095.85992, -16.83028037, 0}, kNone, kNone, {0, 0, 0, 0}},
-     {3, 190, 375, {0.01244208313, 6.98642005e-05, 4.690805355e-08, 0}, kNone, kNone, {0, 0, 0, 0}}},
+     {3, 170, 375, {13202112.95, 47095.85992, -16.83028037, 0}, 170, 283,
+      {97.62301273, -2.002402026, -0.007571163256, -0.0002684680652}},
+     {3, 190, 375, {0.01244208313, 6.98642005e-05, 4.690805355e-08, 0}, 170, 283,
+      {0.05392769767, -0.0005260343887, -1.658018998e-06, -1.425630642e-08}}},
 };
 
 void WriteBlock(const TransportBlock& b, int first, MartinHouCoefRecord& record) {

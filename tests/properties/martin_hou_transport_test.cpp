@@ -119,28 +119,13 @@ TEST_F(MartinHouTransportTest, UnavailableData) {
   EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
   EXPECT_EQ(MessageArgs[1], "Conductivity");
   // R14 keeps no liquid viscosity beside its gas one: the saturated
-  // liquid reports 215 while the gas has a value; R502 has no data.
+  // liquid reports 215 while the gas has a value.
   auto r14 = Fluid("R14");
   Call(*r14, &TSubstanceBase::Viscosity, kT, 160, kX, 0);
   EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
   EXPECT_EQ(MessageArgs[1], "Viscosity");
   Call(*r14, &TSubstanceBase::Viscosity, kT, 300, kP, 100);
   EXPECT_EQ(CalcErrorCode, 0);
-  auto r502 = Fluid("R502");
-  Call(*r502, &TSubstanceBase::Viscosity, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
-  // R141b and R508B keep the dilute gas only: their saturated liquids
-  // report 215, their vapours have values.
-  for (const char* name : {"R141b", "R508B"}) {
-    auto fluid = Fluid(name);
-    for (const auto op : {&TSubstanceBase::Viscosity, &TSubstanceBase::Conductivity}) {
-      Call(*fluid, op, kT, 250, kX, 0);
-      EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable) << name;
-      EXPECT_EQ(MessageArgs[1], op == &TSubstanceBase::Viscosity ? "Viscosity" : "Conductivity") << name;
-      Call(*fluid, op, kT, 260, kX, 1);
-      EXPECT_EQ(CalcErrorCode, 0) << name;
-    }
-  }
 }
 
 // R11 outside its correlations' ranges (137): a compressed liquid at
@@ -259,6 +244,29 @@ TEST_F(MartinHouTransportTest, BlendCorrelations) {
 // with R23's VDI gas correlations, mixed by Wilke's rule and the
 // Mason-Saxena rule (Poling, Prausnitz and O'Connell, 5th ed., eqs. 9-5.13,
 // 10-6.1, 10-6.4). At 10 kPa the dense-gas correction is below 0.5 %.
+// Their liquids: the extended corresponding-states model of Huber et al.
+// (2003) as CoolProp computes it (its R141b.json and R116.json, reference
+// fluids propane and R134a with their equations of state and transport
+// surfaces), R23 by Z. Shan, S. G. Penoncello and R. T. Jacobsen, ASHRAE
+// Trans. 106 (2000) 757; R508B's liquid from R23 and R116 at the same T by
+// the Grunberg-Nissan rule (mole fractions, no interaction term) and
+// Filippov's rule (mass fractions 0.46/0.54), evaluated by
+// tools/ecs_transport.py, which reproduces the check values of CoolProp's
+// own test suite for propane, R134a and R23. The blocks carry the
+// saturated liquid in T alone: the compressed R141b at 300 K and 2 MPa
+// (model 2.2 % above saturation) is within the same 3 %.
+// R502 (R22/R115 48.8/51.2 by mass, mole fractions 0.6300/0.3700), the
+// values of the prediction in tools/ecs_transport.py: R22 by the
+// corresponding-states correlations of Klein, McLinden and Laesecke, Int.
+// J. Refrig. 20 (1997) 208 (viscosity) and McLinden, Klein and Perkins,
+// Int. J. Refrig. 23 (2000) 43 (conductivity); R115's dilute gas by Chung
+// et al. (1988) (Poling, Prausnitz and O'Connell, 5th ed., eqs. 9-4.10 and
+// 10-3.14), its saturated liquid by the corresponding-states model of Huber
+// et al. (2003) in predictive form (R134a reference, psi = 1, f_int =
+// 1.32e-3), the viscosity scaled by 1.367 to the measured 0.193 mPa s at
+// 25 C (chemical data sheet, microkat.gr); gas by Wilke and Mason-Saxena,
+// liquid by Grunberg-Nissan (mole fractions) and Filippov (mass fractions).
+// The prediction itself is expected within about 10-20 % of the blend.
 TEST_F(MartinHouTransportTest, FittedBlocksAgreeWithPublishedData) {
   enum Property { kViscosity, kConductivity };
   struct Case {
@@ -339,6 +347,32 @@ TEST_F(MartinHouTransportTest, FittedBlocksAgreeWithPublishedData) {
       {"R508B", kViscosity, 350, kP, 10, 1.6721e-05, 0.03},
       {"R508B", kConductivity, 220, kP, 10, 0.0088459, 0.03},
       {"R508B", kConductivity, 350, kP, 10, 0.018088, 0.03},
+      {"R141b", kViscosity, 260, kX, 0, 0.00065798, 0.03},
+      {"R141b", kViscosity, 300, kX, 0, 0.000399, 0.03},
+      {"R141b", kViscosity, 400, kX, 0, 0.00014656, 0.03},
+      {"R141b", kViscosity, 460, kX, 0, 7.2647e-05, 0.03},
+      {"R141b", kViscosity, 300, kP, 2000, 0.00040784, 0.03},
+      {"R141b", kConductivity, 260, kX, 0, 0.10182, 0.03},
+      {"R141b", kConductivity, 300, kX, 0, 0.090358, 0.03},
+      {"R141b", kConductivity, 400, kX, 0, 0.065608, 0.03},
+      {"R141b", kConductivity, 460, kX, 0, 0.055633, 0.03},
+      {"R141b", kConductivity, 300, kP, 2000, 0.09116, 0.03},
+      {"R508B", kViscosity, 190, kX, 0, 0.00036136, 0.03},
+      {"R508B", kViscosity, 230, kX, 0, 0.00019335, 0.03},
+      {"R508B", kViscosity, 270, kX, 0, 0.00010287, 0.03},
+      {"R508B", kConductivity, 190, kX, 0, 0.094414, 0.03},
+      {"R508B", kConductivity, 230, kX, 0, 0.074661, 0.03},
+      {"R508B", kConductivity, 270, kX, 0, 0.05561, 0.03},
+      {"R502", kViscosity, 250, kP, 10, 1.089e-05, 0.03},
+      {"R502", kViscosity, 350, kP, 10, 1.5276e-05, 0.03},
+      {"R502", kConductivity, 250, kP, 10, 0.0084967, 0.03},
+      {"R502", kConductivity, 350, kP, 10, 0.014915, 0.03},
+      {"R502", kViscosity, 210, kX, 0, 0.00052058, 0.03},
+      {"R502", kViscosity, 260, kX, 0, 0.00027579, 0.03},
+      {"R502", kViscosity, 300, kX, 0, 0.00017524, 0.03},
+      {"R502", kViscosity, 340, kX, 0, 0.00010145, 0.03},
+      {"R502", kConductivity, 285, kX, 0, 0.063836, 0.03},
+      {"R502", kConductivity, 315, kX, 0, 0.054149, 0.03},
   };
   for (const Case& c : cases) {
     auto fluid = Fluid(c.fluid);
@@ -360,7 +394,8 @@ TEST_F(MartinHouTransportTest, SaturatedLiquidExceedsVapour) {
     Extended T;
   };
   const Case cases[] = {{"R11", 300},      {"R12", 300},     {"R13", 250},        {"R22_mh", 300},
-                        {"R114", 320},     {"R134a_mh", 300}, {"Ammonia_mh", 300}, {"Propane_mh", 300}};
+                        {"R114", 320},     {"R134a_mh", 300}, {"Ammonia_mh", 300}, {"Propane_mh", 300},
+                        {"R141b", 300},    {"R508B", 250},    {"R502", 300}};
   for (const Case& c : cases) {
     auto fluid = Fluid(c.fluid);
     for (const auto op : {&TSubstanceBase::Viscosity, &TSubstanceBase::Conductivity}) {
