@@ -310,7 +310,13 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   StringLiteralStack.push_back(text);
   ExtractStringLiterals(text, maxLength);
   if (CalcErrorCode != 0) return;
-  std::replace(text.begin(), text.end(), '\x05', '\'');
+  // The string-operation checks below need a "$" or a quote; no step
+  // before them adds or removes one.
+  bool stringChars = false;
+  for (char& c : text) {
+    if (c == '\x05') c = '\'';
+    stringChars = stringChars || c == '\'' || c == '$';
+  }
 
   // 2. A leading minus is unary; trailing control characters go.
   if (!text.empty() && text[0] == '-') text[0] = kMarkNegate;
@@ -408,7 +414,6 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   }
 
   // 8. String operations (these checks may replace an error of step 3).
-  const bool stringChars = std::any_of(text.begin(), text.end(), [](char c) { return c == '$' || c == '\''; });
   if (stringChars && !CheckStringOperations(text)) return;
 
   // 9. Complex-mode rewrites.
