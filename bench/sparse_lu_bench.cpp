@@ -227,9 +227,12 @@ namespace {
 // position (i-1)n + j) with a diagonal term, the pattern of the 2-D Bratu
 // problem of BM_NewtonGrid5Point: every neighbour lies within a tenth of the
 // row's largest entry, so the numerical test leaves the pivot choice to the
-// pattern. memory: the Newton steps after the first, which replay the kept
-// pivot order; without it each solve searches its pivots afresh.
-void SparseLuGrid5Point(benchmark::State& state, bool keepFactors) {
+// pattern. Kept: the Newton steps after the first, which replay the kept
+// pivot order; fresh: a Newton iteration's first step, with a memory that
+// has nothing yet (the pivots on the diagonal from the pattern worked out
+// beforehand); none: without a memory, each solve searches its pivots.
+enum class GridMemory { None, Fresh, Kept };
+void SparseLuGrid5Point(benchmark::State& state, GridMemory use) {
   const int n = static_cast<int>(state.range(0));
   const int m = n * n;
   PatternUnit p(m);
@@ -253,16 +256,20 @@ void SparseLuGrid5Point(benchmark::State& state, bool keepFactors) {
       }
       v[r] = 1.0L / r;
     }
-    SolveSparseSystem(p.unit, v.data(), keepFactors ? &memory : nullptr);
+    if (use == GridMemory::Fresh) memory.Clear();
+    SolveSparseSystem(p.unit, v.data(), use == GridMemory::None ? nullptr : &memory);
     if (CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
 }
 
-void BM_SparseLuGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, false); }
+void BM_SparseLuGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::None); }
 BENCHMARK(BM_SparseLuGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_SparseLuReplayGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, true); }
+void BM_SparseLuFirstGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::Fresh); }
+BENCHMARK(BM_SparseLuFirstGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_SparseLuReplayGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::Kept); }
 BENCHMARK(BM_SparseLuReplayGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,33 @@
 
 namespace voq {
 
+namespace {
+
+// An allocator whose resize leaves new elements uninitialised: the factors'
+// arrays, sized at once for a pattern worked out beforehand, are each
+// written by the numeric sweep before anything reads them, and zeroing them
+// first took about half of a large grid's first factorisation.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+}  // namespace
+
 // The pivot sequence and the factors' pattern of a block's last successful
 // factorisation, by step numbered from 0 (step k of the range is
 // first + k), with the values of the last replay.
@@ -40,10 +67,12 @@ struct SparseLuMemory::Factors {
   std::vector<int> stepRow, stepColumn, columnStep;
   // Per step: the earlier steps whose multipliers the row holds (ascending),
   // and the later steps of its U entries.
-  std::vector<int> lStart, lStep, uStart, uStep;
+  std::vector<int> lStart, uStart;
+  std::vector<int, UninitialisedAllocator<int>> lStep, uStep;
   // The multipliers, the U entries (not yet divided by the pivot) and the
   // pivots.
-  std::vector<Extended> lValue, uValue, pivot;
+  std::vector<Extended, UninitialisedAllocator<Extended>> lValue, uValue;
+  std::vector<Extended> pivot;
   // The steps from denseFirst on were eliminated on the dense copy: each of
   // their rows holds every later step as U entries (ascending, so row j's U
   // value of step t is at uStart[j] + t - j - 1) and every step from
@@ -62,6 +91,10 @@ struct SparseLuMemory::Factors {
   // than at every Newton step.
   std::vector<Extended> replayRow;
   std::vector<int> replayMark;
+  // chainsOn[j]: row j's U entries are step j + 1 and then exactly row
+  // j + 1's (steps of one supernode, as a separator's are); the replay
+  // applies such consecutive steps to a row together.
+  std::vector<uint8_t> chainsOn;
   std::vector<Extended> replayPanel;
 };
 
@@ -81,6 +114,9 @@ constexpr int kHelpSingular = 362;
 // growth of the factors to what partial pivoting with that tolerance allows.
 constexpr Extended kSearchPivotRatio = 0.1L;
 constexpr Extended kReplayPivotRatio = 0.01L;
+
+// A dense part of a factorisation has at least this many rows.
+constexpr int kMinDenseSize = 96;
 
 template <typename T>
 std::unique_ptr<T[]> AllocateRaw(size_t count) {
@@ -143,6 +179,8 @@ void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
   for (size_t k = 0; k < m; ++k) v[f.stepRow[k]] = y[k];
 }
 
+void MarkChains(SparseLuMemory::Factors& f);
+
 // One call of SolveSparseSystem: the pivot order arrays live for the whole
 // solve, the work row and the buckets for the factorisation only.
 class SparseSystem {
@@ -160,9 +198,10 @@ class SparseSystem {
   Extended& Work(int column) { return W[column - first_]; }
 
   void FactorBlock();
-  bool Replay();
+  bool Replay(Extended pivotRatio);
   bool ReduceBySparseSteps(int k, Extended* w, int* mark);
-  bool ReplayDensePart(Extended* w, int* mark);
+  bool ReplayDensePart(Extended* w, int* mark, Extended pivotRatio);
+  bool FactorOnPairs(const std::vector<int>& order);
   bool RecordFactors();
   void SolveFromMemory(Extended* v);
   void FactorSparseJacobian(int first, int last);
@@ -335,6 +374,9 @@ class SparseSystem {
   // pivot wherever acceptable.
   bool symmetricOrder_ = false;
   std::vector<int> pairedColumn_;
+  // In a symmetric order: per row position (from first_), the rows paired
+  // with its columns, sorted, from pairStart_[j] on.
+  std::vector<int> pairStart_, pairNeighbours_;
   // Pivot entry of each row position, found by the forward sweep.
   std::vector<TOccurrenceRecord*> diagonal_;
 };
@@ -350,7 +392,7 @@ void SparseSystem::Solve(Extended* v) {
 
   CheckUserAbort();
   if (memory_) {
-    if (memory_->factors && Replay()) {
+    if (memory_->factors && Replay(kReplayPivotRatio)) {
       if (CalcErrorCode <= 0) SolveFromMemory(v);
       return;
     }
@@ -405,8 +447,21 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
     ActiveColumnCount.assign(static_cast<size_t>(m), 0);
     LoadCompactRows();
     order = RowOrder();
+    if (symmetricOrder_) {
+      if (memory_ && FactorOnPairs(order)) {
+        rowQueue_.clear();
+        ActiveColumnCount.clear();
+        rows_.clear();
+        arena_.Reset(0);
+        fillRows_.clear();
+        return;
+      }
+      ReserveSymmetricFactors(pairStart_, pairNeighbours_, order);
+    }
   } catch (const std::bad_alloc&) {
     ReportAllocationFailure();
+    // A pattern built for the pairs but never filled is not kept.
+    if (memory_) memory_->Clear();
     // The progress window goes with the failed solve (its owner frees it);
     // a minimisation keeps its own.
     if (!MinMaxMode) ProgressDlg = nullptr;
@@ -530,13 +585,21 @@ void SparseSystem::LoadCompactRows() {
   // an earlier factorisation counted, the lists rarely have to move.
   arena_.Reset(entries);
   std::vector<size_t> earlierFill(static_cast<size_t>(last_ - first_ + 1), 0);
+  // All the rows' entries first, then their multipliers: a block factorised
+  // on its pairs' pattern never uses the multiplier lists, and so never
+  // touches their pages.
   for (int r = first_; r <= last_; ++r) {
     CompactRow& row = rows_[r - first_];
     row.active.Attach(&arena_);
-    row.lower.Attach(&arena_);
-    // Room for the row and a little fill-in at once.
     row.active.reserve(lengths[r - first_]);
+  }
+  for (int r = first_; r <= last_; ++r) {
+    CompactRow& row = rows_[r - first_];
+    row.lower.Attach(&arena_);
     row.lower.reserve(lengths[r - first_]);
+  }
+  for (int r = first_; r <= last_; ++r) {
+    CompactRow& row = rows_[r - first_];
     for (TOccurrenceRecord* e = unit_.RowHeads[r]; e; e = e->NextInRow) {
       const int c = e->Column;
       // A second entry of the same column carries the same derivative. The
@@ -691,7 +754,8 @@ bool SparseSystem::SymmetricOrder(const std::vector<int>& start, std::vector<int
   knobs[COLAMD_DENSE_ROW] = -1;
   if (!symamd(m, lower.data(), count.data(), perm.data(), knobs, stats, &std::calloc, &std::free)) return false;
   for (int j = 0; j < m; ++j) order[static_cast<size_t>(j)] = perm[static_cast<size_t>(j)];
-  ReserveSymmetricFactors(start, neighbours, order);
+  pairStart_ = start;
+  pairNeighbours_ = std::move(neighbours);
   return true;
 }
 
@@ -745,6 +809,182 @@ void SparseSystem::ReserveSymmetricFactors(const std::vector<int>& start, const 
   }
 }
 
+// With every pivot on its row's pair in the symmetric order, the factors'
+// pattern is known before any value is: row k's multipliers are the nodes of
+// its row subtree in the elimination tree of the pattern of A + A^T over the
+// pairs (that of a Cholesky factor), its U entries their mirror. The first
+// factorisation of such a block is then the replay's numeric sweep on that
+// pattern, with the search's own threshold, instead of a search that grows
+// every row entry by entry and costs several replays. The last rows may be
+// eliminated densely, in the replay's panels. False, nothing kept, when a
+// pair fails the threshold or is tiny: the search then runs and may pivot
+// elsewhere. True also when Esc stopped the sweep (CalcErrorCode is set,
+// nothing kept).
+bool SparseSystem::FactorOnPairs(const std::vector<int>& order) {
+  const int m = last_ - first_ + 1;
+  const size_t M = static_cast<size_t>(m);
+  // The pattern of A + A^T over the pairs: each row's own list and the rows
+  // that list it (a row met twice costs a second look, nothing else).
+  std::vector<int> symStart(M + 1, 0);
+  for (int j = 0; j < m; ++j) {
+    for (int t = pairStart_[static_cast<size_t>(j)]; t < pairStart_[static_cast<size_t>(j) + 1]; ++t) {
+      const int c = pairNeighbours_[static_cast<size_t>(t)];
+      if (c == j) continue;
+      ++symStart[static_cast<size_t>(j) + 1];
+      ++symStart[static_cast<size_t>(c) + 1];
+    }
+  }
+  for (size_t j = 0; j < M; ++j) symStart[j + 1] += symStart[j];
+  std::vector<int> symAdjacent(static_cast<size_t>(symStart[M]));
+  {
+    std::vector<int> at(symStart.begin(), symStart.end() - 1);
+    for (int j = 0; j < m; ++j) {
+      for (int t = pairStart_[static_cast<size_t>(j)]; t < pairStart_[static_cast<size_t>(j) + 1]; ++t) {
+        const int c = pairNeighbours_[static_cast<size_t>(t)];
+        if (c == j) continue;
+        symAdjacent[static_cast<size_t>(at[static_cast<size_t>(j)]++)] = c;
+        symAdjacent[static_cast<size_t>(at[static_cast<size_t>(c)]++)] = j;
+      }
+    }
+  }
+  // The elimination tree by steps, with path compression.
+  std::vector<int> stepOf(M), parent(M, -1), ancestor(M, -1);
+  for (int k = 0; k < m; ++k) stepOf[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
+  for (int k = 0; k < m; ++k) {
+    const int j = order[static_cast<size_t>(k)];
+    for (int t = symStart[static_cast<size_t>(j)]; t < symStart[static_cast<size_t>(j) + 1]; ++t) {
+      int i = stepOf[static_cast<size_t>(symAdjacent[static_cast<size_t>(t)])];
+      while (i != -1 && i < k) {
+        const int next = ancestor[static_cast<size_t>(i)];
+        ancestor[static_cast<size_t>(i)] = k;
+        if (next == -1) parent[static_cast<size_t>(i)] = k;
+        i = next;
+      }
+    }
+  }
+  // Each row's multipliers (its row subtree), ascending; upperCount[j]: the
+  // later rows with a multiplier of step j, the U entries of row j.
+  std::vector<int> lowerStart(M + 1, 0), lowerStep, upperCount(M, 0);
+  std::vector<int>& seen = ancestor;
+  std::fill(seen.begin(), seen.end(), -1);
+  lowerStep.reserve(static_cast<size_t>(symStart[M]) * 4);
+  for (int k = 0; k < m; ++k) {
+    const int j = order[static_cast<size_t>(k)];
+    const size_t from = lowerStep.size();
+    seen[static_cast<size_t>(k)] = k;
+    for (int t = symStart[static_cast<size_t>(j)]; t < symStart[static_cast<size_t>(j) + 1]; ++t) {
+      for (int i = stepOf[static_cast<size_t>(symAdjacent[static_cast<size_t>(t)])];
+           i != -1 && i < k && seen[static_cast<size_t>(i)] != k; i = parent[static_cast<size_t>(i)]) {
+        seen[static_cast<size_t>(i)] = k;
+        lowerStep.push_back(i);
+        ++upperCount[static_cast<size_t>(i)];
+      }
+    }
+    std::sort(lowerStep.begin() + static_cast<std::ptrdiff_t>(from), lowerStep.end());
+    lowerStart[static_cast<size_t>(k) + 1] = static_cast<int>(lowerStep.size());
+  }
+  // Where the dense part begins, at the least estimated cost: eliminating
+  // step j on the pattern costs |U_j|^2 multiply-adds (its column mirrors its
+  // row) through indices, about three times a dense one; a dense remainder
+  // of R rows costs R^3/3. On the replay of a 100 x 100 grid this picks the
+  // last 249 rows; with 100 to 400 dense rows or none the replay took
+  // 44-49 ms, and with the 615 rows that a third filled on the final
+  // pattern gives (the search's switch counted there) 65 ms.
+  int k0 = m;
+  {
+    constexpr double kSparseToDenseCost = 3;
+    double sparseCost = 0, best = 0;
+    std::vector<double> costBefore(M + 1, 0);
+    for (int k = 0; k < m; ++k) {
+      const double u = upperCount[static_cast<size_t>(k)];
+      sparseCost += kSparseToDenseCost * u * u;
+      costBefore[static_cast<size_t>(k) + 1] = sparseCost;
+    }
+    best = sparseCost;
+    for (int k = m - kMinDenseSize; k >= 0; --k) {
+      const double rows = m - k;
+      const double cost = costBefore[static_cast<size_t>(k)] + rows * rows * rows / 3;
+      if (cost < best) {
+        best = cost;
+        k0 = k;
+      }
+    }
+  }
+  // The kept factors' pattern: a row before k0 as found; a row from k0 on
+  // keeps its multipliers of the sparse steps, then one for every dense
+  // step before its own, and U entries in every later step.
+  auto f = std::make_unique<SparseLuMemory::Factors>();
+  f->unit = &unit_;
+  f->first = first_;
+  f->last = last_;
+  f->replayable = true;
+  f->denseFirst = k0;
+  f->stepRow.resize(M);
+  f->stepColumn.resize(M);
+  f->columnStep.resize(M);
+  for (int k = 0; k < m; ++k) {
+    const int r = order[static_cast<size_t>(k)];
+    const int c = pairedColumn_[static_cast<size_t>(r)] - first_;
+    f->stepRow[static_cast<size_t>(k)] = r;
+    f->stepColumn[static_cast<size_t>(k)] = c;
+    f->columnStep[static_cast<size_t>(c)] = k;
+  }
+  f->lStart.assign(M + 1, 0);
+  f->uStart.assign(M + 1, 0);
+  for (int k = 0; k < m; ++k) {
+    int lower = 0;
+    if (k < k0) {
+      lower = lowerStart[static_cast<size_t>(k) + 1] - lowerStart[static_cast<size_t>(k)];
+    } else {
+      for (int i = lowerStart[static_cast<size_t>(k)]; i < lowerStart[static_cast<size_t>(k) + 1]; ++i) {
+        if (lowerStep[static_cast<size_t>(i)] < k0) ++lower;
+      }
+      lower += k - k0;
+    }
+    const int upper = k < k0 ? upperCount[static_cast<size_t>(k)] : m - 1 - k;
+    f->lStart[static_cast<size_t>(k) + 1] = f->lStart[static_cast<size_t>(k)] + lower;
+    f->uStart[static_cast<size_t>(k) + 1] = f->uStart[static_cast<size_t>(k)] + upper;
+  }
+  f->lStep.resize(static_cast<size_t>(f->lStart[M]));
+  f->uStep.resize(static_cast<size_t>(f->uStart[M]));
+  {
+    std::vector<int> uAt(f->uStart.begin(), f->uStart.end() - 1);
+    for (int k = 0; k < m; ++k) {
+      int l = f->lStart[static_cast<size_t>(k)];
+      for (int i = lowerStart[static_cast<size_t>(k)]; i < lowerStart[static_cast<size_t>(k) + 1]; ++i) {
+        const int j = lowerStep[static_cast<size_t>(i)];
+        if (k >= k0 && j >= k0) continue;
+        f->lStep[static_cast<size_t>(l++)] = j;
+        // Rows come in ascending steps, so each U list fills ascending.
+        if (j < k0) f->uStep[static_cast<size_t>(uAt[static_cast<size_t>(j)]++)] = k;
+      }
+      if (k >= k0) {
+        for (int j = k0; j < k; ++j) f->lStep[static_cast<size_t>(l++)] = j;
+        for (int t = k + 1; t < m; ++t) f->uStep[static_cast<size_t>(uAt[static_cast<size_t>(k)]++)] = t;
+      }
+    }
+  }
+  f->lValue.resize(f->lStep.size());
+  f->uValue.resize(f->uStep.size());
+  f->pivot.assign(M, 0);
+  MarkChains(*f);
+  memory_->factors = std::move(f);
+  if (!Replay(kSearchPivotRatio) || CalcErrorCode > 0) {
+    memory_->Clear();
+    return CalcErrorCode > 0;
+  }
+  for (int k = 0; k < m; ++k) {
+    const int r = order[static_cast<size_t>(k)] + first_;
+    const int c = pairedColumn_[static_cast<size_t>(r - first_)];
+    RowStep[r] = static_cast<int16_t>(first_ + k);
+    StepRow[first_ + k] = static_cast<int16_t>(r);
+    ColumnStep[c] = static_cast<int16_t>(first_ + k);
+    StepColumn[first_ + k] = static_cast<int16_t>(c);
+  }
+  LastPivotMagnitude = std::fabs(memory_->factors->pivot[M - 1]);
+  return true;
+}
+
 // Once the rows still to be pivoted are mostly full, linked entries cost far
 // more per operation than a dense array: the rest of the elimination is done
 // on a dense copy of the active part (rows in their queue order, columns as
@@ -753,7 +993,6 @@ void SparseSystem::ReserveSymmetricFactors(const std::vector<int>& start, const 
 // copy spends its time on zeros (measured on a block with long-range
 // coupling, where switching at a seventh cost a third more).
 bool SparseSystem::DenseRemainderPays(int k) const {
-  constexpr int kMinDenseSize = 96;
   const int64_t remaining = last_ - k + 1;
   if (remaining < kMinDenseSize) return false;
   const int64_t rows = static_cast<int64_t>(rowQueue_.size() - queueHead_);
@@ -1242,6 +1481,7 @@ bool SparseSystem::RecordFactors() {
     }
     if (shaped) f->denseFirst = k0;
   }
+  MarkChains(*f);
   memory_->factors = std::move(f);
   return true;
 }
@@ -1252,7 +1492,7 @@ bool SparseSystem::RecordFactors() {
 // and its pivot checked. False when the block is not the one remembered, an
 // entry lies outside the pattern or a pivot fails the test; the entries are
 // not touched either way.
-bool SparseSystem::Replay() {
+bool SparseSystem::Replay(Extended pivotRatio) {
   SparseLuMemory::Factors& f = *memory_->factors;
   if (!f.replayable || f.unit != &unit_ || f.first != first_ || f.last != last_) return false;
   const int m = last_ - first_ + 1;
@@ -1271,7 +1511,7 @@ bool SparseSystem::Replay() {
     const Extended p = w[static_cast<size_t>(k)];
     Extended largest = std::fabs(p);
     for (int i = u0; i < u1; ++i) largest = std::max(largest, std::fabs(w[static_cast<size_t>(uStep[i])]));
-    if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < kReplayPivotRatio * largest) return false;
+    if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < pivotRatio * largest) return false;
     f.pivot[static_cast<size_t>(k)] = p;
     w[static_cast<size_t>(k)] = 0;
     for (int i = u0; i < u1; ++i) {
@@ -1283,7 +1523,7 @@ bool SparseSystem::Replay() {
       if (CalcErrorCode > 0) return true;
     }
   }
-  return k0 >= m || ReplayDensePart(w, mark);
+  return k0 >= m || ReplayDensePart(w, mark, pivotRatio);
 }
 
 // Scatters the row of step k into w (zero outside the row's pattern) and
@@ -1317,16 +1557,107 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
   }
   // The multipliers of the dense part, if the row has them, come last.
   const int sparseEnd = k > f.denseFirst ? l1 - (k - f.denseFirst) : l1;
-  for (int i = l0; i < sparseEnd; ++i) {
+  const int* uStart = f.uStart.data();
+  const Extended* pivot = f.pivot.data();
+  const uint8_t* chainsOn = f.chainsOn.data();
+  auto apply = [&](int j, Extended l, int skip) {
+    const int t1 = uStart[j + 1];
+    for (int t = uStart[j] + skip; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+  };
+  int i = l0;
+  while (i < sparseEnd) {
     const int j = lStep[i];
-    const Extended l = w[j] / f.pivot[static_cast<size_t>(j)];
+    // Four steps of one chain: each entry of their common U part is loaded
+    // and stored once for the four updates, made in the same order as one
+    // by one (x87 registers hold the 10-byte value exactly, so the results
+    // are the same to the bit).
+    if (i + 3 < sparseEnd && lStep[i + 3] == j + 3 && chainsOn[j] && chainsOn[j + 1] && chainsOn[j + 2]) {
+      const Extended* u0 = uValue + uStart[j];  // steps j+1, j+2, j+3, then the common part
+      const Extended* u1 = uValue + uStart[j + 1];
+      const Extended* u2 = uValue + uStart[j + 2];
+      const Extended* u3 = uValue + uStart[j + 3];
+      const Extended a = w[j] / pivot[j];
+      w[j] = 0;
+      if (a != 0) {
+        w[j + 1] -= a * u0[0];
+        w[j + 2] -= a * u0[1];
+        w[j + 3] -= a * u0[2];
+      }
+      const Extended b = w[j + 1] / pivot[j + 1];
+      w[j + 1] = 0;
+      if (b != 0) {
+        w[j + 2] -= b * u1[0];
+        w[j + 3] -= b * u1[1];
+      }
+      const Extended c = w[j + 2] / pivot[j + 2];
+      w[j + 2] = 0;
+      if (c != 0) w[j + 3] -= c * u2[0];
+      const Extended d = w[j + 3] / pivot[j + 3];
+      w[j + 3] = 0;
+      lValue[i] = a;
+      lValue[i + 1] = b;
+      lValue[i + 2] = c;
+      lValue[i + 3] = d;
+      if (a != 0 && b != 0 && c != 0 && d != 0) {
+        const int* common = uStep + uStart[j + 3];
+        const int count = uStart[j + 4] - uStart[j + 3];
+        for (int t = 0; t < count; ++t) {
+          Extended& x = w[common[t]];
+          x = (((x - a * u0[t + 3]) - b * u1[t + 2]) - c * u2[t + 1]) - d * u3[t];
+        }
+      } else {
+        // A zero multiplier makes no update at all, as one by one.
+        if (a != 0) apply(j, a, 3);
+        if (b != 0) apply(j + 1, b, 2);
+        if (c != 0) apply(j + 2, c, 1);
+        if (d != 0) apply(j + 3, d, 0);
+      }
+      i += 4;
+      continue;
+    }
+    // Two steps of one chain, the same way.
+    if (i + 1 < sparseEnd && lStep[i + 1] == j + 1 && chainsOn[j]) {
+      const Extended* u0 = uValue + uStart[j];  // step j+1, then the common part
+      const Extended* u1 = uValue + uStart[j + 1];
+      const Extended a = w[j] / pivot[j];
+      w[j] = 0;
+      if (a != 0) w[j + 1] -= a * u0[0];
+      const Extended b = w[j + 1] / pivot[j + 1];
+      w[j + 1] = 0;
+      lValue[i] = a;
+      lValue[i + 1] = b;
+      if (a != 0 && b != 0) {
+        const int* common = uStep + uStart[j + 1];
+        const int count = uStart[j + 2] - uStart[j + 1];
+        for (int t = 0; t < count; ++t) {
+          Extended& x = w[common[t]];
+          x = (x - a * u0[t + 1]) - b * u1[t];
+        }
+      } else {
+        if (a != 0) apply(j, a, 1);
+        if (b != 0) apply(j + 1, b, 0);
+      }
+      i += 2;
+      continue;
+    }
+    const Extended l = w[j] / pivot[j];
     w[j] = 0;
     lValue[i] = l;
-    if (l == 0) continue;
-    const int t1 = f.uStart[static_cast<size_t>(j) + 1];
-    for (int t = f.uStart[static_cast<size_t>(j)]; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+    ++i;
+    if (l != 0) apply(j, l, 0);
   }
   return true;
+}
+
+// Marks the chains of a kept pattern (see chainsOn).
+void MarkChains(SparseLuMemory::Factors& f) {
+  const size_t m = f.pivot.size();
+  f.chainsOn.assign(m, 0);
+  for (size_t j = 0; j + 1 < m; ++j) {
+    const int u0 = f.uStart[j], u1 = f.uStart[j + 1], u2 = f.uStart[j + 2];
+    if (u1 - u0 != u2 - u1 + 1 || f.uStep[static_cast<size_t>(u0)] != static_cast<int>(j) + 1) continue;
+    f.chainsOn[j] = std::equal(f.uStep.begin() + u0 + 1, f.uStep.begin() + u1, f.uStep.begin() + u1) ? 1 : 0;
+  }
 }
 
 // The dense part in panels of rows, as on the dense copy: each panel's rows
@@ -1334,7 +1665,7 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
 // panel, four at a time for all the panel's rows (the four stay in cache
 // while every row of the panel uses them; their multipliers depend on each
 // other only within the four steps), and then one by one in the panel.
-bool SparseSystem::ReplayDensePart(Extended* w, int* mark) {
+bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) {
   SparseLuMemory::Factors& f = *memory_->factors;
   const int m = last_ - first_ + 1;
   const int k0 = f.denseFirst;
@@ -1410,7 +1741,7 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark) {
       const Extended p = x[k - k0];
       Extended largest = std::fabs(p);
       for (int t = k + 1; t < m; ++t) largest = std::max(largest, std::fabs(x[t - k0]));
-      if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < kReplayPivotRatio * largest) return false;
+      if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < pivotRatio * largest) return false;
       f.pivot[static_cast<size_t>(k)] = p;
       Extended* uk = f.uValue.data();
       const ptrdiff_t base = u(k);

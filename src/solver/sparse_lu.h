@@ -21,7 +21,10 @@
 // whose candidates are all tiny waits behind the next usable row. Once the
 // rows still to be pivoted are mostly full, the rest is eliminated on a
 // dense copy (largest candidate of each row) and written back, so the cost
-// follows the fill rather than the block size.
+// follows the fill rather than the block size. With a memory, a block in
+// such a symmetric order is first factorised on the pattern its pairs give
+// beforehand (that of a Cholesky factor of A + A^T), each pivot on its pair
+// and tested against the tenth; only when one fails does the search run.
 #include <cstdint>
 #include <memory>
 

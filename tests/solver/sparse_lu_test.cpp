@@ -328,6 +328,80 @@ TEST_F(SparseLuTest, GridKeepsItsPivotsOnTheDiagonalAndItsFillSymmetric) {
   EXPECT_GT(fill, 0);
 }
 
+// The same kind of grid solved with a memory, as a Newton iteration does:
+// the first factorisation puts every pivot on the diagonal from a pattern
+// worked out beforehand, the later ones replay it on a refilled Jacobian.
+// A 12 x 12 grid stays sparse throughout; a 40 x 40 one is finished on a
+// dense part. The third pass zeroes every seventh neighbour entry, so some
+// multipliers are zero within the runs of steps a replay applies together.
+// Each right side is A times x(c) = c, so the solution is known without the
+// code under test; the lists never gain an entry.
+TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
+  for (const int n : {12, 40}) {
+    SparseMatrixUnit m(n * n);
+    auto at = [n](int i, int j) { return (i - 1) * n + j; };
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const int r = at(i, j);
+        if (i > 1) m.Set(r, at(i - 1, j), 0);
+        if (j > 1) m.Set(r, at(i, j - 1), 0);
+        m.Set(r, r, 0);
+        if (j < n) m.Set(r, at(i, j + 1), 0);
+        if (i < n) m.Set(r, at(i + 1, j), 0);
+      }
+    }
+    const int entries = m.EntryCount();
+    SparseLuMemory memory;
+    for (int pass = 0; pass < 3; ++pass) {
+      auto value = [pass](int r, int c) -> long double {
+        if (r == c) return -4.0L - 0.01L * ((r + pass) % 5);
+        return pass == 2 && (r + c) % 7 == 0 ? 0.0L : 1.0L + 0.001L * pass;
+      };
+      m.Refill(value);
+      std::vector<long double> v(n * n + 1, 0);
+      for (int r = 1; r <= n * n; ++r) {
+        for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
+      }
+      SolveSparseSystem(m.unit, v.data(), &memory);
+      ASSERT_EQ(CalcErrorCode, 0) << n << " pass " << pass;
+      for (int c = 1; c <= n * n; ++c) {
+        ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << n << " pass " << pass << " x" << c;
+      }
+      EXPECT_EQ(m.EntryCount(), entries) << n;
+      EXPECT_NE(memory.factors, nullptr) << n;
+    }
+  }
+  EXPECT_TRUE(WarningLines().empty());
+}
+
+// A full 6 x 6 block with 1.05 on the diagonal and -1 elsewhere: symmetric,
+// each row's diagonal its largest entry, and every row alike, so whichever
+// row goes first the rest is the same. The first pivot is 1.05; it leaves
+// 1.05 - 1/1.05 = 0.0976 on the diagonal and -1 - 1/1.05 = -1.952 beside
+// it, a twentieth: the diagonal fails the threshold at the second step, and
+// the search pivots off it. The solve must come out right all the same, and
+// again on the pivots the memory kept. The right side is A times x(c) = c:
+// b(r) = 1.05 r - (21 - r) = 2.05 r - 21.
+TEST_F(SparseLuTest, SymmetricBlockGivesWayToTheSearchWhereADiagonalPivotFailsTheThreshold) {
+  constexpr int n = 6;
+  SparseMatrixUnit m(n);
+  auto a = [](int r, int c) -> long double { return r == c ? 1.05L : -1.0L; };
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n; ++c) m.Set(r, c, a(r, c));
+  }
+  SparseLuMemory memory;
+  for (int pass = 0; pass < 2; ++pass) {
+    m.Refill(a);
+    std::vector<long double> v(n + 1, 0);
+    for (int r = 1; r <= n; ++r) v[r] = 2.05L * r - 21;
+    SolveSparseSystem(m.unit, v.data(), &memory);
+    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    for (int c = 1; c <= n; ++c) EXPECT_NEAR(static_cast<double>(v[c]), c, 1e-12) << pass << " x" << c;
+    EXPECT_NE(memory.factors, nullptr) << pass;
+  }
+  EXPECT_TRUE(WarningLines().empty());
+}
+
 struct SingularCase {
   const char* name;
   std::vector<std::vector<long double>> a;
