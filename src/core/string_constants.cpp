@@ -48,8 +48,10 @@ int32_t StringConstIndex(const std::string& text) {
   }
   if (entry.size() > kStringConstantLength) entry.resize(kStringConstantLength);
   for (size_t i = 0; i < StringConstants.size(); ++i) {
-    if (SameTextNoCase(StringConstants[i], entry)) {
-      StringConstants[i] = entry;
+    std::string& known = StringConstants[i];
+    if (known.size() == entry.size() && SameTextNoCase(known, entry)) {
+      // The latest spelling is kept; the same one needs no copy.
+      if (known != entry) known = entry;
       return static_cast<int32_t>(i + 1);
     }
   }

@@ -17,8 +17,6 @@ constexpr int32_t kMaxShortReplacements = 65536;
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 void CutTo(std::string& text, int32_t maxLength) {
   if (maxLength < 0) maxLength = 0;
   if (text.size() > static_cast<size_t>(maxLength)) text.resize(static_cast<size_t>(maxLength));
@@ -43,7 +41,7 @@ std::string LowerCaseText(const std::string& text) {
 bool SameTextNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
 }
@@ -119,23 +117,18 @@ void RemoveQuoteChars(std::string& text) {
 
 bool ProtectQuotedSpaces(std::string& text, int32_t pos) {
   if (pos < 1 || static_cast<size_t>(pos) > text.size()) return false;
+  const size_t at = static_cast<size_t>(pos) - 1;
   // A quote itself is not between quotes.
-  if (text[static_cast<size_t>(pos) - 1] == '\'') return false;
-  bool inside = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const size_t position = i + 1;
-    if (text[i] == '\'') {
-      if (inside && position > static_cast<size_t>(pos)) {
-        // The closing quote of the pair that opened before pos.
-        text[static_cast<size_t>(pos) - 1] = kProtectedSpace;
-        return true;
-      }
-      inside = !inside;
-      continue;
-    }
-    if (position >= static_cast<size_t>(pos) && !inside) return false;
-  }
-  return false;
+  if (text[at] == '\'') return false;
+  // Between quotes when an odd number of them comes before, and one closes
+  // the pair after.
+  const size_t firstQuote = text.find('\'');
+  if (firstQuote == std::string::npos || firstQuote > at) return false;
+  const auto before = std::count(text.begin() + static_cast<std::ptrdiff_t>(firstQuote),
+                                 text.begin() + static_cast<std::ptrdiff_t>(at), '\'');
+  if (before % 2 == 0 || text.find('\'', at + 1) == std::string::npos) return false;
+  text[at] = kProtectedSpace;
+  return true;
 }
 
 void SplitFirstToken(std::string& line, std::string& token) {

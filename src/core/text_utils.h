@@ -15,6 +15,8 @@ inline constexpr char kProtectedSpace = static_cast<char>(160);
 inline constexpr char kMiddleDot = static_cast<char>(183);
 
 // ASCII upper case of text.
+// The letters a-z in upper case, every other byte as it is.
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperCaseText(const std::string& text);
 std::string LowerCaseText(const std::string& text);
 // a and b equal without regard to (ASCII) case.

@@ -158,30 +158,42 @@ std::string ValueText(int32_t value, bool inSubscript) {
 // Every whole-word occurrence of name (any case) replaced by the value; true
 // when there was one.
 bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value) {
-  const std::string upperName = UpperCaseText(name);
-  const std::string upperText = UpperCaseText(text);
-  const size_t n = upperName.size();
-  if (n == 0 || upperText.find(upperName) == std::string::npos) return false;
+  const size_t n = name.size();
+  if (n == 0 || n > text.size()) return false;
+  const char first = UpperAscii(name[0]);
+  auto nameAt = [&](size_t k) {
+    if (UpperAscii(text[k]) != first) return false;
+    for (size_t j = 1; j < n; ++j) {
+      if (UpperAscii(text[k + j]) != UpperAscii(name[j])) return false;
+    }
+    return true;
+  };
+  // Runs of text between occurrences are copied in one piece; every copy of
+  // a loop's body passes through here.
   std::string out;
-  out.reserve(text.size() + 16);
   bool replaced = false;
   int32_t brackets = 0;
+  size_t copiedTo = 0;
   for (size_t k = 0; k < text.size();) {
-    const bool whole = upperText.compare(k, n, upperName) == 0 && (k == 0 || IsTokenSeparator(text[k - 1])) &&
+    const bool whole = k + n <= text.size() && nameAt(k) && (k == 0 || IsTokenSeparator(text[k - 1])) &&
                        (k + n == text.size() || IsTokenSeparator(text[k + n]));
     if (whole) {
+      if (!replaced) out.reserve(text.size() + 16);
+      out.append(text, copiedTo, k - copiedTo);
       out += ValueText(value, brackets > 0);
       k += n;
+      copiedTo = k;
       replaced = true;
       continue;
     }
     if (text[k] == '[') ++brackets;
     if (text[k] == ']' && brackets > 0) --brackets;
-    out += text[k];
     ++k;
   }
+  if (!replaced) return false;
+  out.append(text, copiedTo, std::string::npos);
   text = std::move(out);
-  return replaced;
+  return true;
 }
 
 // The loops from the outermost to loop, which hold its body lines.

@@ -7,6 +7,7 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "language/comments.h"
 #include "language/statement_compiler.h"
 #include "model/store_state.h"
@@ -16,8 +17,6 @@ namespace voq {
 namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view TrimLeft(std::string_view text) {
   size_t i = 0;

@@ -1,5 +1,6 @@
 #include "language/property_calls.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +159,7 @@ int32_t FindPropertyFunction(const std::string& name) {
   // case finds what the upper-cased name would, without a copy of it.
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
     const auto& r = PropertyFunctionTable[static_cast<size_t>(i)];
-    if (r != nullptr && SameTextNoCase(name, r->Name)) return i;
+    if (r != nullptr && r->Name.size() == name.size() && SameTextNoCase(name, r->Name)) return i;
   }
   return 0;
 }
@@ -193,8 +194,15 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     return true;
   }
   const int32_t substanceEnd = static_cast<int32_t>(stopAt) + 1;  // position of the stop character
-  const std::string typed = Slice(text, open + 1, substanceEnd - 1);
-  std::string substance = StripQuotes(typed);
+  const int32_t typedLength = std::max(substanceEnd - 1 - open, 0);
+  // The substance as typed, without its quotes.
+  size_t from = static_cast<size_t>(open);
+  size_t count = static_cast<size_t>(typedLength);
+  if (count > 0 && text[from] == '\'' && text[from + count - 1] == '\'') {
+    from += 1;
+    count = count >= 2 ? count - 2 : 0;
+  }
+  std::string substance(text, from, count);
   TrimShort(substance, kNameLength);
 
   int32_t code = 0;
@@ -217,7 +225,7 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     stringIndex = StringConstIndex(catalogName);
     operand = "'" + catalogName + "'";
   }
-  SourceShift += Length(typed) - 1 + (group < 0 ? 1 : 0);
+  SourceShift += typedLength - 1 + (group < 0 ? 1 : 0);
 
   TSubstanceBase* object = nullptr;
   CreateCallSiteObject(code, object);
@@ -256,38 +264,50 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   const int32_t opcode = entry.Opcode;
   const int32_t subCode = entry.SubCode;
 
-  // The call rewritten: opcode "(" [sub-code,] arguments [,] substance ")".
-  std::string body;
+  // The call rewritten: opcode "(" [sub-code,] arguments [,] substance ")",
+  // built in place of the call in one copy of the statement.
+  std::string result;
+  result.reserve(text.size() + operand.size() + 16);
+  result.append(text, 0, static_cast<size_t>(start) - 1);
+  result.push_back(static_cast<char>(opcode));
+  result += "(";
+  if (subCode > 0) {
+    result += std::to_string(subCode);
+    result.push_back(ArgumentSeparator);
+  }
   if (group > 0) {
     if (close == 0) {
       SetCalcErrorWithHelp(kMsgPropertyCallSyntax, kSyntaxHelp);
       return true;
     }
-    const std::string args = Slice(text, substanceEnd + 1, close - 1);
-    std::string rewritten;
-    rewritten.reserve(args.size() + 1 + operand.size());
+    // The arguments: the text after the substance's separator up to the
+    // call's ")".
+    const size_t argsFrom = static_cast<size_t>(substanceEnd);
+    const size_t argsTo = static_cast<size_t>(std::max(close - 1, substanceEnd));
+    const size_t bodyStart = result.size();
     int32_t depth = 1;
     object->ArgCount = 0;
     // Walk the argument text; each "=" at depth 1 ends an argument letter.
     // The text between two such signs is copied in one piece.
-    size_t copiedTo = 0;
-    for (size_t k = 0; k < args.size(); ++k) {
-      const char c = args[k];
+    size_t copiedTo = argsFrom;
+    for (size_t k = argsFrom; k < argsTo; ++k) {
+      const char c = text[k];
       if (c == '(') ++depth;
       if (c == ')') --depth;
       if (c == '=' && depth == 1) {
-        rewritten.append(args, copiedTo, k - copiedTo);
+        result.append(text, copiedTo, k - copiedTo);
         copiedTo = k + 1;
-        // The letter is the last character of rewritten; what precedes it
-        // must be the start of the group or a separator.
-        if (rewritten.empty()) {
+        // The letter is the last character written; what precedes it must
+        // be the start of the group or a separator.
+        const size_t written = result.size() - bodyStart;
+        if (written == 0) {
           SetCalcError(kMsgPropertyIndicator);
           return true;
         }
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rewritten.back())));
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(result.back())));
         const bool firstArgument = object->ArgCount == 0;
-        const bool placed = firstArgument ? rewritten.size() == 1
-                                          : rewritten.size() >= 2 && rewritten[rewritten.size() - 2] == ArgumentSeparator;
+        const bool placed = firstArgument ? written == 1
+                                          : written >= 2 && result[result.size() - 2] == ArgumentSeparator;
         const char* found = std::strchr(kArgumentLetters, letter);
         const int32_t kind = found != nullptr && letter != '\0' ? static_cast<int32_t>(found - kArgumentLetters) + 1 : 0;
         if (!placed) {
@@ -304,21 +324,18 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
         }
         ++object->ArgCount;
         object->ArgKind[static_cast<size_t>(object->ArgCount)] = kind;
-        rewritten.pop_back();
+        result.pop_back();
         SourceShift += 1;
       }
     }
-    rewritten.append(args, copiedTo, std::string::npos);
+    result.append(text, copiedTo, argsTo - copiedTo);
     if (object->ArgCount == 0) {
       SetCalcErrorWithHelp(kMsgPropertyCallSyntax, kSyntaxHelp);
       return true;
     }
-    body = std::move(rewritten);
-    body.push_back(ArgumentSeparator);
-    body += operand;
-  } else {
-    body = operand;
+    result.push_back(ArgumentSeparator);
   }
+  result += operand;
 
   TrialCall(*object, opcode, subCode);
   if (CalcErrorCode > 0) return true;
@@ -328,16 +345,6 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   }
 
   const int32_t after = group > 0 ? close + 1 : substanceEnd + 1;
-  std::string result;
-  result.reserve(text.size() + body.size() + 16);
-  result.append(text, 0, static_cast<size_t>(start) - 1);
-  result.push_back(static_cast<char>(opcode));
-  result += "(";
-  if (subCode > 0) {
-    result += std::to_string(subCode);
-    result.push_back(ArgumentSeparator);
-  }
-  result += body;
   result += ")";
   if (after <= Length(text)) result.append(text, static_cast<size_t>(after) - 1, std::string::npos);
   if (Length(result) > maxLength) {

@@ -1,5 +1,6 @@
 #include "language/statement_compiler.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -167,6 +168,10 @@ TLocalVariableRecord* LocalNumbered(int32_t k) {
 // number with a character that is not a digit, naming both. False with the
 // error set.
 bool RefuseTypedCodeBytes(const std::string& text) {
+  // Only a byte of 192 and up is refused: a text without one passes as it is.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 192; })) {
+    return true;
+  }
   EnsureScannerCharacterSets();
   bool inQuote = false;
   size_t runStart = std::string::npos;  // the first character of the current word
@@ -330,7 +335,9 @@ void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosi
     return;
   }
   if (!RefuseTypedCodeBytes(text)) return;
-  if (UpperCaseText(text.substr(0, 5)) == "CALL ") {
+  const bool callStatement = text.size() >= 5 && UpperAscii(text[0]) == 'C' && UpperAscii(text[1]) == 'A' &&
+                             UpperAscii(text[2]) == 'L' && UpperAscii(text[3]) == 'L' && text[4] == ' ';
+  if (callStatement) {
     CompileCallStatement(text, maxLength, position);
   } else if (CompilingFunctionIndex > 0) {
     // Body statements may be REPEAT/UNTIL, carry a label or be IFs; each of

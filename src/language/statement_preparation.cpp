@@ -19,6 +19,7 @@ std::string LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 char PolarAngleChar = '<';
 char ComplexLetter = 'i';
 std::vector<std::string> StringLiteralStack;
+TScannerCharClasses ScannerCharClasses;
 bool StringOutputAssignment = false;
 
 namespace {
@@ -36,6 +37,23 @@ bool InSet(const std::string& set, char c) { return set.find(c) != std::string::
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && SameTextNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsAsciiLetterOrDigit(char c) {
+  const char lower = static_cast<char>(c | 0x20);
+  return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The operator pairs the compiler cannot take: =* ^+ =/ () ,) ^) ,, ,: *)
+// /) +) -) )( with the argument separator for the comma. Tested in one pass
+// over the text; every statement of a long loop passes here.
+bool RefusedPair(char a, char b) {
+  const char sep = ArgumentSeparator;
+  if (b == ')') return a == '(' || a == sep || a == '^' || a == '*' || a == '/' || a == '+' || a == '-';
+  if (a == '=') return b == '*' || b == '/';
+  if (a == '^') return b == '+';
+  if (a == sep) return b == sep || b == ':';
+  return a == ')' && b == '(';
 }
 
 }  // namespace
@@ -61,6 +79,16 @@ void BuildScannerCharacterSets() {
   LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   builtForDecimal = DecimalSeparator;
   builtForArgument = ArgumentSeparator;
+  TScannerCharClasses classes;
+  // The first occurrence gives the position, as a search of the set does.
+  for (size_t k = DelimiterChars.size(); k-- > 0;) {
+    classes.Delimiter[static_cast<unsigned char>(DelimiterChars[k])] = static_cast<uint8_t>(k + 1);
+  }
+  for (char c : TokenSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
+  for (char c : WordSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
+  classes.BuiltForDecimal = DecimalSeparator;
+  classes.BuiltForArgument = ArgumentSeparator;
+  ScannerCharClasses = classes;
 }
 
 void EnsureScannerCharacterSets() {
@@ -70,20 +98,6 @@ void EnsureScannerCharacterSets() {
   }
 }
 
-int32_t DelimiterPosition(char c) {
-  EnsureScannerCharacterSets();
-  size_t p = DelimiterChars.find(c);
-  return p == std::string::npos ? 0 : static_cast<int32_t>(p) + 1;
-}
-
-bool IsTokenSeparator(char c) {
-  EnsureScannerCharacterSets();
-  return InSet(TokenSeparators, c);
-}
-bool IsWordSeparator(char c) {
-  EnsureScannerCharacterSets();
-  return InSet(WordSeparators, c);
-}
 
 // --- Blanks ---------------------------------------------------------------------
 
@@ -234,6 +248,61 @@ void RewriteComplexPartSuffix(bool realPart, std::string& text) {
 
 // --- The whole preparation ------------------------------------------------------
 
+namespace {
+
+// Step 8 of PrepareStatement: string operations. Every refusal here needs a
+// "$" or a quote in the text. False when preparation stops at once.
+bool CheckStringOperations(const std::string& text) {
+  const std::string upper = UpperCaseText(text);
+  const bool hasLookup = Contains(upper, "LOOKUP(");
+  size_t stringLeft = text.find("$)=(");
+  if (stringLeft != std::string::npos) {
+    if (!StringOutputAssignment) {
+      bool ok = false;
+      for (size_t k = stringLeft + 4; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '\'' || c == '$') {
+          ok = true;
+          break;
+        }
+        if (IsTokenSeparator(c)) break;
+      }
+      if (!ok) SetCalcErrorWithHelp(kMsgIllegalStringAssignment, 190);
+    }
+  } else {
+    size_t right = text.find(")=(");
+    if (Contains(text, ")=('") && !Contains(text, "$[") && !hasLookup) {
+      SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
+      return false;
+    }
+    if (right != std::string::npos) {
+      bool stringOperand = false;
+      for (size_t k = right + 3; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '$' && (k + 1 == text.size() || IsTokenSeparator(text[k + 1]))) {
+          stringOperand = true;
+          break;
+        }
+        if (IsTokenSeparator(c)) break;
+      }
+      if (stringOperand && !(text.size() > 1 && text[1] == '\'') && !hasLookup) {
+        SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
+      }
+    }
+  }
+  if (Contains(text, "')=") && !Contains(text, "$"))
+    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
+  if (Contains(text, "$+") || Contains(text, "$^")) {
+    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
+  } else if ((Contains(text, "$*") || Contains(text, "$/") || Contains(text, "$-")) &&
+             !Contains(upper, "CONVERT")) {
+    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
+  }
+  return true;
+}
+
+}  // namespace
+
 void PrepareStatement(std::string& text, int32_t maxLength) {
   EnsureScannerCharacterSets();
   CalcErrorCode = 0;
@@ -241,24 +310,27 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   StringLiteralStack.push_back(text);
   ExtractStringLiterals(text, maxLength);
   if (CalcErrorCode != 0) return;
-  std::replace(text.begin(), text.end(), '\x05', '\'');
+  // The string-operation checks below need a "$" or a quote; no step
+  // before them adds or removes one.
+  bool stringChars = false;
+  for (char& c : text) {
+    if (c == '\x05') c = '\'';
+    stringChars = stringChars || c == '\'' || c == '$';
+  }
 
   // 2. A leading minus is unary; trailing control characters go.
   if (!text.empty() && text[0] == '-') text[0] = kMarkNegate;
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
 
   // 3. Operator pairs the compiler cannot take.
-  const std::string sep(1, ArgumentSeparator);
   bool pairError = !text.empty() && InSet("=+-(^*/", text.back());
-  if (!pairError) {
-    const std::string pairs[] = {"=*", "^+", "=/", "()", sep + ")", "^)", sep + sep, sep + ":",
-                                 "*)", "/)", "+)", "-)", ")("};
-    for (const std::string& pair : pairs) {
-      if (Contains(text, pair)) {
-        pairError = true;
-        break;
-      }
+  for (size_t k = 0; !pairError && k + 1 < text.size(); ++k) {
+    // A letter or digit is in no pair: neither pair it ends or starts.
+    if (IsAsciiLetterOrDigit(text[k + 1])) {
+      ++k;
+      continue;
     }
+    pairError = RefusedPair(text[k], text[k + 1]);
   }
   if (pairError) {
     CalcErrorCode = kMsgSyntaxError;
@@ -342,51 +414,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   }
 
   // 8. String operations (these checks may replace an error of step 3).
-  const std::string upper = UpperCaseText(text);
-  const bool hasLookup = Contains(upper, "LOOKUP(");
-  size_t stringLeft = text.find("$)=(");
-  if (stringLeft != std::string::npos) {
-    if (!StringOutputAssignment) {
-      bool ok = false;
-      for (size_t k = stringLeft + 4; k < text.size(); ++k) {
-        const char c = text[k];
-        if (c == '\'' || c == '$') {
-          ok = true;
-          break;
-        }
-        if (IsTokenSeparator(c)) break;
-      }
-      if (!ok) SetCalcErrorWithHelp(kMsgIllegalStringAssignment, 190);
-    }
-  } else {
-    size_t right = text.find(")=(");
-    if (Contains(text, ")=('") && !Contains(text, "$[") && !hasLookup) {
-      SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
-      return;
-    }
-    if (right != std::string::npos) {
-      bool stringOperand = false;
-      for (size_t k = right + 3; k < text.size(); ++k) {
-        const char c = text[k];
-        if (c == '$' && (k + 1 == text.size() || IsTokenSeparator(text[k + 1]))) {
-          stringOperand = true;
-          break;
-        }
-        if (IsTokenSeparator(c)) break;
-      }
-      if (stringOperand && !(text.size() > 1 && text[1] == '\'') && !hasLookup) {
-        SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
-      }
-    }
-  }
-  if (Contains(text, "')=") && !Contains(text, "$"))
-    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
-  if (Contains(text, "$+") || Contains(text, "$^")) {
-    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
-  } else if ((Contains(text, "$*") || Contains(text, "$/") || Contains(text, "$-")) &&
-             !Contains(upper, "CONVERT")) {
-    SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
-  }
+  if (stringChars && !CheckStringOperations(text)) return;
 
   // 9. Complex-mode rewrites.
   if (CalcErrorCode == 0 && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode) {

@@ -5,9 +5,12 @@
 // wrapped as (left)=(right) followed by the end byte, string operations
 // checked, and in complex mode the polar and part-suffix forms rewritten.
 // Statements are byte strings of at most maxLength (255) characters.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/locale_settings.h"
 
 namespace voq {
 
@@ -40,10 +43,37 @@ extern bool StringOutputAssignment;
 void BuildScannerCharacterSets();
 void EnsureScannerCharacterSets();
 
+// The sets as one row per byte, built with them: the scanner asks for every
+// character of every statement, and a search of the set's string each time
+// was a measurable part of a long DUPLICATE loop's compile.
+struct TScannerCharClasses {
+  std::array<uint8_t, 256> Delimiter{};  // position in DelimiterChars, 0 when absent
+  std::array<uint8_t, 256> Flags{};      // kTokenSeparatorFlag, kWordSeparatorFlag
+  char BuiltForDecimal = 0;              // 0 until built
+  char BuiltForArgument = 0;
+};
+inline constexpr uint8_t kTokenSeparatorFlag = 1;
+inline constexpr uint8_t kWordSeparatorFlag = 2;
+extern TScannerCharClasses ScannerCharClasses;
+
+inline const TScannerCharClasses& CurrentScannerCharClasses() {
+  if (ScannerCharClasses.BuiltForDecimal != DecimalSeparator ||
+      ScannerCharClasses.BuiltForArgument != ArgumentSeparator) {
+    EnsureScannerCharacterSets();
+  }
+  return ScannerCharClasses;
+}
+
 // 1-based position of c in DelimiterChars, 0 when absent: the operator code.
-int32_t DelimiterPosition(char c);
-bool IsTokenSeparator(char c);
-bool IsWordSeparator(char c);
+inline int32_t DelimiterPosition(char c) {
+  return CurrentScannerCharClasses().Delimiter[static_cast<unsigned char>(c)];
+}
+inline bool IsTokenSeparator(char c) {
+  return (CurrentScannerCharClasses().Flags[static_cast<unsigned char>(c)] & kTokenSeparatorFlag) != 0;
+}
+inline bool IsWordSeparator(char c) {
+  return (CurrentScannerCharClasses().Flags[static_cast<unsigned char>(c)] & kWordSeparatorFlag) != 0;
+}
 
 void StripBlanks(std::string& text, int32_t maxLength);
 void ExtractStringLiterals(std::string& text, int32_t maxLength);

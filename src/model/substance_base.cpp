@@ -27,6 +27,7 @@ void InitSubstanceBase(TSubstanceBase& object) {
   object.ArgCount = 0;
   object.ArgKind.fill(0);
   object.Next = nullptr;
+  object.EosCallSite = false;
 }
 
 }  // namespace voq

@@ -53,6 +53,10 @@ struct TSubstanceBase {
   std::array<int32_t, 4> ArgKind{};
   // Next object of the same equation record.
   TSubstanceBase* Next = nullptr;
+  // A call site of a shared high-accuracy fluid model: its state calls are
+  // answered by the model's state solver alone, so that the evaluator may
+  // answer a repeated call itself (see EosCallRepeatsAsIs).
+  bool EosCallSite = false;
 
   TSubstanceBase() = default;
   TSubstanceBase(const TSubstanceBase&) = delete;

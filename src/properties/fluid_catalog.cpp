@@ -85,9 +85,13 @@ void EnsureRow(int32_t row) {
 int32_t FindSubstanceRow(const std::string& name) {
   // The rows' names are kept in upper case: compared without regard to
   // case, as the upper-cased name would be, without a copy of it.
-  for (int32_t r = 1; r <= SubstanceCount && r < static_cast<int32_t>(SubstanceCatalog.size()); ++r) {
+  const int32_t last = std::min(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
+  for (int32_t r = 1; r <= last; ++r) {
     const std::string& upper = SubstanceCatalog[static_cast<size_t>(r)].UpperName;
-    if (upper.size() == name.size() && SameTextNoCase(name, upper)) return r;
+    if (upper.size() == name.size() && (upper.empty() || UpperAscii(upper[0]) == UpperAscii(name[0])) &&
+        SameTextNoCase(name, upper)) {
+      return r;
+    }
   }
   return 0;
 }

@@ -17,6 +17,8 @@ std::array<Extended, 12> EosStateCache{};
 int64_t EosSolveCount = 0;
 bool EosStateReuse = false;
 int64_t EosStateReuseCount = 0;
+uint64_t EosKeptStatesVersion = 0;
+bool EosCallRepeatsAsIs = false;
 
 namespace {
 
@@ -59,6 +61,7 @@ void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended v
           bool checked) {
   TKeptEosState& k = keptStates[nextKept];
   nextKept = (nextKept + 1) % kKeptStates;
+  ++EosKeptStatesVersion;
   k.used = true;
   k.row = row;
   k.option = option;
@@ -141,6 +144,7 @@ bool AnyNotFinite(const TEosWorkState& w) {
 void ClearKeptEosStates() {
   for (TKeptEosState& k : keptStates) k.used = false;
   nextKept = 0;
+  ++EosKeptStatesVersion;
 }
 
 void ClearEosStateCache() {
@@ -153,6 +157,7 @@ void ResetHelmholtzState() {
   EosSolveCount = 0;
   EosStateReuseCount = 0;
   EosStateReuse = false;
+  EosCallRepeatsAsIs = false;
   ClearKeptEosStates();
 }
 
@@ -204,6 +209,7 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
 
 void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, int32_t kind1, int32_t kind2,
                    Extended value1, Extended value2) {
+  EosCallRepeatsAsIs = false;
   const int32_t savedError = CalcErrorCode;
   CalcErrorCode = 0;
   if (argCount != 2) {
@@ -243,6 +249,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
         FindKept(o.CatalogRow, EosStateCache[11], kind1, kind2, value1, value2) == nullptr) {
       Keep(o.CatalogRow, EosStateCache[11], kind1, kind2, value1, value2, false);
     }
+    EosCallRepeatsAsIs = EosStateReuse && o.SkipRangeCheck != 1;
     return;
   }
 
@@ -255,6 +262,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     EosStateCache = kept->state;
     CalcErrorCode = kept->errorCode;
     ++EosStateReuseCount;
+    EosCallRepeatsAsIs = true;
     return;
   }
 
@@ -316,7 +324,10 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   EosStateCache[7] = w.x;
   EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
   EosStateCache[11] = ReferenceOptionOf(o);
-  if (reuse) Keep(o.CatalogRow, EosStateCache[11], kind1, kind2, givenValue1, givenValue2, true);
+  if (reuse) {
+    Keep(o.CatalogRow, EosStateCache[11], kind1, kind2, givenValue1, givenValue2, true);
+    EosCallRepeatsAsIs = true;
+  }
 }
 
 }  // namespace voq

@@ -45,6 +45,16 @@ class TEosStateReuseScope {
 };
 // Reuses since the engine reset.
 extern int64_t EosStateReuseCount;
+// Counts the changes to the kept states (a state filed, all forgotten): the
+// same count means the same kept states.
+extern uint64_t EosKeptStatesVersion;
+// After a call: true when the same call again, with EosStateCache, the kept
+// states and the document's units as this one left them, would take the
+// same path to the same state without solving or checking anything (its
+// state was solved and kept, taken from a kept state whose checks passed,
+// or served by the last state). The evaluator then answers a repeated call
+// of a call site itself.
+extern bool EosCallRepeatsAsIs;
 
 // The first ten entries 0: forget the last state (compiled equations
 // cleared, unit system changed); the kept states go too.

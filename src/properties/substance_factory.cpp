@@ -148,6 +148,10 @@ TSubstanceBase* CallSiteOf(const std::shared_ptr<TSubstanceBase>& model) {
   auto* call = new TSharedModelCall(model);
   call->SubstanceCode = model->SubstanceCode;
   call->HelpContext = model->HelpContext;
+  call->EosCallSite = true;
+  // A new call site may take the place of a released one: nothing the
+  // evaluator noted for that one may answer a call of this one.
+  ++EosKeptStatesVersion;
   return call;
 }
 

@@ -1,11 +1,14 @@
 #include "solver/property_opcodes.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/number_text.h"
+#include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/substance_base.h"
 #include "properties/helmholtz_state.h"
@@ -92,17 +95,97 @@ Extended CallStateOperation(TSubstanceBase& o, int32_t opcode, TPropertyArgument
   }
 }
 
+// The last state call of a high-accuracy fluid's call site that a repeat
+// would answer as it was (EosCallRepeatsAsIs), with what its answer rests
+// on: the one-unknown search evaluates an equation several times at the
+// same arguments, and each of those calls through the shared model's state
+// solver to a kept state cost about a twentieth of a solve.
+struct TLastStateCall {
+  const TSubstanceBase* object = nullptr;
+  int32_t opcode = 0;
+  TPropertyArgumentRecord arguments;
+  Extended result = 0;
+  uint64_t keptStatesVersion = 0;
+  std::array<Extended, 12> state{};
+  TDocumentSettingsRecord settings;
+};
+TLastStateCall lastStateCall;
+
+// The state opcodes whose object slot is the model's state solver.
+bool SolverSlot(int32_t opcode) { return (opcode >= 209 && opcode <= 215) || opcode == 223; }
+
+bool SameArguments(const TPropertyArgumentRecord& x, const TPropertyArgumentRecord& y, int32_t count) {
+  for (int32_t i = 1; i <= count && i <= 3; ++i) {
+    if (x.Value[static_cast<size_t>(i)] != y.Value[static_cast<size_t>(i)]) return false;
+  }
+  return true;
+}
+
+// The state as the last call left it, compared byte for byte: the same
+// bytes are the same values (a value written anew may differ in the unused
+// bytes of a 10-byte real, and is then merely taken as a change).
+bool SameBytes(const std::array<Extended, 12>& x, const std::array<Extended, 12>& y) {
+  return std::memcmp(x.data(), y.data(), sizeof x) == 0;
+}
+
+// The answer of the call site's last call when this one repeats it with
+// nothing it rests on changed since: the state, the kept states, the units
+// and no error pending. The call would go the same way to the same state and
+// leave everything as it is.
+bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a,
+                       Extended& result) {
+  const TLastStateCall& last = lastStateCall;
+  if (last.object != &object || !object.EosCallSite || last.opcode != opcode || CalcErrorCode != 0 ||
+      !UnitConversionEnabled ||
+      last.keptStatesVersion != EosKeptStatesVersion || !SameArguments(last.arguments, a, object.ArgCount) ||
+      !SameBytes(last.state, EosStateCache) || !SamePropertyUnits(last.settings, DocumentSettings)) {
+    return false;
+  }
+  result = last.result;
+  return true;
+}
+
+// Notes a call that a repeat may take as it was; forgets the last one
+// otherwise.
+void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a, Extended result) {
+  TLastStateCall& last = lastStateCall;
+  if (!object.EosCallSite || !SolverSlot(opcode) || !EosCallRepeatsAsIs || CalcErrorCode != 0 ||
+      object.SuppressWarnings != 0 || object.ArgCount < 0 || object.ArgCount > 3) {
+    last.object = nullptr;
+    return;
+  }
+  last.object = &object;
+  last.opcode = opcode;
+  last.arguments = a;
+  last.result = result;
+  last.keptStatesVersion = EosKeptStatesVersion;
+  last.state = EosStateCache;
+  last.settings = DocumentSettings;
+}
+
 bool StateOpcode(TEvaluationState& s, int32_t opcode) {
   TSubstanceBase* nextCursor = s.SubstanceCursor != nullptr ? s.SubstanceCursor->Next : nullptr;
   TSubstanceBase* object = ChooseObject(s, opcode);
   if (object == nullptr) return false;
   TPropertyArgumentRecord a;
   if (PopPropertyArguments(s, object, a)) {
-    // A state solved for a call is kept for the calls that follow at the
-    // same arguments: the trial evaluation, the one-unknown search's
-    // repeated evaluations and other calls of the fluid in the equation.
-    TEosStateReuseScope reuse;
-    s.Values[s.Height] = CallStateOperation(*object, opcode, a);
+    Extended& result = s.Values[s.Height];
+    if (!RepeatedStateCall(*object, opcode, a, result)) {
+      // A state solved for a call is kept for the calls that follow at the
+      // same arguments: the trial evaluation, the one-unknown search's
+      // repeated evaluations and other calls of the fluid in the equation.
+      const bool errorBefore = CalcErrorCode != 0;
+      EosCallRepeatsAsIs = false;
+      {
+        TEosStateReuseScope reuse;
+        result = CallStateOperation(*object, opcode, a);
+      }
+      if (errorBefore) {
+        lastStateCall.object = nullptr;
+      } else {
+        NoteStateCall(*object, opcode, a, result);
+      }
+    }
   }
   FinishCall(s, nextCursor);
   return true;

@@ -73,6 +73,16 @@ TEST_F(StatementPreparationTest, ErrorsOfPreparation) {
       {"x = a^+b", 3},
       {"x = a+", 3},
       {"x = a=*b", 3},
+      // The other refused operator pairs, each once.
+      {"x = a=/b", 3},
+      {"x = f(a,)", 3},
+      {"x = (a^)", 3},
+      {"x = f(a,,b)", 3},
+      {"x = f(a,:b)", 3},
+      {"x = (a*)", 3},
+      {"x = (a/)", 3},
+      {"x = (a+)", 3},
+      {"x = (a-)", 3},
       {"x + = 1", 3},
       {"a = b)", 3},
       {"x = (a", 1},
@@ -111,10 +121,18 @@ TEST_F(StatementPreparationTest, CommaDecimalSeparatorMakesSemicolonTheArgumentS
   SetDecimalSeparator(',');
   EXPECT_EQ(DelimiterPosition(';'), 4);
   EXPECT_EQ(DelimiterPosition(','), 0);
+  EXPECT_TRUE(IsTokenSeparator(';'));
+  EXPECT_TRUE(IsTokenSeparator(':'));
+  EXPECT_FALSE(IsTokenSeparator(','));
+  EXPECT_FALSE(IsWordSeparator(','));
   EXPECT_EQ(Prepared("y = f(1,5;2)"), "(y)=(f(1,5;2))$END");
   EXPECT_EQ(Prepared("y = f(1;;2)"), "error 3");
   SetDecimalSeparator('.');
   EXPECT_EQ(DelimiterPosition(','), 4);
+  EXPECT_TRUE(IsTokenSeparator(','));
+  EXPECT_TRUE(IsTokenSeparator('['));
+  EXPECT_FALSE(IsWordSeparator('['));
+  EXPECT_FALSE(IsTokenSeparator('a'));
 }
 
 TEST_F(StatementPreparationTest, WrappedStatementThatNoLongerFitsIsRefused) {

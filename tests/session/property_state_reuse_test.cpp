@@ -4,6 +4,7 @@
 // two states; the values are those of the object's own solves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 #include "session/compile_driver.h"
+#include "solver/evaluator.h"
 
 namespace voq {
 namespace {
@@ -79,6 +81,75 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
   TVariableRecord* dh = VarNamed("dh");
   ASSERT_NE(dh, nullptr);
   EXPECT_EQ(dh->Value, ObjectEnthalpy(300, 1000) - ObjectEnthalpy(200, 1000));
+}
+
+// The one-unknown search evaluates an equation several times at the same
+// arguments: the evaluator answers a call site's repeat itself, with the
+// bits the call gave, and calls again whenever anything the answer rests on
+// changed: the units, the state caches, another state in between.
+TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.EnergyUnit = 1;
+  DocumentSettings.AbsoluteTemperature = 1;
+  DocumentSettings.PressureUnit = 0;
+  DocumentSettings.MolarBasis = 0;
+  ASSERT_EQ(Compile("h = Enthalpy(Nitrogen, T=300, P=1000)"), 0);
+  TEquationRecord* e = CurrentEquation;
+  ASSERT_NE(e, nullptr);
+  // The residual is h - Enthalpy(...), h still at its guess.
+  auto evaluate = [&] {
+    CalcErrorCode = 0;
+    const Extended r = EvaluateEquation(e, 0);
+    EXPECT_EQ(CalcErrorCode, 0);
+    return r;
+  };
+  const Extended guess = VarNamed("h")->Value;
+  const Extended expected = guess - ObjectEnthalpy(300, 1000);
+  // Another object of the fluid, for a state in between; building it makes
+  // the model forget its kept states, so it is built before the first call.
+  std::unique_ptr<TSubstanceBase> other(CreatePropertyObject(28));
+  other->ArgCount = 2;
+  other->ArgKind[1] = 1;
+  other->ArgKind[2] = 2;
+  ClearEosStateCache();
+
+  int64_t solves = EosSolveCount;
+  const int64_t reuses = EosStateReuseCount;
+  const Extended first = evaluate();
+  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(first, expected);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(evaluate(), first);
+    EXPECT_EQ(EosSolveCount, solves);
+  }
+  // Answered before the model was asked: no kept state was looked up.
+  EXPECT_EQ(EosStateReuseCount, reuses);
+
+  // Other units: another state, solved; back in kJ/kg the kept one.
+  DocumentSettings.EnergyUnit = 0;
+  const Extended inJoules = evaluate();
+  EXPECT_EQ(EosSolveCount, ++solves);
+  const double hKj = static_cast<double>(guess - first);
+  EXPECT_NEAR(static_cast<double>(guess - inJoules), 1000 * hKj, 1e-9 * 1000 * std::fabs(hKj));
+  DocumentSettings.EnergyUnit = 1;
+  EXPECT_EQ(evaluate(), first);
+  EXPECT_EQ(EosSolveCount, solves);
+  EXPECT_EQ(EosStateReuseCount, reuses + 1);
+
+  // A state in between (another call of the model) and the call is made:
+  // the kept state answers.
+  TPropertyArgumentRecord a;
+  a.Value[1] = 200;
+  a.Value[2] = 1000;
+  other->Enthalpy(a);
+  EXPECT_EQ(evaluate(), first);
+  EXPECT_EQ(EosSolveCount, ++solves);  // the other state's
+  EXPECT_EQ(EosStateReuseCount, reuses + 2);
+
+  // The state caches cleared: solved again, to the same bits.
+  ClearEosStateCache();
+  EXPECT_EQ(evaluate(), first);
+  EXPECT_EQ(EosSolveCount, ++solves);
 }
 
 }  // namespace
