@@ -124,6 +124,21 @@ void OnQuickExit() {
   if (frame != nullptr) Rescue(*frame->Site, 0, 0);
 }
 
+// exit() runs its handlers last registered first, so the destructors of
+// statics made after the first foreign call would run before OnExit and the
+// rescue would save with them gone. exit() destroys the calling thread's
+// thread_local objects before any of its handlers: this one's destructor
+// registers OnExit once more when the thread is inside a foreign call,
+// which puts it at the head of the handlers still to run.
+struct TExitSentinel {
+  TExitSentinel() = default;
+  TExitSentinel(const TExitSentinel&) = delete;
+  TExitSentinel& operator=(const TExitSentinel&) = delete;
+  ~TExitSentinel() {
+    if (activeFrame != nullptr) on_exit(OnExit, nullptr);
+  }
+};
+
 // A stack overflow in foreign code leaves no stack for the handler: each
 // thread that calls gets a stack of its own for it (one it has is kept).
 void EnsureAlternateStack() {
@@ -141,6 +156,8 @@ void EnsureAlternateStack() {
 }
 
 void EnsureHandlers() {
+  static thread_local TExitSentinel exitSentinel;
+  (void)exitSentinel;
   EnsureAlternateStack();
   if (handlersInstalled) return;
   handlersInstalled = true;

@@ -174,6 +174,9 @@ TEST(FatalExitDeathTest, ACrashOrAnExitInAnExternalRoutineSavesAndNamesIt) {
             SaveDocumentFile(f, a != 0, b != 0, d != 0);
           };
           LoadRoutineLibrary(VOQ_TEST_LIBRARY_DIR, "FAULTY.DLL");
+          // As a static made after the first foreign call would: exit()
+          // runs this before the handlers registered earlier.
+          std::atexit([] { std::_Exit(98); });
           editor.SetText(equations);
           CompileEquations(false, true);
         },
