@@ -74,6 +74,58 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
+// Upper-case name -> the first row (1..SubstanceCount) that has it: every
+// property call site looks its fluid up by name, and a search of the rows
+// in order cost more than the rest of a simple call's compile. Open
+// addressing over the row numbers, each slot with its name's hash; the
+// typed name is hashed and compared without regard to (ASCII) case, so it
+// needs no upper-cased copy. Rebuilt whenever rows are added or the
+// catalogue is built or reset, never edited in place.
+struct TNameSlot {
+  uint32_t Hash = 0;
+  int32_t Row = 0;  // 0 for an empty slot
+};
+std::vector<TNameSlot> NameIndex;  // a power of two long, at most half full
+
+uint32_t NameHash(const std::string& name) {
+  // FNV-1a over the upper-cased bytes.
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(UpperAscii(c));
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// The row's key equals the name upper-cased.
+bool KeyIs(const std::string& upper, const std::string& name) {
+  if (upper.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (upper[i] != UpperAscii(name[i])) return false;
+  }
+  return true;
+}
+
+void RebuildNameIndex() {
+  const int32_t last = std::min(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
+  size_t size = 16;
+  while (size < 2 * static_cast<size_t>(std::max(last, 0))) size *= 2;
+  NameIndex.assign(size, TNameSlot{});
+  const size_t mask = size - 1;
+  for (int32_t r = 1; r <= last; ++r) {
+    const std::string& key = SubstanceCatalog[static_cast<size_t>(r)].UpperName;
+    const uint32_t h = NameHash(key);
+    size_t i = h & mask;
+    // A name given twice stays with its first row, as the search of the
+    // rows in order found it.
+    while (NameIndex[i].Row != 0 &&
+           !(NameIndex[i].Hash == h && SubstanceCatalog[static_cast<size_t>(NameIndex[i].Row)].UpperName == key)) {
+      i = (i + 1) & mask;
+    }
+    if (NameIndex[i].Row == 0) NameIndex[i] = TNameSlot{h, r};
+  }
+}
+
 // Rows the array must hold for the next registration: grown rather than
 // written past (files loaded after start-up may outnumber the spare rows).
 void EnsureRow(int32_t row) {
@@ -83,15 +135,12 @@ void EnsureRow(int32_t row) {
 }  // namespace
 
 int32_t FindSubstanceRow(const std::string& name) {
-  // The rows' names are kept in upper case: compared without regard to
-  // case, as the upper-cased name would be, without a copy of it.
-  const int32_t last = std::min(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
-  for (int32_t r = 1; r <= last; ++r) {
-    const std::string& upper = SubstanceCatalog[static_cast<size_t>(r)].UpperName;
-    if (upper.size() == name.size() && (upper.empty() || UpperAscii(upper[0]) == UpperAscii(name[0])) &&
-        SameTextNoCase(name, upper)) {
-      return r;
-    }
+  if (NameIndex.empty()) return 0;
+  const uint32_t h = NameHash(name);
+  const size_t mask = NameIndex.size() - 1;
+  for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
+    const TNameSlot& slot = NameIndex[i];
+    if (slot.Hash == h && KeyIs(SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) return slot.Row;
   }
   return 0;
 }
@@ -184,6 +233,7 @@ void RegisterFluidFile(const std::string& fileName) {
   r.Kind = ext == ".MHE" ? 2 : 1;
   r.SortPosition = SubstanceCount;
   r.ModelData.reset();
+  RebuildNameIndex();
 }
 
 void ScanFluidFiles(const std::string& pattern, bool countOnly, int16_t& count, const std::string& folder) {
@@ -252,6 +302,7 @@ void BuildFluidCatalog() {
   for (int32_t pos = 1; pos <= SubstanceCount; ++pos) {
     SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].SortPosition = pos;
   }
+  RebuildNameIndex();
 }
 
 void ResetFluidCatalog() {
@@ -260,6 +311,7 @@ void ResetFluidCatalog() {
   FluidDescriptions.clear();
   ReferenceStateList.clear();
   AdditionalLibraryFolder.clear();
+  std::vector<TNameSlot>().swap(NameIndex);
 }
 
 }  // namespace voq

@@ -19,7 +19,9 @@ inline constexpr int32_t kMaxSubstanceRows = 140;
 
 struct TFluidCatalogRecord {
   std::string Name;       // as written, at most 30 characters
-  std::string UpperName;  // the key of every look-up
+  // The key of every look-up, written by the catalogue alone: its name
+  // index is built from these.
+  std::string UpperName;
   // 1 ideal gas; 2 real fluid with two phases (Martin-Hou, NBS steam, or a
   // refrigerant-number name); 3 moist air; -2 high-accuracy fluid; 0 row 0.
   int32_t Kind = 0;
@@ -69,8 +71,8 @@ void ScanFluidFiles(const std::string& pattern, bool countOnly, int16_t& count, 
 // order, a prefix before the longer name.
 void SortCatalogIndex(std::vector<int32_t>& index, int32_t first, int32_t last);
 
-// Row (1..SubstanceCount) whose UpperName equals the upper-cased name; 0
-// when none. Row 0 is never matched.
+// The first row (1..SubstanceCount) whose UpperName equals the upper-cased
+// name; 0 when none. Row 0 is never matched.
 int32_t FindSubstanceRow(const std::string& name);
 
 // Back to the state before BuildFluidCatalog (engine reset).

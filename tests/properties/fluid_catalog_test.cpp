@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -142,6 +143,82 @@ TEST_F(FluidCatalogTest, UnreadableFileIsNotRegistered) {
   EXPECT_EQ(CalcErrorCode, kMsgFileReadIOError);
   EXPECT_NE(MessageText.find("missing.IDG"), std::string::npos);
   EXPECT_EQ(SubstanceCount, 77);
+}
+
+// Every row is found by its name in any case; names that are not quite a
+// row's are not.
+TEST_F(FluidCatalogTest, EveryRowIsFoundByItsNameAndNoOtherName) {
+  Write("m.MHE", "MyRefrigerant|a user fluid\n");
+  Rebuild();
+  ASSERT_EQ(SubstanceCount, 78);
+  for (int32_t r = 1; r <= SubstanceCount; ++r) {
+    const std::string name = SubstanceCatalog[static_cast<size_t>(r)].Name;
+    std::string lower = name;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    EXPECT_EQ(FindSubstanceRow(name), r) << name;
+    EXPECT_EQ(FindSubstanceRow(lower), r) << lower;
+  }
+  const std::vector<std::string> unknown = {"",       "NoSuchFluid", "R134",  "R134a ", "R134aa",
+                                            "Nitrogen_", "Wat",      "DEFER", "MyRefrigerant|"};
+  for (const std::string& name : unknown) EXPECT_EQ(FindSubstanceRow(name), 0) << "'" << name << "'";
+}
+
+// A name held by two rows gives the first. Registration refuses a name
+// already taken, but it compares the rows' names as written while look-ups
+// use the upper-case keys: a row renamed in place keeps its old key.
+TEST_F(FluidCatalogTest, ANameHeldTwiceGivesTheFirstRow) {
+  Rebuild();
+  const int32_t r134a = FindSubstanceRow("R134a");
+  ASSERT_EQ(r134a, 47);
+  SubstanceCatalog[static_cast<size_t>(r134a)].Name = "Renamed";
+  CalcErrorCode = 0;
+  RegisterFluidFile(Write("r.IDG", "r134A\n"));
+  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(SubstanceCount, 78);
+  EXPECT_EQ(SubstanceCatalog[78].UpperName, "R134A");
+  EXPECT_EQ(FindSubstanceRow("R134a"), r134a);
+  EXPECT_EQ(FindSubstanceRow("r134a"), r134a);
+}
+
+// Look-ups follow the catalogue as it is now: a fluid registered late, a
+// user file renamed or added before the catalogue is built again, and
+// nothing at all after a reset.
+TEST_F(FluidCatalogTest, LookUpsFollowRegistrationsRebuildsAndResets) {
+  const std::string file = Write("u.IDG", "FirstName\n");
+  Rebuild();
+  EXPECT_EQ(FindSubstanceRow("firstname"), 78);
+  EXPECT_EQ(FindSubstanceRow("LateGas"), 0);
+  CalcErrorCode = 0;
+  RegisterFluidFile(Write("late.IDG", "LateGas\n", dir_));
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(FindSubstanceRow("LATEGAS"), 79);
+  // A refused registration leaves no trace.
+  RegisterFluidFile(Write("again.IDG", "lategas\n", dir_));
+  EXPECT_EQ(CalcErrorCode, kMsgDuplicateFluidData);
+  CalcErrorCode = 0;
+  EXPECT_EQ(FindSubstanceRow("LateGas"), 79);
+  RegisterFluidFile((dir_ / "missing.IDG").string());
+  CalcErrorCode = 0;
+  EXPECT_EQ(SubstanceCount, 79);
+
+  // Built again: the late file is gone, the user file has a new name and a
+  // new file sorts before it (.MHE files are read first).
+  Write("u.IDG", "SecondName\n");
+  Write("v.MHE", "NewFluid\n");
+  Rebuild();
+  ASSERT_EQ(SubstanceCount, 79);
+  EXPECT_EQ(FindSubstanceRow("FirstName"), 0);
+  EXPECT_EQ(FindSubstanceRow("LateGas"), 0);
+  EXPECT_EQ(FindSubstanceRow("NewFluid"), 78);
+  EXPECT_EQ(FindSubstanceRow("SecondName"), 79);
+  EXPECT_EQ(FindSubstanceRow("Nitrogen"), 28);
+
+  ResetFluidCatalog();
+  EXPECT_EQ(FindSubstanceRow("Nitrogen"), 0);
+  EXPECT_EQ(FindSubstanceRow("NewFluid"), 0);
+  Rebuild();
+  EXPECT_EQ(FindSubstanceRow("Nitrogen"), 28);
+  EXPECT_EQ(FindSubstanceRow("NewFluid"), 78);
 }
 
 }  // namespace
