@@ -51,7 +51,8 @@ void TrimShort(std::string& text, int32_t maxLength) {
   while (first < text.size() && IsBlankOrControl(text[first])) ++first;
   size_t last = text.size();
   while (last > first && IsBlankOrControl(text[last - 1])) --last;
-  text = text.substr(first, last - first);
+  // Nothing to trim: no copy (every statement passes here).
+  if (first > 0 || last < text.size()) text = text.substr(first, last - first);
   CutTo(text, maxLength);
 }
 

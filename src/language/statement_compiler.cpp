@@ -65,6 +65,14 @@ void EmitStackCode(int32_t code) {
 }
 
 bool HasSecondEqualSign(const std::string& compiled) {
+  // Taking the literals out only removes signs, and fails only on an odd
+  // number of quotes: a text with at most one sign and paired quotes needs
+  // no copy.
+  const size_t any = compiled.find('=');
+  if ((any == std::string::npos || compiled.find('=', any + 1) == std::string::npos) &&
+      std::count(compiled.begin(), compiled.end(), '\'') % 2 == 0) {
+    return false;
+  }
   std::string copy = compiled;
   std::vector<std::string> savedStack = StringLiteralStack;
   StringLiteralStack.assign(1, copy);

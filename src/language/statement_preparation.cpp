@@ -103,7 +103,12 @@ void EnsureScannerCharacterSets() {
 
 void StripBlanks(std::string& text, int32_t /*maxLength*/) {
   EnsureScannerCharacterSets();
-  std::erase_if(text, [](char c) { return c == '\x01' || c == '\r'; });
+  if (text.find('\x01') != std::string::npos || text.find('\r') != std::string::npos) {
+    std::erase_if(text, [](char c) { return c == '\x01' || c == '\r'; });
+  }
+  // A blank can be between quotes only in a text with a quote; taking
+  // blanks out adds none.
+  const bool quotes = text.find('\'') != std::string::npos;
   const bool complexMode = CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode;
   const bool gotoInBody = CompilingFunctionIndex > 0 && StartsWithNoCase(text, "GOTO");
   auto separator = [&](char c) { return IsTokenSeparator(c) || (complexMode && c == PolarAngleChar); };
@@ -123,7 +128,7 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
     const char after = last ? '\0' : text[at + 1];
     if (gotoInBody && !separator(before)) break;  // the blank after GOTO stays
     // A blank inside a quoted text is kept.
-    if (ProtectQuotedSpaces(text, n)) {
+    if (quotes && ProtectQuotedSpaces(text, n)) {
       anyProtected = true;
       from = at + 1;
       continue;
@@ -312,61 +317,85 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   if (CalcErrorCode != 0) return;
   // The string-operation checks below need a "$" or a quote; no step
   // before them adds or removes one.
-  bool stringChars = false;
-  for (char& c : text) {
-    if (c == '\x05') c = '\'';
-    stringChars = stringChars || c == '\'' || c == '$';
-  }
+  // Each test is a search of the whole text at once: every statement of a
+  // long loop passes here.
+  if (text.find('\x05') != std::string::npos) std::replace(text.begin(), text.end(), '\x05', '\'');
+  const bool stringChars = text.find('\'') != std::string::npos || text.find('$') != std::string::npos;
 
   // 2. A leading minus is unary; trailing control characters go.
   if (!text.empty() && text[0] == '-') text[0] = kMarkNegate;
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
 
-  // 3. Operator pairs the compiler cannot take.
+  // 3. Operator pairs the compiler cannot take. The same pass notes whether
+  // any sign sequence of step 4 is there: each of them is a sign after a
+  // sign, "=" or "(".
   bool pairError = !text.empty() && InSet("=+-(^*/", text.back());
+  bool signPair = false;
   for (size_t k = 0; !pairError && k + 1 < text.size(); ++k) {
     // A letter or digit is in no pair: neither pair it ends or starts.
-    if (IsAsciiLetterOrDigit(text[k + 1])) {
+    const char a = text[k];
+    const char b = text[k + 1];
+    if (IsAsciiLetterOrDigit(b)) {
       ++k;
       continue;
     }
-    pairError = RefusedPair(text[k], text[k + 1]);
+    pairError = RefusedPair(a, b);
+    signPair = signPair ||
+               ((b == '*' || b == '-' || b == '+') && (a == '*' || a == '-' || a == '+' || a == '=' || a == '('));
   }
   if (pairError) {
     CalcErrorCode = kMsgSyntaxError;
   } else {
-    // 4. Sign sequences.
-    ReplaceAllShort("**", "^", text, maxLength);
-    ReplaceAllShort("--", "+", text, maxLength);
-    ReplaceAllShort("+-", "-", text, maxLength);
-    ReplaceAllShort("-+", "-", text, maxLength);
-    ReplaceAllShort("++", "+", text, maxLength);
-    ReplaceAllShort("=-", std::string("=") + kMarkNegate, text, maxLength);
-    ReplaceAllShort("(-", std::string("(") + kMarkNegate, text, maxLength);
+    // 4. Sign sequences. Without one the replacements would change
+    // nothing but cut a text longer than the buffer.
+    if (signPair || text.size() > static_cast<size_t>(std::max(maxLength, 0))) {
+      ReplaceAllShort("**", "^", text, maxLength);
+      ReplaceAllShort("--", "+", text, maxLength);
+      ReplaceAllShort("+-", "-", text, maxLength);
+      ReplaceAllShort("-+", "-", text, maxLength);
+      ReplaceAllShort("++", "+", text, maxLength);
+      ReplaceAllShort("=-", std::string("=") + kMarkNegate, text, maxLength);
+      ReplaceAllShort("(-", std::string("(") + kMarkNegate, text, maxLength);
+    }
 
     // 5. Parentheses, brackets and the equal sign.
     int depth = 0;
     int brackets = 0;
     size_t equalAt = std::string::npos;
-    for (size_t k = 0; k < text.size() && CalcErrorCode == 0; ++k) {
-      const char c = text[k];
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (--depth < 0) CalcErrorCode = kMsgSyntaxError;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        --brackets;
-      } else if (c == '=' && depth == 0) {
-        if (equalAt == std::string::npos) {
-          equalAt = k;
-          if (k > 0 && InSet("+-*/^", text[k - 1])) CalcErrorCode = kMsgSyntaxError;
-        } else {
-          CalcErrorCode = kMsgSecondEqualSign;
-        }
+    const char* const s = text.data();
+    const size_t size = text.size();
+    int32_t error = CalcErrorCode;
+    for (size_t k = 0; error == 0 && k < size; ++k) {
+      const char c = s[k];
+      // Every character this pass counts lies from "(" to "]".
+      if (c < '(' || c > ']') continue;
+      switch (c) {
+        case '(':
+          ++depth;
+          break;
+        case ')':
+          if (--depth < 0) error = kMsgSyntaxError;
+          break;
+        case '[':
+          ++brackets;
+          break;
+        case ']':
+          --brackets;
+          break;
+        case '=':
+          if (depth != 0) break;
+          if (equalAt == std::string::npos) {
+            equalAt = k;
+            if (k > 0 && InSet("+-*/^", s[k - 1])) error = kMsgSyntaxError;
+          } else {
+            error = kMsgSecondEqualSign;
+          }
+          break;
+        default:
+          break;
       }
     }
+    CalcErrorCode = error;
     if (CalcErrorCode == 0) {
       if (depth != 0) {
         CalcErrorCode = kMsgUnmatchedParentheses;
@@ -385,19 +414,26 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     // 6. (left)=(right) and the end byte. A wrapped statement that no longer
     // fits the buffer is refused rather than cut (a cut one would lose its
     // end and compile to incomplete code).
-    std::string wrapped = "(" + text.substr(0, equalAt) + ")=(" + text.substr(equalAt + 1) + ")";
+    std::string wrapped;
+    wrapped.reserve(text.size() + 6);
+    wrapped.push_back('(');
+    wrapped.append(text, 0, equalAt);
+    wrapped.append(")=(");
+    wrapped.append(text, equalAt + 1, std::string::npos);
+    wrapped.push_back(')');
     wrapped.push_back(kMarkEnd);
     if (static_cast<int32_t>(wrapped.size()) > maxLength) {
       CalcErrorCode = kMsgStatementTooLong;
       return;
     }
-    text = wrapped;
+    text = std::move(wrapped);
 
     // 7. Signs after an operator or an opening parenthesis: "+" goes, "-" is unary.
+    const TScannerCharClasses& classes = CurrentScannerCharClasses();
     char prev = '+';
     for (size_t k = 0; k < text.size();) {
       const char c = text[k];
-      if ((c == '+' || c == '-') && DelimiterPosition(prev) > 2) {
+      if ((c == '+' || c == '-') && classes.Delimiter[static_cast<unsigned char>(prev)] > 2) {
         prev = c;
         if (c == '+') {
           text.erase(k, 1);

@@ -170,6 +170,7 @@ TEST_F(StatementCompilerTest, BadStatementsGiveTheirErrorNumbers) {
       {"x+1", 12},
       {"x=1=(2)", 13},
       {"x=(a=b)", 13},  // "=" inside parentheses passes the preparation
+      {"s$='a=b'", 0},  // a sign inside a literal is not a second one
       {"s$=3", 246},
       {"x='a'", 245},
       {"s$='a'+'b'", 245},

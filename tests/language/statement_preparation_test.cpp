@@ -49,12 +49,26 @@ TEST_F(StatementPreparationTest, RewritesIntoCanonicalShape) {
       {"x = a*(-b)", "(x)=(a*(~b))$END"},
       {"x = a*-b", "(x)=(a*~b)$END"},  // rejected by the compiler, not here
       {"-x = y", "(~x)=(y)$END"},
+      // Every sign sequence, after a name, a digit, an operator or "(",
+      // folded in the order the rewrites take (hand-applied).
+      {"x = a++b", "(x)=(a+b)$END"},
+      {"x = a-+b", "(x)=(a-b)$END"},
+      {"x = a---b", "(x)=(a-b)$END"},
+      {"x = y2--z", "(x)=(y2+z)$END"},
+      {"x = 2**-1", "(x)=(2^~1)$END"},
+      {"x = (-a)*(+b)", "(x)=((~a)*(b))$END"},
+      {"x =-a", "(x)=(~a)$END"},
+      // Carriage returns and the marker byte 1 go; blanks between names and
+      // operators go.
+      {"x = a\r + b\x01", "(x)=(a+b)$END"},
       {"y = 1.5E-3 + 2e+5", "(y)=(1.5E-3+2e+5)$END"},
       // Literals are protected: no rewrite reaches inside the quotes, blanks stay.
       {"s$ = 'a--b  c'", "(s$)=('a--b  c')$END"},
       {"s$ = g$('', 'a**b')", "(s$)=(g$('','a**b'))$END"},
       // Two literals joined by "+" pass here; the operand compiler refuses them.
       {"s$ = 'a' + 'b'", "(s$)=('a'+'b')$END"},
+      {"s$ = 'a++' ", "(s$)=('a++')$END"},
+      {"s$ = 'x = 1'", "(s$)=('x = 1')$END"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Prepared(c.statement), c.prepared) << c.statement;
