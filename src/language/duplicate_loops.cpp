@@ -160,25 +160,28 @@ std::string ValueText(int32_t value, bool inSubscript) {
 bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value) {
   const size_t n = name.size();
   if (n == 0 || n > text.size()) return false;
+  // Only a character that may start the name (in either case) is looked at
+  // further: every copy of a loop's body passes through here.
   const char first = UpperAscii(name[0]);
+  const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+  const char* const s = text.data();
+  const size_t size = text.size();
   auto nameAt = [&](size_t k) {
-    if (UpperAscii(text[k]) != first) return false;
     for (size_t j = 1; j < n; ++j) {
-      if (UpperAscii(text[k + j]) != UpperAscii(name[j])) return false;
+      if (UpperAscii(s[k + j]) != UpperAscii(name[j])) return false;
     }
     return true;
   };
-  // Runs of text between occurrences are copied in one piece; every copy of
-  // a loop's body passes through here.
+  // Runs of text between occurrences are copied in one piece.
   std::string out;
   bool replaced = false;
   int32_t brackets = 0;
   size_t copiedTo = 0;
-  for (size_t k = 0; k < text.size();) {
-    const bool whole = k + n <= text.size() && nameAt(k) && (k == 0 || IsTokenSeparator(text[k - 1])) &&
-                       (k + n == text.size() || IsTokenSeparator(text[k + n]));
-    if (whole) {
-      if (!replaced) out.reserve(text.size() + 16);
+  for (size_t k = 0; k < size;) {
+    const char c = s[k];
+    if ((c == first || c == firstLower) && k + n <= size && nameAt(k) && (k == 0 || IsTokenSeparator(s[k - 1])) &&
+        (k + n == size || IsTokenSeparator(s[k + n]))) {
+      if (!replaced) out.reserve(size + 16);
       out.append(text, copiedTo, k - copiedTo);
       out += ValueText(value, brackets > 0);
       k += n;
@@ -186,8 +189,8 @@ bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value)
       replaced = true;
       continue;
     }
-    if (text[k] == '[') ++brackets;
-    if (text[k] == ']' && brackets > 0) --brackets;
+    if (c == '[') ++brackets;
+    if (c == ']' && brackets > 0) --brackets;
     ++k;
   }
   if (!replaced) return false;

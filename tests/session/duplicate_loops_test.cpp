@@ -163,6 +163,15 @@ TEST_F(DuplicateLoopTest, IndexReplacedAsWholeWordOnly) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"xi=2", "z[1]=xi+1+ix", "z[2]=xi+2+ix", "ix=1"}));
 }
 
+// A longer index name, typed in any case, and names that hold it or start
+// like it.
+TEST_F(DuplicateLoopTest, LongIndexNameInAnyCase) {
+  Compile("rows = 1\r\narow = 2\r\nRo = 3\r\nDUPLICATE Row=1,2\r\n  a[ROW] = row + rows + arow + Ro + sin(row)\r\nEND");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"rows=1", "arow=2", "Ro=3", "a[1]=1+rows+arow+Ro+sin(1)",
+                                               "a[2]=2+rows+arow+Ro+sin(2)"}));
+}
+
 // Bounds are integer expressions of numbers, set variables and the indexes
 // of the enclosing loops.
 TEST_F(DuplicateLoopTest, BoundsFromSetVariables) {
