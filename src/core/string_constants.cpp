@@ -42,20 +42,31 @@ std::string StringConstText(int32_t n) {
 }
 
 int32_t StringConstIndex(const std::string& text) {
-  std::string entry = text;
-  if (entry.size() >= 2 && entry.front() == '\'' && entry.back() == '\'') {
-    entry = entry.substr(1, entry.size() - 2);
+  // The entry is the text without its quotes, cut to the constants' length;
+  // compared where it stands, and copied only when it is kept. Every
+  // property call site and every literal asks here.
+  size_t from = 0;
+  size_t count = text.size();
+  if (count >= 2 && text.front() == '\'' && text.back() == '\'') {
+    from = 1;
+    count -= 2;
   }
-  if (entry.size() > kStringConstantLength) entry.resize(kStringConstantLength);
+  if (count > kStringConstantLength) count = kStringConstantLength;
+  const char* const entry = text.data() + from;
   for (size_t i = 0; i < StringConstants.size(); ++i) {
     std::string& known = StringConstants[i];
-    if (known.size() == entry.size() && SameTextNoCase(known, entry)) {
+    if (known.size() != count) continue;
+    bool same = true;
+    for (size_t j = 0; j < count && same; ++j) {
+      same = known[j] == entry[j] || UpperAscii(known[j]) == UpperAscii(entry[j]);
+    }
+    if (same) {
       // The latest spelling is kept; the same one needs no copy.
-      if (known != entry) known = entry;
+      if (known.compare(0, std::string::npos, entry, count) != 0) known.assign(entry, count);
       return static_cast<int32_t>(i + 1);
     }
   }
-  StringConstants.push_back(std::move(entry));
+  StringConstants.emplace_back(entry, count);
   return static_cast<int32_t>(StringConstants.size());
 }
 

@@ -28,10 +28,18 @@ int32_t ScanLetterRun(const std::string& name, const std::array<uint8_t, 28>& in
   if (name.empty()) return 0;
   int letter = LetterNumber(name[0]);
   if (letter == 0) return 0;
-  std::string upper = UpperCaseText(name);
+  // The rows' names are upper case: the name is compared as if upper-cased,
+  // without a copy (every function name of every statement asks here).
+  auto sameAsName = [&name](const std::string& upper) {
+    if (upper.size() != name.size()) return false;
+    for (size_t j = 0; j < name.size(); ++j) {
+      if (upper[j] != UpperAscii(name[j])) return false;
+    }
+    return true;
+  };
   int32_t last = std::min<int32_t>(index[letter + 1], kNoLetterRow);
   for (int32_t row = index[letter]; row >= 1 && row < last; ++row) {
-    if (upperOf(row) == upper) return row;
+    if (sameAsName(upperOf(row))) return row;
   }
   return 0;
 }

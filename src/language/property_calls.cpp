@@ -93,9 +93,15 @@ void TrialCall(TSubstanceBase& object, int32_t opcode, int32_t subCode) {
 // to its matching ")"; 0 when it does not close.
 int32_t MatchingParenthesis(const std::string& text, int32_t open) {
   int32_t depth = 0;
-  for (int32_t k = open; k <= Length(text); ++k) {
-    if (At(text, k) == '(') ++depth;
-    if (At(text, k) == ')' && --depth == 0) return k;
+  const char* const s = text.data();
+  const int32_t n = Length(text);
+  for (int32_t k = std::max(open, 1); k <= n; ++k) {
+    const char c = s[k - 1];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return k;
+    }
   }
   return 0;
 }
@@ -290,11 +296,14 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
     // Walk the argument text; each "=" at depth 1 ends an argument letter.
     // The text between two such signs is copied in one piece.
     size_t copiedTo = argsFrom;
+    const char* const args = text.data();
     for (size_t k = argsFrom; k < argsTo; ++k) {
-      const char c = text[k];
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-      if (c == '=' && depth == 1) {
+      const char c = args[k];
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      } else if (c == '=' && depth == 1) {
         result.append(text, copiedTo, k - copiedTo);
         copiedTo = k + 1;
         // The letter is the last character written; what precedes it must

@@ -71,8 +71,10 @@ bool PopPropertyArguments(TEvaluationState& s, TSubstanceBase*& object, TPropert
     CalcErrorCode = kMsgPropertyCallSyntax;
     return false;
   }
-  for (int32_t i = k; i >= 1; --i) a.Value[static_cast<size_t>(i)] = s.Values[s.Height--];
-  ++s.Height;
+  // Argument i lies k - i below the top; the stack height kept in a local.
+  const int32_t top = s.Height;
+  for (int32_t i = k; i >= 1; --i) a.Value[static_cast<size_t>(i)] = s.Values[top - (k - i)];
+  s.Height = top - k + 1;
   UnitConversionEnabled = true;
   return true;
 }

@@ -56,6 +56,34 @@ TEST_F(StringConstantsTest, TextOutsideTheListIsError302) {
   EXPECT_EQ(CalcErrorCode, 302);
 }
 
+// The entry is the text without one pair of enclosing quotes, cut to the
+// constants' length; only then is it matched or kept.
+TEST_F(StringConstantsTest, QuotesAndLengthBeforeMatching) {
+  const std::string longText(300, 'q');
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"'", "'"},    // one quote is text
+      {"''", ""},    // an empty literal
+      {"'''", "'"},  // the pair goes, the middle stays
+      {"'a'b'", "a'b"},
+      {"'" + longText + "'", longText.substr(0, kStringConstantLength)},
+      {"x" + longText, "x" + longText.substr(0, kStringConstantLength - 1)},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = StringConstIndex(c.text);
+    EXPECT_EQ(StringConstText(n), c.kept) << c.text.substr(0, 10);
+    // The same entry is found again, whatever the case of its letters.
+    std::string upper = c.text;
+    for (char& ch : upper) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+    EXPECT_EQ(StringConstIndex(upper), n) << c.text.substr(0, 10);
+  }
+  // Texts that differ only past the cut are one entry.
+  EXPECT_EQ(StringConstIndex(longText + "abc"), StringConstIndex(longText));
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
 TEST_F(StringConstantsTest, LongTextsAreCut) {
   const int32_t n = StringConstIndex(std::string(300, 'q'));
   EXPECT_EQ(StringConstText(n).size(), kStringConstantLength);
