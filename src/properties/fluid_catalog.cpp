@@ -86,6 +86,10 @@ struct TNameSlot {
   int32_t Row = 0;  // 0 for an empty slot
 };
 std::vector<TNameSlot> NameIndex;  // a power of two long, at most half full
+// The last name looked up, as typed, and its row: the call sites of a loop
+// ask for one name over and over. Forgotten with the index.
+std::string LastLookedUpName;
+int32_t LastLookedUpRow = -1;  // -1: none
 
 uint32_t NameHash(const std::string& name) {
   // FNV-1a over the upper-cased bytes.
@@ -111,6 +115,7 @@ void RebuildNameIndex() {
   size_t size = 16;
   while (size < 2 * static_cast<size_t>(std::max(last, 0))) size *= 2;
   NameIndex.assign(size, TNameSlot{});
+  LastLookedUpRow = -1;
   const size_t mask = size - 1;
   for (int32_t r = 1; r <= last; ++r) {
     const std::string& key = SubstanceCatalog[static_cast<size_t>(r)].UpperName;
@@ -136,13 +141,20 @@ void EnsureRow(int32_t row) {
 
 int32_t FindSubstanceRow(const std::string& name) {
   if (NameIndex.empty()) return 0;
+  if (LastLookedUpRow >= 0 && name == LastLookedUpName) return LastLookedUpRow;
   const uint32_t h = NameHash(name);
   const size_t mask = NameIndex.size() - 1;
+  int32_t row = 0;
   for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
     const TNameSlot& slot = NameIndex[i];
-    if (slot.Hash == h && KeyIs(SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) return slot.Row;
+    if (slot.Hash == h && KeyIs(SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
+      row = slot.Row;
+      break;
+    }
   }
-  return 0;
+  LastLookedUpName = name;
+  LastLookedUpRow = row;
+  return row;
 }
 
 void SortCatalogIndex(std::vector<int32_t>& index, int32_t first, int32_t last) {
@@ -312,6 +324,8 @@ void ResetFluidCatalog() {
   ReferenceStateList.clear();
   AdditionalLibraryFolder.clear();
   std::vector<TNameSlot>().swap(NameIndex);
+  std::string().swap(LastLookedUpName);
+  LastLookedUpRow = -1;
 }
 
 }  // namespace voq
