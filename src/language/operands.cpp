@@ -92,8 +92,9 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
     SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
     return;
   }
-  int32_t close = p + 1;
-  while (close <= Length(text) && At(text, close) != '\'') ++close;
+  // The closing quote: the first one after the opening one.
+  const size_t quote = text.find('\'', static_cast<size_t>(p));
+  int32_t close = quote == std::string::npos ? Length(text) + 1 : static_cast<int32_t>(quote) + 1;
   if (close > Length(text)) {
     SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
     return;

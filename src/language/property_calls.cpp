@@ -165,7 +165,10 @@ int32_t FindPropertyFunction(const std::string& name) {
   // case finds what the upper-cased name would, without a copy of it.
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
     const auto& r = PropertyFunctionTable[static_cast<size_t>(i)];
-    if (r != nullptr && r->Name.size() == name.size() && SameTextNoCase(name, r->Name)) return i;
+    if (r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
+        SameTextNoCase(name, r->Name)) {
+      return i;
+    }
   }
   return 0;
 }
