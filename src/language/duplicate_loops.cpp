@@ -1,5 +1,6 @@
 #include "language/duplicate_loops.h"
 
+#include <array>
 #include <climits>
 #include <new>
 #include <vector>
@@ -160,10 +161,16 @@ std::string ValueText(int32_t value, bool inSubscript) {
 bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value) {
   const size_t n = name.size();
   if (n == 0 || n > text.size()) return false;
-  // Only a character that may start the name (in either case) is looked at
-  // further: every copy of a loop's body passes through here.
+  // Only a character that may start the name (in either case) or a bracket
+  // is looked at further: every copy of a loop's body passes through here,
+  // and the other characters are passed over by a table.
   const char first = UpperAscii(name[0]);
   const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+  std::array<bool, 256> looked{};
+  looked[static_cast<unsigned char>(first)] = true;
+  looked[static_cast<unsigned char>(firstLower)] = true;
+  looked[static_cast<unsigned char>('[')] = true;
+  looked[static_cast<unsigned char>(']')] = true;
   const char* const s = text.data();
   const size_t size = text.size();
   auto nameAt = [&](size_t k) {
@@ -179,6 +186,10 @@ bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value)
   size_t copiedTo = 0;
   for (size_t k = 0; k < size;) {
     const char c = s[k];
+    if (!looked[static_cast<unsigned char>(c)]) {
+      ++k;
+      continue;
+    }
     if ((c == first || c == firstLower) && k + n <= size && nameAt(k) && (k == 0 || IsTokenSeparator(s[k - 1])) &&
         (k + n == size || IsTokenSeparator(s[k + n]))) {
       if (!replaced) out.reserve(size + 16);

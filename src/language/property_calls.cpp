@@ -92,16 +92,24 @@ void TrialCall(TSubstanceBase& object, int32_t opcode, int32_t subCode) {
 // The argument group of the call: the statement's text from the "(" at open
 // to its matching ")"; 0 when it does not close.
 int32_t MatchingParenthesis(const std::string& text, int32_t open) {
-  int32_t depth = 0;
+  // From one ")" to the next by a search, counting the "(" before each by
+  // searches: the depth at every ")" is what a walk of the characters
+  // gives.
   const char* const s = text.data();
-  const int32_t n = Length(text);
-  for (int32_t k = std::max(open, 1); k <= n; ++k) {
-    const char c = s[k - 1];
-    if (c == '(') {
+  const char* const end = s + text.size();
+  const char* from = s + std::min(static_cast<size_t>(std::max(open, 1)) - 1, text.size());
+  int32_t depth = 0;
+  while (from < end) {
+    const auto* close = static_cast<const char*>(std::memchr(from, ')', static_cast<size_t>(end - from)));
+    const char* const runEnd = close != nullptr ? close : end;
+    for (const char* o = from; o < runEnd; ++o) {
+      o = static_cast<const char*>(std::memchr(o, '(', static_cast<size_t>(runEnd - o)));
+      if (o == nullptr) break;
       ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return k;
     }
+    if (close == nullptr) return 0;
+    if (--depth == 0) return static_cast<int32_t>(close - s) + 1;
+    from = close + 1;
   }
   return 0;
 }
@@ -300,13 +308,24 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
     // The text between two such signs is copied in one piece.
     size_t copiedTo = argsFrom;
     const char* const args = text.data();
-    for (size_t k = argsFrom; k < argsTo; ++k) {
-      const char c = args[k];
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        --depth;
-      } else if (c == '=' && depth == 1) {
+    // From one "=" to the next by a search; the parentheses between them
+    // give the depth at each.
+    auto count = [args](size_t from, size_t to, char c) {
+      int32_t n = 0;
+      for (const char* o = args + from; o < args + to; ++o) {
+        o = static_cast<const char*>(std::memchr(o, c, static_cast<size_t>(args + to - o)));
+        if (o == nullptr) break;
+        ++n;
+      }
+      return n;
+    };
+    for (size_t scanned = argsFrom; scanned < argsTo;) {
+      const auto* sign = static_cast<const char*>(std::memchr(args + scanned, '=', argsTo - scanned));
+      const size_t k = sign != nullptr ? static_cast<size_t>(sign - args) : argsTo;
+      depth += count(scanned, k, '(') - count(scanned, k, ')');
+      scanned = k + 1;
+      if (k == argsTo) break;
+      if (depth == 1) {
         result.append(text, copiedTo, k - copiedTo);
         copiedTo = k + 1;
         // The letter is the last character written; what precedes it must
