@@ -118,6 +118,9 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
                              const TFunctionCatalogRecord& entry, int32_t group, int32_t code, int32_t close,
                              int32_t substanceEnd, const std::string& operand);
 
+// The row FindPropertyFunction found last; 0 before the first.
+int32_t lastPropertyFunction = 0;
+
 // The evaluator hands a statement's property calls their objects by walking
 // the chain as the calls execute, and the postfix code executes a call only
 // after the calls in its arguments. The statement compiles its calls left to
@@ -170,11 +173,18 @@ std::string PropertyFunctionName(int32_t index) {
 
 int32_t FindPropertyFunction(const std::string& name) {
   // The table's names are in upper case: a comparison without regard to
-  // case finds what the upper-cased name would, without a copy of it.
-  for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
+  // case finds what the upper-cased name would, without a copy of it. No
+  // two rows share a name, so the row found last, which the copies of a
+  // loop ask for over and over, is tried first.
+  auto named = [&name](int32_t i) {
     const auto& r = PropertyFunctionTable[static_cast<size_t>(i)];
-    if (r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
-        SameTextNoCase(name, r->Name)) {
+    return r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
+           SameTextNoCase(name, r->Name);
+  };
+  if (lastPropertyFunction > 0 && named(lastPropertyFunction)) return lastPropertyFunction;
+  for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
+    if (named(i)) {
+      lastPropertyFunction = i;
       return i;
     }
   }
