@@ -27,7 +27,32 @@ bool IsPermutationOfRange(const TProgramUnitRecord& unit, const int16_t* p) {
   return true;
 }
 
+constexpr size_t kOccurrenceChunk = 4096;
+
 }  // namespace
+
+void TOccurrenceArena::ChunkDeleter::operator()(TOccurrenceRecord* chunk) const { delete[] chunk; }
+
+TOccurrenceRecord* TOccurrenceArena::Allocate() {
+  if (chunk_ < chunks_.size() && used_ == kOccurrenceChunk) {
+    ++chunk_;
+    used_ = 0;
+  }
+  if (chunk_ == chunks_.size()) {
+    TOccurrenceRecord* fresh = new (std::nothrow) TOccurrenceRecord[kOccurrenceChunk];
+    if (!fresh) return nullptr;
+    try {
+      chunks_.emplace_back(fresh);
+    } catch (const std::bad_alloc&) {
+      delete[] fresh;
+      return nullptr;
+    }
+    used_ = 0;
+  }
+  TOccurrenceRecord* e = chunks_[chunk_].get() + used_++;
+  *e = TOccurrenceRecord{};
+  return e;
+}
 
 TOccurrenceRecord* AddOccurrence(TProgramUnitRecord& unit, int32_t row, int32_t column,
                                  int32_t variable, TEquationRecord* equation) {
@@ -35,7 +60,7 @@ TOccurrenceRecord* AddOccurrence(TProgramUnitRecord& unit, int32_t row, int32_t 
       static_cast<size_t>(column) >= unit.ColumnHeads.size()) {
     return nullptr;
   }
-  TOccurrenceRecord* e = new (std::nothrow) TOccurrenceRecord;
+  TOccurrenceRecord* e = unit.Occurrences.Allocate();
   if (!e) {
     ReportOutOfMemory();
     return nullptr;
@@ -124,17 +149,9 @@ void SwapRows(TProgramUnitRecord& unit, int32_t a, int32_t b) {
 }
 
 void FreeUnitOccurrences(TProgramUnitRecord& unit) {
-  for (TOccurrenceRecord*& head : unit.RowHeads) {
-    TOccurrenceRecord* e = head;
-    while (e) {
-      TOccurrenceRecord* next = e->NextInRow;
-      delete e;
-      e = next;
-    }
-    head = nullptr;
-  }
-  // The column lists pointed into the freed entries.
+  for (TOccurrenceRecord*& head : unit.RowHeads) head = nullptr;
   for (TOccurrenceRecord*& head : unit.ColumnHeads) head = nullptr;
+  unit.Occurrences.ReleaseAll();
 }
 
 int32_t RowLength(const TProgramUnitRecord& unit, int32_t row) {

@@ -377,8 +377,7 @@ void Blocker::SplitIntoBlocks() {
       TOccurrenceRecord** link = &unit_.RowHeads[r];
       while (TOccurrenceRecord* e = *link) {
         if (e->Column < first || e->Column > last) {
-          *link = e->NextInRow;
-          delete e;
+          *link = e->NextInRow;  // the entry stays in the unit's arena until the lists go
         } else {
           link = &e->NextInRow;
         }
