@@ -3,6 +3,18 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 #include "core/calc_state.h"
 #include "model/program_units.h"
 
@@ -31,7 +43,10 @@ constexpr size_t kOccurrenceChunk = 4096;
 
 }  // namespace
 
-void TOccurrenceArena::ChunkDeleter::operator()(TOccurrenceRecord* chunk) const { delete[] chunk; }
+void TOccurrenceArena::ChunkDeleter::operator()(TOccurrenceRecord* chunk) const {
+  ASAN_UNPOISON_MEMORY_REGION(chunk, kOccurrenceChunk * sizeof(TOccurrenceRecord));
+  delete[] chunk;
+}
 
 TOccurrenceRecord* TOccurrenceArena::Allocate() {
   if (chunk_ < chunks_.size() && used_ == kOccurrenceChunk) {
@@ -50,8 +65,19 @@ TOccurrenceRecord* TOccurrenceArena::Allocate() {
     used_ = 0;
   }
   TOccurrenceRecord* e = chunks_[chunk_].get() + used_++;
+  ASAN_UNPOISON_MEMORY_REGION(e, sizeof(TOccurrenceRecord));
   *e = TOccurrenceRecord{};
   return e;
+}
+
+void TOccurrenceArena::ReleaseAll() {
+  for (size_t c = 0; c < chunks_.size() && c <= chunk_; ++c) {
+    const size_t used = c < chunk_ ? kOccurrenceChunk : used_;
+    ASAN_POISON_MEMORY_REGION(chunks_[c].get(), used * sizeof(TOccurrenceRecord));
+    static_cast<void>(used);
+  }
+  chunk_ = 0;
+  used_ = 0;
 }
 
 TOccurrenceRecord* AddOccurrence(TProgramUnitRecord& unit, int32_t row, int32_t column,

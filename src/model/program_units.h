@@ -225,7 +225,9 @@ class TOccurrenceArena {
   // A default record; null when memory ran out.
   TOccurrenceRecord* Allocate();
   // Every record handed out is free again; the chunks are kept for reuse.
-  void ReleaseAll() { chunk_ = 0, used_ = 0; }
+  // Under the address sanitizer the freed records are poisoned until handed
+  // out again, so a pointer kept past the release is still caught.
+  void ReleaseAll();
 
  private:
   struct ChunkDeleter {
