@@ -3,6 +3,18 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 #include "core/calc_state.h"
 #include "model/program_units.h"
 
@@ -27,7 +39,46 @@ bool IsPermutationOfRange(const TProgramUnitRecord& unit, const int16_t* p) {
   return true;
 }
 
+constexpr size_t kOccurrenceChunk = 4096;
+
 }  // namespace
+
+void TOccurrenceArena::ChunkDeleter::operator()(TOccurrenceRecord* chunk) const {
+  ASAN_UNPOISON_MEMORY_REGION(chunk, kOccurrenceChunk * sizeof(TOccurrenceRecord));
+  delete[] chunk;
+}
+
+TOccurrenceRecord* TOccurrenceArena::Allocate() {
+  if (chunk_ < chunks_.size() && used_ == kOccurrenceChunk) {
+    ++chunk_;
+    used_ = 0;
+  }
+  if (chunk_ == chunks_.size()) {
+    TOccurrenceRecord* fresh = new (std::nothrow) TOccurrenceRecord[kOccurrenceChunk];
+    if (!fresh) return nullptr;
+    try {
+      chunks_.emplace_back(fresh);
+    } catch (const std::bad_alloc&) {
+      delete[] fresh;
+      return nullptr;
+    }
+    used_ = 0;
+  }
+  TOccurrenceRecord* e = chunks_[chunk_].get() + used_++;
+  ASAN_UNPOISON_MEMORY_REGION(e, sizeof(TOccurrenceRecord));
+  *e = TOccurrenceRecord{};
+  return e;
+}
+
+void TOccurrenceArena::ReleaseAll() {
+  for (size_t c = 0; c < chunks_.size() && c <= chunk_; ++c) {
+    const size_t used = c < chunk_ ? kOccurrenceChunk : used_;
+    ASAN_POISON_MEMORY_REGION(chunks_[c].get(), used * sizeof(TOccurrenceRecord));
+    static_cast<void>(used);
+  }
+  chunk_ = 0;
+  used_ = 0;
+}
 
 TOccurrenceRecord* AddOccurrence(TProgramUnitRecord& unit, int32_t row, int32_t column,
                                  int32_t variable, TEquationRecord* equation) {
@@ -35,7 +86,7 @@ TOccurrenceRecord* AddOccurrence(TProgramUnitRecord& unit, int32_t row, int32_t 
       static_cast<size_t>(column) >= unit.ColumnHeads.size()) {
     return nullptr;
   }
-  TOccurrenceRecord* e = new (std::nothrow) TOccurrenceRecord;
+  TOccurrenceRecord* e = unit.Occurrences.Allocate();
   if (!e) {
     ReportOutOfMemory();
     return nullptr;
@@ -124,17 +175,9 @@ void SwapRows(TProgramUnitRecord& unit, int32_t a, int32_t b) {
 }
 
 void FreeUnitOccurrences(TProgramUnitRecord& unit) {
-  for (TOccurrenceRecord*& head : unit.RowHeads) {
-    TOccurrenceRecord* e = head;
-    while (e) {
-      TOccurrenceRecord* next = e->NextInRow;
-      delete e;
-      e = next;
-    }
-    head = nullptr;
-  }
-  // The column lists pointed into the freed entries.
+  for (TOccurrenceRecord*& head : unit.RowHeads) head = nullptr;
   for (TOccurrenceRecord*& head : unit.ColumnHeads) head = nullptr;
+  unit.Occurrences.ReleaseAll();
 }
 
 int32_t RowLength(const TProgramUnitRecord& unit, int32_t row) {

@@ -13,6 +13,7 @@
 // exactly what is in use.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -210,6 +211,33 @@ struct TEquationRecord {
 // slot. IntegralCount may pass the six IntegralSlots; their readers stop at
 // the sixth. Growable vectors (SavedGuesses, CallTexts, CommonVariables)
 // keep their own counts.
+// Where a unit's occurrence entries live: chunks of records handed out in
+// order and given back all at once when the unit's lists are freed. A
+// blocking run makes tens of thousands of entries and frees them together;
+// one allocation per entry cost more than the blocking's own work, and
+// entries made one after another now lie side by side for the walks along
+// a row.
+class TOccurrenceArena {
+ public:
+  TOccurrenceArena() = default;
+  TOccurrenceArena(const TOccurrenceArena&) = delete;
+  TOccurrenceArena& operator=(const TOccurrenceArena&) = delete;
+  // A default record; null when memory ran out.
+  TOccurrenceRecord* Allocate();
+  // Every record handed out is free again; the chunks are kept for reuse.
+  // Under the address sanitizer the freed records are poisoned until handed
+  // out again, so a pointer kept past the release is still caught.
+  void ReleaseAll();
+
+ private:
+  struct ChunkDeleter {
+    void operator()(TOccurrenceRecord* chunk) const;
+  };
+  std::vector<std::unique_ptr<TOccurrenceRecord, ChunkDeleter>> chunks_;
+  size_t chunk_ = 0;  // the chunk records come from
+  size_t used_ = 0;   // records of it handed out
+};
+
 struct TProgramUnitRecord {
   std::string Name;
   uint8_t IsLibraryUnit = 0;
@@ -266,6 +294,7 @@ struct TProgramUnitRecord {
   // Blocking structure; main program only, empty in other units.
   std::vector<TOccurrenceRecord*> RowHeads;       // [1..10,000] (10,001 elements)
   std::vector<TOccurrenceRecord*> ColumnHeads;    // [1..10,000] (10,001 elements)
+  TOccurrenceArena Occurrences;                   // the entries the heads lead to
   std::vector<uint8_t> ColumnMarks;               // [1..10,000] (10,001 elements)
   std::vector<int16_t> BlockEnds;                 // [0..10,000]
   int16_t RangeFirst = 0;

@@ -61,7 +61,7 @@ bool ReportUnbalancedProblem(TProgramUnitRecord* main) {
 // The plain solve of a balanced problem: guesses, blocking, block solve, and
 // the question after a failure to converge. False when the sequence must
 // end at once (an error of the blocking).
-bool SolveBalancedProblem(TProgramUnitRecord* main) {
+bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
   SolveStartTicks = Platform().TickCount();
   if (main->UnknownCount == 0) {
     SolutionAvailable = true;
@@ -69,7 +69,11 @@ bool SolveBalancedProblem(TProgramUnitRecord* main) {
     CheckAllGuessLimits();
     if (CalcErrorCode == 0) {
       for (;;) {
-        BlockAllUnits();
+        // Right after a one-unknown pass that solved nothing, its blocking
+        // is what blocking again would give: on a large set that is a
+        // noticeable part of the solve.
+        if (!blockingHolds) BlockAllUnits();
+        blockingHolds = false;
         if (CalcErrorCode > 0) return false;
         CurrentRun = 0;
         SolveEquationBlocks();
@@ -115,11 +119,12 @@ void SolveCompiledEquations() {
   } else {
     AbortRequested = false;
     main->BlockCount = 0;
+    bool blockingHolds = false;
     if (CalcErrorCode == 0) {
       CurrentRun = 0;
       // The uncertainty propagation takes over after the one-unknown pass.
       if (UncertaintyMode || UncertaintyTableMode) return;
-      SolveOneUnknownEquations(true);
+      blockingHolds = SolveOneUnknownEquations(true);
       SolutionStarted = true;
     }
     if (CalcErrorCode == 0 && !AbortRequested) {
@@ -134,7 +139,7 @@ void SolveCompiledEquations() {
         }
         if (CalcErrorCode == 0) CheckResidualsAfterSolve(false);
         if (CalcErrorCode > 0) ShowLastEquationError();
-      } else if (!SolveBalancedProblem(main)) {
+      } else if (!SolveBalancedProblem(main, blockingHolds)) {
         return;
       }
     } else if (CalcErrorCode > 0) {

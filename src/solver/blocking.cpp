@@ -1,5 +1,6 @@
 #include "solver/blocking.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -38,6 +39,8 @@ class Blocker {
   void AddVariableOccurrence(int32_t v, int32_t row, TEquationRecord* equation);
   void FindMatching();
   bool AugmentFromColumn(int c, int target);
+  void SwapPositions(int a, int b);
+  void MoveMatchedRows();
   void VisitColumn(int c);
   void ClearVisitedColumns();
   void InitStrongComponents();
@@ -60,9 +63,16 @@ class Blocker {
   struct AugmentFrame {
     int16_t column;
     int16_t via;  // the row position whose column this frame searches
-    TOccurrenceRecord* cursor;
+    int32_t cursor;  // index into columnRows_; -1 before the first pass
   };
   CheckedArray<AugmentFrame> Frames;
+  // The matching works on flat copies of the column lists: for each column,
+  // in list order, the row of each entry named by the position it held when
+  // the matching began (0 for a row outside the set). A swap of two rows then
+  // exchanges two slots of rowAt_/positionOf_ instead of relabelling every
+  // entry of both rows, and the rows move to their places once at the end.
+  std::vector<int32_t> columnStart_, columnRows_, rowAt_, positionOf_;
+  bool rowsMoved_ = false;
   int visitedCount_ = 0;
   // Unknowns marked for the equation being entered.
   std::vector<int32_t> marked_;
@@ -166,11 +176,48 @@ void Blocker::ClearVisitedColumns() {
 }
 
 void Blocker::FindMatching() {
-  for (int i = 1; i <= n_; ++i) Matched[i] = 0;
+  const int n = n_;
+  columnStart_.assign(static_cast<size_t>(n) + 2, 0);
+  columnRows_.clear();
+  for (int c = 1; c <= n; ++c) {
+    columnStart_[c] = static_cast<int32_t>(columnRows_.size());
+    for (const TOccurrenceRecord* e = unit_.ColumnHeads[c]; e; e = e->NextInColumn) {
+      columnRows_.push_back(e->Row >= 1 && e->Row <= n ? e->Row : 0);
+    }
+  }
+  columnStart_[static_cast<size_t>(n) + 1] = static_cast<int32_t>(columnRows_.size());
+  rowAt_.resize(static_cast<size_t>(n) + 1);
+  positionOf_.resize(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) rowAt_[i] = positionOf_[i] = i;
+  rowsMoved_ = false;
+
+  for (int i = 1; i <= n; ++i) Matched[i] = 0;
   visitedCount_ = 0;
-  for (int i = 1; i <= n_; ++i) {
+  for (int i = 1; i <= n; ++i) {
     if (AugmentFromColumn(i, i)) Matched[i] = 1;
     ClearVisitedColumns();
+  }
+  MoveMatchedRows();
+}
+
+void Blocker::SwapPositions(int a, int b) {
+  if (a == b) return;
+  std::swap(rowAt_[a], rowAt_[b]);
+  positionOf_[rowAt_[a]] = a;
+  positionOf_[rowAt_[b]] = b;
+  rowsMoved_ = true;
+}
+
+// Puts each row's list at the position the matching gave it and labels its
+// entries with that position.
+void Blocker::MoveMatchedRows() {
+  if (!rowsMoved_) return;
+  const int n = n_;
+  std::vector<TOccurrenceRecord*> old(unit_.RowHeads.begin(), unit_.RowHeads.begin() + n + 1);
+  for (int p = 1; p <= n; ++p) {
+    if (rowAt_[p] == p) continue;
+    unit_.RowHeads[p] = old[rowAt_[p]];
+    for (TOccurrenceRecord* e = unit_.RowHeads[p]; e; e = e->NextInRow) e->Row = p;
   }
 }
 
@@ -181,33 +228,35 @@ void Blocker::FindMatching() {
 // the target position. The levels are explicit frames, so a path as long as
 // the set (a chain of 10,000 equations) needs no deep call stack.
 bool Blocker::AugmentFromColumn(int c, int target) {
+  const int32_t* rows = columnRows_.data();
+  const int32_t* starts = columnStart_.data();
   int depth = 0;
   VisitColumn(c);
-  Frames[depth++] = AugmentFrame{static_cast<int16_t>(c), 0, nullptr};
-  bool firstPass = true;
+  Frames[depth++] = AugmentFrame{static_cast<int16_t>(c), 0, -1};
   while (depth > 0) {
     AugmentFrame& f = Frames[depth - 1];
-    if (firstPass) {
-      firstPass = false;
-      for (TOccurrenceRecord* e = unit_.ColumnHeads[f.column]; e; e = e->NextInColumn) {
-        if (e->Row >= 1 && e->Row <= n_ && !Matched[e->Row]) {
-          SwapRows(unit_, e->Row, target);
+    const int32_t end = starts[f.column + 1];
+    if (f.cursor < 0) {
+      for (int32_t t = starts[f.column]; t < end; ++t) {
+        if (rows[t] == 0) continue;
+        const int r = positionOf_[rows[t]];
+        if (!Matched[r]) {
+          SwapPositions(r, target);
           // Unwind: every level swaps the position it came through.
-          for (int d = depth - 1; d >= 1; --d) SwapRows(unit_, Frames[d].via, target);
+          for (int d = depth - 1; d >= 1; --d) SwapPositions(Frames[d].via, target);
           return true;
         }
       }
-      f.cursor = unit_.ColumnHeads[f.column];
+      f.cursor = starts[f.column];
     }
     bool descended = false;
-    while (f.cursor) {
-      TOccurrenceRecord* e = f.cursor;
-      f.cursor = e->NextInColumn;
-      const int r = e->Row;
-      if (r < 1 || r > n_ || unit_.ColumnMarks[r]) continue;
+    while (f.cursor < end) {
+      const int32_t row = rows[f.cursor++];
+      if (row == 0) continue;
+      const int r = positionOf_[row];
+      if (unit_.ColumnMarks[r]) continue;
       VisitColumn(r);
-      Frames[depth++] = AugmentFrame{static_cast<int16_t>(r), static_cast<int16_t>(r), nullptr};
-      firstPass = true;
+      Frames[depth++] = AugmentFrame{static_cast<int16_t>(r), static_cast<int16_t>(r), -1};
       descended = true;
       break;
     }
@@ -328,8 +377,7 @@ void Blocker::SplitIntoBlocks() {
       TOccurrenceRecord** link = &unit_.RowHeads[r];
       while (TOccurrenceRecord* e = *link) {
         if (e->Column < first || e->Column > last) {
-          *link = e->NextInRow;
-          delete e;
+          *link = e->NextInRow;  // the entry stays in the unit's arena until the lists go
         } else {
           link = &e->NextInRow;
         }

@@ -398,13 +398,15 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   }
 }
 
-void SolveOneUnknownEquations(bool full) {
+bool SolveOneUnknownEquations(bool full) {
+  bool blocked = false;
   if (full) {
     CheckAllGuessLimits();
     BlockAllUnits();
+    blocked = CalcErrorCode <= 0;
   }
   TProgramUnitRecord* const unit = CurrentProgramUnit;
-  if (unit == nullptr) return;
+  if (unit == nullptr) return false;
   unit->MaxResidual = 0;
   // Errors of the preparation do not stop the pass; blocking has shown its own.
   if (CalcErrorCode > 0) CalcErrorCode = 0;
@@ -430,6 +432,7 @@ void SolveOneUnknownEquations(bool full) {
   const bool batch = BeginVarOrderRemovals(*unit);
   std::vector<int32_t> unknowns;
   bool progress = false;
+  bool solvedAny = false;
   int32_t pass = 1;
   int32_t index = 0;  // of the equation visited, in list order
   TEquationRecord* walk = unit->FirstEquation;
@@ -461,6 +464,7 @@ void SolveOneUnknownEquations(bool full) {
         }
         if (solved) {
           progress = true;
+          solvedAny = true;
           if (std::fabs(e->RelativeResidual) > std::fabs(unit->MaxResidual)) unit->MaxResidual = e->RelativeResidual;
           for (int32_t w : unknowns) {
             const TVariableRecord* var = unit->Variable(w);
@@ -490,6 +494,7 @@ void SolveOneUnknownEquations(bool full) {
     CalcErrorCode = kMsgCancelled;
     unit->LastEquation = nullptr;
   }
+  return blocked && !solvedAny && CalcErrorCode <= 0 && !AbortRequested;
 }
 
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {

@@ -23,8 +23,10 @@ inline constexpr int32_t kNeverSolveAloneBlock = -32766;
 // nothing more. full: resolve the guesses and block every unit first (their
 // errors do not stop the pass). Failures 51 and 23 are retried from
 // randomised guesses up to 8 times; any other error ends the pass. Esc is
-// error 58 with no statement selected.
-void SolveOneUnknownEquations(bool full);
+// error 58 with no statement selected. True when the blocking made here came
+// through and the pass solved nothing and ended without error: the blocks
+// still describe the unsolved set, and blocking again would give the same.
+bool SolveOneUnknownEquations(bool full);
 
 // Tries to solve the equation at cursor alone. solved tells whether it was;
 // counter is the solution order, lowered by one for a solved equation.

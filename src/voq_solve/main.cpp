@@ -40,6 +40,7 @@
 #include "platform/console_platform.h"
 #include "platform/foreign_calls.h"
 #include "platform/host.h"
+#include "platform/process_heap.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
 #include "session/problem_summary.h"
@@ -774,6 +775,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneProcessHeap();
   const int status = Run(argc, argv);
   // The store goes before the globals that list it: MODULE and SUBPROGRAM
   // units are reached only through the unit list.
