@@ -318,23 +318,26 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
     // The text between two such signs is copied in one piece.
     size_t copiedTo = argsFrom;
     const char* const args = text.data();
-    // From one "=" to the next by a search; the parentheses between them
-    // give the depth at each.
-    auto count = [args](size_t from, size_t to, char c) {
-      int32_t n = 0;
-      for (const char* o = args + from; o < args + to; ++o) {
-        o = static_cast<const char*>(std::memchr(o, c, static_cast<size_t>(args + to - o)));
-        if (o == nullptr) break;
-        ++n;
+    // Only parentheses and "=" matter here: every other character is
+    // passed over by a table.
+    static constexpr std::array<bool, 256> kArgumentMarks = [] {
+      std::array<bool, 256> marks{};
+      marks[static_cast<unsigned char>('(')] = true;
+      marks[static_cast<unsigned char>(')')] = true;
+      marks[static_cast<unsigned char>('=')] = true;
+      return marks;
+    }();
+    for (size_t k = argsFrom; k < argsTo; ++k) {
+      const char c = args[k];
+      if (!kArgumentMarks[static_cast<unsigned char>(c)]) continue;
+      if (c == '(') {
+        ++depth;
+        continue;
       }
-      return n;
-    };
-    for (size_t scanned = argsFrom; scanned < argsTo;) {
-      const auto* sign = static_cast<const char*>(std::memchr(args + scanned, '=', argsTo - scanned));
-      const size_t k = sign != nullptr ? static_cast<size_t>(sign - args) : argsTo;
-      depth += count(scanned, k, '(') - count(scanned, k, ')');
-      scanned = k + 1;
-      if (k == argsTo) break;
+      if (c == ')') {
+        --depth;
+        continue;
+      }
       if (depth == 1) {
         result.append(text, copiedTo, k - copiedTo);
         copiedTo = k + 1;
