@@ -252,6 +252,7 @@ struct TPlotAxesRecord {
   int16_t Y2LabelOffset = 0;
   std::array<int32_t, 6> View3DPositions{};
   std::array<int32_t, 7> Reserved393{};
+  bool operator==(const TPlotAxesRecord&) const = default;
 };
 
 namespace plot_axes_offsets {
@@ -329,6 +330,7 @@ struct TPlotTextRecord {
   uint8_t AutoUpdate = 0;
   int16_t VariableIndex = 0;  // 0 plain text, else the variable shown
   std::array<uint8_t, 20> Reserved132{};
+  bool operator==(const TPlotTextRecord&) const = default;
 };
 
 namespace plot_text_offsets {
@@ -399,6 +401,8 @@ struct TGraphicObjectRecord {
   // PictureSize): an enhanced or placeable metafile of an old document, kept
   // as it was read, or a PNG image for pictures this program makes.
   std::vector<uint8_t> Picture;
+  // The shared contents compare by identity.
+  bool operator==(const TGraphicObjectRecord&) const = default;
 };
 
 namespace graphic_object_offsets {

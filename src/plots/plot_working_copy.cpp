@@ -7,7 +7,7 @@
 
 namespace voq {
 
-TPlotWorkingCopy PlotWorkingCopy;
+TPlotWorkingCopy& PlotWorkingCopy = PlotsState.PlotWorkingCopy;
 
 TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first) {
   TPlotLineRecord* head = nullptr;

@@ -60,9 +60,12 @@ struct TPlotWorkingCopy {
   void doUndo();
   // The Edit menu's Undo while the Plot window is active.
   bool UndoEnabled() const { return UndoFlags != 0; }
+
+  bool operator==(const TPlotWorkingCopy&) const = default;
 };
 
-extern TPlotWorkingCopy PlotWorkingCopy;
+// A member of the plots state (plots/plots_state.h).
+extern TPlotWorkingCopy& PlotWorkingCopy;
 
 // Copies the working copy into plot record n: frame, axes block, name,
 // number and editing state. Nothing unless 1 <= n <= the number of plots

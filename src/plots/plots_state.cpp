@@ -6,24 +6,22 @@
 
 namespace voq {
 
-std::vector<std::unique_ptr<TPlotRecord>> PlotList;
-int32_t CurrentPlotNumber = 0;
-std::optional<std::vector<TPlotTextRecord>> PlotTextClipboard;
-std::optional<std::vector<TGraphicObjectRecord>> PlotObjectClipboard;
-Extended PlotDrawScale = 1;
-int16_t PlotTabStripHeight = 0;
-uint8_t LastSelectedKind = 0;
-std::array<int32_t, 2> AlignTags{};
+TPlotsState PlotsState;
+
+std::vector<std::unique_ptr<TPlotRecord>>& PlotList = PlotsState.PlotList;
+int32_t& CurrentPlotNumber = PlotsState.CurrentPlotNumber;
+std::optional<std::vector<TPlotTextRecord>>& PlotTextClipboard = PlotsState.PlotTextClipboard;
+std::optional<std::vector<TGraphicObjectRecord>>& PlotObjectClipboard = PlotsState.PlotObjectClipboard;
+Extended& PlotDrawScale = PlotsState.PlotDrawScale;
+int16_t& PlotTabStripHeight = PlotsState.PlotTabStripHeight;
+uint8_t& LastSelectedKind = PlotsState.LastSelectedKind;
+std::array<int32_t, 2>& AlignTags = PlotsState.AlignTags;
 
 void ResetPlotsState() {
+  // The plots' curve chains are freed by their own disposal, not by the
+  // records' destructors.
   DisposeAll();
-  CurrentPlotNumber = 0;
-  PlotTextClipboard.reset();
-  PlotObjectClipboard.reset();
-  PlotDrawScale = 1;
-  PlotTabStripHeight = 0;
-  LastSelectedKind = 0;
-  AlignTags = {0, 0};
+  PlotsState = {};
 }
 
 // A document reset frees every plot, whichever host runs: plots of one

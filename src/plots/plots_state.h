@@ -1,7 +1,7 @@
 #pragma once
-// The plot subsystem's globals and their reset. The Plot window owns them;
-// its engine half here keeps them in one place so that every run and every
-// test starts from no plots.
+// The plot subsystem's state and its reset. The Plot window owns it; its
+// engine half here keeps it in one place so that every run and every test
+// starts from no plots.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,35 +10,54 @@
 
 #include "core/extended.h"
 #include "plots/plot_records.h"
+#include "plots/plot_working_copy.h"
 
 namespace voq {
 
-// One entry per plot: entry k-1 is plot number k and tab k-1 of the Plot
-// window. Owns the plots.
-extern std::vector<std::unique_ptr<TPlotRecord>> PlotList;
-// The plot shown in the window (1-based); 0 when none.
-extern int32_t CurrentPlotNumber;
-// The internal clipboards of copied text items and graphic objects; empty
-// (nothing copied yet) at start.
-extern std::optional<std::vector<TPlotTextRecord>> PlotTextClipboard;
-extern std::optional<std::vector<TGraphicObjectRecord>> PlotObjectClipboard;
-// The factor every size in pixels is multiplied by while a plot or diagram
-// is drawn: 1 on the screen.
-extern Extended PlotDrawScale;
-// Height in pixels of the Plot window's tab strip, which a new plot's frame
-// is placed below; the window sets it, 0 without one.
-extern int16_t PlotTabStripHeight;
+// The plot subsystem's state, in one record with one instance: the engine
+// reset puts it back by value, and a test compares it with a fresh record.
+struct TPlotsState {
+  // One entry per plot: entry k-1 is plot number k and tab k-1 of the Plot
+  // window. Owns the plots.
+  std::vector<std::unique_ptr<TPlotRecord>> PlotList;
+  // The plot shown in the window (1-based); 0 when none.
+  int32_t CurrentPlotNumber = 0;
+  // The internal clipboards of copied text items and graphic objects; empty
+  // (nothing copied yet) at start.
+  std::optional<std::vector<TPlotTextRecord>> PlotTextClipboard;
+  std::optional<std::vector<TGraphicObjectRecord>> PlotObjectClipboard;
+  // The factor every size in pixels is multiplied by while a plot or
+  // diagram is drawn: 1 on the screen.
+  Extended PlotDrawScale = 1;
+  // Height in pixels of the Plot window's tab strip, which a new plot's
+  // frame is placed below; the window sets it, 0 without one.
+  int16_t PlotTabStripHeight = 0;
+  // What the last mouse-down in the Plot window picked: 0 nothing, 1 a text
+  // item, 2 a line, 3 a box, 4 an ellipse, 5 a picture. Clearing the
+  // selection resets it; a cut of text items needs a text item picked last.
+  uint8_t LastSelectedKind = 0;
+  // The Alignment dialog's choice: horizontal and vertical option, each 0
+  // no change, 1 left sides or tops, 2 right sides or bottoms, 3 centres,
+  // 4 space equally.
+  std::array<int32_t, 2> AlignTags{};
+  // The Plot window's working copy of the shown plot (plot_working_copy.h).
+  TPlotWorkingCopy PlotWorkingCopy;
 
-// What the last mouse-down in the Plot window picked: 0 nothing, 1 a text
-// item, 2 a line, 3 a box, 4 an ellipse, 5 a picture. Clearing the
-// selection resets it; a cut of text items needs a text item picked last.
-extern uint8_t LastSelectedKind;
-// The Alignment dialog's choice: horizontal and vertical option, each 0 no
-// change, 1 left sides or tops, 2 right sides or bottoms, 3 centres,
-// 4 space equally.
-extern std::array<int32_t, 2> AlignTags;
+  bool operator==(const TPlotsState&) const = default;
+};
+extern TPlotsState PlotsState;
 
-// Every plot freed and every global above back to its start value.
+// The names the rest of the program uses, each a member of PlotsState.
+extern std::vector<std::unique_ptr<TPlotRecord>>& PlotList;
+extern int32_t& CurrentPlotNumber;
+extern std::optional<std::vector<TPlotTextRecord>>& PlotTextClipboard;
+extern std::optional<std::vector<TGraphicObjectRecord>>& PlotObjectClipboard;
+extern Extended& PlotDrawScale;
+extern int16_t& PlotTabStripHeight;
+extern uint8_t& LastSelectedKind;
+extern std::array<int32_t, 2>& AlignTags;
+
+// Every plot freed, then the whole record back to a fresh one.
 void ResetPlotsState();
 // Registers ResetPlotsState with the engine reset (session/engine.h) and
 // DisposeAll with the document reset (session/document_reset.h); the engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
 
@@ -252,12 +253,19 @@ TEST(NewTextTest, LongTextIsCutToEightyCharacters) {
 TEST(PlotsStateTest, EngineResetFreesThePlotsAndClearsTheGlobals) {
   CreateMPRPtr();
   CreateMPRPtr();
+  ShowPlot(2);
+  PlotWorkingCopy.HitTextIndex = 3;
   CurrentPlotNumber = 2;
   PlotTextClipboard.emplace(2);
   PlotObjectClipboard.emplace(1);
   PlotDrawScale = 6;
   PlotTabStripHeight = 24;
+  LastSelectedKind = 2;
+  AlignTags = {1, 3};
+  ASSERT_FALSE(PlotsState == TPlotsState{});
   ResetEngineState();
+  // The whole record, members added later included.
+  EXPECT_TRUE(PlotsState == TPlotsState{});
   EXPECT_TRUE(PlotList.empty());
   EXPECT_EQ(CurrentPlotNumber, 0);
   EXPECT_FALSE(PlotTextClipboard.has_value());
