@@ -14,6 +14,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/display_names.h"
+#include "output/output_state.h"
 #include "output/residual_listing.h"
 #include "platform/host.h"
 #include "session/problem_summary.h"
@@ -23,10 +24,7 @@ namespace voq {
 
 namespace {
 
-TDebugState& TheState() {
-  static TDebugState state;
-  return state;
-}
+TDebugState& TheState() { return OutputState.Debug; }
 
 std::string Upper(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -321,7 +319,6 @@ const TDebugText* TDebugListing::Find(const std::string& text) const {
 }
 
 TDebugState& DebugState() { return TheState(); }
-void ResetDebugState() { TheState() = TDebugState{}; }
 
 int32_t DebugSurplus(const TProgramUnitRecord& unit) {
   const int32_t inputs = IsModuleUnit(unit) ? unit.InputCount : 0;

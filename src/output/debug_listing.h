@@ -37,6 +37,7 @@ struct TDebugMarks {
   int16_t OnceLine = 0;
   int16_t CandidateLine = 0;
   int16_t CandidateBlock = 0;
+  bool operator==(const TDebugMarks&) const = default;
 };
 
 struct TDebugText {
@@ -80,11 +81,12 @@ struct TDebugState {
   int32_t ActivatedTicks = 0;
   std::unordered_map<const TVariableRecord*, TDebugMarks> Marks;
   std::unordered_map<const TEquationRecord*, int16_t> ListedRow;
+  bool operator==(const TDebugState&) const = default;
 };
 
-// The one Debug window state, reset by the engine reset.
+// The one Debug window state, a member of the output state
+// (output/output_state.h) and reset with it.
 TDebugState& DebugState();
-void ResetDebugState();
 
 // Unknowns less equations of unit (a module's inputs are no unknowns):
 // positive when equations are missing.

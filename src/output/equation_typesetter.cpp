@@ -20,10 +20,6 @@
 
 namespace voq {
 
-int32_t IfDepth = 0;
-int32_t PendingElseLabel = 0;
-int32_t PendingUntilLabel = 0;
-
 namespace {
 
 FunctionCodeLayout functionCodeLayout = nullptr;
@@ -854,15 +850,6 @@ TFormatBox* doFormatEqn(TFormattedForm& form, const TEquationRecord* eq, int32_t
     result->Indent = form.IndentStep * (result->Indented != 0 ? IfDepth - 1 : IfDepth);
   }
   return result;
-}
-
-void ResetFormattedEquationState() {
-  PixelScaleX = 1;
-  PixelScaleY = 1;
-  LineStep = 13;
-  IfDepth = 0;
-  PendingElseLabel = 0;
-  PendingUntilLabel = 0;
 }
 
 }  // namespace voq

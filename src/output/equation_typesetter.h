@@ -21,10 +21,11 @@ struct TArgumentListRecord;
 
 // Block structure carried from one statement of a routine to the next: the
 // depth of open If and Repeat blocks and the labels the rewriting's GOTOs
-// named last (the window sets IfDepth to 0 before each routine).
-extern int32_t IfDepth;
-extern int32_t PendingElseLabel;
-extern int32_t PendingUntilLabel;
+// named last (the window sets IfDepth to 0 before each routine). Members
+// of the output state (output/output_state.h).
+extern int32_t& IfDepth;
+extern int32_t& PendingElseLabel;
+extern int32_t& PendingUntilLabel;
 
 // The deepest operand stack a statement may build. The compiler's
 // statements (at most 255 characters) stay far below it; deeper code sets
@@ -109,10 +110,5 @@ TFormatBox* LayoutCall2(TFormattedForm& form, const std::string& name, TFormatBo
 TFormatBox* LayoutRadical(TFormattedForm& form, TFormatBox* arg);
 // Tall bars on both sides of arg.
 TFormatBox* LayoutAbsolute(TFormattedForm& form, TFormatBox* arg);
-
-// Back to the start values (pixel scales 1, LineStep 13, no open blocks;
-// the installed builders stay); registered with the engine reset by
-// InstallOutput.
-void ResetFormattedEquationState();
 
 }  // namespace voq

@@ -13,10 +13,6 @@
 
 namespace voq {
 
-int32_t PixelScaleX = 1;
-int32_t PixelScaleY = 1;
-int32_t LineStep = 13;
-
 namespace {
 
 bool Visible(const TFormatBox& b) { return b.FontSize > 0; }

@@ -78,11 +78,12 @@ inline constexpr char kCodeSymbolPi = static_cast<char>(227);  // drawn as p of 
 inline constexpr size_t kMaxBoxText = 30;
 
 // Device units per screen pixel: 1 on the screen and in clipboard copies,
-// printer over screen resolution while printing.
-extern int32_t PixelScaleX;
-extern int32_t PixelScaleY;
+// printer over screen resolution while printing. Members of the output
+// state (output/output_state.h).
+extern int32_t& PixelScaleX;
+extern int32_t& PixelScaleY;
 // Half-line step of printed formatted equations (SetupFonts).
-extern int32_t LineStep;
+extern int32_t& LineStep;
 
 // --- List operations that need no measuring ---
 

@@ -41,6 +41,11 @@ struct UndoFormatRecord {
   int32_t Code = 0;     // display code, absolute value
   TDisplayFormat Format;
   std::string Units;    // at most 30 characters
+  // Member by member: the format's record has no comparison of its own.
+  bool operator==(const UndoFormatRecord& o) const {
+    return Unit == o.Unit && Index == o.Index && Routine == o.Routine && Code == o.Code &&
+           Format.Style == o.Format.Style && Format.Digits == o.Format.Digits && Units == o.Units;
+  }
 };
 
 }  // namespace voq

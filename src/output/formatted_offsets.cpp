@@ -8,9 +8,6 @@
 
 namespace voq {
 
-std::map<int32_t, std::pair<int16_t, int16_t>> FormattedOffsets;
-std::map<std::pair<uint8_t, std::string>, std::pair<int32_t, int32_t>> FormattedHeaderOffsets;
-
 namespace {
 
 constexpr char kMark[4] = {'F', 'E', 'Q', 'O'};

@@ -1,11 +1,7 @@
-#include "output/debug_listing.h"
-#include "output/equation_typesetter.h"
 #include "output/formatted_offsets.h"
 #include "output/function_layouts.h"
+#include "output/output_state.h"
 #include "output/palette.h"
-#include "output/print_engine.h"
-#include "output/residual_listing.h"
-#include "output/solution_listing.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
 
@@ -16,12 +12,6 @@ void InstallOutput() {
   if (installed) return;
   installed = true;
   RegisterEngineReset(ResetOutputState);
-  RegisterEngineReset(ResetOutputPrintState);
-  RegisterEngineReset(ResetSolutionState);
-  RegisterEngineReset(ResetResidualState);
-  RegisterEngineReset(ResetDebugState);
-  RegisterEngineReset(ResetFormattedEquationState);
-  RegisterEngineReset(ResetFormattedOffsets);
   // Moved statements belong to the document.
   RegisterDocumentDisposal(ResetFormattedOffsets);
   InstallFunctionLayouts();

@@ -8,8 +8,6 @@
 
 namespace voq {
 
-int32_t PrinterDpi = 300;
-
 namespace {
 
 // Blue-green-red colour values of palette indices 1 to 16.
@@ -94,7 +92,5 @@ void SetSmallRect(TSmallRect& r, int32_t left, int32_t top, int32_t right, int32
 
 void SwapInt(int32_t& a, int32_t& b) { std::swap(a, b); }
 void SwapSmallInt(int16_t& a, int16_t& b) { std::swap(a, b); }
-
-void ResetOutputState() { PrinterDpi = 300; }
 
 }  // namespace voq

@@ -41,8 +41,9 @@ TRgb ColorToGray(TRgb colour);
 void PackTextStyle(int16_t& code, bool bold, bool italic, bool underline);
 void UnpackTextStyle(int16_t code, bool& bold, bool& italic, bool& underline);
 
-// The printer resolution in dots per inch that TextSizePoints measures in.
-extern int32_t PrinterDpi;
+// The printer resolution in dots per inch that TextSizePoints measures in
+// (a member of the output state, output/output_state.h).
+extern int32_t& PrinterDpi;
 // Minus the font height in printer dots of text size index 1 to 6 (8, 9, 10,
 // 11, 12, 14 points; any other index 9 points).
 int32_t TextSizePoints(int32_t index);
@@ -66,12 +67,9 @@ void SetSmallRect(TSmallRect& r, int32_t left, int32_t top, int32_t right, int32
 void SwapInt(int32_t& a, int32_t& b);
 void SwapSmallInt(int16_t& a, int16_t& b);
 
-// Output state back to its start values (PrinterDpi); registered with the
-// engine reset by InstallOutput.
-void ResetOutputState();
-// Registers the output layer's resets (this state, the print engine's, the
-// Solution window's and the formatted equations') with the engine reset; a
-// front end that links the layer calls it once before StartEngine.
+// Registers the output layer's reset (ResetOutputState, output_state.h)
+// with the engine reset and the moved statements' with the document reset;
+// a front end that links the layer calls it once before StartEngine.
 void InstallOutput();
 
 }  // namespace voq

@@ -11,24 +11,12 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/program_start.h"
 
 namespace voq {
-
-TPrintStateRecord PrintState;
-int32_t PrintPageState = 0;
-bool Printing = false;
-int32_t PrinterDpiCopy = 300;
-int32_t PrintCharWidth = 0;
-int32_t PrintLineHeight = 0;
-int32_t PrintTextHeight = 0;
-int32_t PrintLeftMargin = 0;
-int32_t PrintRightMargin = 0;
-std::string PrintPageRange;
-bool PrintAllPages = true;
-bool PrintPageSelected = true;
 
 namespace {
 
@@ -372,22 +360,6 @@ bool PageInRange(int32_t page) {
   return false;
 }
 
-void ResetOutputPrintState() {
-  PrintState = TPrintStateRecord{};
-  PrintPageState = kPageStateRunning;
-  Printing = false;
-  PrinterDpi = 300;
-  PrinterDpiCopy = 300;
-  PrintCharWidth = 0;
-  PrintLineHeight = 0;
-  PrintTextHeight = 0;
-  PrintLeftMargin = 0;
-  PrintRightMargin = 0;
-  PrintPageRange.clear();
-  PrintAllPages = true;
-  PrintPageSelected = true;
-  for (int i = 1; i <= kDisplayFontCount; ++i) DisplayFonts[static_cast<size_t>(i)].Printer = 0;
-  dateText = SystemDateText;
-}
+void ResetOutputPrintState() { ResetOutputState(); }
 
 }  // namespace voq

@@ -35,33 +35,39 @@ struct TPrintStateRecord {
   int32_t PreviewTargetPage = 0;
   bool JobRunning = false;
   bool ZoomOnRestart = false;
+
+  // The surfaces compare by identity.
+  bool operator==(const TPrintStateRecord&) const = default;
 };
 
-extern TPrintStateRecord PrintState;
+// The job and the globals below are members of the output state
+// (output/output_state.h).
+
+extern TPrintStateRecord& PrintState;
 // 0 running or waiting, 1 the preview's Next, 2 Cancel or Done, 99 the
 // preview's Back. Print loops go on only while it is below 2.
 inline constexpr int32_t kPageStateRunning = 0;
 inline constexpr int32_t kPageStateNext = 1;
 inline constexpr int32_t kPageStateCancel = 2;
 inline constexpr int32_t kPageStateBack = 99;
-extern int32_t PrintPageState;
+extern int32_t& PrintPageState;
 // Set around a whole print run by whoever runs it; drawing code of the
 // windows then draws on PrintState.Canvas with printer scaling.
-extern bool Printing;
+extern bool& Printing;
 
 // Page metrics, in printer dots (PrinterDpi, the resolution, is the
 // palette's, which TextSizePoints measures in).
-extern int32_t PrinterDpiCopy;
-extern int32_t PrintCharWidth;
-extern int32_t PrintLineHeight;
-extern int32_t PrintTextHeight;
-extern int32_t PrintLeftMargin;
-extern int32_t PrintRightMargin;
+extern int32_t& PrinterDpiCopy;
+extern int32_t& PrintCharWidth;
+extern int32_t& PrintLineHeight;
+extern int32_t& PrintTextHeight;
+extern int32_t& PrintLeftMargin;
+extern int32_t& PrintRightMargin;
 
 // Page selection: the Print dialog's page list (empty: all pages).
-extern std::string PrintPageRange;
-extern bool PrintAllPages;
-extern bool PrintPageSelected;
+extern std::string& PrintPageRange;
+extern bool& PrintAllPages;
+extern bool& PrintPageSelected;
 
 // The fewest lines a page may have: the header and a page break use the
 // first five lines and a page breaks once it passes LinesPerPage - 3, so a
@@ -108,8 +114,9 @@ void SetPrintDistributableFileText(std::function<std::string()> fileText);
 // short date and time. Tests fix it.
 void SetPrintDateText(std::function<std::string()> dateText);
 
-// Back to no job, default metrics and all pages (the engine reset, through
-// InstallOutput).
+// Back to no job, default metrics and all pages: the whole output state
+// (ResetOutputState, output_state.h), whose print members have no reset of
+// their own.
 void ResetOutputPrintState();
 
 }  // namespace voq

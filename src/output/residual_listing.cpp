@@ -17,6 +17,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "units/unit_check.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/solution_listing.h"
 #include "platform/host.h"
@@ -25,10 +26,7 @@ namespace voq {
 
 namespace {
 
-TResidualState& TheState() {
-  static TResidualState state;
-  return state;
-}
+TResidualState& TheState() { return OutputState.Residual; }
 
 bool Delimiter(char c) { return c == kBoldMarker || c == kRedMarker || IsTokenSeparator(c); }
 
@@ -152,7 +150,6 @@ struct TColumns {
 
 TResidualState& ResidualState() { return TheState(); }
 
-void ResetResidualState() { TheState() = TResidualState{}; }
 
 std::string ResidualText(Extended value, int32_t digits) {
   if (IsBlank(value) || !std::isfinite(double(value)) || IsInfinityValue(value)) return "*****";

@@ -34,6 +34,7 @@ inline constexpr char kRedMarker = '\x03';
 struct TResidualBlockLines {
   int32_t First = 0;  // line of the block's first row
   int32_t Last = 0;   // line of its last row
+  bool operator==(const TResidualBlockLines&) const = default;
 };
 
 // One input row: "D" from the Diagram window, "T" from the parametric table
@@ -71,11 +72,12 @@ struct TResidualState {
   int32_t TableRunRow = 0;
   // The print job's cancel state: above 1 the listing stops.
   int32_t PrintCancel = 0;
+  bool operator==(const TResidualState&) const = default;
 };
 
-// The one Residuals window state, reset by the engine reset.
+// The one Residuals window state, a member of the output state
+// (output/output_state.h) and reset with it.
 TResidualState& ResidualState();
-void ResetResidualState();
 
 // Activation: the line texts and the found line cleared, the layout
 // forgotten, every variable's block marker freed and, with "Check Units

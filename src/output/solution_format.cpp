@@ -5,13 +5,14 @@
 
 #include "model/document_settings.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/solution_listing.h"
 
 namespace voq {
 
 namespace {
 
-std::vector<UndoFormatRecord> undoList;
+std::vector<UndoFormatRecord>& undoList = OutputState.FormatUndo;
 
 int16_t Positive(int16_t code) { return int16_t(std::abs(int32_t(code))); }
 

@@ -13,7 +13,8 @@
 
 namespace voq {
 
-// The undo list, emptied by the engine reset (ResetSolutionState).
+// The undo list, a member of the output state (output/output_state.h) and
+// emptied with it by the engine reset.
 std::vector<UndoFormatRecord>& FormatUndoList();
 
 // What the dialog edits: style, digits, the packed display code and units.

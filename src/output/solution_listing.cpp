@@ -14,6 +14,7 @@
 #include "model/store_state.h"
 #include "output/display_names.h"
 #include "output/format_codes.h"
+#include "output/output_state.h"
 #include "output/palette.h"
 #include "output/solution_format.h"
 #include "solver/evaluator.h"
@@ -23,7 +24,7 @@ namespace voq {
 
 namespace {
 
-TSolutionState solutionState;
+TSolutionState& solutionState = OutputState.Solution;
 
 int32_t HiliteOf(int16_t code) { return std::abs(int32_t(code)) % 10; }
 
@@ -535,11 +536,6 @@ bool SolutionTabPrints(const TSolutionState& state, size_t tab) {
 void SetSolutionTabPrints(TSolutionState& state, size_t tab, bool on) {
   if (tab >= state.PrintTabs.size()) state.PrintTabs.resize(tab + 1, false);
   state.PrintTabs[tab] = on;
-}
-
-void ResetSolutionState() {
-  solutionState = TSolutionState{};
-  FormatUndoList().clear();
 }
 
 int32_t UnitsCheckState(const TEquationRecord* e) {

@@ -79,6 +79,7 @@ inline constexpr int32_t kMaxSolutionTabs = 300;
 struct TSolutionTab {
   std::string Name;
   int32_t Object = 0;
+  bool operator==(const TSolutionTab&) const = default;
 };
 
 // One drawn thing: a text line piece or a variable's entry.
@@ -149,6 +150,8 @@ struct TSolutionState {
   // report print a tab whose flag is set. The first tab's flag is set when
   // the window is made; a tab beyond the vector's end is not flagged.
   std::vector<bool> PrintTabs{true};
+  // The local variable compares by identity.
+  bool operator==(const TSolutionState&) const = default;
 };
 
 // Whether tab `tab` (0-based) of the Solution window is flagged to print.
@@ -156,10 +159,9 @@ bool SolutionTabPrints(const TSolutionState& state, size_t tab);
 // Flags tab `tab` (0-based) to print or not, growing the flags as needed.
 void SetSolutionTabPrints(TSolutionState& state, size_t tab, bool on);
 
-// The one Solution window state, reset by the engine reset.
+// The one Solution window state, a member of the output state
+// (output/output_state.h) and reset with it.
 TSolutionState& SolutionState();
-// Registered with the engine reset by InstallOutput.
-void ResetSolutionState();
 
 // Activation: the unit-check marks are cleared, the column count forgotten,
 // the entry rectangles emptied and the tabs rebuilt (the selected tab kept

@@ -27,9 +27,6 @@
 
 namespace voq {
 
-bool VarInfoRestricted = false;
-bool VarInfoFromEquations = false;
-
 namespace {
 
 constexpr TDisplayFormat kLimitFormat{kStyleExponential, 4};
