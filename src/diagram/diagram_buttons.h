@@ -52,6 +52,8 @@ struct TButtonBounds {
   int32_t Top = 10;
   int32_t Width = 75;
   int32_t Height = kButtonHeight;
+
+  bool operator==(const TButtonBounds&) const = default;
 };
 
 // One placed button (show-plot, link or print).
@@ -67,6 +69,8 @@ struct TPlotButtonRecord {
   bool HasGlyph = false;
   bool Visible = true;
   bool Dragging = false;
+
+  bool operator==(const TPlotButtonRecord&) const = default;
 };
 
 // A window's Calculate button with the window state its entry carries.
@@ -81,6 +85,8 @@ struct TCalcButtonRecord {
   bool Visible = false;
   bool ToolBarVisible = false;
   TButtonBounds ToolBar{15, 15, 0, 0};
+
+  bool operator==(const TCalcButtonRecord&) const = default;
 };
 
 // A window's Help button and the help file it shows.
@@ -91,6 +97,8 @@ struct THelpButtonRecord {
   TButtonBounds Bounds{60, 80, 75, kButtonHeight};
   bool HasGlyph = true;
   bool Visible = false;
+
+  bool operator==(const THelpButtonRecord&) const = default;
 };
 
 // The main window's Save or Load button.
@@ -98,6 +106,8 @@ struct TInputsButtonRecord {
   std::string Caption;
   TButtonBounds Bounds;
   bool Visible = false;
+
+  bool operator==(const TInputsButtonRecord&) const = default;
 };
 
 // Document entries. A Save or Load entry is made from a copy of the main

@@ -21,8 +21,6 @@
 
 namespace voq {
 
-bool DiagramChoiceReplay = false;
-
 namespace {
 
 // Messages about typed values are not stacked: none within this long of

@@ -15,8 +15,9 @@ namespace voq {
 
 struct TVariableRecord;
 
-// Set while a document read replays a drop-down's stored choice.
-extern bool DiagramChoiceReplay;
+// Set while a document read replays a drop-down's stored choice; a member
+// of the diagram state (diagram/diagram_state.h).
+extern bool& DiagramChoiceReplay;
 
 // One window's editing state besides its model.
 struct TDiagramEditState {

@@ -7,15 +7,13 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
 #include "tables/tables_state.h"
 
 namespace voq {
-
-TDiagramContent MainDiagram;
-bool DiagramRedrawPending = true;
 
 namespace {
 
@@ -179,6 +177,12 @@ void ResetDiagramFixedButtons(TDiagramContent& diagram) {
   diagram.HelpButtons.assign(1, THelpButtonRecord{});
 }
 
+TDiagramContent EmptyMainDiagram() {
+  TDiagramContent diagram;
+  ResetDiagramFixedButtons(diagram);
+  return diagram;
+}
+
 TDiagramWindowModel DiagramFormCreate(bool child) {
   TDiagramWindowModel window;
   if (child) {
@@ -335,8 +339,10 @@ void DisposeDiagramDocument() {
 }
 
 void ResetDiagramState() {
+  // The objects' pictures, formatted text and groups are freed by their own
+  // disposal, not by the records' destructors.
   DisposeDiagramDocument();
-  DiagramRedrawPending = true;
+  DiagramState = {};
 }
 
 void InstallDiagram() {

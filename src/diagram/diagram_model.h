@@ -58,13 +58,15 @@ struct TDiagramContent {
   TDiagramItemRecord* LastEditItem = nullptr;
   TDiagramItemRecord* CurrentItem = nullptr;
   TDiagramItemRecord* FirstSelectedItem = nullptr;
+
+  // The items and the pictures compare by identity.
+  bool operator==(const TDiagramContent&) const = default;
 };
 
-// The main diagram's lists, created with the program.
-extern TDiagramContent MainDiagram;
-// Set when the diagram is created or cleared; the first paint that finds
-// content clears it. While set, a document stores no background picture.
-extern bool DiagramRedrawPending;
+// The main diagram's lists, and whether the first paint is still to come;
+// members of the diagram state (diagram/diagram_state.h).
+extern TDiagramContent& MainDiagram;
+extern bool& DiagramRedrawPending;
 
 // One diagram window's own state (the view keeps one per window).
 struct TDiagramWindowModel {
@@ -132,7 +134,8 @@ std::vector<int32_t> DiagramItemVariables();
 // Calls every function above on the whole diagram: the empty diagram of a
 // new document (its fixed buttons back at their places).
 void DisposeDiagramDocument();
-// The diagram's state back to the program's start.
+// The diagram's state back to the program's start: what the lists own
+// freed, then the whole record fresh.
 void ResetDiagramState();
 // Registers the reset with the engine reset and the disposal with the
 // document reset.
@@ -141,5 +144,8 @@ void InstallDiagram();
 // The fixed buttons of a reset diagram: the main window's Calculate, Save,
 // Load and Help buttons, hidden, at their default places.
 void ResetDiagramFixedButtons(TDiagramContent& diagram);
+// Empty lists with the fixed buttons so placed: the main diagram of a new
+// document.
+TDiagramContent EmptyMainDiagram();
 
 }  // namespace voq

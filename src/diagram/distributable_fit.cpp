@@ -4,8 +4,6 @@
 
 namespace voq {
 
-bool DistributableFitPending = false;
-
 bool TakeDistributableFit(bool maximized, bool active, const TRect& extent) {
   if (!DistributableFitPending || !DistributableMode || !maximized || !active) return false;
   // An empty diagram keeps the request for the paint that has content.

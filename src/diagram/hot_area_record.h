@@ -16,6 +16,8 @@ struct THotAreaRect {
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
+
+  bool operator==(const THotAreaRect&) const = default;
 };
 
 struct THotAreaRecord {
@@ -44,6 +46,8 @@ struct THotAreaRecord {
   // The child window's Calculate button (hidden at its default place for
   // a new hot area); its window number follows the hot area's place.
   TCalcButtonRecord CalcButton;
+
+  bool operator==(const THotAreaRecord&) const = default;
 };
 
 }  // namespace voq

@@ -20,15 +20,11 @@
 #include "macros/macro_text.h"
 #include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
+#include "macros/macros_state.h"
 #include "platform/platform.h"
 #include "session/engine.h"
 
 namespace voq {
-
-bool MacroPlayingFromWindow = false;
-std::optional<std::vector<std::string>> MacroParameters;
-std::string MacroLogPath;
-std::string WordApplication(1, '\0');
 
 namespace {
 
@@ -386,11 +382,12 @@ void ResetMacroState() {
   logFile = nullptr;
   logReported = false;
   lineErrorShown = false;
-  MacroPlayingFromWindow = false;
-  MacroParameters.reset();
-  MacroLogPath.clear();
-  MacroFileName.clear();
-  WordApplication = std::string(1, '\0');
+  // An open Macro window outlives the reset, as it always has: forgetting
+  // it would leave a shown window that records nothing and is never asked
+  // to save.
+  TMacroWindow* const openWindow = MacrosState.MacroWindow;
+  MacrosState = {};
+  MacrosState.MacroWindow = openWindow;
 }
 
 void InstallMacros() { RegisterEngineReset(&ResetMacroState); }

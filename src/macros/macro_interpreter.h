@@ -18,15 +18,11 @@ namespace voq {
 
 // --- State ----------------------------------------------------------------------------
 
-// The running macro is the Macro window's text: problems stop the run and
-// are shown instead of only logged.
-extern bool MacroPlayingFromWindow;
-// The texts put in for %%1, %%2, ... (absent: the macro was called without).
-extern std::optional<std::vector<std::string>> MacroParameters;
-// The word processor a macro drives: one character 0 while none is open.
-extern std::string WordApplication;
-// The log of the last run ("" when none could be written).
-extern std::string MacroLogPath;
+// Members of the macro layer's state (macros/macros_state.h).
+extern bool& MacroPlayingFromWindow;
+extern std::optional<std::vector<std::string>>& MacroParameters;
+extern std::string& WordApplication;
+extern std::string& MacroLogPath;
 
 inline constexpr const char* kMacroWindowSource = "MACROWINDOW";
 inline constexpr const char* kMacroLogName = "VOQMacro.log";
@@ -100,7 +96,8 @@ std::vector<TMacroCommandEntry>& MacroCommandTable();
 // Sets the command of every entry with this keyword.
 void SetMacroCommand(const std::string& keyword, MacroCommand command);
 
-// Back to the start: no parameters, no run, the table's built commands.
+// Back to the start: no parameters, no run, the table's built commands; the
+// log of an unfinished run closed, then the whole record fresh.
 void ResetMacroState();
 // Registers the macro layer with the engine reset.
 void InstallMacros();

@@ -13,8 +13,6 @@
 
 namespace voq {
 
-std::string MacroFileName;
-
 TMacroWindowLayout MacroWindowLayout(int32_t clientWidth, int32_t clientHeight, int32_t buttonWidth,
                                      int32_t buttonHeight) {
   TMacroWindowLayout l;

@@ -9,8 +9,9 @@
 
 namespace voq {
 
-// The macro file the Macro window belongs to (at most 255 characters).
-extern std::string MacroFileName;
+// The macro file the Macro window belongs to; a member of the macro layer's
+// state (macros/macros_state.h).
+extern std::string& MacroFileName;
 
 // The window's tag and help context.
 inline constexpr int32_t kMacroWindowTag = 99;

@@ -76,8 +76,6 @@ bool RealPower(Extended w, Extended y, Extended& result) {
 
 }  // namespace
 
-int32_t CurrentRun = 0;
-
 bool TEvaluationState::Push(Extended x) {
   if (Height >= kValueStackSize) {
     SetStackLimitError();

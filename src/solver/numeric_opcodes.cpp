@@ -18,8 +18,6 @@
 
 namespace voq {
 
-uint8_t UnitSettingsUsed = 0;
-
 namespace {
 
 constexpr int32_t kArithmeticHelp = 388;

@@ -54,8 +54,6 @@ void FillIntegrationGrid(TProgressFigures& f) {
   }
 }
 
-TProgressDlg* ProgressDlg = nullptr;
-
 TProgressDlg::TProgressDlg() { Progress().Open(); }
 TProgressDlg::~TProgressDlg() { Progress().Close(); }
 

@@ -63,12 +63,9 @@ void ResetSolverState() {
   SetPropertyUnitsSource(nullptr);
   SetParametricColumnTest(nullptr);
   ResetUserRoutineState();
-  CurrentRun = 0;
-  UnitSettingsUsed = 0;
-  ProgressDlg = nullptr;
-  Converged = 0;
-  FactorBlockNumber = 0;
-  LastPivotMagnitude = 0;
+  // The progress window is not the state's to close: the solve that opened
+  // it does.
+  SolverState = {};
 }
 
 }  // namespace voq

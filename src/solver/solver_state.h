@@ -1,17 +1,44 @@
 #pragma once
 // Program-wide state of the solver: what the block Newton iteration and the
-// sparse factorisation share, and the flag the document reset clears.
+// sparse factorisation share, the table run being solved, and the flags the
+// compile and the Solution window read, in one record with one instance.
+// The engine reset puts it back by value, and a test compares it with a
+// fresh record.
 #include <cstdint>
 
 #include "core/extended.h"
 
 namespace voq {
 
-// The last block's iteration met the stop criteria.
-extern uint8_t Converged;
-// The block whose Jacobian is being factorised; named by warning 53.
-extern int32_t FactorBlockNumber;
-// |pivot| of the last step of the latest factorisation.
-extern Extended LastPivotMagnitude;
+class TProgressDlg;
+
+struct TSolverState {
+  // The last block's iteration met the stop criteria.
+  uint8_t Converged = 0;
+  // The block whose Jacobian is being factorised; named by warning 53.
+  int32_t FactorBlockNumber = 0;
+  // |pivot| of the last step of the latest factorisation.
+  Extended LastPivotMagnitude = 0;
+  // The run of the Parametric table being solved (TABLERUN#); 0 outside
+  // table runs.
+  int32_t CurrentRun = 0;
+  // Set by the real-mode trigonometric functions (and the property
+  // functions): the Solution window then shows the unit settings. Cleared
+  // when a compile starts.
+  uint8_t UnitSettingsUsed = 0;
+  // The progress window while a solve shows one; null otherwise. Not owned:
+  // the solve that opened it closes it.
+  TProgressDlg* ProgressDlg = nullptr;
+
+  bool operator==(const TSolverState&) const = default;
+};
+extern TSolverState SolverState;
+
+// The names the rest of the program uses, each a member of SolverState
+// (CurrentRun, UnitSettingsUsed and ProgressDlg are declared beside their
+// users: evaluator.h, numeric_opcodes.h, progress.h).
+extern uint8_t& Converged;
+extern int32_t& FactorBlockNumber;
+extern Extended& LastPivotMagnitude;
 
 }  // namespace voq

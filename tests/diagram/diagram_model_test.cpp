@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/message_ids.h"
+#include "diagram/diagram_inputs.h"
 #include "diagram/diagram_items.h"
+#include "diagram/diagram_state.h"
+#include "diagram/distributable_fit.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "tables/tables_state.h"
@@ -448,7 +451,15 @@ TEST(DiagramModel, TheEngineResetLeavesTheEmptyDiagram) {
   MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
   MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
   MainDiagram.EditItem = MainDiagram.ItemList[0].get();
+  MainDiagram.SaveButton.Visible = true;
+  MainDiagram.PictureExtentX = 300;
+  DiagramRedrawPending = false;
+  DiagramChoiceReplay = true;
+  DistributableFitPending = true;
+  ASSERT_FALSE(DiagramState == TDiagramState{});
   ResetDiagramState();
+  // The whole record, members added later included.
+  EXPECT_TRUE(DiagramState == TDiagramState{});
   EXPECT_TRUE(MainDiagram.ItemList.empty());
   EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
   EXPECT_TRUE(MainDiagram.ButtonList.empty());

@@ -7,6 +7,9 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "macros/macro_commands.h"
+#include "macros/macro_window.h"
+#include "macros/macros_state.h"
+#include "session/engine.h"
 #include "macro_fixture.h"
 
 namespace voq::testing {
@@ -171,6 +174,30 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
   WordApplication = "open";
   RunMacro(Write("m.vmf", ""), false);
   EXPECT_EQ(WordApplication, std::string(1, '\0'));
+}
+
+// What runs leave behind (parameters, the log's name, the word processor,
+// the Macro window's file) is gone after the engine reset, members added to
+// the record later included; an open Macro window stays known.
+TEST_F(MacroTest, EngineResetPutsTheWholeRecordBack) {
+  MacroPlayingFromWindow = true;
+  MacroParameters.emplace(std::vector<std::string>{"1", "x"});
+  WordApplication = "open";
+  MacroLogPath = Path("VOQMacro.log");
+  MacroFileName = Path("m.vmf");
+  ASSERT_FALSE(MacrosState == TMacrosState{});
+  ResetEngineState();
+  EXPECT_TRUE(MacrosState == TMacrosState{});
+  EXPECT_FALSE(MacroParameters.has_value());
+  EXPECT_EQ(WordApplication, std::string(1, '\0'));
+
+  TMacroWindow* const shown = reinterpret_cast<TMacroWindow*>(&MacrosState);
+  MacrosState.MacroWindow = shown;
+  MacroFileName = Path("m.vmf");
+  ResetEngineState();
+  EXPECT_EQ(MacrosState.MacroWindow, shown);
+  EXPECT_TRUE(MacroFileName.empty());
+  MacrosState.MacroWindow = nullptr;
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 
 namespace voq {
 
-TMacroWindow* MacroWindow = nullptr;
-
 namespace {
 QString ToQt(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 std::string FromQt(const QString& text) { return text.toLatin1().toStdString(); }
