@@ -23,6 +23,7 @@ enum DisplayStyle : uint8_t {
 struct TDisplayFormat {
   uint8_t Style = kStyleAutomatic;
   int16_t Digits = 0;
+  bool operator==(const TDisplayFormat&) const = default;
 };
 
 // The number of significant digits of the automatic style; set at start-up,

@@ -20,8 +20,6 @@
 
 namespace voq {
 
-int32_t TableBlockAllocationBudget = -1;
-
 namespace {
 
 ColumnMoveHook columnMoveHook = nullptr;

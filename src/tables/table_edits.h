@@ -26,8 +26,9 @@ void SetColumnMoveHook(ColumnMoveHook hook);
 
 // Tests only: the number of column blocks a structural change may still
 // allocate before the allocation is refused as if memory ran out; -1 (the
-// default) never refuses.
-extern int32_t TableBlockAllocationBudget;
+// default) never refuses. A member of the tables state
+// (tables/tables_state.h).
+extern int32_t& TableBlockAllocationBudget;
 
 // --- Clipboard ------------------------------------------------------------------
 // The selection as tab- and CR LF-separated display texts into the

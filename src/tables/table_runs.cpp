@@ -29,9 +29,6 @@
 
 namespace voq {
 
-std::string WarnedRunsText;
-std::string ConstrainedRunsText;
-
 namespace {
 
 TableRunHooks defaultHooks;

@@ -102,8 +102,9 @@ void WriteRunResults(int32_t run);
 int32_t ColumnOfVariable(int32_t variableIndex);
 
 // The runs that ended with a warning and those whose residuals stayed above
-// the tolerance, as the messages show them ("2 5 ").
-extern std::string WarnedRunsText;
-extern std::string ConstrainedRunsText;
+// the tolerance, as the messages show them ("2 5 "). Members of the tables
+// state (tables/tables_state.h).
+extern std::string& WarnedRunsText;
+extern std::string& ConstrainedRunsText;
 
 }  // namespace voq

@@ -3,30 +3,35 @@
 #include "language/export_after_run.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
+#include "tables/table_edits.h"
+#include "tables/table_runs.h"
 #include "tables/table_services.h"
 
 namespace voq {
 
-// The lists are defined first so that they outlive the windows at exit: a
-// window asks them whether it owns its columns.
-std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5> TableLists;
-std::array<std::unique_ptr<TTableForm>, 5> TableForms;
-int32_t NewTableKind = 0;
-std::array<int32_t, 5> TableRowCounts{-10, -10, -10, -10, -10};
-std::array<int32_t, 5> TableColumnCounts{};
-std::vector<int32_t> ParametricColumnOrder;
-int32_t NewTableColumnCount = 0;
-int32_t LastRun = 1;
-int32_t TableRunOffset = 1;
-TDisplayFormat DefaultColumnFormat{kStyleAutomatic, 4};
-bool DocumentUnchanged = true;
-bool MacroRecording = false;
-std::string MacroText;
-bool UpdateGuesses = false;
-bool StopOnWarning = false;
-bool TableCompileFailed = false;
-std::vector<std::unique_ptr<TLookupFileRecord>> LookupFileList;
-int32_t NextLookupFileId = 1;
+TTablesState TablesState;
+
+std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5>& TableLists = TablesState.TableLists;
+std::array<std::unique_ptr<TTableForm>, 5>& TableForms = TablesState.TableForms;
+int32_t& NewTableKind = TablesState.NewTableKind;
+std::array<int32_t, 5>& TableRowCounts = TablesState.TableRowCounts;
+std::array<int32_t, 5>& TableColumnCounts = TablesState.TableColumnCounts;
+std::vector<int32_t>& ParametricColumnOrder = TablesState.ParametricColumnOrder;
+int32_t& NewTableColumnCount = TablesState.NewTableColumnCount;
+int32_t& LastRun = TablesState.LastRun;
+int32_t& TableRunOffset = TablesState.TableRunOffset;
+TDisplayFormat& DefaultColumnFormat = TablesState.DefaultColumnFormat;
+bool& DocumentUnchanged = TablesState.DocumentUnchanged;
+bool& MacroRecording = TablesState.MacroRecording;
+std::string& MacroText = TablesState.MacroText;
+bool& UpdateGuesses = TablesState.UpdateGuesses;
+bool& StopOnWarning = TablesState.StopOnWarning;
+bool& TableCompileFailed = TablesState.TableCompileFailed;
+std::vector<std::unique_ptr<TLookupFileRecord>>& LookupFileList = TablesState.LookupFileList;
+int32_t& NextLookupFileId = TablesState.NextLookupFileId;
+std::string& WarnedRunsText = TablesState.WarnedRunsText;
+std::string& ConstrainedRunsText = TablesState.ConstrainedRunsText;
+int32_t& TableBlockAllocationBudget = TablesState.TableBlockAllocationBudget;
 
 void DisposeDocumentTables() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
@@ -42,19 +47,13 @@ void DisposeDocumentTables() {
 }
 
 void ResetTablesState() {
+  // The windows free their columns through their own disposal, not through
+  // the records' destructors.
   DisposeDocumentTables();
+  // The first run of the range lives with the export but starts over with
+  // the tables.
   FirstRun = 1;
-  LastRun = 1;
-  TableRunOffset = 1;
-  DefaultColumnFormat = {kStyleAutomatic, 4};
-  DocumentUnchanged = true;
-  MacroRecording = false;
-  MacroText.clear();
-  UpdateGuesses = false;
-  StopOnWarning = false;
-  TableCompileFailed = false;
-  LookupFileList.clear();
-  NextLookupFileId = 1;
+  TablesState = {};
 }
 
 // The installs come after the reset of the model layer, which put the "no

@@ -1,5 +1,5 @@
 #pragma once
-// The table subsystem's globals and their reset: the window of each table
+// The table subsystem's state and its reset: the window of each table
 // kind, the list of tables of the kinds with tabs, the counts of the table
 // each window shows, the parametric table's column order and run range, and
 // the options of table runs.
@@ -15,48 +15,84 @@
 
 namespace voq {
 
-// The window of each kind, [1..4]; nullptr while it does not exist.
-extern std::array<std::unique_ptr<TTableForm>, 5> TableForms;
-// The tables of the parametric (1) and lookup (2) kinds in tab order; null
-// until the first table of the kind is made.
-extern std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5> TableLists;
-// The kind the next window creation builds.
-extern int32_t NewTableKind;
-// Rows and columns of the table each kind's window shows; -10 and 0 while
-// the kind has no window.
-extern std::array<int32_t, 5> TableRowCounts;
-extern std::array<int32_t, 5> TableColumnCounts;
-// The parametric table's variable of each column in column order, [1..].
-extern std::vector<int32_t> ParametricColumnOrder;
-// The number of columns the next CreateParametricTable makes (0 until a
-// table is made).
-extern int32_t NewTableColumnCount;
-// The last run of the parametric table's run range (FirstRun is with the
-// export, language/export_after_run.h).
-extern int32_t LastRun;
-// The smallest first array index the Arrays table shows.
-extern int32_t TableRunOffset;
-// The format new lookup columns take.
-extern TDisplayFormat DefaultColumnFormat;
-// Cleared by every change of a table (the document has unsaved changes).
-extern bool DocumentUnchanged;
-// Macro recording is on; the lines recorded are appended to MacroText.
-extern bool MacroRecording;
-extern std::string MacroText;
+// The table subsystem's state, in one record with one instance: the engine
+// reset puts it back by value, and a test compares it with a fresh record.
+struct TTablesState {
+  // The tables of the parametric (1) and lookup (2) kinds in tab order; null
+  // until the first table of the kind is made. Declared before the windows
+  // so that the lists outlive them at exit: a window asks them whether it
+  // owns its columns.
+  std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5> TableLists;
+  // The window of each kind, [1..4]; nullptr while it does not exist.
+  std::array<std::unique_ptr<TTableForm>, 5> TableForms;
+  // The kind the next window creation builds.
+  int32_t NewTableKind = 0;
+  // Rows and columns of the table each kind's window shows; -10 and 0 while
+  // the kind has no window.
+  std::array<int32_t, 5> TableRowCounts{-10, -10, -10, -10, -10};
+  std::array<int32_t, 5> TableColumnCounts{};
+  // The parametric table's variable of each column in column order, [1..].
+  std::vector<int32_t> ParametricColumnOrder;
+  // The number of columns the next CreateParametricTable makes (0 until a
+  // table is made).
+  int32_t NewTableColumnCount = 0;
+  // The last run of the parametric table's run range (FirstRun is with the
+  // export, language/export_after_run.h).
+  int32_t LastRun = 1;
+  // The smallest first array index the Arrays table shows.
+  int32_t TableRunOffset = 1;
+  // The format new lookup columns take.
+  TDisplayFormat DefaultColumnFormat{kStyleAutomatic, 4};
+  // Cleared by every change of a table (the document has unsaved changes).
+  bool DocumentUnchanged = true;
+  // Macro recording is on; the lines recorded are appended to MacroText.
+  bool MacroRecording = false;
+  std::string MacroText;
+  // Table-run options kept with the document (UseDiagramInput is with the
+  // solve session's flags, model/solve_session.h).
+  bool UpdateGuesses = false;
+  bool StopOnWarning = false;
+  // The compile of the last table run failed (the compiler reported it).
+  bool TableCompileFailed = false;
+  // The lookup files the equations have loaded, in loading order, and the
+  // identifier the next one gets (identifiers are never reused).
+  std::vector<std::unique_ptr<TLookupFileRecord>> LookupFileList;
+  int32_t NextLookupFileId = 1;
+  // The runs that ended with a warning and those whose residuals stayed
+  // above the tolerance, as the messages show them ("2 5 ")
+  // (table_runs.h).
+  std::string WarnedRunsText;
+  std::string ConstrainedRunsText;
+  // Tests only: the number of column blocks a structural change may still
+  // allocate before the allocation is refused as if memory ran out; -1 never
+  // refuses (table_edits.h).
+  int32_t TableBlockAllocationBudget = -1;
 
-// The lookup files the equations have loaded, in loading order, and the
-// identifier the next one gets (identifiers are never reused).
-extern std::vector<std::unique_ptr<TLookupFileRecord>> LookupFileList;
-extern int32_t NextLookupFileId;
+  bool operator==(const TTablesState&) const = default;
+};
+extern TTablesState TablesState;
 
-// Table-run options kept with the document (UseDiagramInput is with the
-// solve session's flags, model/solve_session.h).
-extern bool UpdateGuesses;
-extern bool StopOnWarning;
-// The compile of the last table run failed (the compiler reported it).
-extern bool TableCompileFailed;
+// The names the rest of the program uses, each a member of TablesState.
+extern std::array<std::unique_ptr<TTableForm>, 5>& TableForms;
+extern std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5>& TableLists;
+extern int32_t& NewTableKind;
+extern std::array<int32_t, 5>& TableRowCounts;
+extern std::array<int32_t, 5>& TableColumnCounts;
+extern std::vector<int32_t>& ParametricColumnOrder;
+extern int32_t& NewTableColumnCount;
+extern int32_t& LastRun;
+extern int32_t& TableRunOffset;
+extern TDisplayFormat& DefaultColumnFormat;
+extern bool& DocumentUnchanged;
+extern bool& MacroRecording;
+extern std::string& MacroText;
+extern std::vector<std::unique_ptr<TLookupFileRecord>>& LookupFileList;
+extern int32_t& NextLookupFileId;
+extern bool& UpdateGuesses;
+extern bool& StopOnWarning;
+extern bool& TableCompileFailed;
 
-// Every table freed and every global above back to its start value.
+// Every table freed, then the whole record back to a fresh one.
 void ResetTablesState();
 // The tables of a document freed (every kind's window model and list, their
 // row and column counts and the parametric column order), as a document

@@ -14,6 +14,8 @@
 #include "tables/new_table.h"
 #include "tables/table_edits.h"
 #include "tables/table_fixture.h"
+#include "tables/table_runs.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -135,7 +137,20 @@ TEST_F(NewTableTest, TablesResetForgetsTheColumnCount) {
   m.Add();
   ASSERT_TRUE(m.Ok());
   EXPECT_EQ(NewTableColumnCount, 2);
+  LastRun = 3;
+  TableRunOffset = 0;
+  DefaultColumnFormat = {kStyleFixed, 2};
+  DocumentUnchanged = false;
+  MacroRecording = true;
+  MacroText = "x";
+  StopOnWarning = true;
+  NextLookupFileId = 4;
+  WarnedRunsText = "2 ";
+  TableBlockAllocationBudget = 5;
+  ASSERT_FALSE(TablesState == TTablesState{});
   ResetTablesState();
+  // The whole record, members added later included.
+  EXPECT_TRUE(TablesState == TTablesState{});
   EXPECT_EQ(NewTableColumnCount, 0);
   EXPECT_TRUE(ParametricColumnOrder.empty());
 }
