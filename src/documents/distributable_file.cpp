@@ -437,9 +437,6 @@ int32_t ReadMdiFile(const std::string& path, std::string& programName, TDistribu
 
 namespace voq {
 
-TDistributableInfo DistributableInfo;
-std::string DistributableProgramFile;
-
 int32_t RecognizeDistributableProgram(const std::string& programFile) {
   ForgetDistributableProgram();
   TDistributableInfo info;

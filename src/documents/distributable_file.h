@@ -62,6 +62,7 @@ struct TDistributableInfo {
   uint8_t Reserved6717 = 0;
   uint8_t ForceUSSettings = 0;
   std::array<uint8_t, 10> Reserved6719{};  // bytes 6719..6728
+  bool operator==(const TDistributableInfo&) const = default;
 };
 
 std::vector<uint8_t> PackDistributableInfo(const TDistributableInfo& info);
@@ -128,8 +129,9 @@ size_t DistributableModelPosition(const TDistributableInfo& info, int n);
 
 // The running program's record, fixed for the run once recognised; an
 // empty DistributableProgramFile means an ordinary program.
-extern TDistributableInfo DistributableInfo;
-extern std::string DistributableProgramFile;
+// Members of the documents state (documents/documents_state.h).
+extern TDistributableInfo& DistributableInfo;
+extern std::string& DistributableProgramFile;
 
 // Start-up recognition of the running program file. A distributable program
 // sets DistributableMode, DistributableInfo, DistributableProgramFile and

@@ -1,21 +1,30 @@
 #include "documents/documents_state.h"
 
+#include <utility>
+
 #include "diagram/diagram_model.h"
 #include "documents/defaults_file.h"
 #include "documents/document_files.h"
 #include "documents/document_text.h"
 #include "documents/older_layout_writer.h"
 #include "documents/table_plot_links.h"
+#include "documents/user_libraries.h"
 
 #include "session/document_reset.h"
 #include "session/engine.h"
 
 namespace voq {
 
-std::vector<std::vector<uint8_t>> WindowLayoutEntries;
-int16_t WindowLayoutActive = 1;
-std::vector<std::string> CustomColors;
-bool PrinterLandscape = false;
+TDocumentsState DocumentsState;
+
+std::vector<std::vector<uint8_t>>& WindowLayoutEntries = DocumentsState.WindowLayoutEntries;
+int16_t& WindowLayoutActive = DocumentsState.WindowLayoutActive;
+std::vector<std::string>& CustomColors = DocumentsState.CustomColors;
+bool& PrinterLandscape = DocumentsState.PrinterLandscape;
+TDistributableInfo& DistributableInfo = DocumentsState.DistributableInfo;
+std::string& DistributableProgramFile = DocumentsState.DistributableProgramFile;
+std::vector<std::string>& LibraryFileList = DocumentsState.LibraryFileList;
+std::string& TextbookFile = DocumentsState.TextbookFile;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();
@@ -24,9 +33,15 @@ void ClearDocumentCarriedState() {
 }
 
 void ResetDocumentsState() {
+  // The diagram the document brought is disposed by its own folder.
   ClearDocumentCarriedState();
-  CustomColors.clear();
-  PrinterLandscape = false;
+  // The running program's own file is recognised before the engine's first
+  // reset (its units and defaults are read from it) and stays for the run.
+  TDistributableInfo distributableInfo = std::move(DistributableInfo);
+  std::string distributableProgramFile = std::move(DistributableProgramFile);
+  DocumentsState = {};
+  DistributableInfo = std::move(distributableInfo);
+  DistributableProgramFile = std::move(distributableProgramFile);
   ResetDocumentFilesState();
   InstallDocumentTextHooks();
   InstallOldFormatWriter();

@@ -30,9 +30,6 @@
 
 namespace voq {
 
-std::vector<std::string> LibraryFileList;
-std::string TextbookFile;
-
 namespace {
 
 struct TManagerLine {
@@ -204,9 +201,9 @@ class UserLibraryLoaders : public IncludeLoaders {
 
 UserLibraryLoaders userLibraryLoaders;
 
+// The library list and the textbook file are members of the documents
+// state, which its own reset puts back.
 void ResetUserLibraries() {
-  LibraryFileList.clear();
-  TextbookFile.clear();
   managerLines.clear();
   SetIncludeLoaders(&userLibraryLoaders);
 }

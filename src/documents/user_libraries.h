@@ -51,10 +51,12 @@ void LoadLibraryFile(const std::string& path, bool skipIfLoaded);
 void SortLibraryRoutines(int32_t first, int32_t last);
 
 // Library files that defined two or more routines and units: the path, or
-// the path, the character 1 and the library's help file.
-extern std::vector<std::string> LibraryFileList;
-// The textbook file the last folder scan found; empty when none.
-extern std::string TextbookFile;
+// the path, the character 1 and the library's help file. A member of the
+// documents state (documents/documents_state.h).
+extern std::vector<std::string>& LibraryFileList;
+// The textbook file the last folder scan found; empty when none. A member
+// of the documents state.
+extern std::string& TextbookFile;
 
 // Registers the reset of this state with the engine reset and installs the
 // loaders that $INCLUDE uses for library files; a front end calls it once

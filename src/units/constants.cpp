@@ -15,8 +15,6 @@
 
 namespace voq {
 
-std::vector<TConstantRecord> ConstantsList;
-
 namespace {
 
 constexpr size_t kLineLength = 255;

@@ -28,9 +28,11 @@ struct TConstantRecord {
   // The English value was to be converted from the SI value ("?") and the
   // conversion failed: the English value is unknown (BlankValue).
   bool EnglishConversionFailed = false;
+  bool operator==(const TConstantRecord&) const = default;
 };
 
-extern std::vector<TConstantRecord> ConstantsList;
+// A member of the units state (units/units_state.h).
+extern std::vector<TConstantRecord>& ConstantsList;
 
 // Fills ConstantsList from Constants.txt in UnitsFileDirectory(); a missing
 // file leaves it empty.

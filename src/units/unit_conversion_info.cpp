@@ -9,8 +9,6 @@
 
 namespace voq {
 
-int32_t LastDimensionIndex = 0;
-
 namespace {
 
 std::string Upper(std::string s) {

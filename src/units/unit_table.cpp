@@ -14,11 +14,6 @@
 
 namespace voq {
 
-TUnitDefinitionRecord* UnitTableHead = nullptr;
-TUnitDefinitionRecord* UnitTableTail = nullptr;
-bool UnitSearchFromEnd = false;
-TDistributableUnitsBlock DistributableUnitsBlock;
-
 namespace {
 
 constexpr size_t kLineLength = 255;

@@ -1,5 +1,7 @@
 #include "units/units_state.h"
 
+#include <utility>
+
 #include "units/constants.h"
 #include "units/unit_check.h"
 #include "units/unit_conversion_info.h"
@@ -7,14 +9,26 @@
 
 namespace voq {
 
+TUnitsState UnitsState;
+
+TUnitDefinitionRecord*& UnitTableHead = UnitsState.UnitTableHead;
+TUnitDefinitionRecord*& UnitTableTail = UnitsState.UnitTableTail;
+bool& UnitSearchFromEnd = UnitsState.UnitSearchFromEnd;
+TDistributableUnitsBlock& DistributableUnitsBlock = UnitsState.DistributableUnitsBlock;
+std::vector<TConstantRecord>& ConstantsList = UnitsState.ConstantsList;
+int32_t& LastDimensionIndex = UnitsState.LastDimensionIndex;
+
 void ResetUnitsState() {
+  FreeUnitTable();
+  // A distributable program's unit block is known before the engine's first
+  // reset and stays for the run.
+  TDistributableUnitsBlock block = std::move(DistributableUnitsBlock);
+  UnitsState = {};
+  DistributableUnitsBlock = std::move(block);
   // The start-up load: the unit table first, since "?" constants are
   // converted through it.
-  UnitSearchFromEnd = false;
-  FreeUnitTable();
   LoadUnitTable();
   LoadConstantsFile();
-  LastDimensionIndex = 0;
   // The property library installs its unit labels with its own reset.
   SetPropertyUnitsLabel(nullptr);
 }
