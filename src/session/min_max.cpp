@@ -30,13 +30,6 @@
 
 namespace voq {
 
-TMinMaxSettingsRecord MinMaxSetup;
-std::array<uint8_t, 2> MinMaxListOptions{1, 1};
-Extended MinMaxBestValue = BlankValue;
-Extended MinMaxSign = 1;
-int32_t MinMaxCallCount = 0;
-TMinMaxVector MinMaxBestPoint{};
-
 namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
@@ -229,15 +222,6 @@ void FillIndependentGrid(TProgressFigures& f) {
     }
     f.Grid.push_back(std::move(row));
   }
-}
-
-void ResetMinMaxState() {
-  MinMaxSetup = TMinMaxSettingsRecord{};
-  MinMaxListOptions = {1, 1};
-  MinMaxBestValue = BlankValue;
-  MinMaxSign = 1;
-  MinMaxCallCount = 0;
-  MinMaxBestPoint = TMinMaxVector{};
 }
 
 // --- Degrees of freedom ----------------------------------------------------------------

@@ -21,8 +21,6 @@
 
 namespace voq {
 
-bool SolveFromDiagram = false;
-
 namespace {
 
 // The count check failed: the summary, and the Debug window when the user

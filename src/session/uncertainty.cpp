@@ -28,8 +28,6 @@
 
 namespace voq {
 
-TUncertaintySettingsRecord UncertaintySettings;
-
 namespace {
 
 // The relative step of the central differences, absolute for values
@@ -147,7 +145,6 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
   }
 }
 
-void ResetUncertaintyState() { UncertaintySettings = TUncertaintySettingsRecord{}; }
 
 // --- The calculation ---------------------------------------------------------------------
 
