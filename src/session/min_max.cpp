@@ -289,8 +289,8 @@ void SolveAtPoint() {
   ++MinMaxCallCount;
   CurrentProgramUnit = MainProgramUnit;
   for (;;) {
-    SolveEquationBlocks();
-    if (CalcErrorCode != kMsgNoConvergence) return;
+    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+    if (solve.ErrorCode != kMsgNoConvergence) return;
     std::string text = GetMessageText(kMsgNoConvergence);
     if (CurrentRun > 0) text = "Run " + std::to_string(CurrentRun).substr(0, 5) + text.substr(11);
     CalcErrorCode = 0;

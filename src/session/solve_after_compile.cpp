@@ -76,8 +76,8 @@ bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
         blockingHolds = false;
         if (CalcErrorCode > 0) return false;
         CurrentRun = 0;
-        SolveEquationBlocks();
-        if (CalcErrorCode != kMsgNoConvergence) break;
+        const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+        if (solve.ErrorCode != kMsgNoConvergence) break;
         const std::string question = GetMessageText(kMsgNoConvergence);
         CalcErrorCode = 0;
         if (ShowAlert(question, kAlertWarningYesNo, true) != kResultYes) {
