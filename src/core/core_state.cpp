@@ -13,20 +13,7 @@ namespace voq {
 
 TCoreState CoreState;
 
-int32_t& CalcErrorCode = CoreState.CalcErrorCode;
-std::array<std::string, 5>& MessageArgs = CoreState.MessageArgs;
-std::string& MessageText = CoreState.MessageText;
-int32_t& MessageHelpContext = CoreState.MessageHelpContext;
-int32_t& CalcErrorStart = CoreState.CalcErrorStart;
-int32_t& CalcErrorEnd = CoreState.CalcErrorEnd;
-bool& AbortRequested = CoreState.AbortRequested;
-TEquationRecord*& WarningEquation = CoreState.WarningEquation;
-bool& DiagramInputStatement = CoreState.DiagramInputStatement;
-int32_t& LastAbortPollTicks = CoreState.LastAbortPollTicks;
-int32_t& AbortPollCountdown = CoreState.AbortPollCountdown;
-int32_t& BusyCursorSwitchTicks = CoreState.BusyCursorSwitchTicks;
-bool& BusyCursorAlternate = CoreState.BusyCursorAlternate;
-int32_t& LastBeepTicks = CoreState.LastBeepTicks;
+// The calculation error's names are bound in calc_state.h.
 
 int64_t& ShownAlertCount = CoreState.ShownAlertCount;
 std::string& LastAlertText = CoreState.LastAlertText;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/number_format.h"
-#include "core/program_flags.h"
 
 namespace voq {
 
@@ -81,8 +80,10 @@ struct TCoreState {
   char StatementSeparator = ';';
 
   // Program-wide mode flags (program_flags.h).
-  // The active child window by number (kNoWindow when none).
-  int ActiveChildWindow = kNoWindow;
+  // The active child window by number (kNoWindow, 0, when none). The
+  // window numbers are not included here: this header reaches every file
+  // that reports an error, and some name their own windows alike.
+  int ActiveChildWindow = 0;
   // Library files are being read: routines and units created now are
   // library ones.
   bool LoadingLibrary = false;

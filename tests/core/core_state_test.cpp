@@ -52,6 +52,7 @@ TEST(CoreStateTest, ResetLeavesAFreshRecord) {
   EXPECT_TRUE(CoreState == TCoreState{});
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(WarningEquation, nullptr);
+  EXPECT_EQ(ActiveChildWindow, kNoWindow);
   EXPECT_EQ(ArgumentSeparator, ',');
   EXPECT_EQ(StatementSeparator, ';');
   EXPECT_EQ(SignificantDigits, 4);
