@@ -4,21 +4,6 @@
 
 namespace voq {
 
-int32_t CalcErrorCode = 0;
-std::array<std::string, 5> MessageArgs;
-std::string MessageText;
-int32_t MessageHelpContext = 0;
-int32_t CalcErrorStart = 0;
-int32_t CalcErrorEnd = 0;
-bool AbortRequested = false;
-TEquationRecord* WarningEquation = nullptr;
-bool DiagramInputStatement = false;
-int32_t LastAbortPollTicks = 0;
-int32_t AbortPollCountdown = 0;
-int32_t BusyCursorSwitchTicks = 0;
-bool BusyCursorAlternate = false;
-int32_t LastBeepTicks = 0;
-
 void SetMessageArg(int index, const std::string& text) {
   if (index < 1 || index > 4) return;
   MessageArgs[index] = text.substr(0, kMessageArgLength);

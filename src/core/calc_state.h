@@ -7,38 +7,33 @@
 #include <cstdint>
 #include <string>
 
+#include "core/core_state.h"
+
 namespace voq {
 
-struct TEquationRecord;
-
-// 0 no error; > 0 a message number to report; < 0 an internal state of a
-// routine (for example the evaluator's warning state), never shown as such.
-extern int32_t CalcErrorCode;
-// Texts put in place of "%%1".."%%4"; index 0 is unused so that the numbers
-// read as they do in the messages.
+// The length a message argument is cut to.
 inline constexpr size_t kMessageArgLength = 120;
-extern std::array<std::string, 5> MessageArgs;
-// A ready-made message or warning line (errors 100 and 900, the Diagram input
-// prefix); at most 255 characters.
-extern std::string MessageText;
-// Help context of the next alert; > 0 adds a Help button; cleared by every alert.
-extern int32_t MessageHelpContext;
-// Character positions in the Equations text of the statement that caused the
-// error: first character and one past the last.
-extern int32_t CalcErrorStart;
-extern int32_t CalcErrorEnd;
-// Set by Esc or a Stop button during a calculation; turned into error 58.
-extern bool AbortRequested;
-// The equation that raised the pending warning shown as message 900.
-extern TEquationRecord* WarningEquation;
-// The statement being compiled comes from the Diagram window's inputs.
-extern bool DiagramInputStatement;
-extern int32_t LastAbortPollTicks;
-// Calls of PollUserAbort left before it reads the clock again.
-extern int32_t AbortPollCountdown;
-extern int32_t BusyCursorSwitchTicks;
-extern bool BusyCursorAlternate;
-extern int32_t LastBeepTicks;
+
+// The calculation error, its arguments and the abort poll's clock, each a
+// member of the core state (core/core_state.h), where their meaning is
+// given. The evaluator tests CalcErrorCode after every word it runs: a
+// reference bound here, to a member of an object whose address is known at
+// compile time, is read as directly as the member itself, where one defined
+// in another file would cost a load of its address on every use.
+inline int32_t& CalcErrorCode = CoreState.CalcErrorCode;
+inline std::array<std::string, 5>& MessageArgs = CoreState.MessageArgs;
+inline std::string& MessageText = CoreState.MessageText;
+inline int32_t& MessageHelpContext = CoreState.MessageHelpContext;
+inline int32_t& CalcErrorStart = CoreState.CalcErrorStart;
+inline int32_t& CalcErrorEnd = CoreState.CalcErrorEnd;
+inline bool& AbortRequested = CoreState.AbortRequested;
+inline TEquationRecord*& WarningEquation = CoreState.WarningEquation;
+inline bool& DiagramInputStatement = CoreState.DiagramInputStatement;
+inline int32_t& LastAbortPollTicks = CoreState.LastAbortPollTicks;
+inline int32_t& AbortPollCountdown = CoreState.AbortPollCountdown;
+inline int32_t& BusyCursorSwitchTicks = CoreState.BusyCursorSwitchTicks;
+inline bool& BusyCursorAlternate = CoreState.BusyCursorAlternate;
+inline int32_t& LastBeepTicks = CoreState.LastBeepTicks;
 
 // Sets MessageArgs[index] (1..4), cut to the argument length.
 void SetMessageArg(int index, const std::string& text);

@@ -11,41 +11,39 @@
 
 namespace voq {
 
+TCoreState CoreState;
+
+// The calculation error's names are bound in calc_state.h.
+
+int64_t& ShownAlertCount = CoreState.ShownAlertCount;
+std::string& LastAlertText = CoreState.LastAlertText;
+
+int32_t& SignificantDigits = CoreState.SignificantDigits;
+TDisplayFormat& DefaultDisplayFormat = CoreState.DefaultDisplayFormat;
+
+char& DecimalSeparator = CoreState.DecimalSeparator;
+char& SavedDecimalSeparator = CoreState.SavedDecimalSeparator;
+char& ArgumentSeparator = CoreState.ArgumentSeparator;
+char& StatementSeparator = CoreState.StatementSeparator;
+
+int& ActiveChildWindow = CoreState.ActiveChildWindow;
+bool& LoadingLibrary = CoreState.LoadingLibrary;
+bool& DistributableMode = CoreState.DistributableMode;
+bool& PlayingMacroFile = CoreState.PlayingMacroFile;
+bool& HiddenMode = CoreState.HiddenMode;
+bool& ShowWarningMessages = CoreState.ShowWarningMessages;
+std::string& ProgramDirectory = CoreState.ProgramDirectory;
+
+std::vector<std::string>& SearchPathList = CoreState.SearchPathList;
+
+std::vector<std::string>& StringConstants = CoreState.StringConstants;
+
 void ResetCoreState() {
-  CalcErrorCode = 0;
+  CoreState = {};
+  // Not part of the record: the tests' full disk is a process-wide atomic
+  // limit, and these services belong to the data model, which installs them
+  // again (InstallModelServices).
   SetFileWriteLimit(-1);
-  for (std::string& arg : MessageArgs) arg.clear();
-  MessageText.clear();
-  MessageHelpContext = 0;
-  CalcErrorStart = 0;
-  CalcErrorEnd = 0;
-  AbortRequested = false;
-  WarningEquation = nullptr;
-  DiagramInputStatement = false;
-  LastAbortPollTicks = 0;
-  AbortPollCountdown = 0;
-  BusyCursorSwitchTicks = 0;
-  BusyCursorAlternate = false;
-  LastBeepTicks = 0;
-  ShownAlertCount = 0;
-  LastAlertText.clear();
-
-  SetDecimalSeparator('.');
-  SavedDecimalSeparator = '.';
-  SignificantDigits = 4;
-  DefaultDisplayFormat = kWarningDisplayFormat;
-
-  ActiveChildWindow = kNoWindow;
-  LoadingLibrary = false;
-  DistributableMode = false;
-  PlayingMacroFile = false;
-  HiddenMode = false;
-  ShowWarningMessages = true;
-  ProgramDirectory.clear();
-  SearchPathList.clear();
-
-  ResetStringConstants();
-  // The data model installs these again (InstallModelServices).
   SetEquationRangeReader(nullptr);
   SetClearLastEquationHook(nullptr);
   SetStringVariableReader(nullptr);

@@ -1,10 +1,116 @@
 #pragma once
-// The core's part of the engine reset.
+// The core's state and its part of the engine reset: the calculation error
+// and its arguments, program flags, number formatting, locale separators,
+// string constants, search directories and the abort poll's clock, in one
+// record with one instance. The engine reset puts it back by value, and a
+// test compares it with a fresh record. The names the program uses are
+// references into it, declared where they always were (calc_state.h,
+// program_flags.h, number_format.h, locale_settings.h, messages.h,
+// search_path.h, string_constants.h).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/number_format.h"
+
 namespace voq {
 
-// Every global of the core (calculation error and its arguments, program
-// flags, number formatting, locale separators, string constants, search
-// directories, the abort poll's clock) back to its start value.
+struct TEquationRecord;
+
+struct TCoreState {
+  // The calculation error (calc_state.h).
+  // 0 no error; > 0 a message number to report; < 0 an internal state of a
+  // routine (for example the evaluator's warning state), never shown as
+  // such.
+  int32_t CalcErrorCode = 0;
+  // Texts put in place of "%%1".."%%4"; index 0 is unused so that the
+  // numbers read as they do in the messages.
+  std::array<std::string, 5> MessageArgs;
+  // A ready-made message or warning line (errors 100 and 900, the Diagram
+  // input prefix); at most 255 characters.
+  std::string MessageText;
+  // Help context of the next alert; > 0 adds a Help button; cleared by
+  // every alert.
+  int32_t MessageHelpContext = 0;
+  // Character positions in the Equations text of the statement that caused
+  // the error: first character and one past the last.
+  int32_t CalcErrorStart = 0;
+  int32_t CalcErrorEnd = 0;
+  // Set by Esc or a Stop button during a calculation; turned into error 58.
+  bool AbortRequested = false;
+  // The equation that raised the pending warning shown as message 900; not
+  // owned.
+  TEquationRecord* WarningEquation = nullptr;
+  // The statement being compiled comes from the Diagram window's inputs.
+  bool DiagramInputStatement = false;
+  int32_t LastAbortPollTicks = 0;
+  // Calls of PollUserAbort left before it reads the clock again.
+  int32_t AbortPollCountdown = 0;
+  int32_t BusyCursorSwitchTicks = 0;
+  bool BusyCursorAlternate = false;
+  int32_t LastBeepTicks = 0;
+
+  // Alerts (messages.h): every alert ShowAlert put up is counted and its
+  // text kept, so a caller that ran a step which reports its own failures
+  // can pass on what the user was told (a macro run stops with the writer's
+  // message, not a second one).
+  int64_t ShownAlertCount = 0;
+  std::string LastAlertText;
+
+  // Number formatting (number_format.h).
+  // The number of significant digits of the automatic style; set at
+  // start-up, changed for a while by some dialogs.
+  int32_t SignificantDigits = 4;
+  // The format property routines write numbers in their warnings with: each
+  // solve sets it to exponential with 5 digits.
+  TDisplayFormat DefaultDisplayFormat = kWarningDisplayFormat;
+
+  // The number-text conventions of the running system (locale_settings.h).
+  // The system decimal separator: '.' or ','.
+  char DecimalSeparator = '.';
+  // The decimal separator in force at start-up, or the one an included text
+  // or variable-information file says it was written with;
+  // LocalizeDecimalSeparator converts text only when the two differ.
+  char SavedDecimalSeparator = '.';
+  // ',' normally, ';' when the decimal separator is a comma.
+  char ArgumentSeparator = ',';
+  // What separates two equations on one line: ';' normally, ':' when the
+  // decimal separator is a comma.
+  char StatementSeparator = ';';
+
+  // Program-wide mode flags (program_flags.h).
+  // The active child window by number (kNoWindow, 0, when none). The
+  // window numbers are not included here: this header reaches every file
+  // that reports an error, and some name their own windows alike.
+  int ActiveChildWindow = 0;
+  // Library files are being read: routines and units created now are
+  // library ones.
+  bool LoadingLibrary = false;
+  // Running as a distributable program.
+  bool DistributableMode = false;
+  // A macro file plays without interaction: no alerts are shown.
+  bool PlayingMacroFile = false;
+  // Started with the "HIDE" option.
+  bool HiddenMode = false;
+  // The preference "Display warning messages".
+  bool ShowWarningMessages = true;
+  // The directory of the program file, where its data files live.
+  std::string ProgramDirectory;
+
+  // Searched in order after the current directory (search_path.h).
+  std::vector<std::string> SearchPathList;
+
+  // The table of string constants (string_constants.h): entry n is
+  // StringConstants[n - 1]. Holds {"??"} from start-up on.
+  std::vector<std::string> StringConstants{"??"};
+
+  bool operator==(const TCoreState&) const = default;
+};
+extern TCoreState CoreState;
+
+// The whole record back to a fresh one, the file write limit lifted and the
+// services the data model installs removed (it installs them again).
 void ResetCoreState();
 
 }  // namespace voq

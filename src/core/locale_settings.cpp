@@ -6,11 +6,6 @@
 
 namespace voq {
 
-char DecimalSeparator = '.';
-char SavedDecimalSeparator = '.';
-char ArgumentSeparator = ',';
-char StatementSeparator = ';';
-
 void SetDecimalSeparator(char separator) {
   DecimalSeparator = separator;
   ArgumentSeparator = (separator == ',') ? ';' : ',';

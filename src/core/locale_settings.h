@@ -4,17 +4,13 @@
 // the argument separator of equations and macro commands.
 namespace voq {
 
-// The system decimal separator: '.' or ','.
-extern char DecimalSeparator;
-// The decimal separator in force at start-up, or the one an included text
-// or variable-information file says it was written with;
-// LocalizeDecimalSeparator converts text only when the two differ.
-extern char SavedDecimalSeparator;
-// ',' normally, ';' when the decimal separator is a comma.
-extern char ArgumentSeparator;
-// What separates two equations on one line: ';' normally, ':' when the
-// decimal separator is a comma.
-extern char StatementSeparator;
+// The system decimal separator ('.' or ','), the one text was written with,
+// and the argument and statement separators that go with the first; members
+// of the core state (core/core_state.h), where their meaning is given.
+extern char& DecimalSeparator;
+extern char& SavedDecimalSeparator;
+extern char& ArgumentSeparator;
+extern char& StatementSeparator;
 
 // Sets DecimalSeparator and the ArgumentSeparator and StatementSeparator
 // that go with it. SavedDecimalSeparator is left alone: start-up sets it

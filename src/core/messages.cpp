@@ -26,9 +26,6 @@ int32_t TickDistance(int32_t now, int32_t then) {
 
 }  // namespace
 
-int64_t ShownAlertCount = 0;
-std::string LastAlertText;
-
 const char* MessageTableText(int32_t id) {
   static const MessageEntry* const begin = kMessageEntries;
   static const MessageEntry* const end = [] {

@@ -22,8 +22,9 @@ int ShowAlert(const std::string& text, int kind, bool beep);
 // Every alert ShowAlert put up is counted and its text kept, so a caller
 // that ran a step which reports its own failures can pass on what the user
 // was told (a macro run stops with the writer's message, not a second one).
-extern int64_t ShownAlertCount;
-extern std::string LastAlertText;
+// Members of the core state (core/core_state.h).
+extern int64_t& ShownAlertCount;
+extern std::string& LastAlertText;
 // Before a command writes over an existing file it has named itself (a
 // printout, a report): true when there is no such file or the user agrees
 // to replace it with this `what`.

@@ -9,8 +9,6 @@
 
 namespace voq {
 
-int32_t SignificantDigits = 4;
-TDisplayFormat DefaultDisplayFormat = kWarningDisplayFormat;
 
 namespace {
 

@@ -26,13 +26,12 @@ struct TDisplayFormat {
   bool operator==(const TDisplayFormat&) const = default;
 };
 
-// The number of significant digits of the automatic style; set at start-up,
-// changed for a while by some dialogs.
-extern int32_t SignificantDigits;
-
-// The format property routines write numbers in their warnings with: each
-// solve sets it to exponential with 5 digits.
-extern TDisplayFormat DefaultDisplayFormat;
+// The significant digits of the automatic style and the format of numbers
+// in the property routines' warnings, members of the core state
+// (core/core_state.h).
+extern int32_t& SignificantDigits;
+extern TDisplayFormat& DefaultDisplayFormat;
+// What each solve sets DefaultDisplayFormat to: exponential with 5 digits.
 inline constexpr TDisplayFormat kWarningDisplayFormat{kStyleExponential, 5};
 
 // Style and digits for x under the automatic style (FormatValue's chooser):

@@ -23,20 +23,15 @@ enum WindowNumber : int {
   kDebugWindow = 11,
 };
 
-// The active child window by number (kNoWindow when none).
-extern int ActiveChildWindow;
-// Library files are being read: routines and units created now are library ones.
-extern bool LoadingLibrary;
-// Running as a distributable program.
-extern bool DistributableMode;
-// A macro file plays without interaction: no alerts are shown.
-extern bool PlayingMacroFile;
-// Started with the "HIDE" option.
-extern bool HiddenMode;
-// The preference "Display warning messages".
-extern bool ShowWarningMessages;
-// The directory of the program file, where its data files live.
-extern std::string ProgramDirectory;
+// The flags, each a member of the core state (core/core_state.h), where
+// their meaning is given.
+extern int& ActiveChildWindow;
+extern bool& LoadingLibrary;
+extern bool& DistributableMode;
+extern bool& PlayingMacroFile;
+extern bool& HiddenMode;
+extern bool& ShowWarningMessages;
+extern std::string& ProgramDirectory;
 // Sets ProgramDirectory to folder without its trailing separators. A front
 // end calls it before the engine starts, which reads its files there.
 void SetProgramDirectory(const std::string& folder);

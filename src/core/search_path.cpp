@@ -14,8 +14,6 @@
 
 namespace voq {
 
-std::vector<std::string> SearchPathList;
-
 namespace {
 
 // Days from 1899-12-30 (date-time zero) to 1970-01-01.

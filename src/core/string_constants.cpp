@@ -21,8 +21,6 @@ StringVariableReader& VariableReader() {
 
 }  // namespace
 
-std::vector<std::string> StringConstants{"??"};
-
 void ResetStringConstants() { StringConstants.assign(1, "??"); }
 
 void StringConstText(int32_t n, std::string& text) {
