@@ -4,7 +4,9 @@
 
 namespace voq {
 
-TModelState ModelState;
+// Constant-initialised: nothing another file reads or writes while the
+// program starts can come before it.
+constinit TModelState ModelState;
 
 std::vector<TProgramUnitRecord*>& ProgramUnitList = ModelState.ProgramUnitList;
 TProgramUnitRecord*& MainProgramUnit = ModelState.MainProgramUnit;
