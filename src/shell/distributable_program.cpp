@@ -35,8 +35,6 @@
 
 namespace voq {
 
-HelpLauncher* DistributableHelpLauncher = nullptr;
-
 namespace {
 
 std::string ProgramBaseName() { return std::filesystem::path(DistributableProgramFile).filename().string(); }

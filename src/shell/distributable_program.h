@@ -16,7 +16,8 @@ class HelpLauncher;
 struct TDistributableInfo;
 
 // Opens a model's help file; the desktop's browser unless a test sets it.
-extern HelpLauncher* DistributableHelpLauncher;
+// A member of the shell's state (shell/shell_state.h).
+extern HelpLauncher*& DistributableHelpLauncher;
 
 // Before the engine starts. False when the program must end (the alert has
 // been shown).

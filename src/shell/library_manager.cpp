@@ -18,8 +18,6 @@
 
 namespace voq {
 
-std::vector<std::string> LibraryHelpFiles;
-
 namespace {
 
 LibraryManagerEditor& Editor() {
@@ -210,7 +208,6 @@ std::string LibraryHelpCaption(const std::string& helpFile) {
 }
 
 void ResetLibraryManagerState() {
-  LibraryHelpFiles.clear();
   Editor() = nullptr;
 }
 

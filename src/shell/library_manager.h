@@ -59,15 +59,16 @@ void MarkLibraryFileUnloaded(const std::string& path);
 
 // The help files of the loaded libraries and external routines, sorted
 // without regard to case, each once; item i of the help submenu opens
-// entry i.
-extern std::vector<std::string> LibraryHelpFiles;
+// entry i. A member of the shell's state (shell/shell_state.h).
+extern std::vector<std::string>& LibraryHelpFiles;
 // Builds LibraryHelpFiles afresh from the routines loaded now.
 void BuildLibraryHelpFiles();
 // A submenu caption: the file name without folder, cut before ".HLP" or
 // ".HTM" in any case.
 std::string LibraryHelpCaption(const std::string& helpFile);
 
-// The engine reset's part: no help files, no editor.
+// The engine reset's part besides the shell's record (which holds the help
+// files): no editor.
 void ResetLibraryManagerState();
 
 }  // namespace voq

@@ -71,8 +71,6 @@
 
 namespace voq {
 
-std::array<TGForm*, 12> WindowList{};
-
 namespace {
 
 TVOQ_D* mainWindow = nullptr;

@@ -39,8 +39,9 @@ class TCompiling;
 class TProgressView;
 class TCalculateMenu;
 
-// The child windows by number (slots 1 to 11; slot 0 unused).
-extern std::array<TGForm*, 12> WindowList;
+// The child windows by number (slots 1 to 11; slot 0 unused); a member of
+// the shell's state (shell/shell_state.h).
+extern std::array<TGForm*, 12>& WindowList;
 
 class TVOQ_D : public QMainWindow, public WindowServices {
  public:

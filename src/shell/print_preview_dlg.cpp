@@ -15,8 +15,6 @@
 
 namespace voq {
 
-double PreviewZoomFactor = 1;
-
 TPreviewDlg::TPreviewDlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("PreviewDlg"));
   setWindowTitle(QStringLiteral("Print Preview"));

@@ -10,8 +10,6 @@
 
 namespace voq {
 
-TPrintChoices PrintChoices = FreshPrintChoices();
-
 void ResetPrintChoices() {
   PrintChoices = FreshPrintChoices();
   PrintPageRange.clear();

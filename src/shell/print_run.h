@@ -15,8 +15,9 @@
 
 namespace voq {
 
-// `PrintChoices` of the open document (every entry -1 for a new one).
-extern TPrintChoices PrintChoices;
+// `PrintChoices` of the open document (every entry -1 for a new one); a
+// member of the shell's state (shell/shell_state.h).
+extern TPrintChoices& PrintChoices;
 // A new document: the choices, the page range and all pages back to start.
 void ResetPrintChoices();
 

@@ -8,10 +8,6 @@
 
 namespace voq {
 
-std::string PrintSetupPrinter;
-int32_t PrintSetupCopies = 1;
-TPrintSetupChoice PrintSetupPage;
-
 void PrintSetup1Click(PrintSetupDialog& dialog) {
   TPrintSetupChoice choice = PrintSetupPage;
   choice.Printer = PrintSetupPrinter;

@@ -21,6 +21,7 @@ struct TPrintSetupChoice {
   double MarginTopMm = 0;
   double MarginRightMm = 0;
   double MarginBottomMm = 0;
+  bool operator==(const TPrintSetupChoice&) const = default;
 };
 
 class PrintSetupDialog {
@@ -34,9 +35,10 @@ class PrintSetupDialog {
 
 // The printer and copies chosen last ("" and 1 until Print Setup), and
 // the paper and margins (Printer, Landscape and Copies unused there).
-extern std::string PrintSetupPrinter;
-extern int32_t PrintSetupCopies;
-extern TPrintSetupChoice PrintSetupPage;
+// Members of the shell's state (shell/shell_state.h).
+extern std::string& PrintSetupPrinter;
+extern int32_t& PrintSetupCopies;
+extern TPrintSetupChoice& PrintSetupPage;
 
 // Runs the dialog from the current choice; on OK keeps what was chosen
 // and, while a macro is being recorded and a printer exists, records the

@@ -3,24 +3,39 @@
 #include <fstream>
 
 #include "session/engine.h"
+#include "shell/distributable_program.h"
 #include "shell/fatal_exit.h"
 #include "shell/library_manager.h"
+#include "shell/main_window.h"
+#include "shell/print_preview_dlg.h"
 #include "shell/print_run.h"
+#include "shell/print_setup.h"
 #include "shell/seams.h"
 
 namespace voq {
 
-std::string StartupMacroFile;
-bool LenientCompile = false;
-bool DdeCommandActive = false;
-std::string InstanceTitle = "VOQ";
-int16_t DistributableFileIndex = 1;
-std::vector<std::string> DirectorySettings(3);
-bool KeyDialogOpen = false;
-bool DialogOpen = false;
-TConstantDlgGeometry ConstantDlgGeometry;
-TInsertArrayDialogState InsertArrayDialogState;
-std::string LastArrayName;
+TShellState ShellState;
+
+std::string& StartupMacroFile = ShellState.StartupMacroFile;
+bool& LenientCompile = ShellState.LenientCompile;
+bool& DdeCommandActive = ShellState.DdeCommandActive;
+std::string& InstanceTitle = ShellState.InstanceTitle;
+int16_t& DistributableFileIndex = ShellState.DistributableFileIndex;
+std::vector<std::string>& DirectorySettings = ShellState.DirectorySettings;
+bool& KeyDialogOpen = ShellState.KeyDialogOpen;
+bool& DialogOpen = ShellState.DialogOpen;
+TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
+TInsertArrayDialogState& InsertArrayDialogState = ShellState.InsertArrayDialogState;
+std::string& LastArrayName = ShellState.LastArrayName;
+// Declared with the parts that use them.
+std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
+TPrintChoices& PrintChoices = ShellState.PrintChoices;
+std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
+std::string& PrintSetupPrinter = ShellState.PrintSetupPrinter;
+int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
+TPrintSetupChoice& PrintSetupPage = ShellState.PrintSetupPage;
+double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
+HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
 
 void ResetInsertArrayState() {
   InsertArrayDialogState = TInsertArrayDialogState{};
@@ -28,18 +43,16 @@ void ResetInsertArrayState() {
 }
 
 void ResetShellState() {
-  StartupMacroFile.clear();
-  ResetPrintChoices();
-  MacroPlayingFromWindow = false;
-  LenientCompile = false;
-  DdeCommandActive = false;
-  InstanceTitle = "VOQ";
-  DistributableFileIndex = 1;
-  DirectorySettings.assign(3, std::string());
-  KeyDialogOpen = false;
-  DialogOpen = false;
-  ConstantDlgGeometry = TConstantDlgGeometry{};
-  ResetInsertArrayState();
+  // The child windows outlive the reset, as they always have: the main
+  // window made them and is their parent, and forgetting them would leave
+  // shown windows the program can no longer reach. The rest is the start
+  // of a run: the program resets the engine once, before Print Setup or a
+  // preview can have set anything. MacroPlayingFromWindow and the print
+  // engine's page range are their own layers' and go back with those
+  // layers' records.
+  const std::array<TGForm*, 12> windows = ShellState.WindowList;
+  ShellState = {};
+  ShellState.WindowList = windows;
   ResetShellCommands();
   ResetFatalExitHooks();
   ResetLibraryManagerState();

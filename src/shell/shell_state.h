@@ -1,35 +1,23 @@
 #pragma once
-// The application shell's own globals: how the program was started, the
-// copy number it took, the search-directory list and the flags the main
-// window's hooks test. Reset by ResetShellState, which InstallShell
+// The application shell's own state: how the program was started, the copy
+// number it took, the search-directory list, the flags the main window's
+// hooks test, the child windows by number, the print choices and the Print
+// Setup's printer and page. Reset by ResetShellState, which InstallShell
 // registers with the engine reset.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "macros/macro_interpreter.h"
+#include "shell/print_order.h"
+#include "shell/print_setup.h"
 
 namespace voq {
 
-// The first command-line parameter names a macro file that runs in batch
-// mode; its name, cut to 255 characters.
-extern std::string StartupMacroFile;
-// MacroPlayingFromWindow (a macro is played from the Macro window) is the
-// macro layer's, macros/macro_interpreter.h.
-// The next compile accepts what a strict one refuses; cleared by Solve.
-extern bool LenientCompile;
-extern bool DdeCommandActive;
-// "VOQ" for the first copy, "VOQ(n)" for copy number n.
-extern std::string InstanceTitle;
-// The model a distributable program opens (1 to 5).
-extern int16_t DistributableFileIndex;
-// The search-directory list: three entries, the third the macro folder.
-extern std::vector<std::string> DirectorySettings;
-// Set while a dialog that wants every key for itself is open (Print
-// Preview, the uncertainty and Variable Information dialogs).
-extern bool KeyDialogOpen;
-// A modal dialog of the program is open.
-extern bool DialogOpen;
+class HelpLauncher;
+class TGForm;
+
 // The Constants dialog's size and its first three column widths as the
 // user left them (in pixels), kept while the program runs.
 struct TConstantDlgGeometry {
@@ -37,8 +25,8 @@ struct TConstantDlgGeometry {
   int Width = 0;
   int Height = 0;
   int ColumnWidths[3] = {0, 0, 0};
+  bool operator==(const TConstantDlgGeometry&) const = default;
 };
-extern TConstantDlgGeometry ConstantDlgGeometry;
 
 // The Insert/Modify Array dialog's left, top, width and height when OK was
 // last pressed (all 0: none yet), and the array name last entered (at most
@@ -48,13 +36,81 @@ struct TInsertArrayDialogState {
   int32_t Top = 0;
   int32_t Width = 0;
   int32_t Height = 0;
+  bool operator==(const TInsertArrayDialogState&) const = default;
 };
-extern TInsertArrayDialogState InsertArrayDialogState;
-extern std::string LastArrayName;
+
+// The shell's state, in one record with one instance: the engine reset puts
+// it back by value (the open child windows kept), and a test compares it
+// with a fresh record.
+struct TShellState {
+  // The first command-line parameter names a macro file that runs in batch
+  // mode; its name, cut to 255 characters.
+  std::string StartupMacroFile;
+  // MacroPlayingFromWindow (a macro is played from the Macro window) is the
+  // macro layer's, macros/macro_interpreter.h.
+  // The next compile accepts what a strict one refuses; cleared by Solve.
+  bool LenientCompile = false;
+  bool DdeCommandActive = false;
+  // "VOQ" for the first copy, "VOQ(n)" for copy number n.
+  std::string InstanceTitle = "VOQ";
+  // The model a distributable program opens (1 to 5).
+  int16_t DistributableFileIndex = 1;
+  // The search-directory list: three entries, the third the macro folder.
+  std::vector<std::string> DirectorySettings = std::vector<std::string>(3);
+  // Set while a dialog that wants every key for itself is open (Print
+  // Preview, the uncertainty and Variable Information dialogs).
+  bool KeyDialogOpen = false;
+  // A modal dialog of the program is open.
+  bool DialogOpen = false;
+  TConstantDlgGeometry ConstantDlgGeometry;
+  TInsertArrayDialogState InsertArrayDialogState;
+  std::string LastArrayName;
+  // The child windows by number (slots 1 to 11; slot 0 unused), as the main
+  // window made them (shell/main_window.h). Not owned: the main window is
+  // their parent; the engine reset keeps them.
+  std::array<TGForm*, 12> WindowList{};
+  // `PrintChoices` of the open document (every entry -1 for a new one;
+  // shell/print_run.h).
+  TPrintChoices PrintChoices = FreshPrintChoices();
+  // The help files of the loaded libraries and external routines, sorted
+  // without regard to case, each once; item i of the help submenu opens
+  // entry i (shell/library_manager.h).
+  std::vector<std::string> LibraryHelpFiles;
+  // The printer and copies chosen last ("" and 1 until Print Setup), and
+  // the paper and margins (Printer, Landscape and Copies unused there;
+  // shell/print_setup.h).
+  std::string PrintSetupPrinter;
+  int32_t PrintSetupCopies = 1;
+  TPrintSetupChoice PrintSetupPage;
+  // 1 when not zoomed; the shown page's height over the page's height in
+  // dots when zoomed (shell/print_preview_dlg.h).
+  double PreviewZoomFactor = 1;
+  // Opens a model's help file; nullptr: the desktop's browser. Set only by
+  // tests (shell/distributable_program.h).
+  HelpLauncher* DistributableHelpLauncher = nullptr;
+
+  bool operator==(const TShellState&) const = default;
+};
+extern TShellState ShellState;
+
+// The names the rest of the program uses, each a member of ShellState.
+extern std::string& StartupMacroFile;
+extern bool& LenientCompile;
+extern bool& DdeCommandActive;
+extern std::string& InstanceTitle;
+extern int16_t& DistributableFileIndex;
+extern std::vector<std::string>& DirectorySettings;
+extern bool& KeyDialogOpen;
+extern bool& DialogOpen;
+extern TConstantDlgGeometry& ConstantDlgGeometry;
+extern TInsertArrayDialogState& InsertArrayDialogState;
+extern std::string& LastArrayName;
 // A document reset forgets them.
 void ResetInsertArrayState();
 
-// Also puts the command hooks and the fatal-exit hooks back to their defaults.
+// The whole record back to a fresh one, the open child windows kept; also
+// puts the command hooks, the fatal-exit hooks and the library manager's
+// editor back to their defaults.
 void ResetShellState();
 // Registers ResetShellState with the engine reset; once, before StartEngine.
 void InstallShell();

@@ -1,0 +1,103 @@
+// The shell's state as one record: the engine reset puts every member back
+// by value, except the child windows the main window made, which outlive it.
+#include "shell/shell_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/program_flags.h"
+#include "session/engine.h"
+#include "shell/distributable_program.h"
+#include "shell/help_text.h"
+#include "shell/library_manager.h"
+#include "shell/main_window.h"
+#include "shell/print_preview_dlg.h"
+#include "shell/print_run.h"
+#include "shell/print_setup.h"
+#include "qt_app.h"
+
+namespace voq {
+namespace {
+
+// Never dereferenced: the record only keeps the address.
+TGForm* FakeWindow(int n) { return reinterpret_cast<TGForm*>(&ShellState.WindowList[static_cast<size_t>(n)]); }
+
+class ShellStateTest : public ::testing::Test {
+ protected:
+  // The next test must not meet the fake windows.
+  void TearDown() override { WindowList.fill(nullptr); }
+};
+
+TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
+  StartupMacroFile = "/runs/batch.vmf";
+  LenientCompile = true;
+  DdeCommandActive = true;
+  InstanceTitle = "VOQ(2)";
+  DistributableFileIndex = 4;
+  DirectorySettings = {"/a", "/b", "/macros", "/d"};
+  KeyDialogOpen = true;
+  DialogOpen = true;
+  ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
+  InsertArrayDialogState = {10, 20, 300, 200};
+  LastArrayName = "T";
+  PrintChoices[kPrintEquations] = 1;
+  LibraryHelpFiles = {"/lib/steam.htm"};
+  PrintSetupPrinter = "Office Laser";
+  PrintSetupCopies = 3;
+  PrintSetupPage.PaperWidthMm = 210;
+  PreviewZoomFactor = 2.5;
+  HelpLauncher launcher;
+  DistributableHelpLauncher = &launcher;
+  SetLibraryManagerEditor([](std::vector<TLibraryListItem>&) { return true; });
+  ASSERT_FALSE(ShellState == TShellState{});
+  ResetEngineState();
+  // The whole record, members added later included.
+  EXPECT_TRUE(ShellState == TShellState{});
+  EXPECT_EQ(InstanceTitle, "VOQ");
+  EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
+  EXPECT_EQ(PrintChoices, FreshPrintChoices());
+  EXPECT_EQ(PrintSetupCopies, 1);
+  EXPECT_EQ(PreviewZoomFactor, 1);
+  EXPECT_EQ(DistributableHelpLauncher, nullptr);
+  // The hooks beside the record go back too.
+  EXPECT_FALSE(LibraryManagerEditorInstalled());
+}
+
+// The child windows are the main window's, made once for the run: a reset
+// that forgot them would leave shown windows the program cannot reach.
+TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
+  WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
+  WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
+  LastArrayName = "T";
+  DialogOpen = true;
+  ResetEngineState();
+  TShellState expected;
+  expected.WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
+  expected.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
+  EXPECT_TRUE(ShellState == expected);
+  EXPECT_EQ(WindowList[kPlotWindow], FakeWindow(kPlotWindow));
+  EXPECT_TRUE(LastArrayName.empty());
+  WindowList.fill(nullptr);
+  EXPECT_TRUE(ShellState == TShellState{});
+}
+
+// The document reset forgets only the Insert/Modify Array dialog's place
+// and name, and the print choices of the document.
+TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
+  InsertArrayDialogState = {10, 20, 300, 200};
+  LastArrayName = "T";
+  PrintChoices[kPrintEquations] = 1;
+  PrintSetupCopies = 3;
+  InstanceTitle = "VOQ(2)";
+  ResetInsertArrayState();
+  ResetPrintChoices();
+  TShellState expected;
+  expected.PrintSetupCopies = 3;
+  expected.InstanceTitle = "VOQ(2)";
+  EXPECT_TRUE(ShellState == expected);
+}
+
+}  // namespace
+}  // namespace voq
