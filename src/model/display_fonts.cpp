@@ -7,12 +7,6 @@
 
 namespace voq {
 
-std::array<TDisplayFontPair, kDisplayFontCount + 1> DisplayFonts{};
-std::string EditorFontName;
-int32_t EditorFontPoints = 0;
-int32_t ScreenCharWidth = 0;
-int32_t ScreenLineHeight = 0;
-
 namespace {
 
 constexpr const char* kFaces[] = {"MS Sans Serif",      "Arial",             "Times New Roman", "Courier New",

@@ -4,14 +4,6 @@
 
 namespace voq {
 
-TDocumentSettingsRecord DocumentSettings;
-TDocumentSettingsRecord StoredDocumentSettings;
-TPreferencesRecord Preferences;
-TPreferencesRecord StoredPreferences;
-uint8_t DefaultsWritable = 0;
-std::array<int16_t, 12> StartupNoticeBlock{};
-TDefaultsReservedData StoredDefaultsReserved;
-
 void PackDocumentSettings(const TDocumentSettingsRecord& s, uint8_t* dst) {
   namespace o = document_settings_offsets;
   dst[o::UnitSystem] = s.UnitSystem;

@@ -25,6 +25,7 @@ struct TDocumentSettingsRecord {
   uint8_t EnergyUnit = 0;           // SI only: 0 J, 1 kJ
   Extended AngleFactor = kDegreeAngleFactor;  // radians per angle unit
   std::array<uint8_t, 16> Reserved{};         // carried unchanged
+  bool operator==(const TDocumentSettingsRecord&) const = default;
 };
 
 inline constexpr size_t kStoredDocumentSettingsSize = 32;
@@ -45,9 +46,11 @@ void UnpackDocumentSettings(const uint8_t* src, TDocumentSettingsRecord& s);
 // Sets the angle unit and the angle factor that goes with it.
 void SetAngleUnit(TDocumentSettingsRecord& s, uint8_t angleUnit);
 
-// The current document's settings and the defaults a new document gets.
-extern TDocumentSettingsRecord DocumentSettings;
-extern TDocumentSettingsRecord StoredDocumentSettings;
+// The current document's settings and the defaults a new document gets;
+// members of the data model's state (model/model_state.h), as are the other
+// globals of this header.
+extern TDocumentSettingsRecord& DocumentSettings;
+extern TDocumentSettingsRecord& StoredDocumentSettings;
 
 // The program options: display, printing, plot defaults, the stored
 // integration step control and what the compiler and solver consult. 254
@@ -151,6 +154,7 @@ struct TPreferencesRecord {
   // (0 10 points, then 8, 10, 12, 14, 16, 18).
   int16_t TableFont = 0;
   int16_t TableFontSize = 0;
+  bool operator==(const TPreferencesRecord&) const = default;
 };
 
 inline constexpr size_t kStoredPreferencesSize = 254;
@@ -227,10 +231,10 @@ void UnpackPreferences(const uint8_t* src, TPreferencesRecord& p);
 
 // The program-wide values the defaults file carries besides the records.
 // The settings dialogs offer Store only when DefaultsWritable is 1.
-extern uint8_t DefaultsWritable;
+extern uint8_t& DefaultsWritable;
 // A start-up notice (first value > 0: show the message texts of the second
 // and third values); read and written back as it was.
-extern std::array<int16_t, 12> StartupNoticeBlock;
+extern std::array<int16_t, 12>& StartupNoticeBlock;
 // Bytes of the defaults file this program does not use, kept as read so a
 // file written again is the same file.
 struct TDefaultsReservedData {
@@ -242,10 +246,11 @@ struct TDefaultsReservedData {
   // Four text blocks, each at most 255 bytes (the text and its closing zero).
   std::array<std::string, 4> TextBlocks{};
   std::array<uint8_t, 10> Trailer{};
+  bool operator==(const TDefaultsReservedData&) const = default;
 };
-extern TDefaultsReservedData StoredDefaultsReserved;
+extern TDefaultsReservedData& StoredDefaultsReserved;
 
-extern TPreferencesRecord Preferences;
-extern TPreferencesRecord StoredPreferences;
+extern TPreferencesRecord& Preferences;
+extern TPreferencesRecord& StoredPreferences;
 
 }  // namespace voq

@@ -24,12 +24,6 @@ static_assert(sizeof(TParamNodeRecord) == sizeof(VoqParamNode));
 static_assert(offsetof(TParamNodeRecord, Value) == offsetof(VoqParamNode, value));
 static_assert(offsetof(TParamNodeRecord, Next) == offsetof(VoqParamNode, next));
 
-TExternalFunctionRecord* ExternalFunctionList = nullptr;
-TExternalProcedureRecord* ExternalProcedureList = nullptr;
-int32_t ExternalFunctionCount = 0;
-int32_t ExternalProcedureCount = 0;
-std::vector<std::string> RoutineLibraryDlls;
-
 namespace {
 
 constexpr size_t kNameLength = 30;

@@ -56,13 +56,13 @@ struct TExternalProcedureRecord {
   TExternalProcedureRecord* Next = nullptr;
 };
 
-extern TExternalFunctionRecord* ExternalFunctionList;
-extern TExternalProcedureRecord* ExternalProcedureList;
-// Registrations since the start-up loading began, failed ones included.
-extern int32_t ExternalFunctionCount;
-extern int32_t ExternalProcedureCount;
-// Libraries of several routines, by upper-case file name, each once.
-extern std::vector<std::string> RoutineLibraryDlls;
+// The loaded routines, the registration counts and the libraries of several
+// routines: members of the data model's state (model/model_state.h).
+extern TExternalFunctionRecord*& ExternalFunctionList;
+extern TExternalProcedureRecord*& ExternalProcedureList;
+extern int32_t& ExternalFunctionCount;
+extern int32_t& ExternalProcedureCount;
+extern std::vector<std::string>& RoutineLibraryDlls;
 
 // Registers one function. A library of one routine: libraryName and
 // routineName empty, module nullptr, ownsModule true; the file is loaded

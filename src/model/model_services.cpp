@@ -5,8 +5,9 @@
 #include "core/string_constants.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
-#include "model/lookup_table_access.h"
 #include "model/external_routines.h"
+#include "model/lookup_table_access.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/property_caches.h"
@@ -39,55 +40,26 @@ void InstallModelServices() {
 }
 
 void ResetModelState() {
-  ResetProgramStore();
-  // Library routines and the stored local formats survive a compact, not an
-  // engine reset.
+  // What the record owns is freed first, as it always was: every unit
+  // (library ones too), equation and pending record, the routines with the
+  // stored local formats (which survive a compact, not an engine reset), the
+  // user libraries (the start state has none loaded) and the screen fonts.
+  FreeProgramStore();
   ResetRoutineStore();
-  // ResetProgramStore leaves one main program; the start state has it too,
-  // but what it counted and cleared starts again.
-  CompiledEquationsClears = 0;
-  MaxVariables = kMaxVariablesPerUnit;
-  DefaultScreenRect = TScreenRect{};
-  EquationsCompiled = false;
-  SolutionAvailable = false;
-  MainStatementSeen = false;
-  SourceShift = 0;
-  LastSubstanceObject = nullptr;
-
-  DocumentSettings = TDocumentSettingsRecord{};
-  StoredDocumentSettings = TDocumentSettingsRecord{};
-  Preferences = TPreferencesRecord{};
-  StoredPreferences = TPreferencesRecord{};
-  // The display fonts of the start preferences, made through the host's
-  // font factory (the test's or the front end's).
+  DisposeExternalRoutines();
+  DeleteDisplayFonts();
+  ModelState = {};
+  // The start state has one empty main program and the display fonts of
+  // the start preferences, made through the host's font factory (the test's
+  // or the front end's).
+  EnsureMainProgramUnit();
   CreateDisplayFonts();
 
-  StopCriteria = TStopCriteriaRecord{};
-  StoredStopCriteria = TStopCriteriaRecord{};
-  IntegrationSettings = TIntegrationSettings{};
-  DefaultsWritable = 0;
-  StartupNoticeBlock = {};
-  StoredDefaultsReserved = TDefaultsReservedData{};
-  RunStartTicks = 0;
-  SolveStartTicks = 0;
-  SolutionStarted = false;
-  MinMaxMode = false;
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
-  CompileStartTicks = 0;
-  CompileEndTicks = 0;
-  CheckOnlyMode = false;
-  UseDiagramInput = false;
-  DiagramUpdatingInputs = false;
-
-  ClearWarningsAfter(0);
-  WarningsPending = false;
+  // The services the other layers install go back to the built-in ones.
   SetPropertyCaches(nullptr);
   SetParametricTableAccess(nullptr);
   SetLookupTableAccess(nullptr);
   SetWarningRunReader(nullptr);
-  // The start state has no user library loaded.
-  DisposeExternalRoutines();
 }
 
 }  // namespace voq

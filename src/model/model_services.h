@@ -7,9 +7,10 @@ namespace voq {
 // current unit's LastEquation on an abort, and the values of string
 // variables.
 void InstallModelServices();
-// The store emptied (ResetProgramStore) and every other global of the data
-// model (document settings, warnings list, solve-session flags, occurrence
-// lists) back to its start value.
+// What the data model's state owns freed (the store, the routines, the user
+// libraries, the screen fonts), then the whole record (model_state.h) back
+// to a fresh one with one empty main program and the start preferences'
+// display fonts; the installed services back to the built-in ones.
 void ResetModelState();
 
 }  // namespace voq

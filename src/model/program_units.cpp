@@ -834,8 +834,6 @@ void DisposeModuleUnits() {
   if (CurrentProgramUnit == nullptr) CurrentProgramUnit = MainProgramUnit;
 }
 
-int32_t CompiledEquationsClears = 0;
-
 void ClearCompiledEquations() {
   ++CompiledEquationsClears;
   // The document's routines go with its equations (library ones survive
@@ -866,13 +864,19 @@ void ClearCompiledEquations() {
   CurrentEquation = nullptr;
 }
 
-void ResetProgramStore() {
+void FreeProgramStore() {
   ShuttingDown = true;
   ClearCompiledEquations();
   DisposeModuleUnits();
   ShuttingDown = false;
   for (TProgramUnitRecord* unit : ProgramUnitList) DisposeProgramUnit(unit);
   ProgramUnitList.clear();
+  DisposeArgumentListChain(PendingArgumentLists);
+  DisposePendingTextPieces();
+}
+
+void ResetProgramStore() {
+  FreeProgramStore();
   MainProgramUnit = nullptr;
   CurrentProgramUnit = nullptr;
   CurrentEquation = nullptr;
@@ -886,8 +890,6 @@ void ResetProgramStore() {
   ReadingIncludedText = false;
   CompileWithoutSolving = false;
   PendingUnits = {};
-  DisposeArgumentListChain(PendingArgumentLists);
-  DisposePendingTextPieces();
   EnsureMainProgramUnit();
 }
 

@@ -123,6 +123,7 @@ struct TLetterDefaultRecord {
   uint8_t Style = 3;
   int16_t Digits = 4;
   std::string Units;
+  bool operator==(const TLetterDefaultRecord&) const = default;
 };
 inline constexpr size_t kStoredLetterDefaultSize = 64;
 void PackLetterDefaultRecord(const TLetterDefaultRecord& d, uint8_t* dst);
@@ -402,13 +403,17 @@ void ClearVariableStore(TProgramUnitRecord* unit);
 void DisposeProgramUnit(TProgramUnitRecord* unit);
 void DisposeModuleUnits();
 void ClearCompiledEquations();
+// Every unit (library ones too), equation and pending record freed. The
+// unit pointers are left dangling: the caller clears them (ResetProgramStore,
+// or the data model's reset, which assigns a fresh record).
+void FreeProgramStore();
 // The store as at start-up: every unit (library ones too), equation and
 // pending record freed, the compile-pass flags of the store cleared, the
 // letter defaults back to theirs, and one empty main program.
 void ResetProgramStore();
-// How often ClearCompiledEquations has run (a read that saw it run mid-way
-// has no compiled equations left to offer).
-extern int32_t CompiledEquationsClears;
+// How often ClearCompiledEquations has run; a member of the data model's
+// state (model/model_state.h).
+extern int32_t& CompiledEquationsClears;
 
 // Cuts a name to 30 characters; upper-cases ASCII letters (names are
 // compared without regard to case).

@@ -11,10 +11,6 @@
 
 namespace voq {
 
-std::array<TRoutineRecord*, kMaxRoutines + 1> FunctionTable{};
-int32_t FunctionCount = 0;
-std::vector<TLocalVariableRecord*> LocalFormatList;
-
 TRoutineRecord* RoutineAt(int32_t slot) {
   if (slot < 1 || slot > FunctionCount || slot > kMaxRoutines) return nullptr;
   return FunctionTable[slot];

@@ -2,10 +2,6 @@
 
 namespace voq {
 
-TStopCriteriaRecord StopCriteria;
-TStopCriteriaRecord StoredStopCriteria;
-TIntegrationSettings IntegrationSettings;
-
 namespace {
 
 void PutInt32(uint8_t* dst, int32_t v) {
@@ -36,16 +32,5 @@ void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c) {
   c.MaxIterations = GetInt32(src + o::MaxIterations);
   c.MaxElapsedSeconds = GetInt32(src + o::MaxElapsedSeconds);
 }
-int32_t RunStartTicks = 0;
-int32_t SolveStartTicks = 0;
-bool SolutionStarted = false;
-bool MinMaxMode = false;
-bool UncertaintyMode = false;
-bool UncertaintyTableMode = false;
-int32_t CompileStartTicks = 0;
-int32_t CompileEndTicks = 0;
-bool CheckOnlyMode = false;
-bool UseDiagramInput = false;
-bool DiagramUpdatingInputs = false;
 
 }  // namespace voq

@@ -21,6 +21,7 @@ struct TStopCriteriaRecord {
   Extended ChangeTolerance = 1E-9L;
   int32_t MaxIterations = 250;
   int32_t MaxElapsedSeconds = 3600;
+  bool operator==(const TStopCriteriaRecord&) const = default;
 };
 inline constexpr size_t kStoredStopCriteriaSize = 28;
 namespace stop_criteria_offsets {
@@ -32,9 +33,11 @@ inline constexpr size_t MaxElapsedSeconds = 24;
 void PackStopCriteria(const TStopCriteriaRecord& c, uint8_t* dst);
 void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c);
 
-// The current document's criteria and the defaults a new document gets.
-extern TStopCriteriaRecord StopCriteria;
-extern TStopCriteriaRecord StoredStopCriteria;
+// The current document's criteria and the defaults a new document gets;
+// members of the data model's state (model/model_state.h), as are the other
+// globals of this header.
+extern TStopCriteriaRecord& StopCriteria;
+extern TStopCriteriaRecord& StoredStopCriteria;
 
 // The step control of integrals. The defaults file keeps a stored copy
 // inside the stored preferences; these are the values a program starts with
@@ -47,33 +50,34 @@ struct TIntegrationSettings {
   Extended IncreaseThreshold = 1E-5L;          // relative error that doubles it
   Extended StepFraction = -4E-3L;              // 1 / fixed number of steps; negative: variable steps
   uint8_t UseRichardson = 0;                   // Richardson extrapolation of compared steps
+  bool operator==(const TIntegrationSettings&) const = default;
 };
-extern TIntegrationSettings IntegrationSettings;
+extern TIntegrationSettings& IntegrationSettings;
 
 // Tick counts at the start of the solve sequence and of the block solve.
-extern int32_t RunStartTicks;
-extern int32_t SolveStartTicks;
+extern int32_t& RunStartTicks;
+extern int32_t& SolveStartTicks;
 // A solve was started (results may be partial); cleared by the compile.
-extern bool SolutionStarted;
+extern bool& SolutionStarted;
 // The solve belongs to a minimisation/maximisation or an uncertainty
 // propagation, which keep their own progress display.
-extern bool MinMaxMode;
-extern bool UncertaintyMode;
+extern bool& MinMaxMode;
+extern bool& UncertaintyMode;
 // The uncertainty-propagation table runs: the propagation takes over after
 // the one-unknown pass.
-extern bool UncertaintyTableMode;
+extern bool& UncertaintyTableMode;
 
 // Tick counts taken by the compile driver around a compile.
-extern int32_t CompileStartTicks;
-extern int32_t CompileEndTicks;
+extern int32_t& CompileStartTicks;
+extern int32_t& CompileEndTicks;
 // The Check command compiles without solving.
-extern bool CheckOnlyMode;
+extern bool& CheckOnlyMode;
 // The solve takes the Diagram window's input items as given values.
-extern bool UseDiagramInput;
+extern bool& UseDiagramInput;
 // Set while the Diagram window feeds its inputs into a calculation that no
 // user command asked for (a drop-down choice bringing the diagram up to
 // date): $OPENLOOKUP with the file "?" then opens no file dialog and does
 // nothing. A document reset clears it.
-extern bool DiagramUpdatingInputs;
+extern bool& DiagramUpdatingInputs;
 
 }  // namespace voq

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "model/model_state.h"
+
 namespace voq {
 
-bool WarningsPending = false;
-
 namespace {
-std::vector<std::string> warningLines;
+// The list is a member of the data model's state, which the engine reset
+// puts back by value.
+std::vector<std::string>& warningLines = ModelState.WarningList;
 WarningRunReader runReader = nullptr;
 
 bool NoteShown() { return !warningLines.empty() && warningLines.back() == kWarningsNotDisplayedNote; }
