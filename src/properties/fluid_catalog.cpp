@@ -14,11 +14,6 @@
 
 namespace voq {
 
-std::vector<TFluidCatalogRecord> SubstanceCatalog;
-int32_t SubstanceCount = 0;
-std::vector<std::string> FluidDescriptions;
-std::vector<std::pair<std::string, int32_t>> ReferenceStateList;
-std::string AdditionalLibraryFolder;
 
 namespace {
 

@@ -10,10 +10,6 @@
 
 namespace voq {
 
-int32_t MartinHouFluidNumber = 0;
-std::array<double, kMartinHouCurrentFieldCount> MartinHouCurrentFluid{};
-TMartinHouState MartinHouState;
-
 namespace {
 
 inline Extended F(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
@@ -173,12 +169,6 @@ Extended SignOfValue(Extended x) { return x < 0 ? -1 : 1; }
 void SetMartinHouCurrentFluid(int32_t fluidNumber, const MartinHouCoefRecord& record) {
   for (int i = 0; i < kMartinHouCurrentFieldCount; ++i) MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
   MartinHouFluidNumber = fluidNumber;
-}
-
-void ResetMartinHouState() {
-  MartinHouFluidNumber = 0;
-  MartinHouCurrentFluid.fill(0);
-  MartinHouState = TMartinHouState{};
 }
 
 Extended MartinHouPressure(Extended v, Extended T) { return PressureOf<double>(v, T, TemperatureFunction(T)); }

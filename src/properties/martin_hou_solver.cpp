@@ -19,16 +19,10 @@
 
 namespace voq {
 
-std::array<Extended, 11> PropertyStateVector{};
-int32_t MartinHouLastFluid = 0;
-int64_t MartinHouPairSolveCount = 0;
+void KeepMartinHouEnglishUnits(int32_t, Extended&, Extended) {}
+int32_t NoMartinHouHelpContext(int32_t) { return 0; }
 
 namespace {
-
-void KeepEnglishUnits(int32_t, Extended&, Extended) {}
-int32_t NoHelpContext(int32_t) { return 0; }
-
-constexpr TMartinHouSolverServices kDefaultServices{KeepEnglishUnits, KeepEnglishUnits, NoHelpContext};
 
 enum Kind : int32_t { kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7 };
 
@@ -161,24 +155,16 @@ void ClearKeptMartinHouStates() {
   nextKept = 0;
 }
 
-TMartinHouSolverServices MartinHouSolverServices = kDefaultServices;
-
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
   MartinHouSolverServices = services;
-  if (MartinHouSolverServices.ConvertArgument == nullptr) MartinHouSolverServices.ConvertArgument = KeepEnglishUnits;
-  if (MartinHouSolverServices.ConvertResult == nullptr) MartinHouSolverServices.ConvertResult = KeepEnglishUnits;
+  if (MartinHouSolverServices.ConvertArgument == nullptr)
+    MartinHouSolverServices.ConvertArgument = KeepMartinHouEnglishUnits;
+  if (MartinHouSolverServices.ConvertResult == nullptr) MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
   if (MartinHouSolverServices.SubstanceHelpContext == nullptr)
-    MartinHouSolverServices.SubstanceHelpContext = NoHelpContext;
+    MartinHouSolverServices.SubstanceHelpContext = NoMartinHouHelpContext;
 }
 
-void ResetMartinHouSolverServices() { MartinHouSolverServices = kDefaultServices; }
-
-void ResetMartinHouSolverState() {
-  PropertyStateVector.fill(0);
-  MartinHouLastFluid = 0;
-  MartinHouPairSolveCount = 0;
-  ClearKeptMartinHouStates();
-}
+void ResetMartinHouSolverServices() { MartinHouSolverServices = kDefaultMartinHouSolverServices; }
 
 void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, Extended MolarMass,
                          Extended PressureLimit, int32_t ArgCount, int32_t OutputKind, int32_t Kind1, int32_t Kind2,

@@ -21,8 +21,9 @@ namespace voq {
 
 // While clear, PropertyToInternalUnits and PropertyFromInternalUnits change
 // nothing. The evaluator sets it before every property call; the models
-// clear it around their inner calls.
-extern bool UnitConversionEnabled;
+// clear it around their inner calls. A member of the property library's
+// state (properties/properties_state.h).
+extern bool& UnitConversionEnabled;
 
 void PropertyToInternalUnits(int32_t kind, Extended& value);
 void PropertyFromInternalUnits(int32_t kind, Extended& value);
