@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -142,7 +143,8 @@ int32_t FindSubstanceRow(const std::string& name) {
   int32_t row = 0;
   for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
     const TNameSlot& slot = NameIndex[i];
-    if (slot.Hash == h && KeyIs(SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
+    // The record's member itself: the look-up runs for every call site.
+    if (slot.Hash == h && KeyIs(PropertiesState.SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
       row = slot.Row;
       break;
     }

@@ -7,12 +7,14 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/numeric_library.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
 namespace {
 
-inline Extended F(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+// The record's member itself: the equation's inner loops read it.
+inline Extended F(int field) { return PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 
 // ln 10, the factor between the log10 vapour-pressure form and ln P.
 constexpr Extended kLn10 = 2.302585093L;

@@ -15,6 +15,7 @@
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 
 namespace voq {
@@ -111,7 +112,7 @@ TKeptMartinHouState* FindKept(int32_t substance, Extended molarMass, int32_t kin
                               Extended value2) {
   for (TKeptMartinHouState& k : keptStates) {
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
-        k.fluid == MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
+        k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
         k.conversion == UnitConversionEnabled && SamePropertyUnits(k.settings, DocumentSettings)) {
       return &k;
     }

@@ -24,21 +24,12 @@ TPropertiesState PropertiesState;
 
 TSubstanceBase*& LastIdealGasObject = PropertiesState.LastIdealGasObject;
 TSubstanceBase*& LastPlaceholderObject = PropertiesState.LastPlaceholderObject;
-bool& UnitConversionEnabled = PropertiesState.UnitConversionEnabled;
 std::vector<TFluidCatalogRecord>& SubstanceCatalog = PropertiesState.SubstanceCatalog;
 int32_t& SubstanceCount = PropertiesState.SubstanceCount;
 std::vector<std::string>& FluidDescriptions = PropertiesState.FluidDescriptions;
 std::vector<std::pair<std::string, int32_t>>& ReferenceStateList = PropertiesState.ReferenceStateList;
 std::string& AdditionalLibraryFolder = PropertiesState.AdditionalLibraryFolder;
 std::array<std::shared_ptr<TIdealGasDataRecord>, 226>& IdealGasDataTable = PropertiesState.IdealGasDataTable;
-std::array<Extended, 12>& EosStateCache = PropertiesState.EosStateCache;
-int64_t& EosSolveCount = PropertiesState.EosSolveCount;
-bool& EosStateReuse = PropertiesState.EosStateReuse;
-int64_t& EosStateReuseCount = PropertiesState.EosStateReuseCount;
-uint64_t& EosKeptStatesVersion = PropertiesState.EosKeptStatesVersion;
-bool& EosCallRepeatsAsIs = PropertiesState.EosCallRepeatsAsIs;
-bool& EosPairNewton = PropertiesState.EosPairNewton;
-std::array<Extended, 12>& SteamStateBlock = PropertiesState.SteamStateBlock;
 std::unique_ptr<TSteamNBSCoefficientRecord>& SteamNBSCoefficients = PropertiesState.SteamNBSCoefficients;
 std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1>& MartinHouCoefTable =
     PropertiesState.MartinHouCoefTable;
