@@ -360,6 +360,4 @@ bool PageInRange(int32_t page) {
   return false;
 }
 
-void ResetOutputPrintState() { ResetOutputState(); }
-
 }  // namespace voq

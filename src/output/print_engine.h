@@ -114,9 +114,4 @@ void SetPrintDistributableFileText(std::function<std::string()> fileText);
 // short date and time. Tests fix it.
 void SetPrintDateText(std::function<std::string()> dateText);
 
-// Back to no job, default metrics and all pages: the whole output state
-// (ResetOutputState, output_state.h), whose print members have no reset of
-// their own.
-void ResetOutputPrintState();
-
 }  // namespace voq

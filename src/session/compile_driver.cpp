@@ -39,13 +39,6 @@
 
 namespace voq {
 
-bool CheckOnlyStarted = false;
-bool DiagramRefreshCompile = false;
-int32_t SolveOrderCounter = 0;
-TProgramUnitRecord* DebugProgramUnit = nullptr;
-std::vector<TIncludedFile> IncludedFiles;
-TCompileCounts LastCompileCounts;
-
 namespace {
 
 // --- Installed interfaces ------------------------------------------------------

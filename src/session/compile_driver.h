@@ -33,22 +33,21 @@ struct TProgramUnitRecord;
 // equations compiled (Check, table runs, optimiser set-up); when clear a
 // successful read goes on to the solve. SolutionStarted is in
 // solver/solve_session.h.
-// The Debug window was opened for an unbalanced problem; cleared by every read.
-extern bool CheckOnlyStarted;
-// Set by the Diagram window's refresh around its compile: no Compiling window.
-extern bool DiagramRefreshCompile;
-// Counter handed to the immediate one-unknown solution; 0 at each read.
-extern int32_t SolveOrderCounter;
-// The unit the Debug window explains.
-extern TProgramUnitRecord* DebugProgramUnit;
+// Members of the session state (session/session_state.h), described there.
+extern bool& CheckOnlyStarted;
+extern bool& DiagramRefreshCompile;
+extern int32_t& SolveOrderCounter;
+extern TProgramUnitRecord*& DebugProgramUnit;
 
 // One included file of this read: "$Include " + the file name, and the line
 // of the $INCLUDE statement.
 struct TIncludedFile {
   std::string Text;
   int32_t Line = 0;
+  bool operator==(const TIncludedFile&) const = default;
 };
-extern std::vector<TIncludedFile> IncludedFiles;
+// A member of the session state.
+extern std::vector<TIncludedFile>& IncludedFiles;
 
 // Statements handed to the statement compiler by the last read, and how
 // many of them were compiled afresh rather than taking over a record of the
@@ -56,8 +55,10 @@ extern std::vector<TIncludedFile> IncludedFiles;
 struct TCompileCounts {
   int32_t Statements = 0;
   int32_t Fresh = 0;
+  bool operator==(const TCompileCounts&) const = default;
 };
-extern TCompileCounts LastCompileCounts;
+// A member of the session state.
+extern TCompileCounts& LastCompileCounts;
 
 // --- The pass ---------------------------------------------------------------------
 

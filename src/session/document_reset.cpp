@@ -23,8 +23,6 @@
 
 namespace voq {
 
-TVarInfoDialogSize VarInfoDialogSize;
-
 namespace {
 
 std::vector<DocumentDisposalHook>& DocumentDisposals() {

@@ -14,8 +14,10 @@ namespace voq {
 struct TVarInfoDialogSize {
   int32_t Height = -1;
   int32_t Width = -1;
+  bool operator==(const TVarInfoDialogSize&) const = default;
 };
-extern TVarInfoDialogSize VarInfoDialogSize;
+// A member of the session state (session/session_state.h).
+extern TVarInfoDialogSize& VarInfoDialogSize;
 
 // The document becomes new and empty.
 void ResetDocument();

@@ -30,13 +30,6 @@
 
 namespace voq {
 
-TMinMaxSettingsRecord MinMaxSetup;
-std::array<uint8_t, 2> MinMaxListOptions{1, 1};
-Extended MinMaxBestValue = BlankValue;
-Extended MinMaxSign = 1;
-int32_t MinMaxCallCount = 0;
-TMinMaxVector MinMaxBestPoint{};
-
 namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
@@ -231,15 +224,6 @@ void FillIndependentGrid(TProgressFigures& f) {
   }
 }
 
-void ResetMinMaxState() {
-  MinMaxSetup = TMinMaxSettingsRecord{};
-  MinMaxListOptions = {1, 1};
-  MinMaxBestValue = BlankValue;
-  MinMaxSign = 1;
-  MinMaxCallCount = 0;
-  MinMaxBestPoint = TMinMaxVector{};
-}
-
 // --- Degrees of freedom ----------------------------------------------------------------
 
 bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
@@ -289,8 +273,8 @@ void SolveAtPoint() {
   ++MinMaxCallCount;
   CurrentProgramUnit = MainProgramUnit;
   for (;;) {
-    SolveEquationBlocks();
-    if (CalcErrorCode != kMsgNoConvergence) return;
+    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+    if (solve.ErrorCode != kMsgNoConvergence) return;
     std::string text = GetMessageText(kMsgNoConvergence);
     if (CurrentRun > 0) text = "Run " + std::to_string(CurrentRun).substr(0, 5) + text.substr(11);
     CalcErrorCode = 0;

@@ -38,6 +38,7 @@ struct TMinMaxSettingsRecord {
   // 2: quadratic approximations or variable metric.
   int16_t Method = 2;
   std::array<uint8_t, 4> Unused{};  // carried as read
+  bool operator==(const TMinMaxSettingsRecord&) const = default;
 };
 
 inline constexpr size_t kStoredMinMaxSettingsSize = 43;
@@ -55,19 +56,16 @@ inline constexpr size_t Unused = 39;
 void PackMinMaxSettings(const TMinMaxSettingsRecord& s, uint8_t* dst);
 void UnpackMinMaxSettings(const uint8_t* src, TMinMaxSettingsRecord& s);
 
-extern TMinMaxSettingsRecord MinMaxSetup;
-// "Show array variables" of the objective list and of the independent list.
-extern std::array<uint8_t, 2> MinMaxListOptions;
-// Best (smallest) value of objective * MinMaxSign so far, and its point.
-extern Extended MinMaxBestValue;
-extern Extended MinMaxSign;
-extern int32_t MinMaxCallCount;
-extern TMinMaxVector MinMaxBestPoint;
-
-// Settings and optimiser globals back to a new document's. The dialog view
-// stays: the program installs it with its main window, before the engine's
-// start-up reset.
-void ResetMinMaxState();
+// The settings, the lists' options and the optimiser's best value, sign,
+// call count and best point: members of the session state
+// (session/session_state.h), described there. The engine reset puts them
+// back with the rest of the record; the dialog view stays.
+extern TMinMaxSettingsRecord& MinMaxSetup;
+extern std::array<uint8_t, 2>& MinMaxListOptions;
+extern Extended& MinMaxBestValue;
+extern Extended& MinMaxSign;
+extern int32_t& MinMaxCallCount;
+extern TMinMaxVector& MinMaxBestPoint;
 struct TProgressFigures;
 // The progress window's grid while optimising: each independent variable's
 // name and current value.

@@ -17,8 +17,6 @@
 
 namespace voq {
 
-int32_t DegreesOfFreedom = 0;
-
 namespace {
 
 constexpr size_t kSummaryLength = 255;

@@ -22,8 +22,9 @@ struct TProgramUnitRecord;
 
 // Variables minus equations, inputs and values fixed by the Parametric
 // table, minus the integration variables; written by ProblemSizeMessage and
-// by the solve sequence.
-extern int32_t DegreesOfFreedom;
+// by the solve sequence. A member of the session state
+// (session/session_state.h).
+extern int32_t& DegreesOfFreedom;
 
 // The French texts are chosen when the host's locale language
 // (LocaleLanguageName) begins with "FR".

@@ -2,8 +2,8 @@
 // The program-wide values the start of the program sets and the windows
 // above the engine read: the version text, the curve-fit settings, the Debug
 // window's place, the X-Y-Z plot dialog's last choices, the print
-// selection. They have their start values after every engine reset
-// (ResetProgramStartValues, run by the session reset); StartEngine's
+// selection. They are members of the session state (session_state.h) and
+// have their start values after every engine reset; StartEngine's
 // InitializeProgram (session/engine.h) then reads the defaults over them.
 #include <array>
 #include <cstdint>
@@ -14,10 +14,10 @@
 namespace voq {
 
 // The version the program reports and writes: "6.462".
-extern std::string ProgramVersion;
+extern std::string& ProgramVersion;
 // Start-up copies the stored settings the defaults file gives into the
 // current ones (set by InitializeProgram; the defaults reader tests it).
-extern bool ApplyStoredDefaults;
+extern bool& ApplyStoredDefaults;
 
 // The settings of the curve-fit dialog, kept while the program runs and
 // carried from one use of the dialog to the next (not stored in documents).
@@ -34,8 +34,10 @@ struct TCurveFitSettings {
   // The compiled user equation, owned by the curve-fit engine (plotcalc/);
   // null until one is compiled.
   TEquationRecord* FitEquation = nullptr;
+  // The compiled equation compares by identity.
+  bool operator==(const TCurveFitSettings&) const = default;
 };
-extern TCurveFitSettings CurveFitSettings;
+extern TCurveFitSettings& CurveFitSettings;
 // Polynomial of order 1, the equation placed on the plot and not copied, no
 // equation, 100 iterations, tolerance 1E-4.
 void SetCurveFitDefaults();
@@ -46,8 +48,9 @@ struct TDebugWindowRect {
   int32_t Top = 60;
   int32_t Width = 620;
   int32_t Height = 300;
+  bool operator==(const TDebugWindowRect&) const = default;
 };
-extern TDebugWindowRect DebugWindowRect;
+extern TDebugWindowRect& DebugWindowRect;
 
 // The last choices of the X-Y-Z plot dialog.
 struct TContourPlotChoices {
@@ -57,27 +60,21 @@ struct TContourPlotChoices {
   uint8_t Surface3D = 0;
   uint8_t LabelContours = 1;
   uint8_t TwoDTableData = 0;
+  bool operator==(const TContourPlotChoices&) const = default;
 };
-extern TContourPlotChoices ContourPlotChoices;
-// The property-plot option that draws lines of constant quality.
-extern uint8_t PropertyPlotQualityLines;
-// The fluid last chosen in the Property Plot dialog (its list index); -1
-// when none, as after a change of the unit system.
-extern int32_t PropertyPlotChoice;
-// The kind of the last property plot, and the texts (first 30 characters)
-// and check boxes of its line edits 1..6 and 11..16 (edit k at [k - 1]),
-// which the Property Plot dialog restores.
-extern uint8_t PropertyPlotKind;
-extern std::array<std::string, 16> PropertyPlotLineTexts;
-extern std::array<bool, 16> PropertyPlotLineChecks;
-// The selection flags of the print-selection and report dialogs.
-extern std::array<bool, 101> PrintSelection;
+extern TContourPlotChoices& ContourPlotChoices;
+// The Property Plot dialog's last choices (the quality-lines option, the
+// fluid, the kind, the line edits' texts and check boxes) and the print
+// selection flags, described in session_state.h.
+extern uint8_t& PropertyPlotQualityLines;
+extern int32_t& PropertyPlotChoice;
+extern uint8_t& PropertyPlotKind;
+extern std::array<std::string, 16>& PropertyPlotLineTexts;
+extern std::array<bool, 16>& PropertyPlotLineChecks;
+extern std::array<bool, 101>& PrintSelection;
 
 // The main program unit as a program starts it: created when missing, and
 // in complex mode when the preference "Do complex algebra" is set.
 void InitMainProgramUnit();
-
-// Every value above back to its start value.
-void ResetProgramStartValues();
 
 }  // namespace voq

@@ -1,26 +1,44 @@
 #include "session/session_state.h"
 
-#include "session/compile_driver.h"
-#include "session/min_max.h"
-#include "session/uncertainty.h"
-#include "session/problem_summary.h"
-#include "session/program_start.h"
-#include "session/solve_after_compile.h"
+#include "model/program_units.h"  // DisposeEquationRecord
 
 namespace voq {
 
+TSessionState SessionState;
+
+bool& CheckOnlyStarted = SessionState.CheckOnlyStarted;
+bool& DiagramRefreshCompile = SessionState.DiagramRefreshCompile;
+int32_t& SolveOrderCounter = SessionState.SolveOrderCounter;
+TProgramUnitRecord*& DebugProgramUnit = SessionState.DebugProgramUnit;
+std::vector<TIncludedFile>& IncludedFiles = SessionState.IncludedFiles;
+TCompileCounts& LastCompileCounts = SessionState.LastCompileCounts;
+bool& SolveFromDiagram = SessionState.SolveFromDiagram;
+int32_t& DegreesOfFreedom = SessionState.DegreesOfFreedom;
+TVarInfoDialogSize& VarInfoDialogSize = SessionState.VarInfoDialogSize;
+TMinMaxSettingsRecord& MinMaxSetup = SessionState.MinMaxSetup;
+std::array<uint8_t, 2>& MinMaxListOptions = SessionState.MinMaxListOptions;
+Extended& MinMaxBestValue = SessionState.MinMaxBestValue;
+Extended& MinMaxSign = SessionState.MinMaxSign;
+int32_t& MinMaxCallCount = SessionState.MinMaxCallCount;
+TMinMaxVector& MinMaxBestPoint = SessionState.MinMaxBestPoint;
+TUncertaintySettingsRecord& UncertaintySettings = SessionState.UncertaintySettings;
+std::string& ProgramVersion = SessionState.ProgramVersion;
+bool& ApplyStoredDefaults = SessionState.ApplyStoredDefaults;
+TCurveFitSettings& CurveFitSettings = SessionState.CurveFitSettings;
+TDebugWindowRect& DebugWindowRect = SessionState.DebugWindowRect;
+TContourPlotChoices& ContourPlotChoices = SessionState.ContourPlotChoices;
+uint8_t& PropertyPlotQualityLines = SessionState.PropertyPlotQualityLines;
+int32_t& PropertyPlotChoice = SessionState.PropertyPlotChoice;
+uint8_t& PropertyPlotKind = SessionState.PropertyPlotKind;
+std::array<std::string, 16>& PropertyPlotLineTexts = SessionState.PropertyPlotLineTexts;
+std::array<bool, 16>& PropertyPlotLineChecks = SessionState.PropertyPlotLineChecks;
+std::array<bool, 101>& PrintSelection = SessionState.PrintSelection;
+
 void ResetSessionState() {
-  CheckOnlyStarted = false;
-  DiagramRefreshCompile = false;
-  SolveOrderCounter = 0;
-  DebugProgramUnit = nullptr;
-  IncludedFiles.clear();
-  LastCompileCounts = TCompileCounts{};
-  DegreesOfFreedom = 0;
-  SolveFromDiagram = false;
-  ResetMinMaxState();
-  ResetUncertaintyState();
-  ResetProgramStartValues();
+  // The curve-fit settings own their compiled user equation, which only its
+  // own disposal frees.
+  DisposeEquationRecord(CurveFitSettings.FitEquation);
+  SessionState = {};
 }
 
 }  // namespace voq

@@ -1,9 +1,106 @@
 #pragma once
-// The session layer's part of the engine reset.
+// The session layer's state and its part of the engine reset.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/extended.h"
+#include "session/compile_driver.h"
+#include "session/document_reset.h"
+#include "session/min_max.h"
+#include "session/problem_summary.h"
+#include "session/program_start.h"
+#include "session/solve_after_compile.h"
+#include "session/uncertainty.h"
+
 namespace voq {
 
-// Every global of the compile driver, the solve sequence, the problem
-// summary and the document reset back to its start value.
+// The session layer's state, in one record with one instance: the engine
+// reset puts it back by value, and a test compares it with a fresh record.
+// The dialog views of the optimiser and the uncertainty propagation are not
+// part of it: the program installs them with its main window, before the
+// engine's start-up reset, and they stay.
+struct TSessionState {
+  // --- The compile pass (compile_driver.h) ---
+  // The Debug window was opened for an unbalanced problem; cleared by every
+  // read.
+  bool CheckOnlyStarted = false;
+  // Set by the Diagram window's refresh around its compile: no Compiling
+  // window.
+  bool DiagramRefreshCompile = false;
+  // Counter handed to the immediate one-unknown solution; 0 at each read.
+  int32_t SolveOrderCounter = 0;
+  // The unit the Debug window explains; not owned.
+  TProgramUnitRecord* DebugProgramUnit = nullptr;
+  // The included files of this read.
+  std::vector<TIncludedFile> IncludedFiles;
+  // Statements handed to the statement compiler by the last read, and how
+  // many of them were compiled afresh.
+  TCompileCounts LastCompileCounts;
+
+  // --- The solve sequence and the problem summary ---
+  // The solve was started from the Diagram window.
+  bool SolveFromDiagram = false;
+  // Variables minus equations, inputs and values fixed by the Parametric
+  // table, minus the integration variables; written by ProblemSizeMessage
+  // and by the solve sequence.
+  int32_t DegreesOfFreedom = 0;
+
+  // --- The document reset (document_reset.h) ---
+  // The Variable Information dialog's client height and width at its last
+  // OK; -1, -1 (its own size) for a new document.
+  TVarInfoDialogSize VarInfoDialogSize;
+
+  // --- Minimisation and maximisation (min_max.h) ---
+  TMinMaxSettingsRecord MinMaxSetup;
+  // "Show array variables" of the objective list and of the independent
+  // list.
+  std::array<uint8_t, 2> MinMaxListOptions{1, 1};
+  // Best (smallest) value of objective * MinMaxSign so far, and its point.
+  Extended MinMaxBestValue = BlankValue;
+  Extended MinMaxSign = 1;
+  int32_t MinMaxCallCount = 0;
+  TMinMaxVector MinMaxBestPoint{};
+
+  // --- Uncertainty propagation (uncertainty.h) ---
+  TUncertaintySettingsRecord UncertaintySettings;
+
+  // --- The program-wide start values (program_start.h) ---
+  // The version the program reports and writes: "6.462".
+  std::string ProgramVersion = "6.462";
+  // Start-up copies the stored settings the defaults file gives into the
+  // current ones (set by InitializeProgram; the defaults reader tests it).
+  bool ApplyStoredDefaults = true;
+  // The settings of the curve-fit dialog; its compiled user equation is
+  // owned by the record and disposed by the reset.
+  TCurveFitSettings CurveFitSettings;
+  // Where the Debug window opens, in screen pixels.
+  TDebugWindowRect DebugWindowRect;
+  // The last choices of the X-Y-Z plot dialog.
+  TContourPlotChoices ContourPlotChoices;
+  // The property-plot option that draws lines of constant quality.
+  uint8_t PropertyPlotQualityLines = 1;
+  // The fluid last chosen in the Property Plot dialog (its list index); -1
+  // when none, as after a change of the unit system.
+  int32_t PropertyPlotChoice = -1;
+  // The kind of the last property plot, and the texts (first 30
+  // characters) and check boxes of its line edits 1..6 and 11..16 (edit k
+  // at [k - 1]), which the Property Plot dialog restores.
+  uint8_t PropertyPlotKind = 0;
+  std::array<std::string, 16> PropertyPlotLineTexts;
+  std::array<bool, 16> PropertyPlotLineChecks{};
+  // The selection flags of the print-selection and report dialogs.
+  std::array<bool, 101> PrintSelection{};
+
+  bool operator==(const TSessionState&) const = default;
+};
+extern TSessionState SessionState;
+
+// The curve-fit settings' compiled equation disposed, then the whole record
+// back to a fresh one: every global of the compile driver, the solve
+// sequence, the problem summary, the document reset, the optimiser, the
+// uncertainty propagation and the program's start values.
 void ResetSessionState();
 
 }  // namespace voq

@@ -21,8 +21,6 @@
 
 namespace voq {
 
-bool SolveFromDiagram = false;
-
 namespace {
 
 // The count check failed: the summary, and the Debug window when the user
@@ -76,8 +74,8 @@ bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
         blockingHolds = false;
         if (CalcErrorCode > 0) return false;
         CurrentRun = 0;
-        SolveEquationBlocks();
-        if (CalcErrorCode != kMsgNoConvergence) break;
+        const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+        if (solve.ErrorCode != kMsgNoConvergence) break;
         const std::string question = GetMessageText(kMsgNoConvergence);
         CalcErrorCode = 0;
         if (ShowAlert(question, kAlertWarningYesNo, true) != kResultYes) {

@@ -18,8 +18,9 @@ namespace voq {
 
 struct TProgramUnitRecord;
 
-// The solve was started from the Diagram window.
-extern bool SolveFromDiagram;
+// The solve was started from the Diagram window. A member of the session
+// state (session/session_state.h).
+extern bool& SolveFromDiagram;
 
 // The solve sequence after a read without error.
 void SolveCompiledEquations();

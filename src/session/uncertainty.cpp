@@ -28,8 +28,6 @@
 
 namespace voq {
 
-TUncertaintySettingsRecord UncertaintySettings;
-
 namespace {
 
 // The relative step of the central differences, absolute for values
@@ -101,8 +99,7 @@ void SetMeasuredMarks(int16_t mark) {
 bool SolveForUncertainty() {
   CurrentRun = 0;
   CurrentProgramUnit = MainProgramUnit;
-  SolveEquationBlocks();
-  if (CalcErrorCode > 0) {
+  if (SolveEquationBlocks(SolveOptionsFrom(StopCriteria)).ErrorCode > 0) {
     ShowLastEquationError();
     return false;
   }
@@ -147,7 +144,6 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
   }
 }
 
-void ResetUncertaintyState() { UncertaintySettings = TUncertaintySettingsRecord{}; }
 
 // --- The calculation ---------------------------------------------------------------------
 
@@ -268,8 +264,7 @@ void PropagateUncertaintyForRun() {
   Extended sum = 0;
   auto solve = [&]() {
     CurrentProgramUnit = main;
-    SolveEquationBlocks();
-    return CalcErrorCode <= 0;
+    return SolveEquationBlocks(SolveOptionsFrom(StopCriteria)).ErrorCode == 0;
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
     const int32_t index = UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];

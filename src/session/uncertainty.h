@@ -39,6 +39,7 @@ struct TUncertaintySettingsRecord {
   std::array<int16_t, kMaxMeasuredVariables + 1> Unused514{};
   std::array<uint8_t, kMaxMeasuredVariables + 1> Unused576{};
   TUncertaintySettingsRecord() { MeasuredVariables.fill(-1); }
+  bool operator==(const TUncertaintySettingsRecord&) const = default;
 };
 
 inline constexpr size_t kStoredUncertaintySettingsSize = 607;
@@ -56,11 +57,9 @@ inline constexpr size_t Unused576 = 576;
 void PackUncertaintySettings(const TUncertaintySettingsRecord& s, uint8_t* dst);
 void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s);
 
-extern TUncertaintySettingsRecord UncertaintySettings;
-
-// Settings back to a new document's. The dialog view stays: the program
-// installs it with its main window, before the engine's start-up reset.
-void ResetUncertaintyState();
+// A member of the session state (session/session_state.h); the engine
+// reset puts it back with the rest of the record. The dialog view stays.
+extern TUncertaintySettingsRecord& UncertaintySettings;
 
 // The value a measured variable at x0 is moved to: x0 * (1 +- 1E-5), or
 // x0 +- 1E-5 when |x0| <= 1E-5.

@@ -452,7 +452,7 @@ void StoreIntegralTableRows(int32_t k) {
   }
 }
 
-void StepIntegral(int32_t k) {
+void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& unit = Unit();
   TIntegralRecord* sp = SlotOf(unit, k);
   if (sp == nullptr) return;
@@ -464,7 +464,7 @@ void StepIntegral(int32_t k) {
   // fixes the limits and the step. A failed solve ends the stepping at
   // once: solving again would evaluate other statements and the error
   // would name the last of them instead of the one that failed.
-  SolveBlockRange(firstBlockToSolve, s.LastBlock);
+  SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
   if (ErrorSet()) return;
   const bool richardson = IntegrationSettings.UseRichardson != 0;
   do {
@@ -472,8 +472,8 @@ void StepIntegral(int32_t k) {
     if (AbortRequested) break;
     SetValueOf(s.IntegrationVariable, s.Position);
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
-    if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1);
-    SolveBlockRange(firstBlockToSolve, s.LastBlock);
+    if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
+    SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);
@@ -512,13 +512,13 @@ void StepIntegral(int32_t k) {
     // their sum: solve once more at the end (a zero-width step) so the
     // variables hold the extrapolated integral.
     SetValueOf(s.IntegrationVariable, s.PreviousPosition);
-    SolveBlockRange(firstBlockToSolve, s.LastBlock);
+    SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
     if (ErrorSet()) return;
   }
   StoreIntegralTableRows(k);
 }
 
-void SolveIntegralBlocks() {
+void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& unit = Unit();
   const int32_t count = std::min(unit.IntegralCount, kIntegralSlotCount);
   for (int32_t k = 1; k <= count; ++k) {
@@ -577,11 +577,11 @@ void SolveIntegralBlocks() {
   if (ProgressDlg != nullptr) ProgressDlg->Integrating = 1;
   for (int32_t k = 1; k <= count && !ErrorSet() && !AbortRequested; ++k) {
     const TIntegralRecord& s = unit.IntegralSlots[size_t(k)];
-    if (s.FirstBlock >= firstBlockToSolve) StepIntegral(k);
+    if (s.FirstBlock >= firstBlockToSolve) StepIntegral(k, options, summary);
     firstBlockToSolve = s.LastBlock + 1;
   }
   if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
-  if (unit.BlockCount >= firstBlockToSolve && !ErrorSet() && !AbortRequested) SolveBlockRange(firstBlockToSolve, kNoBlockYet);
+  if (unit.BlockCount >= firstBlockToSolve && !ErrorSet() && !AbortRequested) SolveBlockRange(firstBlockToSolve, kNoBlockYet, options, summary);
 }
 
 void BindTableIntegralTerms() {

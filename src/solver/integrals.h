@@ -12,6 +12,7 @@
 
 #include "core/extended.h"
 #include "model/integral_records.h"
+#include "solver/newton_solver.h"
 
 namespace voq {
 
@@ -53,12 +54,13 @@ void AdvanceIntegralsOf(int32_t variableIndex);
 void ResetIntegralTerms(int32_t variableIndex);
 // A slot whose block range lies inside a later slot's takes that range.
 void MergeIntegralBlockRanges();
-// Integrates slot k of the current unit from its lower to its upper limit.
-void StepIntegral(int32_t k);
+// Integrates slot k of the current unit from its lower to its upper limit,
+// each solve to the options, their outcome gathered in the summary.
+void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summary);
 // Writes the Integral table rows the current position of slot k completes.
 void StoreIntegralTableRows(int32_t k);
 // The whole block solve of the current unit with its integrals.
-void SolveIntegralBlocks();
+void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary);
 
 // The table run of the Parametric table: the table-based terms of the main
 // program bound to their columns and restarted before the runs (error 71

@@ -71,10 +71,10 @@ void DrawProgress() {
   if (ProgressDlg != nullptr) ProgressDlg->Draw();
 }
 
-bool ElapsedTimeExceeded() {
+bool ElapsedTimeExceeded(const TSolveOptions& options) {
   const int32_t now = Platform().TickCount();
   const int32_t elapsedMs = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(RunStartTicks));
-  return elapsedMs / 1000 > StopCriteria.MaxElapsedSeconds;
+  return elapsedMs / 1000 > options.MaxElapsedSeconds;
 }
 
 void AddNumberedWarning(int32_t id) { AddWarning(GetMessageText(id)); }
@@ -305,12 +305,12 @@ void ComputeJacobian() {
   }
 }
 
-void DampStep() {
+void DampStep(const TSolveOptions& options) {
   TProgramUnitRecord& u = Unit();
   u.PreviousMaxResidual = std::fabs(u.MaxResidual);
   EvaluateBlockResiduals(false);
   int32_t pass = 1;
-  if (u.PreviousMaxResidual > StopCriteria.RelativeResidualTolerance) {
+  if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
     // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
     while (std::fabs(u.MaxResidual) > u.PreviousMaxResidual && !ErrorSet() && pass < kDampingPasses &&
            !AbortRequested) {
@@ -352,7 +352,7 @@ void RandomRestart() {
   }
 }
 
-void SolveBlockNewton(int32_t b) {
+bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   TProgramUnitRecord& u = Unit();
   FactorBlockNumber = b;
   // The iterations of this block share one pattern and one pivot sequence.
@@ -368,7 +368,7 @@ void SolveBlockNewton(int32_t b) {
   u.IterationCount = 0;
   EvaluateBlockResiduals(true);
   const size_t warningMark = WarningLineCount();
-  if (ErrorSet()) return;
+  if (ErrorSet()) return false;
   u.CurrentBlock = b;
   u.MaxChange = 0;
   bool restartUsed = false;
@@ -386,7 +386,7 @@ void SolveBlockNewton(int32_t b) {
       RandomRestart();
     }
     if (!ErrorSet()) UpdateVariables(1);
-    if (!ErrorSet()) DampStep();
+    if (!ErrorSet()) DampStep(options);
     if (!ErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the
       // changes have died out after the third iteration. The second case
@@ -394,24 +394,23 @@ void SolveBlockNewton(int32_t b) {
       // keeps the values it reached, and the residual check after the solve
       // tells the user which equation is outside the tolerance (message 54),
       // so a stall is never shown as a clean solution.
-      converged = std::fabs(u.MaxResidual) < StopCriteria.RelativeResidualTolerance ||
-                  (u.MaxChange < StopCriteria.ChangeTolerance && u.IterationCount > 3);
+      converged = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance ||
+                  (u.MaxChange < options.ChangeTolerance && u.IterationCount > 3);
       if (!converged) ClearWarningsAfter(warningMark);
     }
-    timeUp = ElapsedTimeExceeded();
-  } while (!AbortRequested && !ErrorSet() && u.IterationCount <= StopCriteria.MaxIterations && !converged &&
-           !timeUp);
+    timeUp = ElapsedTimeExceeded(options);
+  } while (!AbortRequested && !ErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
 
   if (converged) JudgeConvergedBlock(b);
   if (converged && !ErrorSet()) {
     Converged = 1;
     SolutionAvailable = true;
-    return;
+    return true;
   }
   SolutionAvailable = false;
   SolutionStarted = true;
-  if (ErrorSet() || AbortRequested) return;
-  if (u.IterationCount > StopCriteria.MaxIterations) {
+  if (ErrorSet() || AbortRequested) return false;
+  if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
     if (&u != MainProgramUnit) where += " in " + u.Name;
     SetMessageArg(1, where);
@@ -420,9 +419,10 @@ void SolveBlockNewton(int32_t b) {
   } else if (timeUp) {
     CalcErrorCode = kMsgTimeLimit;
   }
+  return false;
 }
 
-void SolveBlockRange(int32_t first, int32_t last) {
+void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& u = Unit();
   if (ProgressDlg != nullptr && ProgressDlg->Integrating == 0 && !MinMaxMode && &u == MainProgramUnit) {
     ProgressDlg->ForceRedraw = 1;
@@ -437,7 +437,11 @@ void SolveBlockRange(int32_t first, int32_t last) {
       offset += u.RangeSize;
       continue;
     }
-    SolveBlockNewton(b);
+    const bool converged = SolveBlockNewton(b, options);
+    summary.Block = b;
+    summary.Iterations = u.IterationCount;
+    summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));
+    summary.Converged = summary.Converged && converged;
     if (AbortRequested || ErrorSet()) break;
     offset += u.RangeSize;
   }
@@ -445,6 +449,7 @@ void SolveBlockRange(int32_t first, int32_t last) {
     u.IterationCount = 1;
     u.MaxResidual = 0;
     u.MaxChange = 0;
+    summary.Iterations = 1;
     if (ProgressDlg != nullptr && ProgressDlg->Integrating == 0) {
       ProgressDlg->ForceRedraw = 0;
       ProgressDlg->Draw();
@@ -461,12 +466,21 @@ void MaxResidualOfUnit() {
   }
 }
 
-void SolveEquationBlocks() {
+TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria) {
+  return TSolveOptions{criteria.RelativeResidualTolerance, criteria.ChangeTolerance, criteria.MaxIterations,
+                       criteria.MaxElapsedSeconds};
+}
+
+TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(StopCriteria)); }
+
+TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   WarningEquation = nullptr;
   TProgramUnitRecord& u = Unit();
+  TSolveSummary summary;
   if (u.UnknownCount > kMaxBlockUnknowns) {
     CalcErrorCode = kMsgTooManyEquations;
-    return;
+    summary.ErrorCode = CalcErrorCode;
+    return summary;
   }
   std::vector<Extended> step;
   try {
@@ -474,7 +488,8 @@ void SolveEquationBlocks() {
   } catch (const std::bad_alloc&) {
     ReportIOError(kMsgOutOfMemory);  // the allocation failure is shown at once
     ReportOutOfMemory();
-    return;
+    summary.ErrorCode = std::max<int32_t>(CalcErrorCode, 0);
+    return summary;
   }
   Extended* const outerStep = stepVector;
   stepVector = step.data();
@@ -488,12 +503,15 @@ void SolveEquationBlocks() {
     if (!PlayingMacroFile && !HiddenMode) ProgressDlg->FormActivate();
   }
 
+  summary.Converged = true;
   if (u.IntegralCount == 0 || integralStepper == nullptr) {
     if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
-    SolveBlockRange(-1, 32766);
+    SolveBlockRange(-1, 32766, options, summary);
   } else {
-    integralStepper();
+    integralStepper(options, summary);
   }
+  summary.Converged = summary.Converged && !ErrorSet() && !AbortRequested;
+  summary.ErrorCode = ErrorSet() ? CalcErrorCode : 0;
 
   if (!AbortRequested && !ErrorSet() && plainSolve && ProgressDlg != nullptr) {
     ProgressDlg->ForceRedraw = 1;
@@ -510,6 +528,7 @@ void SolveEquationBlocks() {
     FreeOccurrenceLists();
   }
   stepVector = outerStep;
+  return summary;
 }
 
 }  // namespace voq

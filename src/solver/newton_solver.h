@@ -14,30 +14,69 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "model/solve_session.h"
 
 namespace voq {
 
 struct TEquationRecord;
+
+// What a solve of blocks must meet. The commands take it from the document's
+// stop criteria (SolveOptionsFrom(StopCriteria)); a caller that solves to
+// other limits passes its own without touching the document's.
+struct TSolveOptions {
+  Extended RelativeResidualTolerance = 1E-6L;
+  Extended ChangeTolerance = 1E-9L;
+  int32_t MaxIterations = 250;
+  int32_t MaxElapsedSeconds = 3600;
+};
+TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria);
+
+// How a solve of blocks ended, for the caller that decides what comes next
+// (the no-convergence question, the next table run, the optimiser's next
+// point). CalcErrorCode, Converged and the unit's figures still carry the
+// same news for the windows that show them.
+struct TSolveSummary {
+  // Every block worked on met the options, and no error or abort ended the
+  // solve.
+  bool Converged = false;
+  // Iterations of the last block worked on.
+  int32_t Iterations = 0;
+  // Largest magnitude of the relative residual a block ended with.
+  Extended MaxResidual = 0;
+  // The last block worked on: the one that failed when not converged; 0
+  // when the unit has no blocks (or the solve stopped before the first).
+  int32_t Block = 0;
+  // CalcErrorCode when the solve ended with an error (57 no convergence, 50
+  // time limit, 55 singular, ...), else 0.
+  int32_t ErrorCode = 0;
+
+  bool operator==(const TSolveSummary&) const = default;
+};
 
 // The entry: step vector, progress window, every block (or the integral
 // stepping), final display, clean-up of the occurrence lists. Errors: 26 (too
 // many unknowns), 75, 57 (no convergence; MessageArgs[1] names the block),
 // 50 (time limit), 55/19 (singular even after the restart, or converged
 // on a Jacobian singular to working precision), 322, 317..319, 58 (abort).
-void SolveEquationBlocks();
+TSolveSummary SolveEquationBlocks(const TSolveOptions& options);
+// The same to the document's stop criteria.
+TSolveSummary SolveEquationBlocks();
 // Solves the blocks whose numbers lie in first..last, in block order; stops
-// at the first failed block.
-void SolveBlockRange(int32_t first, int32_t last);
-// The Newton iteration of block b (range fields already set).
-void SolveBlockNewton(int32_t b);
+// at the first failed block. Each block's outcome goes into summary (its
+// Converged only ever goes from true to false).
+void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary);
+// The Newton iteration of block b (range fields already set); true when it
+// met the options without error.
+bool SolveBlockNewton(int32_t b, const TSolveOptions& options);
 // Residual of every row of the range; MaxResidual := the relative residual
 // of largest magnitude; with store, the residuals into the step vector.
 void EvaluateBlockResiduals(bool store);
 // Clamps the variable into its limits and records its change since
 // valueBefore in the step vector (position i) and in MaxChange.
 void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore);
-// The retreat after a Newton step; leaves the residuals in the step vector.
-void DampStep();
+// The retreat after a Newton step (none from a point already within the
+// tolerance); leaves the residuals in the step vector.
+void DampStep(const TSolveOptions& options);
 // New start values from the guesses and a fresh factorisation, up to 9 times.
 void RandomRestart();
 // Every entry of the range's rows by PartialDerivative (fill-in entries 0).
@@ -56,8 +95,9 @@ void MaxResidualOfUnit();
 void EmptyBlockRowError();
 
 // Integral stepping replaces the plain block solve for a unit with
-// integration variables; installed by the integral solver.
-using IntegralStepper = void (*)();
+// integration variables; installed by the integral solver. It solves its
+// block ranges to the options and gathers their outcome in the summary.
+using IntegralStepper = void (*)(const TSolveOptions& options, TSolveSummary& summary);
 void SetIntegralStepper(IntegralStepper stepper);
 
 }  // namespace voq

@@ -144,8 +144,8 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
   }
   for (;;) {
     CurrentProgramUnit = main;
-    SolveEquationBlocks();
-    if (UncertaintyTableMode && CalcErrorCode <= 0) TableHooks().PropagateUncertaintyForRun(run);
+    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+    if (UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
     if (CalcErrorCode != kMsgNoConvergence) break;
     std::string text = GetMessageText(kMsgNoConvergence);
     text = "Run " + std::to_string(run) + (text.size() > 11 ? text.substr(11) : std::string());

@@ -10,6 +10,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_output.h"
 #include "output/canvas.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "plots/plot_clipboard.h"
 
@@ -352,7 +353,7 @@ TEST_F(DiagramClipboardTest, PrintDrawsMappedContentAndSilverButtons) {
   EXPECT_LE(item->X, 2400);
   // One line before, then n + 3 lines: the printed height 60 x s div 50.
   EXPECT_EQ(PrintState.CurrentLine, 1 + static_cast<int32_t>(std::lround(60 * s)) / 50 + 3);
-  ResetOutputPrintState();
+  ResetOutputState();
 }
 
 }  // namespace

@@ -65,10 +65,11 @@ class NewtonSolverTest : public LanguageStoreTest {
       v->Value = guess;
     }
   }
-  void BlockAndSolve() {
+  TSolveSummary BlockAndSolve() {
     BlockAllUnits();
-    ASSERT_EQ(CalcErrorCode, 0);
-    SolveEquationBlocks();
+    EXPECT_EQ(CalcErrorCode, 0);
+    if (CalcErrorCode != 0) return {};
+    return SolveEquationBlocks();
   }
   long double Value(const char* name) { return VarNamed(name)->Value; }
   // Changes that die out after the third iteration end the block with the
@@ -106,10 +107,15 @@ TEST_F(NewtonSolverTest, TwoBlocksSolvedInOrder) {
   EXPECT_EQ(MainProgramUnit->BlockCount, 2);
   EXPECT_EQ(VarNamed("z")->Block, 2);
   EXPECT_EQ(VarNamed("x")->Block, 1);
-  SolveEquationBlocks();
+  const TSolveSummary solve = SolveEquationBlocks();
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(Converged, 1);
   EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(solve.Converged);
+  EXPECT_EQ(solve.ErrorCode, 0);
+  EXPECT_EQ(solve.Block, 2);
+  EXPECT_GE(solve.Iterations, 1);
+  EXPECT_LT(solve.MaxResidual, StopCriteria.RelativeResidualTolerance);
   EXPECT_NEAR(static_cast<double>(Value("x")), 2.0, 1e-12);
   EXPECT_NEAR(static_cast<double>(Value("y")), 1.0, 1e-12);
   EXPECT_NEAR(static_cast<double>(Value("z")), 2.0, 1e-12);
@@ -191,7 +197,7 @@ TEST_F(NewtonSolverTest, NoRealRootFailsAfterMaxIterations) {
   StopCriteria.MaxIterations = 5;
   StopCriteria.RelativeResidualTolerance = 1e-6L;
   Read({"x^2+y^2=-1", "x=y"});
-  BlockAndSolve();
+  const TSolveSummary solve = BlockAndSolve();
   EXPECT_EQ(CalcErrorCode, 57);
   EXPECT_EQ(MessageArgs[1], " while solving equations in Block 1");
   EXPECT_EQ(MessageArgs[2], "");
@@ -200,6 +206,13 @@ TEST_F(NewtonSolverTest, NoRealRootFailsAfterMaxIterations) {
   // The count is tested after each iteration: six were made (more only if a
   // restart counted as one).
   EXPECT_GE(MainProgramUnit->IterationCount, 6);
+  // The caller is told the same: not converged, which block, after how many
+  // iterations, with a residual far from zero (x^2+y^2 >= 0 > -1).
+  EXPECT_FALSE(solve.Converged);
+  EXPECT_EQ(solve.ErrorCode, 57);
+  EXPECT_EQ(solve.Block, 1);
+  EXPECT_EQ(solve.Iterations, MainProgramUnit->IterationCount);
+  EXPECT_GT(solve.MaxResidual, 1e-6L);
 
   // With a warning in the window from before (not one of the failed
   // iterations, which are cleared), %%2 points the user to it.
@@ -239,6 +252,33 @@ TEST_F(NewtonSolverTest, BlockStoppedByARoundingFloorEndsForTheResidualCheck) {
   StopCriteria.MaxIterations = 40;
   Read({"x^3=1E-24", "y=x"}, 1e-6L);
   SolveExpectingStall();
+}
+
+// The options a caller passes are the ones the iteration meets; the
+// document's criteria are only the commands' default. x^3 = 2 from 1 by
+// Newton needs more than one iteration for 1e-12; the root is 2^(1/3) =
+// 1.25992104989487316... (hand calculation).
+TEST_F(NewtonSolverTest, TheCallersOptionsRuleTheIteration) {
+  StopCriteria.MaxIterations = 1;
+  Read({"x^3=2"});
+  TSolveOptions options = SolveOptionsFrom(StopCriteria);
+  options.MaxIterations = 250;
+  BlockAllUnits();
+  ASSERT_EQ(CalcErrorCode, 0);
+  const TSolveSummary solved = SolveEquationBlocks(options);
+  EXPECT_TRUE(solved.Converged);
+  EXPECT_EQ(solved.ErrorCode, 0);
+  EXPECT_GT(solved.Iterations, 1);
+  EXPECT_NEAR(static_cast<double>(Value("x")), 1.2599210498948732, 1e-12);
+  EXPECT_EQ(StopCriteria.MaxIterations, 1);
+
+  // The document's criteria, one iteration, fail the same block.
+  VarNamed("x")->Value = 1;
+  const TSolveSummary failed = BlockAndSolve();
+  EXPECT_FALSE(failed.Converged);
+  EXPECT_EQ(failed.ErrorCode, 57);
+  EXPECT_EQ(CalcErrorCode, 57);
+  EXPECT_EQ(failed.Block, 1);
 }
 
 TEST_F(NewtonSolverTest, DerivativeAtALimit) {
