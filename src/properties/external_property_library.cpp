@@ -16,14 +16,6 @@
 
 namespace voq {
 
-std::string PropertyLibraryDirectory = "/opt/refprop/";
-std::string PropertyLibraryFileName = "REFP32.DLL";
-
-void ResetExternalPropertyLibrary() {
-  PropertyLibraryDirectory = "/opt/refprop/";
-  PropertyLibraryFileName = "REFP32.DLL";
-}
-
 namespace {
 
 constexpr size_t kTextLimit = 255;

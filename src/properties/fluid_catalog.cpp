@@ -11,14 +11,10 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
-std::vector<TFluidCatalogRecord> SubstanceCatalog;
-int32_t SubstanceCount = 0;
-std::vector<std::string> FluidDescriptions;
-std::vector<std::pair<std::string, int32_t>> ReferenceStateList;
-std::string AdditionalLibraryFolder;
 
 namespace {
 
@@ -147,7 +143,8 @@ int32_t FindSubstanceRow(const std::string& name) {
   int32_t row = 0;
   for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
     const TNameSlot& slot = NameIndex[i];
-    if (slot.Hash == h && KeyIs(SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
+    // The record's member itself: the look-up runs for every call site.
+    if (slot.Hash == h && KeyIs(PropertiesState.SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
       row = slot.Row;
       break;
     }

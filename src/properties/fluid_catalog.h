@@ -39,18 +39,21 @@ struct TFluidCatalogRecord {
   uint8_t ReferenceState = 0;
   Extended RefEnthalpyOffset = 0;
   Extended RefEntropyOffset = 0;
+  // The model data compares by identity.
+  bool operator==(const TFluidCatalogRecord&) const = default;
 };
 
+// Members of the property library's state (properties/properties_state.h).
 // Rows 0 to the array's capacity; SubstanceCount is the highest row in use.
-extern std::vector<TFluidCatalogRecord> SubstanceCatalog;
-extern int32_t SubstanceCount;
+extern std::vector<TFluidCatalogRecord>& SubstanceCatalog;
+extern int32_t& SubstanceCount;
 // The description lines of user fluid files, in registration order.
-extern std::vector<std::string> FluidDescriptions;
+extern std::vector<std::string>& FluidDescriptions;
 // The reference states chosen by $REFERENCE: the upper-case fluid name with
 // the state as its number (negative while marked unused during a read).
-extern std::vector<std::pair<std::string, int32_t>> ReferenceStateList;
+extern std::vector<std::pair<std::string, int32_t>>& ReferenceStateList;
 // The additional user-library folder, scanned before USERLIB; empty for none.
-extern std::string AdditionalLibraryFolder;
+extern std::string& AdditionalLibraryFolder;
 
 // Builds the catalogue (once at start-up, before any equation is compiled):
 // the built-in rows, then every user fluid file of the additional folder and

@@ -325,8 +325,6 @@ bool MixtureAtPY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y, 
 
 }  // namespace
 
-bool EosPairNewton = true;
-
 void SolveStateTY(TGeneralEosSubstance& o, int32_t kind, Extended T, Extended y, TEosWorkState& w) {
   const Extended tau = o.TCrit / T;
   Extended rho0 = 0;

@@ -13,13 +13,6 @@
 
 namespace voq {
 
-std::array<Extended, 12> EosStateCache{};
-int64_t EosSolveCount = 0;
-bool EosStateReuse = false;
-int64_t EosStateReuseCount = 0;
-uint64_t EosKeptStatesVersion = 0;
-bool EosCallRepeatsAsIs = false;
-
 namespace {
 
 // One kept state: its key and cache entries 1..11 after the solve.

@@ -30,8 +30,6 @@
 
 namespace voq {
 
-std::array<std::shared_ptr<TIdealGasDataRecord>, 226> IdealGasDataTable;
-
 namespace {
 
 constexpr int32_t kAirId = 201;

@@ -29,8 +29,6 @@
 
 namespace voq {
 
-std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1> MartinHouCoefTable;
-
 namespace {
 
 int32_t recordsAllocated = 0;

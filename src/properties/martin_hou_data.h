@@ -53,8 +53,10 @@ struct MartinHouCoefRecord {
 
 // Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid
 // files under their catalogue row. A record, once entered, stays for the
-// whole run: substance objects keep references to it.
-extern std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1> MartinHouCoefTable;
+// whole run: substance objects keep references to it. A member of the
+// property library's state (properties/properties_state.h), which its reset
+// keeps.
+extern std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1>& MartinHouCoefTable;
 
 // The record of fluid `fluidNumber`. An empty slot gets a new record,
 // entered in the table first and then filled with the built-in constants

@@ -7,16 +7,14 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/numeric_library.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
-int32_t MartinHouFluidNumber = 0;
-std::array<double, kMartinHouCurrentFieldCount> MartinHouCurrentFluid{};
-TMartinHouState MartinHouState;
-
 namespace {
 
-inline Extended F(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+// The record's member itself: the equation's inner loops read it.
+inline Extended F(int field) { return PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 
 // ln 10, the factor between the log10 vapour-pressure form and ln P.
 constexpr Extended kLn10 = 2.302585093L;
@@ -173,12 +171,6 @@ Extended SignOfValue(Extended x) { return x < 0 ? -1 : 1; }
 void SetMartinHouCurrentFluid(int32_t fluidNumber, const MartinHouCoefRecord& record) {
   for (int i = 0; i < kMartinHouCurrentFieldCount; ++i) MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
   MartinHouFluidNumber = fluidNumber;
-}
-
-void ResetMartinHouState() {
-  MartinHouFluidNumber = 0;
-  MartinHouCurrentFluid.fill(0);
-  MartinHouState = TMartinHouState{};
 }
 
 Extended MartinHouPressure(Extended v, Extended T) { return PressureOf<double>(v, T, TemperatureFunction(T)); }

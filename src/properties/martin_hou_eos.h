@@ -18,10 +18,11 @@
 namespace voq {
 
 // Number of the current fluid: 1..25 built in, else the catalogue row of a
-// user fluid. Below 9 the vapour pressure takes the log10 form.
-extern int32_t MartinHouFluidNumber;
-// Fields 0..65 of the current fluid's record.
-extern std::array<double, kMartinHouCurrentFieldCount> MartinHouCurrentFluid;
+// user fluid. Below 9 the vapour pressure takes the log10 form. A member of
+// the property library's state (properties/properties_state.h).
+extern int32_t& MartinHouFluidNumber;
+// Fields 0..65 of the current fluid's record; a member of the same state.
+extern std::array<double, kMartinHouCurrentFieldCount>& MartinHouCurrentFluid;
 
 // The state last solved; x is 0..1 in the two-phase region, -100 for a
 // compressed liquid and +100 for a superheated or supercritical state.
@@ -33,8 +34,10 @@ struct TMartinHouState {
   Extended s = 0;  // Btu/(lbm R)
   Extended v = 0;  // ft3/lbm
   Extended x = 0;
+  bool operator==(const TMartinHouState&) const = default;
 };
-extern TMartinHouState MartinHouState;
+// A member of the property library's state.
+extern TMartinHouState& MartinHouState;
 
 // psia ft3 to Btu: in enthalpy, entropy and latent heat ...
 inline constexpr Extended kMartinHouJ = 0.185053L;
@@ -43,8 +46,6 @@ inline constexpr Extended kMartinHouPvToBtu = 0.18509L;
 
 // Makes a fluid current: copies fields 0..65 of its record.
 void SetMartinHouCurrentFluid(int32_t fluidNumber, const MartinHouCoefRecord& record);
-// Back to the start state (no fluid, zero state).
-void ResetMartinHouState();
 
 Extended MartinHouPressure(Extended v, Extended T);
 // (dP/dv) at constant T, psia/(ft3/lbm).

@@ -35,13 +35,6 @@ using namespace plot_lines;
 constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kX = 7;
 constexpr Extended kFailedPoint = 999;
 
-void DefaultPlotState(TMartinHouSubstance& object, int32_t outputKind, int32_t kind1, int32_t kind2, Extended value1,
-                      Extended value2) {
-  object.MakeCurrent();
-  SolveMartinHouState(object.SubstanceCode, false, object.IsBlend != 0, object.MolarMassValue, object.PlotPHigh, 2,
-                      outputKind, kind1, kind2, value1, value2);
-}
-
 Extended Vector(int32_t kind) { return PropertyStateVector[static_cast<size_t>(kind)]; }
 
 // Rounds s1 to one decimal and steps up by span/count rounded to one
@@ -55,8 +48,14 @@ void RoundAndStep(TPlotLinesRequest& request, int32_t count) {
 
 }  // namespace
 
-MartinHouPlotStateFunction MartinHouPlotState = DefaultPlotState;
-void ResetMartinHouPlotState() { MartinHouPlotState = DefaultPlotState; }
+void DefaultMartinHouPlotState(TMartinHouSubstance& object, int32_t outputKind, int32_t kind1, int32_t kind2,
+                               Extended value1, Extended value2) {
+  object.MakeCurrent();
+  SolveMartinHouState(object.SubstanceCode, false, object.IsBlend != 0, object.MolarMassValue, object.PlotPHigh, 2,
+                      outputKind, kind1, kind2, value1, value2);
+}
+
+void ResetMartinHouPlotState() { MartinHouPlotState = DefaultMartinHouPlotState; }
 
 void TMartinHouSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
   const int32_t diagram = plotKind / 10, part = plotKind % 10;

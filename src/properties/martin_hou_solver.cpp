@@ -15,20 +15,15 @@
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 
 namespace voq {
 
-std::array<Extended, 11> PropertyStateVector{};
-int32_t MartinHouLastFluid = 0;
-int64_t MartinHouPairSolveCount = 0;
+void KeepMartinHouEnglishUnits(int32_t, Extended&, Extended) {}
+int32_t NoMartinHouHelpContext(int32_t) { return 0; }
 
 namespace {
-
-void KeepEnglishUnits(int32_t, Extended&, Extended) {}
-int32_t NoHelpContext(int32_t) { return 0; }
-
-constexpr TMartinHouSolverServices kDefaultServices{KeepEnglishUnits, KeepEnglishUnits, NoHelpContext};
 
 enum Kind : int32_t { kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7 };
 
@@ -117,7 +112,7 @@ TKeptMartinHouState* FindKept(int32_t substance, Extended molarMass, int32_t kin
                               Extended value2) {
   for (TKeptMartinHouState& k : keptStates) {
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
-        k.fluid == MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
+        k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
         k.conversion == UnitConversionEnabled && SamePropertyUnits(k.settings, DocumentSettings)) {
       return &k;
     }
@@ -161,24 +156,16 @@ void ClearKeptMartinHouStates() {
   nextKept = 0;
 }
 
-TMartinHouSolverServices MartinHouSolverServices = kDefaultServices;
-
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
   MartinHouSolverServices = services;
-  if (MartinHouSolverServices.ConvertArgument == nullptr) MartinHouSolverServices.ConvertArgument = KeepEnglishUnits;
-  if (MartinHouSolverServices.ConvertResult == nullptr) MartinHouSolverServices.ConvertResult = KeepEnglishUnits;
+  if (MartinHouSolverServices.ConvertArgument == nullptr)
+    MartinHouSolverServices.ConvertArgument = KeepMartinHouEnglishUnits;
+  if (MartinHouSolverServices.ConvertResult == nullptr) MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
   if (MartinHouSolverServices.SubstanceHelpContext == nullptr)
-    MartinHouSolverServices.SubstanceHelpContext = NoHelpContext;
+    MartinHouSolverServices.SubstanceHelpContext = NoMartinHouHelpContext;
 }
 
-void ResetMartinHouSolverServices() { MartinHouSolverServices = kDefaultServices; }
-
-void ResetMartinHouSolverState() {
-  PropertyStateVector.fill(0);
-  MartinHouLastFluid = 0;
-  MartinHouPairSolveCount = 0;
-  ClearKeptMartinHouStates();
-}
+void ResetMartinHouSolverServices() { MartinHouSolverServices = kDefaultMartinHouSolverServices; }
 
 void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, Extended MolarMass,
                          Extended PressureLimit, int32_t ArgCount, int32_t OutputKind, int32_t Kind1, int32_t Kind2,

@@ -13,16 +13,17 @@
 
 namespace voq {
 
+// Members of the property library's state (properties/properties_state.h).
 // Entries 1..10 (0 unused): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v, 7 x in the user's
 // units after a solve; after a transport call all blank except 6 (v,
 // ft3/lbm) and 8 (saturation pressure, psia, or 9.99E+99 from Tc up).
-extern std::array<Extended, 11> PropertyStateVector;
+extern std::array<Extended, 11>& PropertyStateVector;
 // The fluid whose state PropertyStateVector holds; -99 after a transport
 // call so that the next request is solved again.
-extern int32_t MartinHouLastFluid;
+extern int32_t& MartinHouLastFluid;
 // Counts the pair solves SolveMartinHouState dispatched (a reused answer
 // dispatches none). For tests and benchmarks.
-extern int64_t MartinHouPairSolveCount;
+extern int64_t& MartinHouPairSolveCount;
 
 // What the state solver needs of the substance layer. The defaults keep the
 // core's English units (R, psia, Btu/lbm, Btu/(lbm R), ft3/lbm) and know no
@@ -35,8 +36,15 @@ struct TMartinHouSolverServices {
   void (*ConvertResult)(int32_t kind, Extended& value, Extended molarMass);
   // The help context of a catalogue row (0 for none).
   int32_t (*SubstanceHelpContext)(int32_t substanceIndex);
+  bool operator==(const TMartinHouSolverServices&) const = default;
 };
-extern TMartinHouSolverServices MartinHouSolverServices;
+// The defaults: values kept in English units, no help contexts.
+void KeepMartinHouEnglishUnits(int32_t kind, Extended& value, Extended molarMass);
+int32_t NoMartinHouHelpContext(int32_t substanceIndex);
+inline constexpr TMartinHouSolverServices kDefaultMartinHouSolverServices{
+    KeepMartinHouEnglishUnits, KeepMartinHouEnglishUnits, NoMartinHouHelpContext};
+// A member of the property library's state.
+extern TMartinHouSolverServices& MartinHouSolverServices;
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services);
 // Back to the identity conversions and no help contexts.
 void ResetMartinHouSolverServices();
@@ -56,7 +64,5 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
 // the solve's warnings, instead of solving again, (T, P) and compressed
 // liquids included. Forgotten with the other property states.
 void ClearKeptMartinHouStates();
-// Engine reset: the vector, the last fluid, the counter and the kept states.
-void ResetMartinHouSolverState();
 
 }  // namespace voq

@@ -1,9 +1,143 @@
 #pragma once
-// The property library's part of the engine reset: the substance caches,
-// the fluid catalogue's loaded rows and the models' coefficient tables back
-// to their start values.
+// The property library's state and its part of the engine reset: the
+// substance caches, the fluid catalogue's loaded rows and the models'
+// coefficient tables, in one record with one instance. The reset puts it
+// back by value, and a test compares it with a fresh record.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/extended.h"
+#include "properties/fluid_catalog.h"
+#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_plot_lines.h"
+#include "properties/martin_hou_solver.h"
+#include "properties/steam_nbs_core.h"
+
 namespace voq {
 
+class TSubstanceBase;
+struct TIdealGasDataRecord;
+
+struct TPropertiesState {
+  // ---- Substance objects (substance_factory.h) ----
+  // The most recently constructed object of each model kind.
+  TSubstanceBase* LastIdealGasObject = nullptr;
+  TSubstanceBase* LastPlaceholderObject = nullptr;
+
+  // ---- Units (property_units.h) ----
+  // While clear, PropertyToInternalUnits and PropertyFromInternalUnits
+  // change nothing. The evaluator sets it before every property call; the
+  // models clear it around their inner calls.
+  bool UnitConversionEnabled = false;
+
+  // ---- Fluid catalogue (fluid_catalog.h) ----
+  // Rows 0 to the array's capacity; SubstanceCount is the highest row in
+  // use.
+  std::vector<TFluidCatalogRecord> SubstanceCatalog;
+  int32_t SubstanceCount = 0;
+  // The description lines of user fluid files, in registration order.
+  std::vector<std::string> FluidDescriptions;
+  // The reference states chosen by $REFERENCE: the upper-case fluid name
+  // with the state as its number (negative while marked unused during a
+  // read).
+  std::vector<std::pair<std::string, int32_t>> ReferenceStateList;
+  // The additional user-library folder, scanned before USERLIB; empty for
+  // none.
+  std::string AdditionalLibraryFolder;
+
+  // ---- Ideal gases (ideal_gas.h) ----
+  // Data records by gas id (1..225): 201 air, 202..219 the built-in gases,
+  // the catalogue row for a user gas. Filled on first use, shared by every
+  // object of the gas, kept until the program ends (or the engine reset).
+  std::array<std::shared_ptr<TIdealGasDataRecord>, 226> IdealGasDataTable{};
+
+  // ---- High-accuracy fluids (helmholtz_state.h) ----
+  // The last state solved by any high-accuracy fluid, entries 1..11 (0
+  // unused): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v (document units, reference
+  // offsets removed), 7 x (0..1 two-phase, 100 vapour or supercritical,
+  // -100 compressed liquid), 10 the catalogue row, 11 its reference option.
+  // A failed solve sets all eleven entries to 999.
+  std::array<Extended, 12> EosStateCache{};
+  // Pair solves run since the engine reset: a cache hit does not count.
+  int64_t EosSolveCount = 0;
+  // While set (by the evaluator around a property call of an equation), a
+  // solved state is also filed among the last few kept states
+  // (helmholtz_state.h, TEosStateReuseScope).
+  bool EosStateReuse = false;
+  // Reuses since the engine reset.
+  int64_t EosStateReuseCount = 0;
+  // Counts the changes to the kept states (a state filed, all forgotten):
+  // the same count means the same kept states. The reset keeps counting.
+  uint64_t EosKeptStatesVersion = 0;
+  // After a call: true when the same call again would take the same path
+  // to the same state without solving or checking anything
+  // (helmholtz_state.h).
+  bool EosCallRepeatsAsIs = false;
+  // Clear: SolveStatePY searches the temperature only and SolveStateEnergyS
+  // the volume only (the comparison of the two ways in the tests).
+  bool EosPairNewton = true;
+
+  // ---- NBS steam (steam_nbs.h, steam_nbs_core.h) ----
+  // The last state in the document's units, entries 1..11: 1 T, 2 P, 3 h,
+  // 4 u, 5 s, 6 v, 7 x (a fraction, or -100/100 for one phase), 8 and 9
+  // unused, 10 validity (-1 after a successful solution; >= 0 empty), 11
+  // the ice flag of the object that computed it. 999 everywhere after a
+  // failure.
+  std::array<Extended, 12> SteamStateBlock{};
+  // Null until the first steam object is created; then filled once.
+  std::unique_ptr<TSteamNBSCoefficientRecord> SteamNBSCoefficients;
+
+  // ---- Martin-Hou fluids (martin_hou_data.h, martin_hou_eos.h) ----
+  // Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid
+  // files under their catalogue row. A record, once entered, stays for the
+  // whole run: substance objects keep references to it. The reset keeps
+  // the table.
+  std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1> MartinHouCoefTable{};
+  // Number of the current fluid: 1..25 built in, else the catalogue row of
+  // a user fluid. Below 9 the vapour pressure takes the log10 form.
+  int32_t MartinHouFluidNumber = 0;
+  // Fields 0..65 of the current fluid's record.
+  std::array<double, kMartinHouCurrentFieldCount> MartinHouCurrentFluid{};
+  // The state last solved.
+  TMartinHouState MartinHouState;
+
+  // ---- Martin-Hou state solver (martin_hou_solver.h) ----
+  // Entries 1..10 (0 unused): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v, 7 x in the
+  // user's units after a solve; after a transport call all blank except 6
+  // (v, ft3/lbm) and 8 (saturation pressure, psia, or 9.99E+99 from Tc up).
+  std::array<Extended, 11> PropertyStateVector{};
+  // The fluid whose state PropertyStateVector holds; -99 after a transport
+  // call so that the next request is solved again.
+  int32_t MartinHouLastFluid = 0;
+  // Counts the pair solves SolveMartinHouState dispatched (a reused answer
+  // dispatches none). For tests and benchmarks.
+  int64_t MartinHouPairSolveCount = 0;
+  // What the state solver needs of the substance layer; the reset installs
+  // the substance layer's functions again.
+  TMartinHouSolverServices MartinHouSolverServices = kDefaultMartinHouSolverServices;
+  // The state call behind the Martin-Hou plot lines; tests put a fake in
+  // its place (martin_hou_plot_lines.h).
+  MartinHouPlotStateFunction MartinHouPlotState = DefaultMartinHouPlotState;
+
+  // ---- The external property library (external_property_library.h) ----
+  // The library's folder when the fluid text names none, and the library's
+  // file name in it; configurable for installations and tests.
+  std::string PropertyLibraryDirectory = "/opt/refprop/";
+  std::string PropertyLibraryFileName = "REFP32.DLL";
+
+  bool operator==(const TPropertiesState&) const = default;
+};
+extern TPropertiesState PropertiesState;
+
+// The objects the library shares and the caches outside the record
+// released, then the whole record fresh but for the Martin-Hou coefficient
+// table and the kept states' count; the solver services and the units
+// labels installed and the fluid catalogue built again.
 void ResetPropertiesState();
 
 }  // namespace voq

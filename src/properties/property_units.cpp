@@ -8,8 +8,6 @@
 
 namespace voq {
 
-bool UnitConversionEnabled = false;
-
 namespace {
 
 bool English() { return DocumentSettings.UnitSystem != 0; }

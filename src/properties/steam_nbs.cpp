@@ -11,8 +11,6 @@
 
 namespace voq {
 
-std::array<Extended, 12> SteamStateBlock{};
-
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
@@ -37,11 +35,6 @@ void EmptySteamStateBlock() {
 void ResetSteamStateBlockForNewDocument() {
   for (size_t i = 1; i <= 6; ++i) SteamStateBlock[i] = -999;
   SteamStateBlock[kValidEntry] = 0;
-}
-
-void ResetSteamState() {
-  SteamStateBlock.fill(0);
-  ResetSteamFormulationState();
 }
 
 bool IsSteamNBSRow(int32_t row) {

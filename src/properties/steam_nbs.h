@@ -8,6 +8,7 @@
 
 #include "core/extended.h"
 #include "model/substance_base.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -17,7 +18,9 @@ inline constexpr Extended kSteamMolarMass = 18.015268L;
 // 4 u, 5 s, 6 v, 7 x (a fraction, or -100/100 for one phase), 8 and 9
 // unused, 10 validity (-1 after a successful solution; >= 0 empty), 11 the
 // ice flag of the object that computed it. 999 everywhere after a failure.
-extern std::array<Extended, 12> SteamStateBlock;
+// A member of the property library's state (properties/properties_state.h),
+// read by every steam property call.
+inline std::array<Extended, 12>& SteamStateBlock = PropertiesState.SteamStateBlock;
 // After the compiled equations are cleared: entries 1..10 blank.
 void EmptySteamStateBlock();
 // A new document: entries 1..6 -999 and entry 10 zero.
@@ -78,7 +81,5 @@ TSteamNBSSubstance* CreateSteamNBSSubstance();
 // Catalogue rows of the water substances; the ice row.
 bool IsSteamNBSRow(int32_t row);
 inline constexpr int32_t kIceRow = 77;
-
-void ResetSteamState();
 
 }  // namespace voq

@@ -8,8 +8,6 @@
 
 namespace voq {
 
-std::unique_ptr<TSteamNBSCoefficientRecord> SteamNBSCoefficients;
-
 namespace {
 
 constexpr Extended kR = kSteamGasConstant;
@@ -58,11 +56,6 @@ void ResetSteamFormulationCaches() {
   residualCache.T = kNoKey;
   residualCache.rho = kNoKey;
   idealCache.T = kNoKey;
-}
-
-void ResetSteamFormulationState() {
-  ResetSteamFormulationCaches();
-  SteamNBSCoefficients.reset();
 }
 
 // ---- Auxiliary equations ------------------------------------------------------

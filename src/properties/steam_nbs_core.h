@@ -31,8 +31,9 @@ struct TSteamNBSCoefficientRecord {
   std::array<Extended, 9> A{};   // [1..8] saturation pressure
 };
 
-// Null until the first steam object is created; then filled once.
-extern std::unique_ptr<TSteamNBSCoefficientRecord> SteamNBSCoefficients;
+// Null until the first steam object is created; then filled once. A member
+// of the property library's state (properties/properties_state.h).
+extern std::unique_ptr<TSteamNBSCoefficientRecord>& SteamNBSCoefficients;
 // Allocates (when needed) and fills the record; sets the base cache key to 0.
 void InitSteamNBSCoefficients();
 void FillSteamNBSCoefficients(TSteamNBSCoefficientRecord& record);
@@ -125,7 +126,5 @@ TSteamPointState SteamStateAtTV(Extended T, Extended v, Extended& P);
 
 // Cache keys of the formulation's parts back to "nothing cached".
 void ResetSteamFormulationCaches();
-// Engine reset: caches cleared and the coefficient record dropped.
-void ResetSteamFormulationState();
 
 }  // namespace voq

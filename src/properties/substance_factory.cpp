@@ -21,9 +21,6 @@
 
 namespace voq {
 
-TSubstanceBase* LastIdealGasObject = nullptr;
-TSubstanceBase* LastPlaceholderObject = nullptr;
-
 namespace {
 
 constexpr int32_t kUnknownSubstanceHelp = 360;
