@@ -1,4 +1,5 @@
 #include "language/conditionals.h"
+#include "language/language_state.h"
 
 #include <climits>
 #include <new>
@@ -15,23 +16,13 @@
 
 namespace voq {
 
-TIfBlockNode* IfBlockStack = nullptr;
-int32_t IfBlockCounter = 0;
-std::vector<int32_t> RepeatStack;
-int32_t RepeatCounter = 0;
-bool InternalLabels = false;
-TBranchPair* PendingIfNode = nullptr;
-bool PendingIfHasElse = false;
-TEquationRecord* LastIfCondition = nullptr;
 
 namespace {
 
 std::vector<std::string>* generatedRecorder = nullptr;
 bool compileGenerated = true;
-// A REPEAT turned its statement into a label: InternalLabels stays set until
-// the label split has compiled that label, then returns to what it was.
-bool repeatLabelPending = false;
-bool internalLabelsBeforeRepeat = false;
+bool& repeatLabelPending = LanguageState.RepeatLabelPending;
+bool& internalLabelsBeforeRepeat = LanguageState.InternalLabelsBeforeRepeat;
 
 constexpr char kCompareByte = static_cast<char>(OpCompare);
 
@@ -520,12 +511,6 @@ void ClearConditionalsRead() {
   LastIfCondition = nullptr;
   repeatLabelPending = false;
   internalLabelsBeforeRepeat = false;
-}
-
-void ResetConditionalsState() {
-  ClearConditionalsRead();
-  generatedRecorder = nullptr;
-  compileGenerated = true;
 }
 
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile) {

@@ -21,20 +21,20 @@ struct TIfBlockNode {
   uint8_t ElseSeen = 0;
   TIfBlockNode* Next = nullptr;
 };
-extern TIfBlockNode* IfBlockStack;
-extern int32_t IfBlockCounter;
-extern std::vector<int32_t> RepeatStack;
-extern int32_t RepeatCounter;
+extern TIfBlockNode*& IfBlockStack;
+extern int32_t& IfBlockCounter;
+extern std::vector<int32_t>& RepeatStack;
+extern int32_t& RepeatCounter;
 // Set while the block IF and REPEAT rewriting compile their own labels,
 // which lie outside the range a user may write.
-extern bool InternalLabels;
+extern bool& InternalLabels;
 // The branch pair of the last IF statement whose following statement is not
 // yet known (owned by the condition's equation record).
-extern TBranchPair* PendingIfNode;
-extern bool PendingIfHasElse;
+extern TBranchPair*& PendingIfNode;
+extern bool& PendingIfHasElse;
 // The condition equation of the last IF statement compiled (the DUPLICATE
 // expansion marks it as a repeat).
-extern TEquationRecord* LastIfCondition;
+extern TEquationRecord*& LastIfCondition;
 
 inline constexpr int32_t kFirstIfBlockLabel = 30001;
 inline constexpr int32_t kFirstRepeatLabel = 32000;
@@ -68,7 +68,6 @@ void ResetRoutineConditionals();
 bool CloseRoutineConditionals();
 // Start of a read.
 void ClearConditionalsRead();
-void ResetConditionalsState();
 // Tests: every statement text the block IF rewriting hands on is recorded
 // in order while a recorder is set. With compile false those statements, and
 // the labels the label split takes off, are not compiled.

@@ -1,4 +1,5 @@
 #include "language/directives.h"
+#include "language/language_state.h"
 
 #include <clocale>
 #include <cmath>
@@ -177,16 +178,7 @@ void SetArraysOption(int32_t value) {
 
 // --- The open $IMPORT source ----------------------------------------------------------
 
-struct TImportSource {
-  bool active = false;
-  bool clipboard = false;
-  std::string name;                 // the file name, or "Clipboard"
-  std::vector<std::string> lines;   // clipboard lines still to come
-  size_t nextLine = 0;
-  std::FILE* file = nullptr;
-  std::string dataLine;             // what is left of the current data line
-};
-TImportSource Import;
+TImportSource& Import = LanguageState.Import;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -22,9 +22,6 @@
 
 namespace voq {
 
-TDuplicateLoopRecord* DuplicateOutermost = nullptr;
-TDuplicateLoopRecord* DuplicateCurrent = nullptr;
-uint8_t DuplicateInnerClosed = 0;
 
 namespace {
 
@@ -412,11 +409,6 @@ void ClearDuplicateRead() {
   DuplicateOutermost = nullptr;
   DuplicateCurrent = nullptr;
   DuplicateInnerClosed = 0;
-}
-
-void ResetDuplicateState() {
-  ClearDuplicateRead();
-  statementFollowUp = nullptr;
 }
 
 void SetStatementFollowUp(StatementFollowUp followUp) { statementFollowUp = followUp; }

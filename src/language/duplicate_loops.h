@@ -39,9 +39,9 @@ struct TDuplicateLoopRecord {
   int32_t Line = 0;
   uint8_t Substituted = 0;
 };
-extern TDuplicateLoopRecord* DuplicateOutermost;
-extern TDuplicateLoopRecord* DuplicateCurrent;
-extern uint8_t DuplicateInnerClosed;
+extern TDuplicateLoopRecord*& DuplicateOutermost;
+extern TDuplicateLoopRecord*& DuplicateCurrent;
+extern uint8_t& DuplicateInnerClosed;
 
 // Loops nested deeper than this are refused (error 219) rather than expanded
 // by an ever deeper recursion.
@@ -63,7 +63,6 @@ bool IsDuplicateIndexName(const std::string& upperName);
 // loop's value was written in for it. Empty when there is none.
 std::string DuplicateIndexOfSeries(const std::string& upperName);
 void ClearDuplicateRead();
-void ResetDuplicateState();
 // What the compile driver does after a statement it compiled (the immediate
 // solve, the complex partner); the expansion calls it for every copy.
 using StatementFollowUp = void (*)(const std::string& copy, TEquationRecord* compiled);

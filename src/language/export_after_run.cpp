@@ -22,8 +22,6 @@
 
 namespace voq {
 
-std::vector<std::string> ExportDirectives;
-std::vector<TSaveLookupDirective> SaveLookupDirectives;
 
 namespace {
 LookupFileSaver lookupFileSaver = nullptr;
@@ -33,7 +31,6 @@ void SaveLookupFilesAfterRun() {
   if (lookupFileSaver != nullptr && !SaveLookupDirectives.empty()) lookupFileSaver();
 }
 void SetLookupFileSaver(LookupFileSaver saver) { lookupFileSaver = saver; }
-int32_t FirstRun = 1;
 
 namespace {
 

@@ -6,9 +6,6 @@
 
 namespace voq {
 
-std::array<std::unique_ptr<TFunctionCatalogRecord>, kBuiltinFunctionCount + 1> BuiltinFunctionTable;
-std::array<uint8_t, 28> BuiltinFunctionLetterIndex{};
-std::array<std::string, kUnitSystemKeywordCount + 1> UnitSystemKeywords;
 
 namespace {
 

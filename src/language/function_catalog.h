@@ -50,14 +50,14 @@ extern const std::array<TBuiltinFunctionRow, kBuiltinFunctionCount> BuiltinFunct
 extern const std::array<const char*, kUnitSystemKeywordCount> UnitSystemKeywordTexts;
 
 // Rows 1..85 (index 0 unused); null until BuildFunctionCatalog.
-extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kBuiltinFunctionCount + 1>
+extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kBuiltinFunctionCount + 1>&
     BuiltinFunctionTable;
 // Bytes 1..27 (index 0 unused): byte k is the first row whose name begins
 // with letter k ("A" = 1) or a later letter, 86 when none; byte 27 is 0, so
 // the run of "Z" is empty.
-extern std::array<uint8_t, 28> BuiltinFunctionLetterIndex;
+extern std::array<uint8_t, 28>& BuiltinFunctionLetterIndex;
 // Keywords 1..17 of the UNITSYSTEM form (index 0 unused).
-extern std::array<std::string, kUnitSystemKeywordCount + 1> UnitSystemKeywords;
+extern std::array<std::string, kUnitSystemKeywordCount + 1>& UnitSystemKeywords;
 
 // Allocates and fills the 85 records, the letter index and the unit-system
 // keywords. Building again replaces the previous records.

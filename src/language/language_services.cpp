@@ -1,5 +1,7 @@
 #include "language/language_services.h"
 
+#include "language/language_state.h"
+
 #include "language/comments.h"
 #include "language/conditionals.h"
 #include "language/directives.h"
@@ -81,6 +83,7 @@ void SetBuiltinConstants(const ConstantsCatalog* catalog) {
 void InstallLanguageServices() {
   InstallBuiltinFunctionCatalog();
   BuildPropertyFunctionTable();
+  BuildScannerCharacterSets();
   SetStatementReaders(&LanguageReaders());
   SetRoutineLocals(&RoutineLocalsStore());
   SetRoutineNameSources(&kPropertyRoutineNames);
@@ -93,35 +96,16 @@ void InstallLanguageServices() {
 }
 
 void ResetLanguageState() {
-  EquationTextBuffer.clear();
-  EquationTextLength = 0;
-  EquationLineStarts.clear();
-  EquationLineNo = 0;
-  PendingStatements.clear();
-  CommentKind = 0;
-  CommentScan = TCommentScanState{};
-  CommentRecordList.clear();
-  KeptCommentRecordList.clear();
-  TextReader = TTextReaderState{};
-  RecompileRequested = false;
-  IntegralTableDirective.clear();
-  ResetCommentState();
-
-  CurrentStatementPosition = TStatementPosition{};
-  RangeInFunctionArguments = false;
-  RangeInCallArguments = false;
-  PolarAngleChar = '<';
-  ComplexLetter = 'i';
-  StringLiteralStack.clear();
-  StringOutputAssignment = false;
-  FreshCompileCount = 0;
-  ExportDirectives.clear();
-  SaveLookupDirectives.clear();
-  SetLookupFileSaver(nullptr);
-  FirstRun = 1;
+  // What the record owns: the open $IMPORT file, the block IF stack and the
+  // DUPLICATE loop chain.
   CloseImportSource();
+  ResetRoutineConditionals();
+  ClearDuplicateRead();
+  // The catalogues go too: installing the language builds them again.
+  LanguageState = {};
 
   // The seams later subsystems fill, empty until they install themselves.
+  SetLookupFileSaver(nullptr);
   SetBuiltinFunctions(nullptr);
   SetBuiltinConstants(nullptr);
   SetRoutineLocals(nullptr);
@@ -133,10 +117,10 @@ void ResetLanguageState() {
   SetUserFunctionCallCompiler(nullptr);
   SetBuiltinFormCompiler(nullptr);
   SetRoutineNameSources(nullptr);
-  ResetConditionalsState();
-  ResetDuplicateState();
-  ResetCallStatementState();
-  ResetModuleUnitState();
+  SetGeneratedStatementRecorder(nullptr, true);
+  SetStatementFollowUp(nullptr);
+  SetExternalProcedureCatalog(nullptr);
+  SetModuleCallCompiler(nullptr);
 }
 
 }  // namespace voq

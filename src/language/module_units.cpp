@@ -32,7 +32,6 @@
 
 namespace voq {
 
-TProgramUnitRecord* UnbalancedUnit = nullptr;
 
 namespace {
 
@@ -937,7 +936,5 @@ void SortVariableOrder(int32_t low, int32_t high) {
 bool ModuleBodyIsOpen() { return ModuleNesting > 0; }
 
 void BeginModuleRead() { UnbalancedUnit = nullptr; }
-
-void ResetModuleUnitState() { UnbalancedUnit = nullptr; }
 
 }  // namespace voq

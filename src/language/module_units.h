@@ -51,12 +51,11 @@ std::string MergedVariableName(int32_t unitIndex, int32_t callNumber, const std:
 
 // The unit whose END found its equations and variables unbalanced (error
 // 251) in the current read, for the Debug window; null otherwise.
-extern TProgramUnitRecord* UnbalancedUnit;
+extern TProgramUnitRecord*& UnbalancedUnit;
 
 // A MODULE or SUBPROGRAM body is open.
 bool ModuleBodyIsOpen();
-// Start of a read and the engine reset.
+// Start of a read.
 void BeginModuleRead();
-void ResetModuleUnitState();
 
 }  // namespace voq

@@ -30,7 +30,6 @@
 
 namespace voq {
 
-TStatementPosition CurrentStatementPosition;
 
 namespace {
 
@@ -138,8 +137,6 @@ bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::s
 
 // --- Range flags and routine locals ---------------------------------------------
 
-bool RangeInFunctionArguments = false;
-bool RangeInCallArguments = false;
 bool RangeFlagOn() { return RangeInFunctionArguments || RangeInCallArguments; }
 
 namespace {

@@ -25,8 +25,9 @@ struct TStatementPosition {
   int32_t Start = -1;
   int32_t Line = -1;
   int32_t End = -1;
+  bool operator==(const TStatementPosition&) const = default;
 };
-extern TStatementPosition CurrentStatementPosition;
+extern TStatementPosition& CurrentStatementPosition;
 
 void CompileNumber(std::string& text, int32_t maxLength, int32_t& p);
 void CompileStringLiteral(std::string& text, int32_t maxLength, int32_t& p);
@@ -40,8 +41,8 @@ void CheckVariableName(const std::string& name);
 // a CALL (second) are compiled: names may then hold ranges such as X[1..5],
 // which stand for their elements. While the CALL flag is on a complex-mode
 // name compiles to its real part only. Both are cleared for every statement.
-extern bool RangeInFunctionArguments;
-extern bool RangeInCallArguments;
+extern bool& RangeInFunctionArguments;
+extern bool& RangeInCallArguments;
 bool RangeFlagOn();
 
 // --- Subscripts and integer limits -------------------------------------------

@@ -21,7 +21,6 @@
 
 namespace voq {
 
-std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1> PropertyFunctionTable;
 
 namespace {
 

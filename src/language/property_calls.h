@@ -19,7 +19,7 @@ inline constexpr int32_t kPropertyFunctionCount = 28;
 // Records 1..28 (index 0 unused): upper-case name, opcode, sub-code, help
 // context and, in Example, the example group as a decimal number (-1: a
 // substance constant whose only argument is the substance).
-extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1> PropertyFunctionTable;
+extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1>& PropertyFunctionTable;
 void BuildPropertyFunctionTable();
 // The name as written in equations and lists ("Enthalpy"); "" outside 1..28.
 std::string PropertyFunctionName(int32_t index);

@@ -451,10 +451,4 @@ void SetExternalProcedureCatalog(ExternalProcedureCatalog* catalog) {
 
 void SetModuleCallCompiler(ModuleCallCompiler compiler) { moduleCallCompiler = compiler; }
 
-void ResetCallStatementState() {
-  ResetRoutineReaderState();
-  SetExternalProcedureCatalog(nullptr);
-  SetModuleCallCompiler(nullptr);
-}
-
 }  // namespace voq

@@ -61,6 +61,4 @@ using ModuleCallCompiler = bool (*)(std::string& call, int32_t maxLength,
                                     const TStatementPosition& pos, bool fromUnit);
 void SetModuleCallCompiler(ModuleCallCompiler compiler);
 
-void ResetCallStatementState();
-
 }  // namespace voq

@@ -1,4 +1,5 @@
 #include "language/routine_reader.h"
+#include "language/language_state.h"
 
 #include <algorithm>
 #include <new>
@@ -155,16 +156,12 @@ const RoutineNameSources* routineNames = &kNoRoutineNames;
 
 namespace {
 
-// The main program's retained statements while a body is read: the body
-// offers its own previous statements in their place (ReusableEquations).
-TEquationRecord* savedReusableEquations = nullptr;
-bool bodyReuseOpen = false;
-// The whole PROCEDURE statement as typed while it is read as a FUNCTION
-// header: its stored header text keeps the keyword, so that a FUNCTION and a
+TEquationRecord*& savedReusableEquations = LanguageState.SavedReusableEquations;
+bool& bodyReuseOpen = LanguageState.BodyReuseOpen;
+// Keeps the keyword in the stored header text, so that a FUNCTION and a
 // PROCEDURE with the same list never share a kept record.
-const std::string* procedureHeaderText = nullptr;
-// The last header made a new record (false: an unchanged record was kept).
-bool lastHeaderNew = false;
+const std::string*& procedureHeaderText = LanguageState.ProcedureHeaderText;
+bool& lastHeaderNew = LanguageState.LastHeaderNew;
 
 int32_t WindowPosition() { return CalcErrorStart < 0 ? -1 : CalcErrorStart; }
 
@@ -517,13 +514,6 @@ void CheckRoutineNameClash(const std::string& name, bool alsoRoutines) {
 void CloseAbandonedRoutineBody() { CloseBodyReuse(); }
 void OpenUnitBodyReuse(TEquationRecord* previousEquations) { OpenBodyReuse(previousEquations); }
 void CloseUnitBodyReuse() { CloseBodyReuse(); }
-
-void ResetRoutineReaderState() {
-  savedReusableEquations = nullptr;
-  bodyReuseOpen = false;
-  procedureHeaderText = nullptr;
-  lastHeaderNew = false;
-}
 
 int32_t RangeArgumentCode(const std::string& argument) { return RangeTextCode(argument); }
 

@@ -55,8 +55,6 @@ void CloseAbandonedRoutineBody();
 // the offer (CloseAbandonedRoutineBody closes a body left open).
 void OpenUnitBodyReuse(TEquationRecord* previousEquations);
 void CloseUnitBodyReuse();
-// The engine reset: no body is open.
-void ResetRoutineReaderState();
 // The argument code of a range argument X[a..b] (".." or byte 255): the
 // StringConstants index of its range text.
 int32_t RangeArgumentCode(const std::string& argument);

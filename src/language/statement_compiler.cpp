@@ -217,7 +217,6 @@ bool RefuseTypedCodeBytes(const std::string& text) {
 
 }  // namespace
 
-int64_t FreshCompileCount = 0;
 
 void CompileExpression(std::string& text, int32_t maxLength) {
   EnsureScannerCharacterSets();

@@ -10,17 +10,6 @@
 
 namespace voq {
 
-std::string DelimiterChars;
-std::string TokenSeparators;
-std::string WordSeparators;
-std::string DigitChars;
-std::string NumberChars;
-std::string LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-char PolarAngleChar = '<';
-char ComplexLetter = 'i';
-std::vector<std::string> StringLiteralStack;
-TScannerCharClasses ScannerCharClasses;
-bool StringOutputAssignment = false;
 
 namespace {
 

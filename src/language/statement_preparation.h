@@ -22,20 +22,20 @@ inline constexpr char kMarkNextPiece = static_cast<char>(194); // continue with 
 // The scanner's character sets. The "," of DelimiterChars and
 // TokenSeparators is the ArgumentSeparator, ";" when the decimal separator
 // is a comma.
-extern std::string DelimiterChars;   // byte 193 ) ( , + - = * / byte 192 ^ :
-extern std::string TokenSeparators;  // ends a name
-extern std::string WordSeparators;   // TokenSeparators without [ and ]
-extern std::string DigitChars;       // digits and the decimal separator
-extern std::string NumberChars;      // digits, decimal separator, E + -
-extern std::string LetterSet;        // A..Z
+extern std::string& DelimiterChars;   // byte 193 ) ( , + - = * / byte 192 ^ :
+extern std::string& TokenSeparators;  // ends a name
+extern std::string& WordSeparators;   // TokenSeparators without [ and ]
+extern std::string& DigitChars;       // digits and the decimal separator
+extern std::string& NumberChars;      // digits, decimal separator, E + -
+extern std::string& LetterSet;        // A..Z
 // Magnitude/angle separator of complex polar notation, and the imaginary unit.
-extern char PolarAngleChar;
-extern char ComplexLetter;
+extern char& PolarAngleChar;
+extern char& ComplexLetter;
 // [0] the statement as preparation found it, then the literals' contents.
-extern std::vector<std::string> StringLiteralStack;
+extern std::vector<std::string>& StringLiteralStack;
 // Set by the CALL compiler while it compiles a generated assignment to a
 // string output (the string-assignment check is then skipped).
-extern bool StringOutputAssignment;
+extern bool& StringOutputAssignment;
 
 // Builds the character sets from the current decimal and argument
 // separators. Called at start-up and when the decimal separator changes;
@@ -51,10 +51,11 @@ struct TScannerCharClasses {
   std::array<uint8_t, 256> Flags{};      // kTokenSeparatorFlag, kWordSeparatorFlag
   char BuiltForDecimal = 0;              // 0 until built
   char BuiltForArgument = 0;
+  bool operator==(const TScannerCharClasses&) const = default;
 };
 inline constexpr uint8_t kTokenSeparatorFlag = 1;
 inline constexpr uint8_t kWordSeparatorFlag = 2;
-extern TScannerCharClasses ScannerCharClasses;
+extern TScannerCharClasses& ScannerCharClasses;
 
 inline const TScannerCharClasses& CurrentScannerCharClasses() {
   if (ScannerCharClasses.BuiltForDecimal != DecimalSeparator ||

@@ -12,6 +12,7 @@
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state_after_reset.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
@@ -23,21 +24,6 @@
 
 namespace voq {
 namespace {
-
-// A fresh record with what the reset makes after assigning it: the main
-// program it created and the fonts it made through the host's factory.
-TModelState FreshRecordAfterReset() {
-  TModelState expected;
-  expected.ProgramUnitList = {MainProgramUnit};
-  expected.MainProgramUnit = MainProgramUnit;
-  expected.CurrentProgramUnit = MainProgramUnit;
-  expected.DisplayFonts = DisplayFonts;
-  expected.EditorFontName = DisplayFontFace(expected.Preferences.DisplayFont);
-  expected.EditorFontPoints = DisplayFontPoints(expected.Preferences.DisplayFontSize);
-  expected.ScreenCharWidth = ScreenCharWidth;
-  expected.ScreenLineHeight = ScreenLineHeight;
-  return expected;
-}
 
 TEST(ModelStateTest, EngineResetLeavesAFreshRecordWithOneEmptyMainProgram) {
   // Owned records of every kind the reset frees (the sanitizer build sees a
@@ -78,7 +64,7 @@ TEST(ModelStateTest, EngineResetLeavesAFreshRecordWithOneEmptyMainProgram) {
   EXPECT_EQ(MainProgramUnit->VariableCount, 0);
   EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
   // The whole record, members added later included.
-  EXPECT_TRUE(ModelState == FreshRecordAfterReset());
+  EXPECT_TRUE(ModelState == ModelStateAfterReset());
   EXPECT_EQ(FunctionTable[1], nullptr);
   EXPECT_TRUE(LocalFormatList.empty());
   EXPECT_EQ(ExternalFunctionList, nullptr);

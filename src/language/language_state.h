@@ -1,0 +1,126 @@
+#pragma once
+// The equation language's state in one record with one instance: what the
+// reader and the statement compiler carry from one statement and one read to
+// the next, and the catalogues they look names up in. The engine reset
+// releases what the record owns and puts it back by value; installing the
+// language then builds the catalogues again. A test compares the record with
+// a fresh one. The names the program uses stay, declared beside their users
+// as references into it.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "language/conditionals.h"
+#include "language/duplicate_loops.h"
+#include "language/export_after_run.h"
+#include "language/function_catalog.h"
+#include "language/module_units.h"
+#include "language/operands.h"
+#include "language/property_calls.h"
+#include "language/reader_state.h"
+#include "language/statement_compiler.h"
+#include "language/statement_preparation.h"
+
+namespace voq {
+
+// The data source an $IMPORT directive opened: a file or the clipboard.
+struct TImportSource {
+  bool active = false;
+  bool clipboard = false;
+  std::string name;                // the file name, or "Clipboard"
+  std::vector<std::string> lines;  // clipboard lines still to come
+  size_t nextLine = 0;
+  std::FILE* file = nullptr;
+  std::string dataLine;  // what is left of the current data line
+  bool operator==(const TImportSource&) const = default;
+};
+
+// Built from the program's own tables when the language installs itself, the
+// scanner's character sets again whenever the separators change.
+struct TLanguageCatalogues {
+  std::array<std::unique_ptr<TFunctionCatalogRecord>, kBuiltinFunctionCount + 1> BuiltinFunctionTable;
+  std::array<uint8_t, 28> BuiltinFunctionLetterIndex{};
+  std::array<std::string, kUnitSystemKeywordCount + 1> UnitSystemKeywords;
+  std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1> PropertyFunctionTable;
+  std::string DelimiterChars;
+  std::string TokenSeparators;
+  std::string WordSeparators;
+  std::string DigitChars;
+  std::string NumberChars;
+  std::string LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  TScannerCharClasses ScannerCharClasses;
+  bool operator==(const TLanguageCatalogues&) const = default;
+};
+
+struct TLanguageState {
+  // --- The equation reader (reader_state.h) ----------------------------------------
+  std::string EquationTextBuffer;
+  int32_t EquationTextLength = 0;
+  std::vector<int32_t> EquationLineStarts;
+  int32_t EquationLineNo = 0;
+  std::deque<std::string> PendingStatements;
+  uint8_t CommentKind = 0;
+  TCommentScanState CommentScan;
+  std::vector<TCommentRecord> CommentRecordList;
+  std::vector<TCommentRecord> KeptCommentRecordList;
+  TTextReaderState TextReader;
+  bool RecompileRequested = false;
+  std::string IntegralTableDirective;
+
+  // --- Statement preparation and operands -------------------------------------------
+  char PolarAngleChar = '<';
+  char ComplexLetter = 'i';
+  std::vector<std::string> StringLiteralStack;
+  bool StringOutputAssignment = false;
+  TStatementPosition CurrentStatementPosition;
+  bool RangeInFunctionArguments = false;
+  bool RangeInCallArguments = false;
+  // Compiles since the last reset that did not reuse a kept statement.
+  int64_t FreshCompileCount = 0;
+
+  // --- Directives run after a solve and the open $IMPORT source ---------------------
+  std::vector<std::string> ExportDirectives;
+  std::vector<TSaveLookupDirective> SaveLookupDirectives;
+  int32_t FirstRun = 1;
+  TImportSource Import;
+
+  // --- Block IF, REPEAT and DUPLICATE; modules and routine bodies being read -----
+  // IfBlockStack and the DUPLICATE loop chain are owned: the reset frees them.
+  TIfBlockNode* IfBlockStack = nullptr;
+  int32_t IfBlockCounter = 0;
+  std::vector<int32_t> RepeatStack;
+  int32_t RepeatCounter = 0;
+  bool InternalLabels = false;
+  TBranchPair* PendingIfNode = nullptr;
+  bool PendingIfHasElse = false;
+  TEquationRecord* LastIfCondition = nullptr;
+  // A REPEAT turned its statement into a label: InternalLabels stays set until
+  // the label split has compiled that label, then returns to what it was.
+  bool RepeatLabelPending = false;
+  bool InternalLabelsBeforeRepeat = false;
+  TDuplicateLoopRecord* DuplicateOutermost = nullptr;
+  TDuplicateLoopRecord* DuplicateCurrent = nullptr;
+  uint8_t DuplicateInnerClosed = 0;
+  TProgramUnitRecord* UnbalancedUnit = nullptr;
+  // The main program's retained statements while a routine body is read (the
+  // body offers its own previous statements in their place).
+  TEquationRecord* SavedReusableEquations = nullptr;
+  bool BodyReuseOpen = false;
+  // The whole PROCEDURE statement as typed while it is read as a FUNCTION
+  // header: its stored header text keeps the keyword.
+  const std::string* ProcedureHeaderText = nullptr;
+  // The last routine header made a new record (false: a kept one was reused).
+  bool LastHeaderNew = false;
+
+  TLanguageCatalogues Catalogues;
+
+  bool operator==(const TLanguageState&) const = default;
+};
+
+extern TLanguageState LanguageState;
+
+}  // namespace voq
