@@ -16,13 +16,14 @@ namespace {
 
 // Compares everything but the catalogues with a fresh record.
 bool FreshButTheCatalogues() {
-  TLanguageCatalogues catalogues = std::move(LanguageState.Catalogues);
+  TLanguageCatalogues catalogues;
+  std::swap(catalogues, LanguageState.Catalogues);
   const bool fresh = LanguageState == TLanguageState{};
-  LanguageState.Catalogues = std::move(catalogues);
+  std::swap(catalogues, LanguageState.Catalogues);
   return fresh;
 }
 
-TEST(LanguageStateTest, EngineResetLeavesAFreshRecordAndKeepsTheCatalogues) {
+TEST(LanguageStateTest, EngineResetLeavesAFreshRecordAndBuildsTheCataloguesAgain) {
   ASSERT_TRUE(FreshButTheCatalogues());
 
   // Owned records of every kind the reset releases (the sanitizer build sees

@@ -100,9 +100,10 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   }
 
   {
-    TLanguageCatalogues catalogues = std::move(LanguageState.Catalogues);
+    TLanguageCatalogues catalogues;
+    std::swap(catalogues, LanguageState.Catalogues);
     EXPECT_TRUE(LanguageState == TLanguageState{});
-    LanguageState.Catalogues = std::move(catalogues);
+    std::swap(catalogues, LanguageState.Catalogues);
   }
 
   EXPECT_TRUE(SolverState == TSolverState{});
