@@ -16,17 +16,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "results/qt_canvas.h"
 #include "results/residual_form.h"
 #include "session/compile_driver.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
@@ -62,7 +66,9 @@ TProgramUnitRecord* UnitOfName(TProgramUnitRecord* unit, const std::string& name
   while (j < name.size() && j <= 6 && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
   if (j == 1 || j >= name.size() || name[j] != '\\') return unit;
   const size_t n = size_t(std::stoi(name.substr(1, j - 1)));
-  return n < ProgramUnitList.size() && ProgramUnitList[n] != nullptr ? ProgramUnitList[n] : unit;
+  return n < ModelState.ProgramUnitList.size() && ModelState.ProgramUnitList[n] != nullptr
+             ? ModelState.ProgramUnitList[n]
+             : unit;
 }
 
 }  // namespace
@@ -73,15 +79,16 @@ std::function<bool(TVarInfoDlg& dialog)> TDebugForm::RunVarInfoAt = [](TVarInfoD
 
 bool ShowVarInfoAtVariable(QWidget* parent, TProgramUnitRecord* unit, TVariableRecord* variable) {
   if (variable == nullptr) return false;
-  TProgramUnitRecord* target = UnitOfName(unit != nullptr ? unit : MainProgramUnit, variable->Name);
+  TProgramUnitRecord* target =
+      UnitOfName(unit != nullptr ? unit : ModelState.MainProgramUnit, variable->Name);
   // The column is chosen from the values now, before the dialog copies them.
   const bool atLower = variable->LowerLimit >= variable->Value - 1E-99L;
   const std::string wanted = UpperCaseText(variable->Name);
   const size_t slash = wanted.rfind('\\');
   const std::string local = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
-  const bool restricted = VarInfoRestricted;
-  VarInfoRestricted = false;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
+  const bool restricted = OutputState.VarInfoRestricted;
+  OutputState.VarInfoRestricted = false;
   ProgramVarInfoWindows windows(MainWindow(), false);
   bool ok = false;
   {
@@ -107,8 +114,8 @@ bool ShowVarInfoAtVariable(QWidget* parent, TProgramUnitRecord* unit, TVariableR
     }
     ok = TDebugForm::RunVarInfoAt(dialog);
   }
-  VarInfoRestricted = restricted;
-  CurrentProgramUnit = savedUnit != nullptr ? savedUnit : MainProgramUnit;
+  OutputState.VarInfoRestricted = restricted;
+  ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : ModelState.MainProgramUnit;
   return ok;
 }
 
@@ -204,7 +211,8 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(parent) {
   view_ = new TDebugView(this);
   setWidget(view_);
   setWindowTitle(QStringLiteral("Debug"));
-  setGeometry(DebugWindowRect.Left, DebugWindowRect.Top, DebugWindowRect.Width, DebugWindowRect.Height);
+  setGeometry(SessionState.DebugWindowRect.Left, SessionState.DebugWindowRect.Top,
+              SessionState.DebugWindowRect.Width, SessionState.DebugWindowRect.Height);
   connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
 }
 
@@ -213,17 +221,19 @@ TDebugForm::~TDebugForm() {
 }
 
 QFont TDebugForm::DebugFont() const {
-  QFont font(QString::fromStdString(DebugFontFace(Preferences.DisplayFont)));
-  const int32_t points = DebugFontPoints(Preferences.DisplayFontSize);
+  QFont font(QString::fromStdString(DebugFontFace(ModelState.Preferences.DisplayFont)));
+  const int32_t points = DebugFontPoints(ModelState.Preferences.DisplayFontSize);
   // Size 0 is no size a font can take: the face's own default stands.
   if (points > 0) font.setPointSize(points);
   return font;
 }
 
-bool TDebugForm::IsActive() const { return ActiveChildWindow == kDebugWindow || mdiArea() == nullptr; }
+bool TDebugForm::IsActive() const {
+  return CoreState.ActiveChildWindow == kDebugWindow || mdiArea() == nullptr;
+}
 
 void TDebugForm::FormActivate() {
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
   DebugState().ActivatedTicks = Platform().TickCount();
   view_->viewport()->update();
 }
@@ -260,10 +270,12 @@ void TDebugForm::Click(QPoint content, int button) {
       ShowAlert(GetMessageText(467), kAlertInfoOk, false);
       break;
     case TDebugClick::kRoutineUnits: {
-      if (t.Routine <= 0 || size_t(t.Routine) >= FunctionTable.size() || FunctionTable[size_t(t.Routine)] == nullptr)
+      if (t.Routine <= 0 || size_t(t.Routine) >= ModelState.FunctionTable.size() ||
+          ModelState.FunctionTable[size_t(t.Routine)] == nullptr)
         break;
       TFuncProcUnits dialog(this, t.Statement->Text.value_or(std::string()));
-      for (TLocalVariableRecord* l : StatementLocals(*FunctionTable[size_t(t.Routine)], *t.Statement))
+      for (TLocalVariableRecord* l :
+           StatementLocals(*ModelState.FunctionTable[size_t(t.Routine)], *t.Statement))
         dialog.Model().Add(l);
       dialog.exec();
       view_->viewport()->update();
@@ -281,10 +293,10 @@ void TDebugForm::Click(QPoint content, int button) {
 
 void TDebugForm::closeEvent(QCloseEvent* event) {
   const QRect r = geometry();
-  DebugWindowRect.Left = r.left();
-  DebugWindowRect.Top = r.top();
-  DebugWindowRect.Width = r.width();
-  DebugWindowRect.Height = r.height();
+  SessionState.DebugWindowRect.Left = r.left();
+  SessionState.DebugWindowRect.Top = r.top();
+  SessionState.DebugWindowRect.Width = r.width();
+  SessionState.DebugWindowRect.Height = r.height();
   // The user closed the window over a compile that stopped short: the next
   // command compiles again. (A release by the program, before a compile,
   // does not go through here: its deferred deletion must not discard the
@@ -297,7 +309,7 @@ void TDebugForm::closeEvent(QCloseEvent* event) {
 TDebugForm* DebugForm() { return dynamic_cast<TDebugForm*>(WindowList[kDebugWindow]); }
 
 void OpenDebugWindow(TProgramUnitRecord* unit, int mode) {
-  DebugProgramUnit = unit;
+  SessionState.DebugProgramUnit = unit;
   DebugState().Unit = unit;
   DebugState().Mode = mode;
   auto* form = dynamic_cast<TDebugForm*>(WindowList[kDebugWindow]);
@@ -305,7 +317,8 @@ void OpenDebugWindow(TProgramUnitRecord* unit, int mode) {
   if (form == nullptr) {
     form = new TDebugForm(main != nullptr ? main->MdiArea() : nullptr);
     if (main != nullptr) main->MdiArea()->addSubWindow(form);
-    form->setGeometry(DebugWindowRect.Left, DebugWindowRect.Top, DebugWindowRect.Width, DebugWindowRect.Height);
+    form->setGeometry(SessionState.DebugWindowRect.Left, SessionState.DebugWindowRect.Top,
+                      SessionState.DebugWindowRect.Width, SessionState.DebugWindowRect.Height);
     WindowList[kDebugWindow] = form;
   }
   if (main != nullptr) {
@@ -321,7 +334,7 @@ void RaiseDebugWindow() {
   if (form == nullptr) return;
   form->raise();
   if (QMdiArea* area = form->mdiArea()) area->setActiveSubWindow(form);
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
 }
 
 void FreeDebugWindow() {
@@ -395,7 +408,7 @@ void TFuncProcUnits::OKBtnClick() {
   for (int i = 0; i < model_.Count(); ++i)
     if (QTableWidgetItem* item = grid_->item(i + 1, 1))
       model_.SetUnits(i, Utf8ToCp1252(item->text().toStdString()));
-  if (model_.Commit() > 0) DocumentUnchanged = false;
+  if (model_.Commit() > 0) TablesState.DocumentUnchanged = false;
   accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
 #include "output/solution_format.h"
@@ -148,7 +149,7 @@ void TFormatSolnDlg::FormActivate() {
   fColor_->setCurrentIndex(foreground_);
   bColor_->setCurrentIndex(background_);
   Update();
-  if (routine_ > 0 || Preferences.ComplexMode == 0) {
+  if (routine_ > 0 || ModelState.Preferences.ComplexMode == 0) {
     complexBox_->hide();
     complexStyle_ = 0;
   }
@@ -183,7 +184,7 @@ void TFormatSolnDlg::ShowExample() {
   const bool shown = hilite_ != 0;
   Grey(stylebox_, shown && style_ != 4);
   Grey(formatL_, shown);
-  Grey(complexBox_, shown && Preferences.ComplexMode != 0);
+  Grey(complexBox_, shown && ModelState.Preferences.ComplexMode != 0);
   Grey(digitBox_, shown && style_ != 3 && style_ != 4);
 }
 
@@ -228,7 +229,7 @@ void TFormatSolnDlg::Apply() {
 
 void TFormatSolnDlg::OKBtnClick() {
   Apply();
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   accept();
 }
 

@@ -10,8 +10,10 @@
 #include <QScrollBar>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -148,9 +150,9 @@ void TFormattedEquationsForm::CopytoClip() {
 
 void TFormattedEquationsForm::ShowTypesetError() {
   TEquationRecord* e = page_.ErrorStatement;
-  const int32_t error = CalcErrorCode;
+  const int32_t error = CoreState.CalcErrorCode;
   page_.ErrorStatement = nullptr;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Hide();
   if (e != nullptr) ShowEquationError(error, e->TextStart, e->TextEnd, e->LineNumber);
   if (TVOQ_D* main = MainWindow()) main->ShowAndFocus(kEquationsWindow);
@@ -160,7 +162,7 @@ void TFormattedEquationsForm::closeEvent(QCloseEvent* event) {
   // The window is not destroyed, only hidden.
   event->ignore();
   Hide();
-  if (ActiveChildWindow == kFormattedEquationsWindow) {
+  if (CoreState.ActiveChildWindow == kFormattedEquationsWindow) {
     if (QMdiArea* area = mdiArea()) area->activateNextSubWindow();
   }
 }
@@ -182,10 +184,10 @@ TFormattedEquations* FormattedEquationsPage() {
 }
 
 void ShowFormattedEquations() {
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  if (CalcErrorCode != 0) return;
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode != 0) return;
   TFormattedEquationsForm* form = EnsureFormattedEquationsForm();
   form->Relayout();
   if (TVOQ_D* main = MainWindow()) {

@@ -18,11 +18,14 @@
 #include <QWheelEvent>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/solution_listing.h"
 #include "output/var_info.h"
 #include "platform/host.h"
@@ -50,7 +53,8 @@ QFont ResidualFont() {
 // the clicks that lead there.
 bool EquationsHidden() {
   TVOQ_D* main = MainWindow();
-  return DistributableMode && main != nullptr && main->EquationForm() != nullptr && !main->EquationForm()->IsShown;
+  return CoreState.DistributableMode && main != nullptr && main->EquationForm() != nullptr &&
+         !main->EquationForm()->IsShown;
 }
 
 }  // namespace
@@ -74,21 +78,21 @@ bool ShowVarInfoForVariables(QWidget* parent, TProgramUnitRecord* unit, const st
   // dialog is open.
   const std::vector<int16_t> savedList = unit->UsedVariableList;
   const int16_t savedCount = unit->UsedVariableCount;
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
   int16_t count = 0;
   for (const int32_t index : vars) {
     if (unit->Variable(index) == nullptr || size_t(count) + 1 >= unit->UsedVariableList.size()) continue;
     unit->UsedVariableList[size_t(++count)] = int16_t(index);
   }
   unit->UsedVariableCount = count;
-  CurrentProgramUnit = unit;
-  const bool restricted = VarInfoRestricted;
-  VarInfoRestricted = true;
+  ModelState.CurrentProgramUnit = unit;
+  const bool restricted = OutputState.VarInfoRestricted;
+  OutputState.VarInfoRestricted = true;
   const bool ok = TResidualForm::RunVarInfoDialog(parent);
-  VarInfoRestricted = restricted;
+  OutputState.VarInfoRestricted = restricted;
   unit->UsedVariableList = savedList;
   unit->UsedVariableCount = savedCount;
-  CurrentProgramUnit = savedUnit != nullptr ? savedUnit : MainProgramUnit;
+  ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : ModelState.MainProgramUnit;
   return ok;
 }
 
@@ -236,7 +240,7 @@ void TResidualForm::FormActivate() {
     state.SavedSelLength = main->EquationForm()->Memo->EngineSelLength();
   }
   Windows().SetEquationsHideSelection(true);
-  ActiveChildWindow = kResidualsWindow;
+  CoreState.ActiveChildWindow = kResidualsWindow;
   ActivateResiduals(state);
   comment1_->setEnabled(true);
   checkUnits1_->setEnabled(state.CheckUnitsEnabled);
@@ -292,13 +296,14 @@ void TResidualForm::CheckUnits() {
   if (e == nullptr) return;
   ClearCalcError();
   CheckEquationUnits(e, 0, 0);
-  MessageHelpContext = 0;
-  if (CalcErrorCode > 0) {
-    const std::string text = MessageText + "  Show Variable Information?";
+  CoreState.MessageHelpContext = 0;
+  if (CoreState.CalcErrorCode > 0) {
+    const std::string text = CoreState.MessageText + "  Show Variable Information?";
     ClearCalcError();
     if (ShowAlert(text, kAlertInfoYesNo, false) == kResultYes) {
       TProgramUnitRecord* unit = UnitOfEquation(e);
-      if (ShowVarInfoForVariables(this, unit != nullptr ? unit : MainProgramUnit, EquationVariableIndexes(*e)))
+      if (ShowVarInfoForVariables(this, unit != nullptr ? unit : ModelState.MainProgramUnit,
+                                  EquationVariableIndexes(*e)))
         ClearUnitsCheck();
       view_->viewport()->update();
     }
@@ -309,7 +314,8 @@ void TResidualForm::CheckUnits() {
 }
 
 std::string TResidualForm::CopyResiduals() {
-  TProgramUnitRecord* unit = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  TProgramUnitRecord* unit =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   if (unit == nullptr) return std::string();
   const std::string text = ResidualClipboardText(*unit);
   if (!Platform().SetClipboardText(text)) Platform().Beep();
@@ -320,7 +326,7 @@ void TResidualForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   Hide();
   ResidualState().LayoutKnown = false;
-  if (ActiveChildWindow == kResidualsWindow) {
+  if (CoreState.ActiveChildWindow == kResidualsWindow) {
     if (QMdiArea* area = mdiArea()) area->activateNextSubWindow();
   }
 }
@@ -350,7 +356,7 @@ void ShowResidualsWindow() {
 }
 
 void ResidualsCommand() {
-  if (SolutionAvailable || SolutionStarted) {
+  if (ModelState.SolutionAvailable || ModelState.SolutionStarted) {
     ShowResidualsWindow();
   } else {
     ShowAlert("\"Residuals\" is not yet available.", kAlertInfoOk, false);

@@ -20,8 +20,10 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
@@ -271,7 +273,9 @@ void TSolutionForm::showEvent(QShowEvent* event) {
   FormActivate();
 }
 
-bool TSolutionForm::IsActiveChild() const { return ActiveChildWindow == kSolutionWindow || mdiArea() == nullptr; }
+bool TSolutionForm::IsActiveChild() const {
+  return CoreState.ActiveChildWindow == kSolutionWindow || mdiArea() == nullptr;
+}
 
 void TSolutionForm::RebuildTabs() {
   const TSolutionState& state = SolutionState();
@@ -287,7 +291,8 @@ void TSolutionForm::RebuildTabs() {
 }
 
 void TSolutionForm::FormActivate() {
-  setWindowTitle(Preferences.ComplexMode != 0 ? QStringLiteral("Solution (Complex Mode)") : QStringLiteral("Solution"));
+  setWindowTitle(ModelState.Preferences.ComplexMode != 0 ? QStringLiteral("Solution (Complex Mode)")
+                                                         : QStringLiteral("Solution"));
   ActivateSolution(SolutionState(), Ticks());
   RebuildTabs();
   view_->verticalScrollBar()->setValue(0);
@@ -349,7 +354,7 @@ QImage TSolutionForm::CopytoClip(bool ctrlHeld) {
     data->setImageData(picture);
   }
   QGuiApplication::clipboard()->setMimeData(data);
-  if (MacroRecording) MacroText += "COPY SolutionWindow\r\n";
+  if (TablesState.MacroRecording) TablesState.MacroText += "COPY SolutionWindow\r\n";
   Unselect();
   return picture;
 }
@@ -389,19 +394,19 @@ void TSolutionForm::DoubleClick(QPoint content) {
     int32_t unitIndex = 0;
     if (TVariableRecord* v = VariableAt(content.x(), content.y(), &unitIndex)) {
       if (v->DisplayCode > 0) v->DisplayCode = int16_t(-v->DisplayCode);
-      TProgramUnitRecord* unit = ProgramUnitList[size_t(unitIndex)];
+      TProgramUnitRecord* unit = ModelState.ProgramUnitList[size_t(unitIndex)];
       int32_t index = 0;
       for (int32_t k = 1; k <= unit->VariableCount; ++k)
         if (unit->Variable(k) == v) index = k;
-      CurrentProgramUnit = unit;
+      ModelState.CurrentProgramUnit = unit;
       OpenFormatDialog(index, 0, nullptr);
       opened = true;
-    } else if (state.LastSelected > 0 && size_t(state.LastSelectedUnit) < ProgramUnitList.size()) {
-      CurrentProgramUnit = ProgramUnitList[size_t(state.LastSelectedUnit)];
+    } else if (state.LastSelected > 0 && size_t(state.LastSelectedUnit) < ModelState.ProgramUnitList.size()) {
+      ModelState.CurrentProgramUnit = ModelState.ProgramUnitList[size_t(state.LastSelectedUnit)];
       OpenFormatDialog(state.LastSelected, 0, nullptr);
       opened = true;
     }
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   Unselect();
   // The second click of the double click selects nothing.
@@ -410,10 +415,10 @@ void TSolutionForm::DoubleClick(QPoint content) {
 
 void TSolutionForm::EnterKey() {
   TSolutionState& state = SolutionState();
-  TProgramUnitRecord* unit = MainProgramUnit;
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   int32_t index = 0;
-  if (state.LastSelected > 0 && size_t(state.LastSelectedUnit) < ProgramUnitList.size()) {
-    TProgramUnitRecord* u = ProgramUnitList[size_t(state.LastSelectedUnit)];
+  if (state.LastSelected > 0 && size_t(state.LastSelectedUnit) < ModelState.ProgramUnitList.size()) {
+    TProgramUnitRecord* u = ModelState.ProgramUnitList[size_t(state.LastSelectedUnit)];
     if (TVariableRecord* v = u->Variable(state.LastSelected); v != nullptr && v->DisplayCode < 0) {
       unit = u;
       index = state.LastSelected;
@@ -425,14 +430,15 @@ void TSolutionForm::EnterKey() {
       if (TVariableRecord* v = unit->Variable(i); v != nullptr && v->DisplayCode < 0) index = i;
     }
   }
-  if (index == 0 && state.LastSelected > 0 && size_t(state.LastSelectedUnit) < ProgramUnitList.size()) {
-    unit = ProgramUnitList[size_t(state.LastSelectedUnit)];
+  if (index == 0 && state.LastSelected > 0 &&
+      size_t(state.LastSelectedUnit) < ModelState.ProgramUnitList.size()) {
+    unit = ModelState.ProgramUnitList[size_t(state.LastSelectedUnit)];
     index = state.LastSelected;
   }
   if (index == 0) return;
-  CurrentProgramUnit = unit;
+  ModelState.CurrentProgramUnit = unit;
   OpenFormatDialog(index, 0, nullptr);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   Unselect();
 }
 
@@ -441,7 +447,7 @@ void TSolutionForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   Unselect();
   Hide();
-  if (ActiveChildWindow == kSolutionWindow) {
+  if (CoreState.ActiveChildWindow == kSolutionWindow) {
     if (QMdiArea* area = mdiArea()) area->activateNextSubWindow();
   }
 }

@@ -216,7 +216,7 @@ TDiagPlotButtonDlg::TDiagPlotButtonDlg(const TPlotDialogFields& fields, const st
     Fields.Caption = FromQt(Edit1->text());
     Fields.ShowBitmap = ShowBitmapB->isChecked();
     Fields.PlotNumber = PlotNameList->currentIndex() + 1;
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
     outcome_ = Confirmed;
     accept();
   });

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/drop_down.h"
@@ -462,8 +463,9 @@ void TDiagTextDlg::OkClick() {
     return;
   }
   if (model_.AddedObjectIndex >= 0 && Window != nullptr && DiagTextFormattedEditor.Commit &&
-      size_t(model_.AddedObjectIndex) < MainDiagram.ObjectList.size())
-    DiagTextFormattedEditor.Commit(aRichEdit, MainDiagram.ObjectList[size_t(model_.AddedObjectIndex)], *Window);
+      size_t(model_.AddedObjectIndex) < DiagramState.MainDiagram.ObjectList.size())
+    DiagTextFormattedEditor.Commit(
+        aRichEdit, DiagramState.MainDiagram.ObjectList[size_t(model_.AddedObjectIndex)], *Window);
   accept();
 }
 
@@ -583,7 +585,7 @@ bool ExecuteDiagTextDlg(TDiagramForm& window, TDiagramItemRecord* item) {
   model.Finish(&window.ContentExtent);
   window.Editing().UnselectAll();
   window.SyncDropDowns();
-  for (const auto& p : MainDiagram.ItemList)
+  for (const auto& p : DiagramState.MainDiagram.ItemList)
     if (TDropDown* box = window.DropDownOf(p.get())) {
       box->ApplyItemFont();
       box->FitWidth();

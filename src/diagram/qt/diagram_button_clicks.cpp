@@ -3,6 +3,7 @@
 #include "core/program_flags.h"
 #include "diagram/button_editing.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/plot_button.h"
@@ -11,8 +12,10 @@
 namespace voq {
 
 void EditShowPlotButton(TDiagramForm& window, size_t index) {
-  if (index >= MainDiagram.ButtonList.size() || MainDiagram.ButtonList[index].ButtonKind != kShowPlotButton) return;
-  const TPlotButtonRecord before = MainDiagram.ButtonList[index];
+  if (index >= DiagramState.MainDiagram.ButtonList.size() ||
+      DiagramState.MainDiagram.ButtonList[index].ButtonKind != kShowPlotButton)
+    return;
+  const TPlotButtonRecord before = DiagramState.MainDiagram.ButtonList[index];
   TPlotDialogFields fields;
   fields.PlotNumber = before.Tag;
   fields.Caption = before.Caption;
@@ -22,19 +25,20 @@ void EditShowPlotButton(TDiagramForm& window, size_t index) {
   TDiagPlotButtonDlg dialog(fields, names, &window);
   const TDiagPlotButtonDlg::Outcome outcome = dialog.Run();
   // The dialog ran its own event loop: the list may have changed meanwhile.
-  if (outcome == TDiagPlotButtonDlg::Cancelled || index >= MainDiagram.ButtonList.size() ||
-      MainDiagram.ButtonList[index].ButtonKind != kShowPlotButton)
+  if (outcome == TDiagPlotButtonDlg::Cancelled || index >= DiagramState.MainDiagram.ButtonList.size() ||
+      DiagramState.MainDiagram.ButtonList[index].ButtonKind != kShowPlotButton)
     return;
   if (outcome == TDiagPlotButtonDlg::Deleted) {
-    MainDiagram.ButtonList.erase(MainDiagram.ButtonList.begin() + std::ptrdiff_t(index));
+    DiagramState.MainDiagram.ButtonList.erase(DiagramState.MainDiagram.ButtonList.begin() +
+                                              std::ptrdiff_t(index));
   } else {
-    TPlotButtonRecord& r = MainDiagram.ButtonList[index];
+    TPlotButtonRecord& r = DiagramState.MainDiagram.ButtonList[index];
     r.Tag = dialog.Fields.PlotNumber;
     r.Caption = dialog.Fields.Caption.substr(0, kMaxButtonText);
     r.HasGlyph = dialog.Fields.ShowBitmap;
     WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
   }
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   window.SyncButtons();
 }
 

@@ -53,7 +53,7 @@ bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
   } else {
     diagram.StoreFixedButtonBounds(button, bounds);
   }
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "diagram/diagram_drawing.h"
+#include "diagram/diagram_state.h"
 #include "plots/qt/plot_export_qt.h"
 #include "results/qt_canvas.h"
 
@@ -61,8 +62,8 @@ void DrawDiagramCopy(QPainter& painter, TDiagramClipCopy& copy, const TRect& bou
   for (TGraphicObjectRecord o : copy.Objects) {
     ShiftObject(o, -bounds.Left, -bounds.Top);
     // The copy's picture is drawn where it lies, background or not.
-    if (MainDiagram.BackgroundPicture != nullptr)
-      ShiftObject(o, MainDiagram.PictureOriginX, MainDiagram.PictureOriginY);
+    if (DiagramState.MainDiagram.BackgroundPicture != nullptr)
+      ShiftObject(o, DiagramState.MainDiagram.PictureOriginX, DiagramState.MainDiagram.PictureOriginY);
     DrawObject(c, o, false);
   }
   for (auto& item : copy.Items) {
@@ -74,19 +75,19 @@ void DrawDiagramCopy(QPainter& painter, TDiagramClipCopy& copy, const TRect& bou
 
 void DiagramWindowPictureSize(int32_t w, int32_t& width, int32_t& height) {
   TRect r{0, 0, 0, 0};
-  if (MainDiagram.BackgroundPicture != nullptr)
-    r = TRect{MainDiagram.PictureOriginX, MainDiagram.PictureOriginY,
-              MainDiagram.PictureOriginX + MainDiagram.PictureExtentX,
-              MainDiagram.PictureOriginY + MainDiagram.PictureExtentY};
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr)
+    r = TRect{DiagramState.MainDiagram.PictureOriginX, DiagramState.MainDiagram.PictureOriginY,
+              DiagramState.MainDiagram.PictureOriginX + DiagramState.MainDiagram.PictureExtentX,
+              DiagramState.MainDiagram.PictureOriginY + DiagramState.MainDiagram.PictureExtentY};
   const auto grow = [&r](const TSmallRect& s) {
     r.Left = std::min({r.Left, int32_t(s.Left), int32_t(s.Right)});
     r.Top = std::min({r.Top, int32_t(s.Top), int32_t(s.Bottom)});
     r.Right = std::max({r.Right, int32_t(s.Left), int32_t(s.Right)});
     r.Bottom = std::max({r.Bottom, int32_t(s.Top), int32_t(s.Bottom)});
   };
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == w && item->Pending == 0 && item->Bounds.Right < 9999) grow(item->Bounds);
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w) grow(o.ObjectRect);
   width = r.Right - r.Left + 20;
   height = r.Bottom - r.Top + 20;
@@ -96,16 +97,18 @@ void DrawDiagramWindowPicture(QPainter& painter, int32_t w, bool withoutItems) {
   QtCanvas canvas(painter);
   TDiagramDrawContext c(canvas);
   c.recording = true;
-  const TDiagramPicture* picture = MainDiagram.BackgroundPicture.get();
-  const int32_t dx = picture != nullptr ? -MainDiagram.PictureOriginX : 0;
-  const int32_t dy = picture != nullptr ? -MainDiagram.PictureOriginY : 0;
+  const TDiagramPicture* picture = DiagramState.MainDiagram.BackgroundPicture.get();
+  const int32_t dx = picture != nullptr ? -DiagramState.MainDiagram.PictureOriginX : 0;
+  const int32_t dy = picture != nullptr ? -DiagramState.MainDiagram.PictureOriginY : 0;
   if (picture != nullptr && !picture->Bits.empty())
-    canvas.DrawPicture(TRect{0, 0, MainDiagram.PictureExtentX, MainDiagram.PictureExtentY}, picture->Bits);
+    canvas.DrawPicture(
+        TRect{0, 0, DiagramState.MainDiagram.PictureExtentX, DiagramState.MainDiagram.PictureExtentY},
+        picture->Bits);
   // DrawObject moves objects by minus the picture's origin itself.
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w) DrawObject(c, o, false);
   if (withoutItems) return;
-  for (auto& item : MainDiagram.ItemList) {
+  for (auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != w || item->Pending != 0) continue;
     const TSmallRect saved = item->Bounds;
     ShiftItem(*item, dx, dy);

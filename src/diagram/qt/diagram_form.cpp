@@ -20,9 +20,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_drawing.h"
+#include "diagram/diagram_state.h"
 #include "diagram/distributable_fit.h"
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
@@ -33,6 +35,7 @@
 #include "diagram/qt/plot_button.h"
 #include "diagram/qt/hot_area_dlg.h"
 #include "diagram/qt/rich_edit.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
 #include "output/drawing.h"
@@ -66,7 +69,7 @@ void TDiagramView::paintEvent(QPaintEvent*) {
   // New items are measured first, so that their background is filled in
   // this very paint.
   context.measureOnly = true;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == form_->Model.WindowNumber && item->Pending == 0 &&
         (item->Bounds.Right > 9998 || item->Bounds.Bottom > 9998))
       DrawTextItem(context, *item);
@@ -86,7 +89,7 @@ void TDiagramView::paintEvent(QPaintEvent*) {
   if (form_->HotAreaOutlines) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
-    for (const THotAreaRecord& h : MainDiagram.HotAreaList)
+    for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList)
       if (h.ParentWindow == form_->Model.WindowNumber)
         painter.drawRect(QRect(QPoint(h.Area.Left, h.Area.Top), QPoint(h.Area.Right, h.Area.Bottom)));
   }
@@ -226,13 +229,13 @@ void TDiagramForm::RespondtoTabKey() {
 }
 
 void TDiagramForm::LoadShow(TDiagramItemRecord* item) {
-  MainDiagram.CurrentItem = item;
+  DiagramState.MainDiagram.CurrentItem = item;
   voq::LoadShow(Model, Edit);
   PlaceEditBox();
 }
 
 void TDiagramForm::PlaceEditBox() {
-  TDiagramItemRecord* item = MainDiagram.EditItem;
+  TDiagramItemRecord* item = DiagramState.MainDiagram.EditItem;
   if (item == nullptr || item->Control != nullptr || !Edit.EditVisible) {
     edit_->hide();
     return;
@@ -271,7 +274,7 @@ void TDiagramForm::PlaceEditBox() {
 
 void TDiagramForm::EditTextChanged() {
   if (settingEditText_) return;
-  const bool hadSolution = SolutionAvailable;
+  const bool hadSolution = ModelState.SolutionAvailable;
   DiagramEditChanged();
   // The outputs turn grey at once.
   if (hadSolution) Repaint();
@@ -282,7 +285,7 @@ void TDiagramForm::ResetWindow() {
   Edit.EditVisible = false;
   Edit.KeepEditing = false;
   DisposeDiagramDocument();
-  DiagramRedrawPending = true;
+  DiagramState.DiagramRedrawPending = true;
   // The hot areas went with the document: so do their windows.
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
   children_.clear();
@@ -294,7 +297,7 @@ void TDiagramForm::ResetWindow() {
 void TDiagramForm::Repaint() { view_->update(); }
 
 TDiagramItemRecord* TDiagramForm::InputAt(int x, int y) const {
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->Kind != kDiagramInputItem || item->WindowNumber != Model.WindowNumber) continue;
     const TSmallRect& b = item->Bounds;
     if (x >= b.Left - 3 && x <= b.Right + 3 && y >= b.Top - 3 && y <= b.Bottom + 3) return item.get();
@@ -328,14 +331,14 @@ bool TDiagramForm::DiagramShown() const { return Edit.Shown; }
 
 int32_t TDiagramForm::DiagramInputCount() const {
   int32_t n = 0;
-  for (const auto& item : MainDiagram.ItemList) n += item->Kind == kDiagramInputItem ? 1 : 0;
+  for (const auto& item : DiagramState.MainDiagram.ItemList) n += item->Kind == kDiagramInputItem ? 1 : 0;
   return n;
 }
 
 bool TDiagramForm::ComplexAlgebra() const { return false; }
 
 int32_t TDiagramForm::HotAreaAt(int x, int y) const {
-  const auto& areas = MainDiagram.HotAreaList;
+  const auto& areas = DiagramState.MainDiagram.HotAreaList;
   for (size_t i = 0; i < areas.size(); ++i) {
     const THotAreaRecord& h = areas[i];
     if (!h.Enabled || h.ParentWindow != Model.WindowNumber) continue;
@@ -360,8 +363,9 @@ TDiagramForm* TDiagramForm::DiagramWindow(int32_t n) {
   TDiagramForm* main = MainForm();
   if (main != this) return main->DiagramWindow(n);
   if (n == 0) return this;
-  if (n < 0 || size_t(n) > MainDiagram.HotAreaList.size()) return nullptr;
-  if (children_.size() < MainDiagram.HotAreaList.size()) children_.resize(MainDiagram.HotAreaList.size());
+  if (n < 0 || size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return nullptr;
+  if (children_.size() < DiagramState.MainDiagram.HotAreaList.size())
+    children_.resize(DiagramState.MainDiagram.HotAreaList.size());
   QPointer<TDiagramForm>& slot = children_[size_t(n - 1)];
   if (slot == nullptr) {
     auto* child = new THotAreaForm();
@@ -377,8 +381,8 @@ TDiagramForm* TDiagramForm::DiagramWindow(int32_t n) {
 
 void TDiagramForm::ApplyHotAreaWindow() {
   const int32_t n = Model.WindowNumber;
-  if (!child_ || n < 1 || size_t(n) > MainDiagram.HotAreaList.size()) return;
-  const THotAreaRecord& h = MainDiagram.HotAreaList[size_t(n - 1)];
+  if (!child_ || n < 1 || size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return;
+  const THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[size_t(n - 1)];
   if (h.WindowPlaced) {
     if (h.WindowWidth > 0 && h.WindowHeight > 0) {
       setGeometry(h.WindowLeft, h.WindowTop, h.WindowWidth, h.WindowHeight);
@@ -389,7 +393,7 @@ void TDiagramForm::ApplyHotAreaWindow() {
     Model.ToolBarTop = h.ToolBarTop;
     // A window whose tool bar was shown when the document was saved opens
     // in edit mode; a distributable program never edits.
-    Model.ToolBarVisible = h.ToolBarVisible && !DistributableMode;
+    Model.ToolBarVisible = h.ToolBarVisible && !CoreState.DistributableMode;
     Edit.EditMode = Model.ToolBarVisible;
     edit_->setEnabled(!Edit.EditMode);
     SyncToolBar(false);
@@ -399,8 +403,9 @@ void TDiagramForm::ApplyHotAreaWindow() {
 
 void TDiagramForm::StoreHotAreaWindow() {
   const int32_t n = Model.WindowNumber;
-  if (!child_ || !hotAreaWindowApplied_ || n < 1 || size_t(n) > MainDiagram.HotAreaList.size()) return;
-  THotAreaRecord& h = MainDiagram.HotAreaList[size_t(n - 1)];
+  if (!child_ || !hotAreaWindowApplied_ || n < 1 || size_t(n) > DiagramState.MainDiagram.HotAreaList.size())
+    return;
+  THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[size_t(n - 1)];
   const auto clamp16 = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
   // A minimised or maximised window keeps the frame it had before.
   if (!isMinimized() && !isMaximized()) {
@@ -435,7 +440,7 @@ bool TDiagramForm::ShowDiagramWindow(int32_t n) {
   });
   if (!committed) return false;
   if (n > 0) {
-    const THotAreaRecord& h = MainDiagram.HotAreaList[size_t(n - 1)];
+    const THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[size_t(n - 1)];
     target->Model.WindowNumber = n;
     target->Model.ParentWindow = h.ParentWindow;
     target->Model.Caption = h.Name;
@@ -463,8 +468,8 @@ void TDiagramForm::PlaceNavigationButtons() {
   // entry); a left of 0 means the default place.
   QPoint gotoAt(0, 0), upAt(0, 0);
   const int32_t n = Model.WindowNumber;
-  if (n > 0 && size_t(n) <= MainDiagram.HotAreaList.size()) {
-    const TNavigationButtons nav = NavigationButtons(MainDiagram.HotAreaList[size_t(n - 1)]);
+  if (n > 0 && size_t(n) <= DiagramState.MainDiagram.HotAreaList.size()) {
+    const TNavigationButtons nav = NavigationButtons(DiagramState.MainDiagram.HotAreaList[size_t(n - 1)]);
     gotoAt = QPoint(nav.GotoButtonPos.Left, nav.GotoButtonPos.Top);
     upAt = QPoint(nav.UpButtonPos.Left, nav.UpButtonPos.Top);
     gotoButton_->setText(ToQt(nav.GotoCaption));
@@ -497,7 +502,8 @@ THotAreaCreation TDiagramForm::CreateHotArea(const QRect& dragged) {
   };
   const THotAreaCreation made = voq::CreateHotArea(
       Model.WindowNumber, THotAreaRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, ask);
-  if (made == THotAreaCreation::Created) MainForm()->DiagramWindow(int32_t(MainDiagram.HotAreaList.size()));
+  if (made == THotAreaCreation::Created)
+    MainForm()->DiagramWindow(int32_t(DiagramState.MainDiagram.HotAreaList.size()));
   Repaint();
   return made;
 }
@@ -520,7 +526,7 @@ void TDiagramForm::DeleteHotArea(size_t index) {
 }
 
 void TDiagramForm::ModifyHotArea(size_t index) {
-  if (index >= MainDiagram.HotAreaList.size()) return;
+  if (index >= DiagramState.MainDiagram.HotAreaList.size()) return;
   TModifyHotAreaDlg dialog(index, this);
   const TModifyHotAreaDlg::Outcome outcome = dialog.Run();
   if (outcome == TModifyHotAreaDlg::Deleted) {
@@ -528,7 +534,7 @@ void TDiagramForm::ModifyHotArea(size_t index) {
     return;
   }
   if (outcome != TModifyHotAreaDlg::Changed) return;
-  const THotAreaRecord& h = MainDiagram.HotAreaList[index];
+  const THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[index];
   if (TDiagramForm* child = DiagramWindow(int32_t(index + 1))) {
     child->Model.Caption = h.Name;
     child->setWindowTitle(ToQt(h.Name));
@@ -546,7 +552,7 @@ TDropDown* TDiagramForm::DropDownOf(const TDiagramItemRecord* item) const {
 
 void TDiagramForm::SyncDropDowns() {
   std::set<const TDiagramItemRecord*> wanted;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->Control != nullptr && item->Kind == kDiagramInputItem && item->WindowNumber == Model.WindowNumber)
       wanted.insert(item.get());
   for (auto it = dropDowns_.begin(); it != dropDowns_.end();) {
@@ -562,7 +568,7 @@ void TDiagramForm::SyncDropDowns() {
       ++it;
     }
   }
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (wanted.count(item.get()) == 0) continue;
     QPointer<TDropDown>& slot = dropDowns_[item.get()];
     if (slot == nullptr) {
@@ -644,9 +650,9 @@ void TDiagramForm::InvalidateAllWindows() {
 
 void TDiagramForm::doToolBars(bool show) {
   // A distributable program never enters edit mode.
-  if (DistributableMode) show = false;
-  for (auto& item : MainDiagram.ItemList) item->Selected = 0;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) o.Selected = 0;
+  if (CoreState.DistributableMode) show = false;
+  for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) o.Selected = 0;
   AllWindows([show](TDiagramForm& w) {
     w.Model.ToolBarVisible = show;
     w.Edit.EditMode = show;
@@ -662,9 +668,9 @@ void TDiagramForm::doToolBars(bool show) {
 void TDiagramForm::doSelectAll() {
   // In a formatted-text control, its text.
   if (RichEditSelectAll(*this)) return;
-  for (auto& item : MainDiagram.ItemList)
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == Model.WindowNumber) item->Selected = 1;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == Model.WindowNumber) o.Selected = 1;
   editing_->UpdateToolbarButtons();
   Repaint();
@@ -695,8 +701,8 @@ void TDiagramForm::keyReleaseEvent(QKeyEvent* event) {
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
-    if (event->type() == QEvent::MouseButtonPress && MainDiagram.EditItem == nullptr)
-      MainDiagram.EditItem = MainDiagram.LastEditItem;
+    if (event->type() == QEvent::MouseButtonPress && DiagramState.MainDiagram.EditItem == nullptr)
+      DiagramState.MainDiagram.EditItem = DiagramState.MainDiagram.LastEditItem;
     if (event->type() == QEvent::KeyRelease) WidenEditBox();
   } else if (upButton_ != nullptr && event->type() == QEvent::Resize) {
     PlaceNavigationButtons();

@@ -11,10 +11,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/button_dialogs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_clicks.h"
 #include "diagram/button_editing.h"
@@ -43,7 +45,7 @@ class TFixedButtonRightClick : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::MouseButtonPress) return false;
     if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
-    if (DistributableMode || !editMode_()) return false;
+    if (CoreState.DistributableMode || !editMode_()) return false;
     act_(watched);
     return true;
   }
@@ -72,7 +74,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
   const ButtonTextWidth width = DiagramButtonTextWidth();
   if (button == b.SaveButton || button == b.LoadButton) {
     const bool save = button == b.SaveButton;
-    TInputsButtonRecord& r = save ? MainDiagram.SaveButton : MainDiagram.LoadButton;
+    TInputsButtonRecord& r = save ? DiagramState.MainDiagram.SaveButton : DiagramState.MainDiagram.LoadButton;
     std::string caption = r.Caption;
     if (!AskCaption(this, save ? kMsgSaveInputsCaption : kMsgLoadInputsCaption, caption)) return;
     if (save) {
@@ -80,7 +82,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
     } else {
       ApplyLoadCaption(r, caption, width);
     }
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   } else if (button == b.CalcButton) {
     if (CalcRecord() == nullptr) return;
     TCalcButtonRecord& r = *CalcRecord();
@@ -92,7 +94,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
     fields.SkipConfirmations = r.CalcSkipConfirmations;
     std::vector<std::string> tabs;
     int32_t shownTab = 0;
-    if (const TTableForm* table = TableForms[size_t(kParametricTableKind)].get()) {
+    if (const TTableForm* table = TablesState.TableForms[size_t(kParametricTableKind)].get()) {
       tabs = table->TabCaptions;
       shownTab = std::max(0, table->TabIndex);
     }
@@ -105,7 +107,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
         break;
       case TCalcButtonDlg::Confirmed:
         ApplyCalcButtonDialog(r, dialog.Fields, width);
-        DocumentUnchanged = false;
+        TablesState.DocumentUnchanged = false;
         break;
     }
   } else if (button == b.HelpButton) {
@@ -122,23 +124,26 @@ void TDiagramForm::EditFixedButton(QObject* button) {
 }
 
 void TDiagramForm::EditLinkButton(size_t index) {
-  if (index >= MainDiagram.ButtonList.size() || MainDiagram.ButtonList[index].ButtonKind != kLinkButton) return;
-  const TPlotButtonRecord before = MainDiagram.ButtonList[index];
+  if (index >= DiagramState.MainDiagram.ButtonList.size() ||
+      DiagramState.MainDiagram.ButtonList[index].ButtonKind != kLinkButton)
+    return;
+  const TPlotButtonRecord before = DiagramState.MainDiagram.ButtonList[index];
   TLinkDialogModel fields;
   fields.LinkKind = before.LinkKind;
   fields.Caption = before.Caption;
   fields.LinkTarget = before.LinkTarget;
   fields.ImageIndex = before.ImageIndex;
   std::vector<std::string> names;
-  for (const THotAreaRecord& h : MainDiagram.HotAreaList) names.push_back(h.Name);
+  for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) names.push_back(h.Name);
   TDiagLinkButtonDlg dialog(fields, names, this);
   const TDiagLinkButtonDlg::Outcome outcome = dialog.Run();
   // The dialog ran its own event loop: the list may have changed meanwhile.
-  if (outcome == TDiagLinkButtonDlg::Cancelled || index >= MainDiagram.ButtonList.size()) return;
+  if (outcome == TDiagLinkButtonDlg::Cancelled || index >= DiagramState.MainDiagram.ButtonList.size()) return;
   if (outcome == TDiagLinkButtonDlg::Deleted) {
-    MainDiagram.ButtonList.erase(MainDiagram.ButtonList.begin() + std::ptrdiff_t(index));
+    DiagramState.MainDiagram.ButtonList.erase(DiagramState.MainDiagram.ButtonList.begin() +
+                                              std::ptrdiff_t(index));
   } else {
-    TPlotButtonRecord& r = MainDiagram.ButtonList[index];
+    TPlotButtonRecord& r = DiagramState.MainDiagram.ButtonList[index];
     r.LinkKind = dialog.Fields.LinkKind;
     r.LinkTarget = dialog.Fields.LinkTarget;
     r.Caption = dialog.Fields.Caption;
@@ -146,18 +151,19 @@ void TDiagramForm::EditLinkButton(size_t index) {
     r.HasGlyph = r.ImageIndex >= 1;
     WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
   }
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   SyncButtons();
 }
 
 void TDiagramForm::HelpButtonClick() {
   if (Edit.EditMode) return;
   const THelpButtonRecord* r = nullptr;
-  for (const THelpButtonRecord& help : MainDiagram.HelpButtons)
+  for (const THelpButtonRecord& help : DiagramState.MainDiagram.HelpButtons)
     if (help.WindowNumber == Model.WindowNumber) r = &help;
   if (r == nullptr) return;
-  const std::string folder =
-      DistributableMode ? ProgramDirectory : (DiagramDocumentFolder ? DiagramDocumentFolder() : std::string());
+  const std::string folder = CoreState.DistributableMode
+                                 ? CoreState.ProgramDirectory
+                                 : (DiagramDocumentFolder ? DiagramDocumentFolder() : std::string());
   const std::string subject = FromQt(windowTitle());
   HelpButtonAction(r->HelpFileName, folder, [&subject](const std::string& path) {
     if (DiagramShowHelpFile) DiagramShowHelpFile(path, subject);
@@ -191,14 +197,14 @@ void TDiagramForm::SyncButtons() {
     b.CalcButton->hide();
   }
   if (w == 0) {
-    b.ApplyInputs(b.SaveButton, MainDiagram.SaveButton);
-    b.ApplyInputs(b.LoadButton, MainDiagram.LoadButton);
+    b.ApplyInputs(b.SaveButton, DiagramState.MainDiagram.SaveButton);
+    b.ApplyInputs(b.LoadButton, DiagramState.MainDiagram.LoadButton);
   } else {
     b.SaveButton->hide();
     b.LoadButton->hide();
   }
   b.HelpButton->hide();
-  for (const THelpButtonRecord& help : MainDiagram.HelpButtons)
+  for (const THelpButtonRecord& help : DiagramState.MainDiagram.HelpButtons)
     if (help.WindowNumber == w) b.ApplyHelp(help);
 
   while (!b.Placed.empty()) {
@@ -206,8 +212,8 @@ void TDiagramForm::SyncButtons() {
     gone->hide();
     b.RemovePlaced(gone);
   }
-  for (size_t i = 0; i < MainDiagram.ButtonList.size(); ++i) {
-    const TPlotButtonRecord& record = MainDiagram.ButtonList[i];
+  for (size_t i = 0; i < DiagramState.MainDiagram.ButtonList.size(); ++i) {
+    const TPlotButtonRecord& record = DiagramState.MainDiagram.ButtonList[i];
     if (record.WindowNumber != w) continue;
     TPlotButton* button = b.AddPlaced(record);
     button->EditMode = [this] { return Edit.EditMode; };
@@ -221,11 +227,11 @@ void TDiagramForm::SyncButtons() {
     button->Dragged = [button, i] {
       // The list may have changed while the button was held: write back
       // only to the record it was made from.
-      if (i >= MainDiagram.ButtonList.size()) return;
-      TPlotButtonRecord& stored = MainDiagram.ButtonList[i];
+      if (i >= DiagramState.MainDiagram.ButtonList.size()) return;
+      TPlotButtonRecord& stored = DiagramState.MainDiagram.ButtonList[i];
       if (stored.WindowNumber != button->Record.WindowNumber) return;
       stored.Bounds = button->Record.Bounds;
-      DocumentUnchanged = false;
+      TablesState.DocumentUnchanged = false;
     };
   }
 }

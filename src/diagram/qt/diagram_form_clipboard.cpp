@@ -23,6 +23,8 @@
 #include "diagram/qt/plot_button.h"
 #include "diagram/qt/rich_edit.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/solution_print.h"
 #include "platform/platform.h"
@@ -135,7 +137,7 @@ void DiagramCopytoClip(TDiagramForm& form, bool cutting, bool ctrl) {
         PlaceDiagramPicture(width, height, [&copy, &bounds](QPainter& p) { DrawDiagramCopy(p, copy, bounds); });
       });
   if (copied) {
-    if (cutting) DocumentUnchanged = false;
+    if (cutting) TablesState.DocumentUnchanged = false;
     form.Editing().UnselectAll();
   } else if (!cutting) {
     // Nothing selected: the whole window as a picture.
@@ -158,7 +160,7 @@ void DiagramPaste(TDiagramForm& form, bool ctrl) {
   const int32_t w = form.Model.WindowNumber;
   PlotClipboard& clipboard = DiagramClipboard();
   if (PasteDiagramData(clipboard, w)) {
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   } else {
     std::vector<uint8_t> png;
     int32_t pw = 0, ph = 0;
@@ -170,7 +172,7 @@ void DiagramPaste(TDiagramForm& form, bool ctrl) {
     }
     const QWidget* client = form.View()->parentWidget() != nullptr ? form.View()->parentWidget() : form.View();
     if (!PasteDiagramPicture(clipboard, w, client->width(), client->height(), ctrl)) return;
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   }
   form.SyncDropDowns();
   form.Repaint();
@@ -192,7 +194,7 @@ bool DiagramMakeJPG(TDiagramForm& form, const std::string& fileName, int32_t qua
     ShowAlert(GetMessageText(kMsgPlotBitmapMemory), kAlertWarningOk, true);
     return false;
   }
-  if (!WriteJpegFile(bitmap, fileName, quality, Preferences.PlotCopyInColor == 0)) {
+  if (!WriteJpegFile(bitmap, fileName, quality, ModelState.Preferences.PlotCopyInColor == 0)) {
     ShowAlert("Unable to write the file \"" + fileName + "\".", kAlertErrorOk, true);
     return false;
   }
@@ -200,7 +202,7 @@ bool DiagramMakeJPG(TDiagramForm& form, const std::string& fileName, int32_t qua
 }
 
 void DiagramPrint(TDiagramForm& form) {
-  PrintSurface* surface = PrintState.Canvas;
+  PrintSurface* surface = OutputState.PrintState.Canvas;
   if (surface == nullptr) return;
   PrintSurfaceCanvas canvas(*surface);
   PrintDiagramWindow(canvas, form.Model.WindowNumber, PrintedButtons(form));

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_state.h"
 #include "model/program_units.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/qt/diagram_button_keys.h"
@@ -59,7 +61,7 @@ class TEditingOverlay : public QWidget {
   TDiagramEditing* editing_;
 };
 
-TGraphicObjectRecord& Obj(int32_t index) { return MainDiagram.ObjectList[size_t(index)]; }
+TGraphicObjectRecord& Obj(int32_t index) { return DiagramState.MainDiagram.ObjectList[size_t(index)]; }
 
 QRect SpanRect(const QPoint& a, const QPoint& b) {
   return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
@@ -146,7 +148,7 @@ void TDiagramEditing::UpdateToolbarButtons() {
 void TDiagramEditing::EnableDropDowns() {
   const bool use = !form_->Edit.EditMode;
   if (form_->EditBox() != nullptr) form_->EditBox()->setEnabled(use);
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == form_->Model.WindowNumber)
       if (TDropDown* box = form_->DropDownOf(item.get())) box->setEnabled(use);
 }
@@ -155,8 +157,8 @@ void TDiagramEditing::HideorShowToolBar() {
   TDiagramWindowModel& m = form_->Model;
   const bool show = !form_->Edit.EditMode;
   // A distributable program stays in use mode.
-  if (show && DistributableMode) return;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  if (show && CoreState.DistributableMode) return;
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != m.WindowNumber || o.ObjectKind != kFormattedTextObjectKind) continue;
     if (show && CopytoLines) CopytoLines(o);
     if (!show && CopyfromLines) CopyfromLines(o);
@@ -168,7 +170,7 @@ void TDiagramEditing::HideorShowToolBar() {
   form_->StoreHotAreaWindow();
   EnableDropDowns();
   UnselectAll();
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   Repaint();
 }
 
@@ -183,7 +185,7 @@ void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
     RightDown(p);
     return;
   }
-  if (MainDiagram.EditItem != nullptr && !form_->UnloadHide()) {
+  if (DiagramState.MainDiagram.EditItem != nullptr && !form_->UnloadHide()) {
     if (form_->EditBox() != nullptr) form_->EditBox()->setFocus();
     DraggingText = DraggingToolBar = DraggingBackground = DraggingObjects = false;
     return;
@@ -243,7 +245,7 @@ void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
 void TDiagramEditing::LeftDown(QMouseEvent* event, const QPoint& p) {
   const bool editMode = form_->Edit.EditMode;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   TDiagramItemRecord* found = nullptr;
   for (size_t i = items.size(); i-- > 0;) {
     TDiagramItemRecord& item = *items[i];
@@ -257,15 +259,19 @@ void TDiagramEditing::LeftDown(QMouseEvent* event, const QPoint& p) {
   if (found != nullptr) {
     DraggingText = true;
     voq::UnselectAll(Selection);
-    MainDiagram.CurrentItem = found;
-    if (found != MainDiagram.EditItem && found->Kind == kDiagramInputItem && found->Selected == 0)
+    DiagramState.MainDiagram.CurrentItem = found;
+    if (found != DiagramState.MainDiagram.EditItem && found->Kind == kDiagramInputItem &&
+        found->Selected == 0)
       form_->LoadShow(found);
     return;
   }
   voq::UnselectAll(Selection);
-  if (editMode && (MainDiagram.PictureExtentX != 0 || MainDiagram.PictureExtentY != 0) && !shift) {
-    BackgroundOutline = QRect(MainDiagram.PictureOriginX, MainDiagram.PictureOriginY, MainDiagram.PictureExtentX,
-                              MainDiagram.PictureExtentY);
+  if (editMode &&
+      (DiagramState.MainDiagram.PictureExtentX != 0 || DiagramState.MainDiagram.PictureExtentY != 0) &&
+      !shift) {
+    BackgroundOutline =
+        QRect(DiagramState.MainDiagram.PictureOriginX, DiagramState.MainDiagram.PictureOriginY,
+              DiagramState.MainDiagram.PictureExtentX, DiagramState.MainDiagram.PictureExtentY);
     if (BackgroundOutline.contains(p)) {
       DraggingBackground = true;
       overlay_->setGeometry(form_->View()->rect());
@@ -302,7 +308,7 @@ void TDiagramEditing::RightDown(const QPoint& p) {
       voq::UnselectAll(Selection);
       ClickObject(Selection, hit.Index, false);
       NObjectItemsSelected(Selection);
-      ungroup_->setEnabled(MainDiagram.ObjectList[size_t(hit.Index)].GroupItems != nullptr);
+      ungroup_->setEnabled(DiagramState.MainDiagram.ObjectList[size_t(hit.Index)].GroupItems != nullptr);
     }
     menu = popUp1_;
   } else {
@@ -342,14 +348,14 @@ void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
       DragDiagramObjects(Selection, dx, dy, ObjectEditMode, shift);
       DragDiagramItems(Selection, dx, dy);
       LastMousePos = p;
-      DocumentUnchanged = false;
+      TablesState.DocumentUnchanged = false;
       Repaint();
     }
   } else if (DraggingBackground && editMode) {
     if (form_->EditBox() != nullptr) form_->EditBox()->hide();
     BackgroundOutline.translate(dx, dy);
     LastMousePos = p;
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
     form_->View()->setCursor((event->modifiers() & Qt::ControlModifier) ? Qt::ClosedHandCursor : Qt::SizeAllCursor);
     overlay_->update();
   } else if (event->buttons() == Qt::NoButton) {
@@ -363,13 +369,14 @@ void TDiagramEditing::ShowHint(const QPoint& p) {
   if (hot > 0) {
     view->setCursor(Qt::PointingHandCursor);
     if (form_->Edit.EditMode)
-      view->setToolTip(QString::fromStdString(Cp1252ToUtf8(MainDiagram.HotAreaList[size_t(hot - 1)].Name)));
+      view->setToolTip(
+          QString::fromStdString(Cp1252ToUtf8(DiagramState.MainDiagram.HotAreaList[size_t(hot - 1)].Name)));
     return;
   }
   view->setCursor(Qt::ArrowCursor);
   view->setToolTip(QString());
   if (!form_->Edit.EditMode) return;
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != Selection.WindowNumber ||
         !RectContains(NormalizedRect(SmallRectToRect(item->Bounds)), p.x(), p.y()))
       continue;
@@ -404,7 +411,7 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
     AddingKind = -1;
     const TSmallRect r{int16_t(addStart_.x()), int16_t(addStart_.y()), int16_t(addEnd_.x()), int16_t(addEnd_.y())};
     if (addStart_ != addEnd_) AddDiagramObject(Selection, uint8_t(kind), r);
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
     // The tool is released.
     UpdateToolbarButtons();
     Repaint();
@@ -435,16 +442,16 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
       Selection.ContentExtent = form_->ContentExtent;
       MoveWindowContent(Selection, dx, dy, event->modifiers() & Qt::ControlModifier);
       form_->SyncButtons();
-      DocumentUnchanged = false;
+      TablesState.DocumentUnchanged = false;
     }
     Repaint();
     return;
   }
   if (NTextSelected(Selection) + NObjectItemsSelected(Selection) > 0) {
     DraggingText = DraggingObjects = false;
-    TDiagramItemRecord* edited = MainDiagram.EditItem;
+    TDiagramItemRecord* edited = DiagramState.MainDiagram.EditItem;
     if (edited != nullptr && edited->Kind == kDiagramInputItem && edited->Selected == 0) {
-      MainDiagram.CurrentItem = edited;
+      DiagramState.MainDiagram.CurrentItem = edited;
       form_->LoadShow(edited);
     }
     Repaint();
@@ -469,7 +476,7 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
   if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
   NudgeSelection(Selection, dx, dy, FocusedRichEdit() != nullptr);
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   if (TrackingSelection) overlay_->update();
   Repaint();
   return true;
@@ -492,7 +499,7 @@ void TDiagramEditing::ObjectProperties() {
   }
   // The dialogs edit a list of their own; it replaces the diagram's list
   // when they close, deleted objects gone.
-  auto& list = MainDiagram.ObjectList;
+  auto& list = DiagramState.MainDiagram.ObjectList;
   TObjectList copies;
   for (const TGraphicObjectRecord& o : list) copies.push_back(std::make_unique<TGraphicObjectRecord>(o));
   const auto window = int16_t(Selection.WindowNumber);
@@ -514,7 +521,7 @@ void TDiagramEditing::ObjectProperties() {
     if (o != nullptr) kept.push_back(std::move(*o));
   changed = changed || kept.size() != list.size();
   list = std::move(kept);
-  if (changed) DocumentUnchanged = false;
+  if (changed) TablesState.DocumentUnchanged = false;
   UnselectAll();
   Repaint();
 }
@@ -525,8 +532,8 @@ void TDiagramEditing::AlignButtonClick() {
   TAllignDlg dialog(count, form_);
   dialog.setObjectName(QStringLiteral("AllignDlg"));
   if (dialog.exec() == QDialog::Accepted) {
-    AlignDiagramSelection(Selection, AlignTags[0], AlignTags[1]);
-    DocumentUnchanged = false;
+    AlignDiagramSelection(Selection, PlotsState.AlignTags[0], PlotsState.AlignTags[1]);
+    TablesState.DocumentUnchanged = false;
   }
   UnselectAll();
   Repaint();
@@ -559,21 +566,21 @@ void TDiagramEditing::GroupBtnClick() {
   // reachable.
   if (InputOutputSelected(Selection)) return;
   GroupSelection(Selection, [this](const TDiagramGroup& m, const TRect& e) { return GroupPicture(m, e); });
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   UpdateToolbarButtons();
   Repaint();
 }
 
 void TDiagramEditing::UnGroupBtnClick() {
   Selection.WindowNumber = form_->Model.WindowNumber;
-  if (UngroupSelection(Selection) > 0) DocumentUnchanged = false;
+  if (UngroupSelection(Selection) > 0) TablesState.DocumentUnchanged = false;
   UpdateToolbarButtons();
   Repaint();
 }
 
 void TDiagramEditing::Stack(TStackCommand command) {
   Selection.WindowNumber = form_->Model.WindowNumber;
-  if (MoveInStack(Selection, command)) DocumentUnchanged = false;
+  if (MoveInStack(Selection, command)) TablesState.DocumentUnchanged = false;
   Repaint();
 }
 

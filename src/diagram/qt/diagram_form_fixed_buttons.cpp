@@ -13,10 +13,12 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/button_dialogs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/fixed_buttons.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/button_glyphs.h"
@@ -95,19 +97,19 @@ THotAreaRect RectOf(const TButtonBounds& b) { return {b.Left, b.Top, b.Left + b.
 
 TCalcButtonRecord* TDiagramForm::CalcRecord() const {
   const int32_t w = Model.WindowNumber;
-  if (w == 0) return &MainDiagram.CalcButton;
-  if (w < 0 || size_t(w) > MainDiagram.HotAreaList.size()) return nullptr;
-  return &MainDiagram.HotAreaList[size_t(w - 1)].CalcButton;
+  if (w == 0) return &DiagramState.MainDiagram.CalcButton;
+  if (w < 0 || size_t(w) > DiagramState.MainDiagram.HotAreaList.size()) return nullptr;
+  return &DiagramState.MainDiagram.HotAreaList[size_t(w - 1)].CalcButton;
 }
 
 THelpButtonRecord* TDiagramForm::HelpRecord(bool make) {
-  for (THelpButtonRecord& help : MainDiagram.HelpButtons)
+  for (THelpButtonRecord& help : DiagramState.MainDiagram.HelpButtons)
     if (help.WindowNumber == Model.WindowNumber) return &help;
   if (!make || Model.WindowNumber < 0) return nullptr;
   THelpButtonRecord help;
   help.WindowNumber = Model.WindowNumber;
-  MainDiagram.HelpButtons.push_back(help);
-  return &MainDiagram.HelpButtons.back();
+  DiagramState.MainDiagram.HelpButtons.push_back(help);
+  return &DiagramState.MainDiagram.HelpButtons.back();
 }
 
 QSize TDiagramForm::ClientSize() const {
@@ -133,7 +135,7 @@ bool TDiagramForm::FixedButtonMouse(QPushButton* button, QMouseEvent* event) {
       if (!Edit.EditMode) return false;
       if (event->button() == Qt::RightButton) {
         // The other fixed buttons' right clicks open their dialogs.
-        if (!navigation || DistributableMode) return false;
+        if (!navigation || CoreState.DistributableMode) return false;
         EditNavigationCaption(button == gotoButton_);
         return true;
       }
@@ -181,11 +183,12 @@ void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBoun
   } else if (button == b.HelpButton) {
     if (THelpButtonRecord* r = HelpRecord(false)) r->Bounds = bounds;
   } else if (button == b.SaveButton) {
-    MainDiagram.SaveButton.Bounds = bounds;
+    DiagramState.MainDiagram.SaveButton.Bounds = bounds;
   } else if (button == b.LoadButton) {
-    MainDiagram.LoadButton.Bounds = bounds;
-  } else if (navigation && Model.WindowNumber > 0 && size_t(Model.WindowNumber) <= MainDiagram.HotAreaList.size()) {
-    THotAreaRecord& area = MainDiagram.HotAreaList[size_t(Model.WindowNumber - 1)];
+    DiagramState.MainDiagram.LoadButton.Bounds = bounds;
+  } else if (navigation && Model.WindowNumber > 0 &&
+             size_t(Model.WindowNumber) <= DiagramState.MainDiagram.HotAreaList.size()) {
+    THotAreaRecord& area = DiagramState.MainDiagram.HotAreaList[size_t(Model.WindowNumber - 1)];
     TNavigationButtons nav = NavigationButtons(area);
     (button == gotoButton_ ? nav.GotoButtonPos : nav.UpButtonPos) = RectOf(bounds);
     SetNavigationButtons(area, nav);
@@ -193,7 +196,7 @@ void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBoun
     return;
   }
   // A moved button is a change of the document.
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   if (navigation) {
     PlaceNavigationButtons();
   } else {
@@ -203,27 +206,29 @@ void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBoun
 
 void TDiagramForm::EditNavigationCaption(bool gotoButton) {
   const int32_t n = Model.WindowNumber;
-  if (n < 1 || size_t(n) > MainDiagram.HotAreaList.size()) return;
-  TNavigationButtons nav = NavigationButtons(MainDiagram.HotAreaList[size_t(n - 1)]);
+  if (n < 1 || size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return;
+  TNavigationButtons nav = NavigationButtons(DiagramState.MainDiagram.HotAreaList[size_t(n - 1)]);
   std::string& caption = gotoButton ? nav.GotoCaption : nav.UpCaption;
   if (!AskButtonCaption(this, gotoButton ? kMsgHomeButtonCaption : kMsgUpButtonCaption, caption)) return;
   // The dialog ran its own event loop: the hot area may have gone.
-  if (size_t(n) > MainDiagram.HotAreaList.size()) return;
-  SetNavigationButtons(MainDiagram.HotAreaList[size_t(n - 1)], nav);
-  DocumentUnchanged = false;
+  if (size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return;
+  SetNavigationButtons(DiagramState.MainDiagram.HotAreaList[size_t(n - 1)], nav);
+  TablesState.DocumentUnchanged = false;
   PlaceNavigationButtons();
 }
 
 void TDiagramForm::EditPrintButton(size_t index) {
-  if (DistributableMode || index >= MainDiagram.ButtonList.size() ||
-      MainDiagram.ButtonList[index].ButtonKind != kPrintButton)
+  if (CoreState.DistributableMode || index >= DiagramState.MainDiagram.ButtonList.size() ||
+      DiagramState.MainDiagram.ButtonList[index].ButtonKind != kPrintButton)
     return;
-  std::string caption = MainDiagram.ButtonList[index].Caption;
-  if (!AskButtonCaption(this, kMsgPrintCaption, caption) || index >= MainDiagram.ButtonList.size()) return;
-  TPlotButtonRecord& r = MainDiagram.ButtonList[index];
+  std::string caption = DiagramState.MainDiagram.ButtonList[index].Caption;
+  if (!AskButtonCaption(this, kMsgPrintCaption, caption) ||
+      index >= DiagramState.MainDiagram.ButtonList.size())
+    return;
+  TPlotButtonRecord& r = DiagramState.MainDiagram.ButtonList[index];
   r.Caption = caption.substr(0, kMaxButtonText);
   WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   SyncButtons();
 }
 
@@ -246,7 +251,7 @@ bool TDiagramForm::HelpButtonSetup(THelpButtonRecord& help) {
       help.HelpFileName = file;
     }
     help.HasGlyph = dialog.Fields.ShowBitmap;
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   }
   help.Bounds.Width = DiagramButtonCaptionWidth(help.Caption, !help.HasGlyph);
   return ok;
@@ -257,20 +262,20 @@ void TDiagramForm::MakeCalcButtonClick() {
   if (r == nullptr) return;
   const QSize client = ClientSize();
   ToggleCalcButton(*r, client.width(), client.height(), DiagramButtonTextWidth());
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   SyncButtons();
 }
 
 void TDiagramForm::MakeSaveButtonClick() {
   // Always the main window's button.
-  MainDiagram.SaveButton.Visible = !MainDiagram.SaveButton.Visible;
-  DocumentUnchanged = false;
+  DiagramState.MainDiagram.SaveButton.Visible = !DiagramState.MainDiagram.SaveButton.Visible;
+  TablesState.DocumentUnchanged = false;
   MainForm()->SyncButtons();
 }
 
 void TDiagramForm::MakeLoadButtonClick() {
-  MainDiagram.LoadButton.Visible = !MainDiagram.LoadButton.Visible;
-  DocumentUnchanged = false;
+  DiagramState.MainDiagram.LoadButton.Visible = !DiagramState.MainDiagram.LoadButton.Visible;
+  TablesState.DocumentUnchanged = false;
   MainForm()->SyncButtons();
 }
 
@@ -278,34 +283,35 @@ void TDiagramForm::AddHelpBtnClick() {
   THelpButtonRecord* help = HelpRecord(true);
   if (help == nullptr) return;
   help->Visible = !help->Visible;
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   if (help->Visible) HelpButtonSetup(*help);
   SyncButtons();
 }
 
 void TDiagramForm::MakePrintButtonClick() {
   const QSize client = ClientSize();
-  TogglePrintButton(MainDiagram.ButtonList, Model.WindowNumber, PrintMemory, client.width(), client.height(),
-                    DiagramButtonTextWidth());
-  DocumentUnchanged = false;
+  TogglePrintButton(DiagramState.MainDiagram.ButtonList, Model.WindowNumber, PrintMemory, client.width(),
+                    client.height(), DiagramButtonTextWidth());
+  TablesState.DocumentUnchanged = false;
   SyncButtons();
 }
 
 void TDiagramForm::PlotButtonClick() {
-  if (PlotList.empty()) return;
+  if (PlotsState.PlotList.empty()) return;
   std::vector<std::string> names;
-  for (const auto& plot : PlotList) names.push_back(plot != nullptr ? plot->PlotName : std::string());
+  for (const auto& plot : PlotsState.PlotList)
+    names.push_back(plot != nullptr ? plot->PlotName : std::string());
   TPlotDialogFields fields;
   fields.PlotNumber = -1;
   fields.ShowBitmap = true;
   TDiagPlotButtonDlg dialog(fields, names, this);
   if (dialog.Run() == TDiagPlotButtonDlg::Confirmed) {
-    MainDiagram.ButtonList.push_back(NewShowPlotButton(Model.WindowNumber, dialog.Fields.PlotNumber,
-                                                       dialog.Fields.Caption, dialog.Fields.ShowBitmap,
-                                                       DiagramButtonTextWidth()));
-    DocumentUnchanged = false;
+    DiagramState.MainDiagram.ButtonList.push_back(
+        NewShowPlotButton(Model.WindowNumber, dialog.Fields.PlotNumber, dialog.Fields.Caption,
+                          dialog.Fields.ShowBitmap, DiagramButtonTextWidth()));
+    TablesState.DocumentUnchanged = false;
   }
-  for (auto& item : MainDiagram.ItemList) item->Selected = 0;
+  for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();
   Repaint();
 }
@@ -316,15 +322,15 @@ void TDiagramForm::VOQLinkClick() {
   fields.ImageIndex = 2;
   fields.Caption = "Link";
   std::vector<std::string> names;
-  for (const THotAreaRecord& h : MainDiagram.HotAreaList) names.push_back(h.Name);
+  for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) names.push_back(h.Name);
   TDiagLinkButtonDlg dialog(fields, names, this);
   if (dialog.Run() == TDiagLinkButtonDlg::Confirmed) {
     const TLinkDialogModel& f = dialog.Fields;
-    MainDiagram.ButtonList.push_back(
+    DiagramState.MainDiagram.ButtonList.push_back(
         NewLinkButton(Model.WindowNumber, f.LinkKind, f.LinkTarget, f.ImageIndex, f.Caption, DiagramButtonTextWidth()));
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   }
-  for (auto& item : MainDiagram.ItemList) item->Selected = 0;
+  for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();
   Repaint();
 }

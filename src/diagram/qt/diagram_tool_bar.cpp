@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "diagram/qt/button_glyphs.h"
 #include "diagram/qt/diagram_form.h"
@@ -220,7 +221,7 @@ void TDiagramForm::MakeToolBar() {
 
 void TDiagramForm::SyncToolBar(bool keepInside) {
   if (toolBar_ == nullptr) return;
-  const bool shown = Edit.EditMode && !DistributableMode;
+  const bool shown = Edit.EditMode && !CoreState.DistributableMode;
   if (shown && keepInside) {
     const QSize client = ClientSize();
     const QPoint at = KeepToolBarInside(QPoint(Model.ToolBarLeft, Model.ToolBarTop), toolBar_->width(),

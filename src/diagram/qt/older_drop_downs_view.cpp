@@ -1,6 +1,7 @@
 #include "diagram/qt/older_drop_downs_view.h"
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
 #include "documents/older_drop_downs.h"
@@ -14,7 +15,7 @@ void InstallOlderDropDownsView() {
     // Every window's lists made again for the items read; their entries
     // are new, so each list takes the width of its widest.
     main->InvalidateAllWindows();
-    for (const auto& item : MainDiagram.ItemList) {
+    for (const auto& item : DiagramState.MainDiagram.ItemList) {
       TDropDown* box = main->DropDownOf(item.get());
       if (box == nullptr) continue;
       box->LoadEntries();

@@ -22,10 +22,12 @@
 #include "core/messages.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/formatted_text.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/insert_variable_dlg.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/symbol_font.h"
 #include "platform/platform.h"
@@ -223,7 +225,7 @@ QPointer<TmyRichEdit>& RichPopupControl() {
 // the renderer draws the object.
 void RichSyncVisibility(TDiagramForm& form) {
   RichSweepControls();
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != form.Model.WindowNumber || o.ObjectKind != kFormattedTextObjectKind) continue;
     TmyRichEdit* edit = RichEditFor(form, o);
     edit->PlaceInside(TRect{o.ObjectRect.Left, o.ObjectRect.Top, o.ObjectRect.Right, o.ObjectRect.Bottom});
@@ -315,8 +317,8 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
     TmyRichEdit* e = target();
     if (e == nullptr) return;
     // The object's own dialog, as for a double click on it.
-    for (size_t i = 0; i < MainDiagram.ObjectList.size(); ++i) {
-      TGraphicObjectRecord& o = MainDiagram.ObjectList[i];
+    for (size_t i = 0; i < DiagramState.MainDiagram.ObjectList.size(); ++i) {
+      TGraphicObjectRecord& o = DiagramState.MainDiagram.ObjectList[i];
       if (o.RichText != nullptr && o.RichText == e->GraphicObject.lock()) {
         o.Selected = 1;
         form.Editing().Selection.SelectedObjectIndex = int32_t(i);
@@ -335,7 +337,7 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
       return;
     }
     RichPutTextOnClipboard(*e, cutting);
-    if (cutting) DocumentUnchanged = false;
+    if (cutting) TablesState.DocumentUnchanged = false;
   };
   QAction* cut = menu->addAction(QStringLiteral("Cut"), menu, [copyOrCut] { copyOrCut(true); });
   QAction* copy = menu->addAction(QStringLiteral("Copy"), menu, [copyOrCut] { copyOrCut(false); });
@@ -504,7 +506,7 @@ void TmyRichEdit::CopytoLines() {
 
 void TmyRichEdit::ProcessLines() {
   if (Template.empty()) return;
-  const uint8_t solution = SolutionAvailable ? 1 : 0;
+  const uint8_t solution = ModelState.SolutionAvailable ? 1 : 0;
   if (substituted_ && !document()->isModified() && solution == ShownSolutionState) return;
   LoadRtfDocument(*document(), voq::ProcessLines(Template, MainProgramReference));
   substituted_ = true;
@@ -684,16 +686,16 @@ size_t CreateFormattedTextObject(TDiagramForm& form) {
   const int32_t h = std::min(client->height() - 40, 200);
   o.ObjectRect = TSmallRect{10, 20, int16_t(client->width() - 20), int16_t(h)};
   o.RichText = std::make_shared<TDiagramRichText>();
-  MainDiagram.ObjectList.push_back(o);
-  RichEditFor(form, MainDiagram.ObjectList.back());
-  return MainDiagram.ObjectList.size() - 1;
+  DiagramState.MainDiagram.ObjectList.push_back(o);
+  RichEditFor(form, DiagramState.MainDiagram.ObjectList.back());
+  return DiagramState.MainDiagram.ObjectList.size() - 1;
 }
 
 bool PasteFormattedText(TDiagramForm& form) {
   TRtfDocument rtf;
   if (!RichClipboardText(rtf)) return false;
   const size_t index = CreateFormattedTextObject(form);
-  TmyRichEdit* edit = RichEditFor(form, MainDiagram.ObjectList[index]);
+  TmyRichEdit* edit = RichEditFor(form, DiagramState.MainDiagram.ObjectList[index]);
   LoadRtfDocument(*edit->document(), rtf);
   edit->CopyfromLines();
   form.Repaint();
@@ -702,7 +704,7 @@ bool PasteFormattedText(TDiagramForm& form) {
 
 bool CopyFormattedText(TDiagramForm& form, bool cutting) {
   const int32_t w = form.Model.WindowNumber;
-  auto& list = MainDiagram.ObjectList;
+  auto& list = DiagramState.MainDiagram.ObjectList;
   for (size_t i = 0; i < list.size(); ++i) {
     TGraphicObjectRecord& o = list[i];
     if (o.OwnerNumber != w || o.Selected == 0 || o.ObjectKind != kFormattedTextObjectKind) continue;
@@ -719,7 +721,7 @@ bool CopyFormattedText(TDiagramForm& form, bool cutting) {
         RichSweepControls();
       }
     }
-    if (cutting) DocumentUnchanged = false;
+    if (cutting) TablesState.DocumentUnchanged = false;
     form.Repaint();
     return true;
   }
@@ -728,14 +730,14 @@ bool CopyFormattedText(TDiagramForm& form, bool cutting) {
 
 bool PasteIntoFormattedText(TDiagramForm& form) {
   const int32_t w = form.Model.WindowNumber;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != w || o.Selected == 0 || o.ObjectKind != kFormattedTextObjectKind) continue;
     TRtfDocument rtf;
     if (!RichClipboardText(rtf)) return false;
     TmyRichEdit* edit = RichEditFor(form, o);
     edit->paste();
     if (!form.Edit.EditMode) edit->CopyfromLines();
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
     form.Repaint();
     return true;
   }
@@ -754,7 +756,7 @@ TTextPaste PasteClipboardText(TDiagramForm& form, bool pictureToo) {
     if (answer != kResultYes) return TTextPaste::Declined;
   }
   if (!PasteFormattedText(form)) return TTextPaste::NoText;
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   return TTextPaste::Pasted;
 }
 

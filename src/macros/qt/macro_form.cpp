@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
+#include "macros/macros_state.h"
 #include "platform/platform.h"
 #include "tables/tables_state.h"
 
@@ -52,13 +53,13 @@ TMacroWindow::TMacroWindow(QWidget* parent) : TGForm(parent) {
   connect(&recordTimer_, &QTimer::timeout, this, [this] { TakeRecordedLines(); });
   recordTimer_.start();
   memo_->setFocus();
-  MacroWindow = this;
+  MacrosState.MacroWindow = this;
 }
 
 TMacroWindow::~TMacroWindow() {
-  if (MacroWindow == this) {
-    MacroWindow = nullptr;
-    MacroRecording = false;
+  if (MacrosState.MacroWindow == this) {
+    MacrosState.MacroWindow = nullptr;
+    TablesState.MacroRecording = false;
   }
 }
 
@@ -86,7 +87,7 @@ std::string TMacroWindow::Line(int32_t index) const {
 }
 
 void TMacroWindow::TakeRecordedLines() {
-  if (!MacroRecording || MacroText.empty()) return;
+  if (!TablesState.MacroRecording || TablesState.MacroText.empty()) return;
   for (const std::string& line : TakeRecordedMacroLines()) memo_->appendPlainText(ToQt(line));
   // Recorded lines are a change: closing asks to save them.
   memo_->document()->setModified(true);
@@ -94,13 +95,13 @@ void TMacroWindow::TakeRecordedLines() {
 
 void TMacroWindow::PlayBClick() {
   TakeRecordedLines();
-  MacroRecording = false;
-  MacroPlayingFromWindow = true;
+  TablesState.MacroRecording = false;
+  MacrosState.MacroPlayingFromWindow = true;
   RunMacro(kMacroWindowSource, false);
-  MacroPlayingFromWindow = false;
+  MacrosState.MacroPlayingFromWindow = false;
   // What the played commands recorded is not part of the macro.
-  MacroText.clear();
-  MacroRecording = true;
+  TablesState.MacroText.clear();
+  TablesState.MacroRecording = true;
 }
 
 void TMacroWindow::SelectLine(int32_t line) {
@@ -126,19 +127,19 @@ bool TMacroWindow::eventFilter(QObject* watched, QEvent* event) {
 void TMacroWindow::closeEvent(QCloseEvent* event) {
   TakeRecordedLines();
   if (memo_->document()->isModified() &&
-      ShowAlert(MacroSaveQuestion(MacroFileName), kAlertInfoYesNo, false) == kResultYes) {
-    const int32_t code = WriteMacroFileLines(MacroFileName, Lines());
+      ShowAlert(MacroSaveQuestion(MacrosState.MacroFileName), kAlertInfoYesNo, false) == kResultYes) {
+    const int32_t code = WriteMacroFileLines(MacrosState.MacroFileName, Lines());
     if (code != 0) {
       // The text would be lost with the window: it stays open instead.
-      ReportFileWriteError(MacroFileName, code);
+      ReportFileWriteError(MacrosState.MacroFileName, code);
       event->ignore();
       return;
     }
     memo_->document()->setModified(false);
   }
   recordTimer_.stop();
-  MacroRecording = false;
-  if (MacroWindow == this) MacroWindow = nullptr;
+  TablesState.MacroRecording = false;
+  if (MacrosState.MacroWindow == this) MacrosState.MacroWindow = nullptr;
   TGForm::closeEvent(event);
 }
 

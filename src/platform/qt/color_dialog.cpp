@@ -24,22 +24,23 @@ TColorRef ToColorRef(const QColor& c) {
 
 // The list into the dialog's slots; entries it cannot read leave their slot.
 void LoadCustomColors() {
-  for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(CustomColors.size()); ++k) {
+  for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(DocumentsState.CustomColors.size()); ++k) {
     TColorRef c;
-    if (ParseCustomColor(CustomColors[static_cast<size_t>(k)], c)) QColorDialog::setCustomColor(k, ToQColor(c));
+    if (ParseCustomColor(DocumentsState.CustomColors[static_cast<size_t>(k)], c))
+      QColorDialog::setCustomColor(k, ToQColor(c));
   }
 }
 
 void StoreCustomColors() {
-  CustomColors.clear();
+  DocumentsState.CustomColors.clear();
   for (int k = 0; k < kCustomColorSlots; ++k)
-    CustomColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
+    DocumentsState.CustomColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
 }
 
 }  // namespace
 
 void CreateColorDialog(QWidget* parent) {
-  CustomColors = DefaultCustomColors();
+  DocumentsState.CustomColors = DefaultCustomColors();
   LoadCustomColors();
   theDialog = new QColorDialog(parent);
   theDialog->setWindowTitle(QStringLiteral("Color"));

@@ -30,10 +30,12 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -82,7 +84,7 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   setObjectName(QStringLiteral("TContourSetup"));
   setWindowTitle(QStringLiteral("X-Y-Z Plot Setup"));
   setProperty("HelpContext", 227);
-  PlotDrawScale = 1;
+  PlotsState.PlotDrawScale = 1;
 
   title_ = new QLineEdit(this);
   title_->setObjectName(QStringLiteral("TitleEdit"));
@@ -349,19 +351,19 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   connect(tableRB_, &QRadioButton::toggled, this, [this](bool on) { if (on) TableRBClick(); });
 
   // Opening: the remembered choices, the table windows, the lists.
-  resolution_->setValue(ContourPlotChoices.Resolution);
-  smoothing_->setValue(ContourPlotChoices.Position);
-  legendBox_->setChecked(ContourPlotChoices.LabelContours != 0);
+  resolution_->setValue(SessionState.ContourPlotChoices.Resolution);
+  smoothing_->setValue(SessionState.ContourPlotChoices.Position);
+  legendBox_->setChecked(SessionState.ContourPlotChoices.LabelContours != 0);
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    if (TableForms[size_t(kind)] == nullptr) continue;
+    if (TablesState.TableForms[size_t(kind)] == nullptr) continue;
     kinds_.push_back(kind);
-    whichTable_->addItem(DialogText(TableForms[size_t(kind)]->Caption));
+    whichTable_->addItem(DialogText(TablesState.TableForms[size_t(kind)]->Caption));
   }
-  title_->setText(QStringLiteral("Plot %1").arg(PlotList.size() + 1));
+  title_->setText(QStringLiteral("Plot %1").arg(PlotsState.PlotList.size() + 1));
   for (int a = 0; a < 2; ++a) {
     SetStyle(a, QStringLiteral("A"));
     digitBox_[size_t(a)]->setText(QStringLiteral("3"));
-    grid_[size_t(a)]->setChecked(Preferences.PlotGridLines >= 0);
+    grid_[size_t(a)]->setChecked(ModelState.Preferences.PlotGridLines >= 0);
   }
   if (kinds_.empty()) {
     // Nothing to plot: the lists stay empty and OK disabled.
@@ -381,10 +383,10 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   connect(tableID_, &QComboBox::currentIndexChanged, this, [this] {
     if (tableID_->isVisible() || tableID_->count() > 0) TableIDBoxChange();
   });
-  if (ContourPlotChoices.TwoDTableData != 0) tableRB_->setChecked(true);
-  if (ContourPlotChoices.Surface3D != 0) {
+  if (SessionState.ContourPlotChoices.TwoDTableData != 0) tableRB_->setChecked(true);
+  if (SessionState.ContourPlotChoices.Surface3D != 0) {
     plot3D_->setChecked(true);
-  } else if (ContourPlotChoices.Bands != 0) {
+  } else if (SessionState.ContourPlotChoices.Bands != 0) {
     bandsB_->setChecked(true);
   }
   UpdateOK();
@@ -415,7 +417,7 @@ void TContourSetup::WhichTableBoxChange() {
 void TContourSetup::TableIDFill() {
   const QSignalBlocker block(tableID_);
   tableID_->clear();
-  const TTableForm* form = TableForms[size_t(tableKind_)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(tableKind_)].get();
   const bool tabs = form != nullptr && (tableKind_ == kParametricTableKind || tableKind_ == kLookupTableKind ||
                                         (tableKind_ == kIntegralTableKind && form->TabCaptions.size() >= 2));
   tableID_->setVisible(tabs);
@@ -423,11 +425,12 @@ void TContourSetup::TableIDFill() {
   for (const std::string& caption : form->TabCaptions) tableID_->addItem(DialogText(caption));
   const int index = std::clamp(tableIndex_[size_t(tableKind_)], 0, std::max(tableID_->count() - 1, 0));
   tableID_->setCurrentIndex(index);
-  if (form->TabIndex != index && index < tableID_->count()) TableForms[size_t(tableKind_)]->SwitchToTab(index);
+  if (form->TabIndex != index && index < tableID_->count())
+    TablesState.TableForms[size_t(tableKind_)]->SwitchToTab(index);
 }
 
 void TContourSetup::TableIDBoxChange() {
-  TTableForm* form = TableForms[size_t(tableKind_)].get();
+  TTableForm* form = TablesState.TableForms[size_t(tableKind_)].get();
   if (form == nullptr) return;
   const int index = tableID_->currentIndex();
   if (index >= 0 && index != form->TabIndex) form->SwitchToTab(index);
@@ -449,8 +452,8 @@ void TContourSetup::SetLists() {
   items_.clear();
   if (tableKind_ == kParametricTableKind) {
     // In the parametric table's column order.
-    for (size_t k = 1; k < ParametricColumnOrder.size(); ++k) {
-      if (const TXyzColumn* c = table_.BySource(ParametricColumnOrder[k])) {
+    for (size_t k = 1; k < TablesState.ParametricColumnOrder.size(); ++k) {
+      if (const TXyzColumn* c = table_.BySource(TablesState.ParametricColumnOrder[k])) {
         items_.push_back({c->VariableIndex, c->Name, c->Units, c->IsString});
       }
     }
@@ -598,8 +601,8 @@ void TContourSetup::TableRBClick() {
 void TContourSetup::PlotTypeClick() {
   const bool surface = plot3D_->isChecked();
   const bool bands = bandsB_->isChecked();
-  ContourPlotChoices.Bands = bands ? 1 : 0;
-  ContourPlotChoices.Surface3D = surface ? 1 : 0;
+  SessionState.ContourPlotChoices.Bands = bands ? 1 : 0;
+  SessionState.ContourPlotChoices.Surface3D = surface ? 1 : 0;
   for (int a = 0; a < 2; ++a) {
     formatRow_[size_t(a)]->setVisible(!surface);
     const bool intervalShown = !surface && !log_[size_t(a)]->isChecked();
@@ -724,7 +727,7 @@ void TContourSetup::OKBtnClick() {
   }
   t.FirstRow = int16_t(std::min(firstRow, 32767));
   t.LastRow = int16_t(std::min(lastRow, 32767));
-  ContourPlotChoices.LabelContours = legendBox_->isChecked() ? 1 : 0;
+  SessionState.ContourPlotChoices.LabelContours = legendBox_->isChecked() ? 1 : 0;
 
   // The template.
   t.Smooth = 0;
@@ -816,7 +819,7 @@ void TContourSetup::OKBtnClick() {
   t.CurveKind = surface ? kSurfaceCurveKind : bands ? kColourBandsKind : kContourLinesKind;
   t.CurveNumber = 1;
   SetXyzCurveTable(tableKind_, t);
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
 
   job.TableKind = tableKind_;
   job.TwoD = twoD;
@@ -865,7 +868,7 @@ void TContourSetup::OKBtnClick() {
   // The macro line names the variables as the lists show them (2-D table
   // data have no z variable).
   if (recorder_ != nullptr && recorder_->Recording()) {
-    const TTableForm* form = TableForms[size_t(tableKind_)].get();
+    const TTableForm* form = TablesState.TableForms[size_t(tableKind_)].get();
     const int32_t tab = form != nullptr ? std::max(form->TabIndex, 0) : 0;
     recorder_->AppendLine(XyzMacroLine(tableKind_, tab, twoD ? std::string() : t.XName,
                                        twoD ? std::string() : t.YName, twoD ? std::string() : t.ZName));

@@ -31,6 +31,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -65,14 +66,16 @@ const char* const kLabelFonts[] = {"Default",          "Arial",           "Times
 const char* const kLabelStyles[] = {"Plain", "Bold", "Italic", "Bold Italic", "Underline"};
 
 std::string SetupVariableName(int32_t index) {
-  const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  const TVariableRecord* v =
+      ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
   return v != nullptr ? v->Name : std::string();
 }
 
 const TTableColumnRecord* SetupColumnByField(int32_t kind, int32_t field) {
-  if (kind < 1 || kind > 4 || TableForms[size_t(kind)] == nullptr) return nullptr;
+  if (kind < 1 || kind > 4 || TablesState.TableForms[size_t(kind)] == nullptr) return nullptr;
   const bool byVariable = kind == kParametricTableKind || kind == kIntegralTableKind;
-  for (const TTableColumnRecord* c = TableForms[size_t(kind)]->Columns; c != nullptr; c = c->Next) {
+  for (const TTableColumnRecord* c = TablesState.TableForms[size_t(kind)]->Columns; c != nullptr;
+       c = c->Next) {
     if ((byVariable ? c->VariableIndex : c->ColumnNumber) == field) return c;
   }
   return nullptr;
@@ -244,8 +247,8 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
     : QDialog(parent), recorder_(recorder), mode_(mode) {
   setObjectName(QStringLiteral("TPlotSetup"));
   setWindowTitle(QStringLiteral("Plot Setup"));
-  shownBefore_ = PlotList.empty() ? 0 : CurrentPlotNumber;
-  PlotDrawScale = 1;
+  shownBefore_ = PlotsState.PlotList.empty() ? 0 : PlotsState.CurrentPlotNumber;
+  PlotsState.PlotDrawScale = 1;
   const bool bar = mode_ == Mode::BarPlot;
   const bool overlay = mode_ == Mode::Overlay;
 
@@ -275,7 +278,7 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
 
   xRangeBox_ = MakeScaleGroup(QStringLiteral("X scale"), x_, "X");
   QGroupBox* yBox = MakeScaleGroup(QStringLiteral("Y scale"), y_, "Y");
-  const bool grid = Preferences.PlotGridLines >= 0;
+  const bool grid = ModelState.Preferences.PlotGridLines >= 0;
   x_.Grid->setChecked(grid);
   y_.Grid->setChecked(grid);
 
@@ -288,7 +291,7 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
   labelSize_ = new QSpinBox(axisLabels_);
   labelSize_->setObjectName(QStringLiteral("SizeVX"));
   labelSize_->setRange(6, 24);
-  labelSize_->setValue(std::clamp<int>(Preferences.PlotTextSize[1], 6, 24));
+  labelSize_->setValue(std::clamp<int>(ModelState.Preferences.PlotTextSize[1], 6, 24));
   labelStyle_ = new QComboBox(axisLabels_);
   labelStyle_->setObjectName(QStringLiteral("StyleBoxX"));
   for (const char* s : kLabelStyles) labelStyle_->addItem(QString::fromLatin1(s));
@@ -415,9 +418,9 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
 
   // The open table windows, in kind order.
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    if (TableForms[size_t(kind)] == nullptr) continue;
+    if (TablesState.TableForms[size_t(kind)] == nullptr) continue;
     kinds_.push_back(kind);
-    whichTable_->addItem(SetupText(TableForms[size_t(kind)]->Caption));
+    whichTable_->addItem(SetupText(TablesState.TableForms[size_t(kind)]->Caption));
   }
   connect(listX_, &QListWidget::itemSelectionChanged, this, [this] { ListBoxXClick(); });
   connect(listY_, &QListWidget::itemSelectionChanged, this, [this] { ListBoxYClick(); });
@@ -428,9 +431,11 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
 
   if (overlay) {
     // The plot the Plot window shows.
-    if (CurrentPlotNumber < 1 || CurrentPlotNumber > int32_t(PlotList.size())) return;
-    plotNumber_ = CurrentPlotNumber;
-    plot_ = PlotList[size_t(plotNumber_ - 1)].get();
+    if (PlotsState.CurrentPlotNumber < 1 ||
+        PlotsState.CurrentPlotNumber > int32_t(PlotsState.PlotList.size()))
+      return;
+    plotNumber_ = PlotsState.CurrentPlotNumber;
+    plot_ = PlotsState.PlotList[size_t(plotNumber_ - 1)].get();
     title_->setText(SetupText(plot_->PlotName));
     setProperty("HelpContext", 65);
     SetMessageArg(1, plot_->PlotName);
@@ -438,12 +443,12 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
   } else {
     plot_ = CreateMPRPtr();
     if (plot_ == nullptr) return;
-    plotNumber_ = int32_t(PlotList.size());
+    plotNumber_ = int32_t(PlotsState.PlotList.size());
     title_->setText(QStringLiteral("Plot %1").arg(plotNumber_));
     setProperty("HelpContext", bar ? 226 : 225);
     setWindowTitle(SetupText(GetMessageText(kNewPlotSetupMessage)));
   }
-  CurrentPlotNumber = plotNumber_;
+  PlotsState.CurrentPlotNumber = plotNumber_;
   scales_ = ReadPlotScales(*plot_);
 
   // The table of the plot's last curve, else the first window.
@@ -493,7 +498,7 @@ TPlotSetup::~TPlotSetup() {
   // A new plot that did not get its curves goes again.
   if (mode_ != Mode::Overlay && plot_ != nullptr && madePlot_ == 0 && plotNumber_ > 0) {
     DisposePlot(plotNumber_);
-    CurrentPlotNumber = shownBefore_;
+    PlotsState.CurrentPlotNumber = shownBefore_;
   }
 }
 
@@ -527,7 +532,7 @@ void TPlotSetup::TableIDFill() {
   const int32_t kind = Kind();
   const QSignalBlocker block(tableId_);
   tableId_->clear();
-  const TTableForm* form = kind != 0 ? TableForms[size_t(kind)].get() : nullptr;
+  const TTableForm* form = kind != 0 ? TablesState.TableForms[size_t(kind)].get() : nullptr;
   // The arrays table is one table; the integral window lists its tables
   // only when it holds several.
   const bool shown = form != nullptr && kind != kArraysTableKind &&
@@ -541,8 +546,8 @@ void TPlotSetup::TableIDFill() {
 
 void TPlotSetup::TableIDBoxChange() {
   const int32_t kind = Kind();
-  if (kind == 0 || TableForms[size_t(kind)] == nullptr) return;
-  TTableForm& form = *TableForms[size_t(kind)];
+  if (kind == 0 || TablesState.TableForms[size_t(kind)] == nullptr) return;
+  TTableForm& form = *TablesState.TableForms[size_t(kind)];
   if (tableId_->currentIndex() != form.TabIndex) form.SwitchToTab(tableId_->currentIndex());
   SetRows();
   SetLists(true);
@@ -568,10 +573,10 @@ void TPlotSetup::SetLists(bool keepSelection) {
   listX_->clear();
   listY_->clear();
   if (kind == 0) return;
-  const TTableForm& form = *TableForms[size_t(kind)];
+  const TTableForm& form = *TablesState.TableForms[size_t(kind)];
   if (kind == kParametricTableKind) {
-    for (size_t i = 1; i < ParametricColumnOrder.size(); ++i) {
-      const int32_t v = ParametricColumnOrder[i];
+    for (size_t i = 1; i < TablesState.ParametricColumnOrder.size(); ++i) {
+      const int32_t v = TablesState.ParametricColumnOrder[i];
       if (const TTableColumnRecord* c = SetupColumnByField(kind, v)) {
         columns_.push_back({v, SetupVariableName(v), c->IsString != 0});
       }
@@ -705,8 +710,9 @@ void TPlotSetup::ListBoxXClick() {
   std::vector<Extended> values;
   if (const TTableColumnRecord* c = SetupColumnByField(Kind(), columns_[size_t(row)].Field)) values = c->Values;
   const int32_t kind = Kind();
-  const bool smooth = kind < 1 || kind > 9 ||
-                      OktoSmooth(values, kind <= 4 ? TableRowCounts[size_t(kind)] : 0, mode_ == Mode::BarPlot);
+  const bool smooth =
+      kind < 1 || kind > 9 ||
+      OktoSmooth(values, kind <= 4 ? TablesState.TableRowCounts[size_t(kind)] : 0, mode_ == Mode::BarPlot);
   smoothing_->setEnabled(smooth);
   if (!smooth) smoothing_->setChecked(false);
   SetErrorBarCB();
@@ -787,13 +793,13 @@ void TPlotSetup::OKBtnClick() {
   const bool overlay = mode_ == Mode::Overlay;
   TPlotSetupCurves s;
   s.TableKind = kind;
-  s.ShownTab = std::max(TableForms[size_t(kind)]->TabIndex, 0);
+  s.ShownTab = std::max(TablesState.TableForms[size_t(kind)]->TabIndex, 0);
   s.PlotNumber = plotNumber_;
   s.Setup.Overlay = overlay;
   s.Setup.HasUpperXScale = scales_.HasUpperX;
   s.Setup.HasRightYScale = scales_.HasRightY;
   TPlotLineRecord& c = s.Setup.Prepared;
-  const int32_t offset = kind == kArraysTableKind ? 1 - TableRunOffset : 0;
+  const int32_t offset = kind == kArraysTableKind ? 1 - TablesState.TableRunOffset : 0;
   switch (CheckPlotRuns(kind, spinFirst_->value(), spinLast_->value(), offset, c.FirstRow, c.LastRow)) {
     case 1:
       return RefuseSetupField(spinFirst_);
@@ -931,7 +937,7 @@ void TPlotSetup::OKBtnClick() {
       return int32_t(metrics.horizontalAdvance(QString::fromStdString(t)));
     };
     labelTexts = StringColumnTexts(kind, x.Field, c.FirstRow, c.LastRow);
-    const TPreferencesRecord& p = Preferences;
+    const TPreferencesRecord& p = ModelState.Preferences;
     const int32_t frameWidth = overlay ? plot_->FrameRight - plot_->FrameLeft : p.PlotWidth;
     const int32_t needed = StringLabelsNeededSkip(c.LastRow - c.FirstRow + 1,
                                                   StringLabelSlot(labelTexts, look.Orientation, labelWidth), frameWidth);
@@ -943,7 +949,7 @@ void TPlotSetup::OKBtnClick() {
 
   const size_t itemsBefore = plot_->TextItems.size();
   if (MakePlotSetupCurves(*plot_, s, yColumns, recorder_) == 0) return;
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
   // The Y title made with the first curve of a new plot is the second text
   // item; it takes the title the user gave.
   if (askTitle && plot_->TextItems.size() >= itemsBefore + 2) {
@@ -966,7 +972,7 @@ void TPlotSetup::OKBtnClick() {
   }
   plot_->PlotName = title_->text().toStdString().substr(0, 80);
   madePlot_ = plotNumber_;
-  CurrentPlotNumber = plotNumber_;
+  PlotsState.CurrentPlotNumber = plotNumber_;
   accept();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "tables/tables_state.h"
@@ -344,8 +345,8 @@ bool RunModifyAxisDialog(TPlotForm& form, int32_t axis) {
     // Closed by the window's close box: the same as Cancel.
     if (result != QDialog::Accepted && dialog.result() != QDialog::Accepted) model.Cancel();
   }
-  if (model.DocumentChanged && result == QDialog::Accepted) DocumentUnchanged = false;
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  if (model.DocumentChanged && result == QDialog::Accepted) TablesState.DocumentUnchanged = false;
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.raise();
   form.SInvalidate();
   return result == QDialog::Accepted;

@@ -24,6 +24,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/hot_wire_dlg.h"
 #include "results/qt_canvas.h"
 
@@ -228,7 +229,8 @@ TModPlot::TModPlot(TModPlotModel& model, MacroRecorder* recorder, QWidget* paren
   });
   QObject::connect(size_, &QSlider::valueChanged, this, [this] { RefreshSymbolIcons(); });
   QObject::connect(color_, &QComboBox::currentIndexChanged, this, [this] { RefreshSymbolIcons(); });
-  QObject::connect(legend_, &QCheckBox::toggled, this, [](bool on) { PlotWorkingCopy.Axes.BandLegend = on ? 1 : 0; });
+  QObject::connect(legend_, &QCheckBox::toggled, this,
+                   [](bool on) { PlotsState.PlotWorkingCopy.Axes.BandLegend = on ? 1 : 0; });
   QObject::connect(data_, &QPushButton::clicked, this, [this] { HotWirePropsBClick(); });
 
   ShowModel();

@@ -28,6 +28,7 @@
 #include "platform/platform.h"
 #include "plots/plot_working_copy.h"
 #include "platform/qt/qt_platform.h"
+#include "plots/plots_state.h"
 #include "plots/qt/scale_min_max_dlg.h"
 #include "plots/surface_limits.h"
 #include "view3d/qt/scene_viewer.h"
@@ -66,7 +67,7 @@ uint8_t FromQt(Qt::CheckState s) {
 }
 
 const TPlotLineRecord* SurfaceCurve() {
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   return c != nullptr && c->CurveKind == kSurfaceCurveKind ? c : nullptr;
 }
 
@@ -529,7 +530,7 @@ void TPlot3DView::ShowPlot(int32_t) {
     QTimer::singleShot(0, this, [] { Platform().ShowAlertBox(kNeedOpenGLText, kAlertErrorOk, 0); });
   }
   TSurfacePanelState panel;
-  ReadSurfaceView(PlotWorkingCopy.Axes, scene_, panel);
+  ReadSurfaceView(PlotsState.PlotWorkingCopy.Axes, scene_, panel);
   state_ = panel;
   ApplyPanelToScene(state_, scene_);
   RebuildSurface(*scene_.HeightField1);
@@ -538,8 +539,8 @@ void TPlot3DView::ShowPlot(int32_t) {
 }
 
 void TPlot3DView::WriteBack() {
-  WriteSurfaceView(scene_, state_, PlotWorkingCopy.Axes);
-  if (PlotWorkingCopy.ShownPlotNumber > 0) MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  WriteSurfaceView(scene_, state_, PlotsState.PlotWorkingCopy.Axes);
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber > 0) MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
 }
 
 std::string TPlot3DView::Coordinates() const {
@@ -580,8 +581,8 @@ void TPlot3DView::MouseDown(QMouseEvent* event) {
     return;
   }
   justPressed_ = true;
-  PlotWorkingCopy.OrbitLastX = p.x();
-  PlotWorkingCopy.OrbitLastY = p.y();
+  PlotsState.PlotWorkingCopy.OrbitLastX = p.x();
+  PlotsState.PlotWorkingCopy.OrbitLastY = p.y();
 }
 
 void TPlot3DView::MouseMove(QMouseEvent* event) {
@@ -595,7 +596,7 @@ void TPlot3DView::MouseMove(QMouseEvent* event) {
   if (b == Qt::NoButton) return;
   if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) return;
   const QPoint p = event->position().toPoint();
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   if (!justPressed_)
     scene_.GLCamera1->OrbitAroundTarget(float(w.OrbitLastY - p.y()), float(w.OrbitLastX - p.x()));
   w.OrbitLastX = p.x();

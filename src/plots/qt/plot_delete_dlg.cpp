@@ -33,8 +33,8 @@ TDeletePlotDlg::TDeletePlotDlg(MacroRecorder* recorder, QWidget* parent) : QDial
   layout->addWidget(buttons);
   // The plot shown is chosen and scrolled to the top; else the first item
   // is the current one.
-  if (CurrentPlotNumber >= 1 && CurrentPlotNumber <= list_->count()) {
-    QListWidgetItem* shown = list_->item(CurrentPlotNumber - 1);
+  if (PlotsState.CurrentPlotNumber >= 1 && PlotsState.CurrentPlotNumber <= list_->count()) {
+    QListWidgetItem* shown = list_->item(PlotsState.CurrentPlotNumber - 1);
     shown->setSelected(true);
     list_->setCurrentItem(shown, QItemSelectionModel::Current);
     list_->scrollToItem(shown, QAbstractItemView::PositionAtTop);

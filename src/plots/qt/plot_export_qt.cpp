@@ -16,6 +16,7 @@
 
 #include "core/file_replace.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_text.h"
 #include "plots/plots_state.h"
 #include "results/qt_canvas.h"
@@ -78,8 +79,8 @@ bool QtPlotClipboard::GetPicture(std::vector<uint8_t>& png, int32_t& width, int3
 
 void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale, bool bitmap,
                      const TExportCurvePainter& curves) {
-  const Extended screenScale = PlotDrawScale;
-  PlotDrawScale = scale;
+  const Extended screenScale = PlotsState.PlotDrawScale;
+  PlotsState.PlotDrawScale = scale;
   {
     QtCanvas canvas(painter);
     TPlotPainter plot(canvas, scene.Axes, static_cast<double>(scale));
@@ -87,7 +88,7 @@ void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale,
     plot.DrawingExternal = !bitmap;
     plot.DrawingBitmap = bitmap;
     plot.ColourRule.CopyingPlot = true;
-    plot.ColourRule.CopyInColor = Preferences.PlotCopyInColor != 0;
+    plot.ColourRule.CopyInColor = ModelState.Preferences.PlotCopyInColor != 0;
     plot.DisplayPlot();
     if (scene.Axes.FirstCurve != nullptr) {
       DrawObjects(plot, scene.Objects);
@@ -97,7 +98,7 @@ void DrawExportScene(QPainter& painter, TPlotExportScene& scene, Extended scale,
       DrawText(plot, context, scene.TextItems);
     }
   }
-  PlotDrawScale = screenScale;
+  PlotsState.PlotDrawScale = screenScale;
 }
 
 QImage RenderPlotBitmap(TPlotExportScene& scene, Extended scale, int32_t width, int32_t height,

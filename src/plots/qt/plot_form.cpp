@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
 #include "plotcalc/plot_auto_data.h"
@@ -46,7 +49,7 @@ void WindowGeometry(TPlotAxesRecord& axes) {
   axes.WindowHeight = static_cast<int16_t>(std::clamp(theForm->height(), 0, 32767));
 }
 
-bool HasCurves() { return PlotWorkingCopy.Axes.FirstCurve != nullptr; }
+bool HasCurves() { return PlotsState.PlotWorkingCopy.Axes.FirstCurve != nullptr; }
 
 }  // namespace
 
@@ -176,7 +179,7 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   menu_ = new QMenu(this);
   QObject::connect(menu_->addAction(QStringLiteral("Properties")), &QAction::triggered, [this] {
     if (PropertiesCommand) PropertiesCommand();
-    PlotWorkingCopy.UnselectAll();
+    PlotsState.PlotWorkingCopy.UnselectAll();
     SInvalidate();
   });
   menu_->addSeparator();
@@ -222,8 +225,8 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   // FormCreate: caption "Plot Window 0", the window sized around the
   // preferences' frame, the tab strip's height known to the plot makers.
   setWindowTitle(QStringLiteral("Plot Window 0"));
-  const int right = Preferences.PlotLeft + Preferences.PlotWidth;
-  const int bottom = Preferences.PlotTop + Preferences.PlotHeight;
+  const int right = ModelState.Preferences.PlotLeft + ModelState.Preferences.PlotWidth;
+  const int bottom = ModelState.Preferences.PlotTop + ModelState.Preferences.PlotHeight;
   resize(std::max(200, right + 75), std::max(150, bottom + 75));
   PlaceTabStrip();
   theForm = this;
@@ -242,7 +245,7 @@ void TPlotForm::PlaceTabStrip() {
   const int h = tabs_->sizeHint().height();
   tabs_->setGeometry(0, 0, std::max(view_->width(), tabs_->sizeHint().width()), h);
   tabs_->raise();
-  PlotTabStripHeight = static_cast<int16_t>(h);
+  PlotsState.PlotTabStripHeight = static_cast<int16_t>(h);
 }
 
 // ---------------------------------------------------------------- object tools
@@ -250,7 +253,7 @@ void TPlotForm::PlaceTabStrip() {
 void TPlotForm::PlaceToolBar(const QPoint& scroll) {
   // The tool bar floats where the plot keeps it, over a plot with curves
   // (a 3-D surface has the tools of its own panel).
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   const TPlotLineRecord* first = axes.FirstCurve;
   const bool shown = tabs_->count() > 0 && axes.ToolBarVisible != 0 && first != nullptr && first->CurveKind != 7 &&
                      first->CurveKind != kSurfaceCurveKind;
@@ -265,12 +268,13 @@ QPoint TPlotForm::Scroll() const {
 void TPlotForm::StartObjectTool(QToolButton* button) {
   // The tool starts afresh: no selection, and the undo copy of the
   // objects as they are before the new one.
-  if (PlotWorkingCopy.NTextItemsSelected() > 0 || PlotWorkingCopy.NObjectItemsSelected() > 0) {
-    PlotWorkingCopy.UnselectAll();
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0 ||
+      PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    PlotsState.PlotWorkingCopy.UnselectAll();
     view_->viewport()->repaint();
   }
-  PlotWorkingCopy.ClearUndo();
-  PlotWorkingCopy.MakeUndo(2);
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.MakeUndo(2);
   button->setChecked(true);
 }
 
@@ -292,8 +296,8 @@ void TPlotForm::CircleButtonClick() {
 void TPlotForm::AddLine() { AddBox(0); }
 
 void TPlotForm::AddBox(uint8_t kind) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  if (Printing || record == nullptr || kind > 2) {
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (OutputState.Printing || record == nullptr || kind > 2) {
     EndObjectTool();
     return;
   }
@@ -332,14 +336,14 @@ bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
   if (addingKind_ < 0) return false;
   if (!dragging_) return true;
   ToolMouseMove(at, shift);
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record != nullptr) {
     auto object = std::make_unique<TGraphicObjectRecord>(pending_);
     const QPoint scroll = Scroll();
     SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
                  dragEnd_.Y + scroll.y());
     record->Objects.push_back(std::move(object));
-    DocumentUnchanged = false;
+    TablesState.DocumentUnchanged = false;
   }
   EndObjectTool();
   return true;
@@ -354,14 +358,14 @@ void TPlotForm::EndObjectTool() {
 }
 
 bool TPlotForm::ObjectProperties() {
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record == nullptr) return false;
   TPlotBoxModel model(record->Objects);
   if (!model.Activate()) return false;
   TPlotBoxDlg dialog(model, this);
   if (dialog.exec() == QDialog::Accepted) {
-    PlotWorkingCopy.UnselectAll();
-    DocumentUnchanged = false;
+    PlotsState.PlotWorkingCopy.UnselectAll();
+    TablesState.DocumentUnchanged = false;
   }
   view_->viewport()->update();
   return true;
@@ -369,10 +373,10 @@ bool TPlotForm::ObjectProperties() {
 
 void TPlotForm::SyncTabs() {
   rebuilding_ = true;
-  const int count = static_cast<int>(PlotList.size());
+  const int count = static_cast<int>(PlotsState.PlotList.size());
   while (tabs_->count() > count) tabs_->removeTab(tabs_->count() - 1);
   for (int k = 0; k < count; ++k) {
-    const QString name = ToQt(PlotList[static_cast<size_t>(k)]->PlotName);
+    const QString name = ToQt(PlotsState.PlotList[static_cast<size_t>(k)]->PlotName);
     if (k < tabs_->count()) {
       tabs_->setTabText(k, name);
     } else {
@@ -381,9 +385,11 @@ void TPlotForm::SyncTabs() {
   }
   // The shown plot's own name is the working copy's (a rename not yet
   // written back).
-  if (PlotWorkingCopy.ShownPlotNumber >= 1 && PlotWorkingCopy.ShownPlotNumber <= count)
-    tabs_->setTabText(PlotWorkingCopy.ShownPlotNumber - 1, ToQt(PlotWorkingCopy.PlotName));
-  if (CurrentPlotNumber >= 1 && CurrentPlotNumber <= count) tabs_->setCurrentIndex(CurrentPlotNumber - 1);
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber >= 1 && PlotsState.PlotWorkingCopy.ShownPlotNumber <= count)
+    tabs_->setTabText(PlotsState.PlotWorkingCopy.ShownPlotNumber - 1,
+                      ToQt(PlotsState.PlotWorkingCopy.PlotName));
+  if (PlotsState.CurrentPlotNumber >= 1 && PlotsState.CurrentPlotNumber <= count)
+    tabs_->setCurrentIndex(PlotsState.CurrentPlotNumber - 1);
   rebuilding_ = false;
   PlaceTabStrip();
   if (count == 0) {
@@ -391,66 +397,66 @@ void TPlotForm::SyncTabs() {
     if (IsShown || isVisible()) Hide();
     return;
   }
-  if (PlotWorkingCopy.ShownPlotNumber != tabs_->currentIndex() + 1) {
-    MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber != tabs_->currentIndex() + 1) {
+    MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
     ShowPlot(tabs_->currentIndex() + 1);
   }
-  SetCaption(PlotWorkingCopy.PlotName);
+  SetCaption(PlotsState.PlotWorkingCopy.PlotName);
   view_->viewport()->update();
 }
 
-void TPlotForm::PlotTabControlChanging() { MPRFreshen(PlotWorkingCopy.ShownPlotNumber); }
+void TPlotForm::PlotTabControlChanging() { MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber); }
 
 void TPlotForm::PlotTabControlChange() {
   // A tool still waiting for its drag belongs to the plot it was started on.
   if (addingKind_ >= 0) EndObjectTool();
   const int index = tabs_->currentIndex();
-  if (index < 0 || index >= static_cast<int>(PlotList.size())) return;
+  if (index < 0 || index >= static_cast<int>(PlotsState.PlotList.size())) return;
   ShowPlot(index + 1);
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   // A maximised or minimised window keeps its size; the plot's own size
   // applies in the normal state.
   if (!isMaximized() && !isMinimized() && axes.WindowWidth > 0 && axes.WindowHeight > 0)
     resize(axes.WindowWidth, axes.WindowHeight);
-  SetCaption(PlotWorkingCopy.PlotName);
+  SetCaption(PlotsState.PlotWorkingCopy.PlotName);
   CheckHotWire();
   SInvalidate();
 }
 
 void TPlotForm::SetCaption(const std::string& name) {
-  SavedCaption = PlotCaption(name, CurrentPlotNumber);
+  SavedCaption = PlotCaption(name, PlotsState.CurrentPlotNumber);
   setWindowTitle(ToQt(SavedCaption));
 }
 
 void TPlotForm::CheckHotWire() {
   // A print job draws the plot as it is; the next showing brings it up to date.
-  if (Printing || !HasCurves()) return;
-  if (!UpdateAutomaticPlotData(PlotWorkingCopy.Axes).Changed) return;
+  if (OutputState.Printing || !HasCurves()) return;
+  if (!UpdateAutomaticPlotData(PlotsState.PlotWorkingCopy.Axes).Changed) return;
   view_->viewport()->repaint();
-  PlotWorkingCopy.ClearUndo();
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
 }
 
 void TPlotForm::FormActivate() {
-  if (HasCurves()) ActiveChildWindow = kPlotWindow;
-  if (Printing) return;
-  PlotWorkingCopy.Axes.PixelsPerInchX = 96;
-  PlotWorkingCopy.Axes.PixelsPerInchY = 96;
-  const int count = static_cast<int>(PlotList.size());
+  if (HasCurves()) CoreState.ActiveChildWindow = kPlotWindow;
+  if (OutputState.Printing) return;
+  PlotsState.PlotWorkingCopy.Axes.PixelsPerInchX = 96;
+  PlotsState.PlotWorkingCopy.Axes.PixelsPerInchY = 96;
+  const int count = static_cast<int>(PlotsState.PlotList.size());
   // A plot maker or a document read may have changed the list since.
-  if (CurrentPlotNumber >= 1 && CurrentPlotNumber <= count) {
+  if (PlotsState.CurrentPlotNumber >= 1 && PlotsState.CurrentPlotNumber <= count) {
     SyncTabs();
     CheckHotWire();
   }
 }
 
 void TPlotForm::FormDeactivate() {
-  if (ActiveChildWindow == kPlotWindow) ActiveChildWindow = 0;
+  if (CoreState.ActiveChildWindow == kPlotWindow) CoreState.ActiveChildWindow = 0;
 }
 
 void TPlotForm::PlotTabRightPress(int index) {
   const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
-  if (outcome.DocumentChanged) DocumentUnchanged = false;
+  if (outcome.DocumentChanged) TablesState.DocumentUnchanged = false;
   SyncTabs();
   if (outcome.CloseWindow) close();
 }
@@ -470,17 +476,19 @@ void TPlotForm::ShowItemMenu(const QPoint& global) { menu_->popup(global); }
 
 void TPlotForm::Delete1Click() {
   if (!CutCommand) return;
-  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
     CutCommand(1);
-  } else if (PlotWorkingCopy.NObjectItemsSelected() > 0) {
+  } else if (PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
     CutCommand(2);
   }
   SInvalidate();
 }
 
 bool TPlotForm::OutlineGesture() const {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
-  if (Printing || first == nullptr || first->CurveKind == kSurfaceCurveKind || first->CurveKind == 7) return false;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
+  if (OutputState.Printing || first == nullptr || first->CurveKind == kSurfaceCurveKind ||
+      first->CurveKind == 7)
+    return false;
   return editor_.MovingFrame || editor_.ResizingFrame || (addingKind_ >= 0 && dragging_);
 }
 
@@ -498,12 +506,12 @@ void TPlotForm::PaintGestureOutline(QPainter& painter, const QPoint& scroll) {
 }
 
 void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll, bool outline) {
-  if (Printing) return;
-  PlotDrawScale = 1;
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  if (OutputState.Printing) return;
+  PlotsState.PlotDrawScale = 1;
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   // The window's colour: white, or the button face.
   const QColor background =
-      axes.WhiteBackground != 0 || PlotWorkingCopy.ShownPlotNumber == 0 ? QColor(Qt::white)
+      axes.WhiteBackground != 0 || PlotsState.PlotWorkingCopy.ShownPlotNumber == 0 ? QColor(Qt::white)
                                                                           : palette().color(QPalette::Button);
   painter.fillRect(painter.window(), background);
   // The tool bar is a window of its own over the plot: shown or moved from
@@ -515,7 +523,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QPoint& scroll, bool outline)
     return;
   }
   painter.translate(-scroll);
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   resizeCorner_ = TRect{w.FrameRight - 10, w.FrameBottom - 10, w.FrameRight + 10, w.FrameBottom + 10};
   const TPlotLineRecord* first = axes.FirstCurve;
   if (first != nullptr && first->CurveKind == 7) return;
@@ -563,7 +571,7 @@ QImage TPlotForm::Picture() { return view_->grab().toImage(); }
 
 void TPlotForm::closeEvent(QCloseEvent* event) {
   // Closing writes the shown plot back and only hides the window.
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   event->ignore();
   Hide();
 }

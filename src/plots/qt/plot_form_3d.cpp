@@ -10,6 +10,7 @@
 #include "plots/plot_objects.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_text_dlg.h"
@@ -23,22 +24,22 @@ QWidget* TPlotForm::SceneViewer() const { return sceneViewer_; }
 
 void TPlotForm::Connect3DView() {
   TPlot3DView* v = sceneViewer_;
-  v->Changed = [] { DocumentUnchanged = false; };
+  v->Changed = [] { TablesState.DocumentUnchanged = false; };
   v->DoubleClickAt = [this](QPoint p) {
     // The viewer stands at the frame's corner of the scrolled plot.
-    const TSmallRect& f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect& f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     const QPoint scroll = Scroll();
     FormDblClick(QPoint(p.x() + f.Left - scroll.x(), p.y() + f.Top - scroll.y()));
   };
   const auto client = [this](QPoint p) {
-    const TSmallRect& f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect& f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     const QPoint scroll = Scroll();
     return QPoint(p.x() + f.Left - scroll.x(), p.y() + f.Top - scroll.y());
   };
   v->ItemMouseDown = [this, client](QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint at = client(p);
     if (ToolMousePress(at, button)) return true;  // an object tool places its object
-    const TPlotRecord* record = PlotWorkingCopy.Record();
+    const TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
     const QPoint doc = at + Scroll();
     if (record == nullptr ||
         (TextAtPoint(*record, doc.x(), doc.y()) < 0 && ObjectAtPoint(*record, doc.x(), doc.y()) < 0))
@@ -60,7 +61,7 @@ void TPlotForm::Connect3DView() {
   v->AddEllipseClick = [this] { CircleButtonClick(); };
   v->AlignClick = [this] { AlignButtonClick(); };
   v->DrawItems = [this](QPainter& painter) {
-    TPlotWorkingCopy& w = PlotWorkingCopy;
+    TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
     TPlotRecord* record = w.Record();
     if (record == nullptr || w.Axes.FirstCurve == nullptr) return;
     painter.save();
@@ -95,7 +96,7 @@ void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
   const int extraY = std::max(0, place.bottom() + scroll.y() + 1 - view_->viewport()->height());
   if (h->maximum() != extraX) h->setRange(0, extraX);
   if (s->maximum() != extraY) s->setRange(0, extraY);
-  const int32_t shown = PlotWorkingCopy.ShownPlotNumber;
+  const int32_t shown = PlotsState.PlotWorkingCopy.ShownPlotNumber;
   if (shown != view3DPlot_ || !v->isVisible()) {
     view3DPlot_ = shown;
     v->ShowPlot(shown);

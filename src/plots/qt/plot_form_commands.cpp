@@ -17,6 +17,8 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/solution_print.h"
 #include "platform/platform.h"
@@ -106,9 +108,9 @@ void TPlotForm::InstallEditingCommands() {
 PlotClipboard& TPlotForm::Clipboard() { return *clipboard_; }
 
 void TPlotForm::CutEditCommand() {
-  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
     CutText(*clipboard_);
-  } else if (PlotWorkingCopy.NObjectItemsSelected() > 0) {
+  } else if (PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
     CutObject(*clipboard_);
   }
   view_->viewport()->update();
@@ -121,13 +123,13 @@ void TPlotForm::PasteCommand(bool ctrl) {
   } else {
     PasteObject(*clipboard_, view_->viewport()->width(), view_->viewport()->height(), ctrl);
   }
-  DocumentUnchanged = false;
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  TablesState.DocumentUnchanged = false;
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   view_->viewport()->update();
 }
 
 void TPlotForm::AlignButtonClick() {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   if (w.UndoAnchorKind == 0 || w.UndoAnchorIndex < 0) {
     alignButton_->setChecked(false);
     return;
@@ -137,8 +139,8 @@ void TPlotForm::AlignButtonClick() {
   alignButton_->setChecked(true);
   TAllignDlg dialog(w.NTextItemsSelected() + w.NObjectItemsSelected(), this);
   if (dialog.exec() == QDialog::Accepted) {
-    DoAlign(AlignTags[0], AlignTags[1]);
-    DocumentUnchanged = false;
+    DoAlign(PlotsState.AlignTags[0], PlotsState.AlignTags[1]);
+    TablesState.DocumentUnchanged = false;
   }
   alignButton_->setChecked(false);
   w.UnselectAll();
@@ -150,13 +152,13 @@ void TPlotForm::AlignButtonClick() {
 void TPlotForm::CloseToolBarClick() {
   // The plot keeps the tool bar hidden until Plots > Show/Hide Plot Tool
   // Bar shows it again.
-  PlotWorkingCopy.Axes.ToolBarVisible = 0;
+  PlotsState.PlotWorkingCopy.Axes.ToolBarVisible = 0;
   toolBar_->hide();
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
 }
 
 void TPlotForm::ShowHideToolBar() {
-  TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   if (toolBar_->isVisible()) {
     axes.ToolBarVisible = 0;
     toolBar_->hide();
@@ -170,7 +172,7 @@ void TPlotForm::ShowHideToolBar() {
     axes.ToolBarTop = int16_t(at.y() + scroll.y());
     PlaceToolBar(scroll);
   }
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
 }
 
 void TPlotForm::FormMouseWheel(int delta) {
@@ -211,12 +213,12 @@ void TPlotForm::ReturntoDiagramBtnClick() {
 // ---------------------------------------------------------------- copy and JPEG
 
 void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t quality) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record == nullptr) return;
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   const bool surface = SurfacePlot(axes);
-  const bool colour = Preferences.PlotCopyInColor != 0;
-  const int16_t resolution = Preferences.ClipboardResolution;
+  const bool colour = ModelState.Preferences.PlotCopyInColor != 0;
+  const int16_t resolution = ModelState.Preferences.ClipboardResolution;
   const TRect extent = MeasureCopyExtent(axes, record->TextItems, record->Objects);
   // The plot drawn from a mapped copy: the screen's plot is never moved.
   const auto draw = [&](Extended scale) -> QImage {
@@ -248,9 +250,9 @@ void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t qua
 
   // The whole plot: a vector picture (SVG) by "Copy as" Picture or Both,
   // and a bitmap beside it; a 3-D plot only as a bitmap.
-  PlotObjectClipboard.reset();
+  PlotsState.PlotObjectClipboard.reset();
   auto* data = new QMimeData;
-  const uint8_t copyAs = Preferences.PlotCopyFormat;
+  const uint8_t copyAs = ModelState.Preferences.PlotCopyFormat;
   if (!surface && copyAs != 1) {
     const Extended scale = PictureScaleOf(resolution);
     int32_t width = 0;
@@ -261,8 +263,9 @@ void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t qua
     mapping.Scale = scale;
     TPlotExportScene scene = MakeExportScene(axes, record->TextItems, record->Objects, mapping);
     data->setData(kPlotSvgMimeType,
-                  RenderPlotSvg(scene, scale, width, height, QString::fromStdString(Cp1252ToUtf8(
-                                                                 PlotCaption(PlotWorkingCopy.PlotName, CurrentPlotNumber))),
+                  RenderPlotSvg(scene, scale, width, height,
+                                QString::fromStdString(Cp1252ToUtf8(PlotCaption(
+                                    PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber))),
                                 CurvePainter));
   }
   const QImage bitmap = draw(BitmapScaleOf(resolution));
@@ -275,18 +278,18 @@ void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t qua
     QGuiApplication::clipboard()->setMimeData(data);
   }
   if (Recorder != nullptr && Recorder->Recording())
-    Recorder->AppendLine("Copy PlotWindow " + std::to_string(CurrentPlotNumber));
+    Recorder->AppendLine("Copy PlotWindow " + std::to_string(PlotsState.CurrentPlotNumber));
 }
 
 // ---------------------------------------------------------------- printing
 
 void TPlotForm::Print() {
-  PrintSurface* surface = PrintState.Canvas;
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  PrintSurface* surface = OutputState.PrintState.Canvas;
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   if (surface == nullptr || record == nullptr || axes.FirstCurve == nullptr) return;
-  const int32_t lineHeight = std::max(1, PrintLineHeight);
-  const int32_t dpi = PrinterDpiCopy > 0 ? PrinterDpiCopy : 96;
+  const int32_t lineHeight = std::max(1, OutputState.PrintLineHeight);
+  const int32_t dpi = OutputState.PrinterDpiCopy > 0 ? OutputState.PrinterDpiCopy : 96;
   PrintSurfaceCanvas canvas(*surface);
 
   if (SurfacePlot(axes)) {
@@ -296,14 +299,16 @@ void TPlotForm::Print() {
     const int32_t n =
         static_cast<int32_t>(std::lround(double(picture.height()) * dpi / 96 / lineHeight + 2));
     PrintAdvanceLines(n);
-    const int32_t top = lineHeight * (PrintState.CurrentLine - n + 2);
-    const int32_t page = PrintState.PageWidth;
+    const int32_t top = lineHeight * (OutputState.PrintState.CurrentLine - n + 2);
+    const int32_t page = OutputState.PrintState.PageWidth;
     int32_t width = picture.width() * dpi / 96;
     int32_t height = picture.height() * dpi / 96;
-    int32_t left = (page + PrintRightMargin + PrintLeftMargin - (PrintLeftMargin + width)) / 2;
-    if (left < PrintLeftMargin && width > 0) {
+    int32_t left = (page + OutputState.PrintRightMargin + OutputState.PrintLeftMargin -
+                    (OutputState.PrintLeftMargin + width)) /
+                   2;
+    if (left < OutputState.PrintLeftMargin && width > 0) {
       height = static_cast<int32_t>(int64_t(height) * page / width);
-      left = PrintLeftMargin;
+      left = OutputState.PrintLeftMargin;
       width = page;
     }
     canvas.DrawPicture(TRect{left, top, left + width, top + height}, PngBytes(picture));
@@ -312,18 +317,20 @@ void TPlotForm::Print() {
 
   const TRect extent = MeasurePrintExtent(axes, record->TextItems);
   TPrintPlacement placement =
-      PlacePrintedPlot(extent, PrintState.PageWidth, PrintLeftMargin, PrintRightMargin, dpi, lineHeight);
+      PlacePrintedPlot(extent, OutputState.PrintState.PageWidth, OutputState.PrintLeftMargin,
+                       OutputState.PrintRightMargin, dpi, lineHeight);
   PrintAdvanceLines(placement.Lines);
-  CentrePrintedPlot(placement, axes, PrintState.CurrentLine, lineHeight, PrintState.PageWidth, PrintRightMargin);
+  CentrePrintedPlot(placement, axes, OutputState.PrintState.CurrentLine, lineHeight,
+                    OutputState.PrintState.PageWidth, OutputState.PrintRightMargin);
   TPlotExportScene scene = MakeExportScene(axes, record->TextItems, record->Objects, placement.Mapping);
-  canvas.SetClipRect(TRect{0, 0, PrintState.PageWidth, PrintState.PageHeight});
-  const Extended screenScale = PlotDrawScale;
-  PlotDrawScale = placement.Scale;
+  canvas.SetClipRect(TRect{0, 0, OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight});
+  const Extended screenScale = PlotsState.PlotDrawScale;
+  PlotsState.PlotDrawScale = placement.Scale;
   {
     TPlotPainter plot(canvas, scene.Axes, static_cast<double>(placement.Scale));
     plot.CurvePainter = CurvePainter;
     plot.ColourRule.Printing = true;
-    plot.ColourRule.PrintInColor = Preferences.PrintInColor != 0;
+    plot.ColourRule.PrintInColor = ModelState.Preferences.PrintInColor != 0;
     plot.DisplayPlot();
     DrawObjects(plot, scene.Objects);
     TPlotTextContext context = CurrentPlotTextContext();
@@ -331,7 +338,7 @@ void TPlotForm::Print() {
     context.TabHeight = 0;
     DrawText(plot, context, scene.TextItems);
   }
-  PlotDrawScale = screenScale;
+  PlotsState.PlotDrawScale = screenScale;
   canvas.ClearClipRect();
 }
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "plots/plot_hit.h"
 #include "plots/plot_working_copy.h"
@@ -58,7 +59,7 @@ TPlotEditDialogs TPlotForm::EditDialogs() {
 }
 
 void TPlotForm::ApplyEditorOutcome() {
-  if (editor_.DocumentChanged) DocumentUnchanged = false;
+  if (editor_.DocumentChanged) TablesState.DocumentUnchanged = false;
   editor_.DocumentChanged = false;
   editor_.Repaint = false;
   view_->viewport()->setCursor(CursorShapeOf(editor_.Cursor));
@@ -69,17 +70,19 @@ void TPlotForm::ApplyEditorOutcome() {
 void TPlotForm::UpdateAlignButton() {
   // Aligning needs something to align to: more than one item picked.
   if (alignButton_ == nullptr) return;
-  alignButton_->setEnabled(PlotWorkingCopy.NTextItemsSelected() + PlotWorkingCopy.NObjectItemsSelected() > 1);
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  alignButton_->setEnabled(w.NTextItemsSelected() + w.NObjectItemsSelected() > 1);
 }
 
 void TPlotForm::FormMouseDown(const QPoint& client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-  if (Printing || tabs_->count() == 0) return;
+  if (OutputState.Printing || tabs_->count() == 0) return;
   const QPoint scroll = Scroll();
   const TCanvasPoint doc{client.x() + scroll.x(), client.y() + scroll.y()};
   if (button == Qt::RightButton) {
     // With text items and objects both selected a right click opens
     // nothing; the item menu serves the mixed selection.
-    if (PlotWorkingCopy.NTextItemsSelected() > 0 && PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0 &&
+        PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
       ShowItemMenu(view_->viewport()->mapToGlobal(client));
       return;
     }
@@ -92,13 +95,13 @@ void TPlotForm::FormMouseDown(const QPoint& client, Qt::MouseButton button, Qt::
   editor_.ToolBarShown = toolBar_->isVisible();
   editor_.ToolBarBounds = TRect{bar.left() + scroll.x(), bar.top() + scroll.y(), bar.left() + bar.width() + scroll.x(),
                                 bar.top() + bar.height() + scroll.y()};
-  editor_.TabStripHeight = PlotTabStripHeight;
+  editor_.TabStripHeight = PlotsState.PlotTabStripHeight;
   editor_.MouseDown(doc, {client.x(), client.y()}, (modifiers & Qt::ShiftModifier) != 0);
   ApplyEditorOutcome();
 }
 
 void TPlotForm::FormMouseMove(const QPoint& client, Qt::KeyboardModifiers modifiers) {
-  if (Printing) return;
+  if (OutputState.Printing) return;
   const QPoint scroll = Scroll();
   const bool repaint = editor_.MouseMove({client.x() + scroll.x(), client.y() + scroll.y()}, {client.x(), client.y()},
                                          (modifiers & Qt::ShiftModifier) != 0);
@@ -110,7 +113,7 @@ void TPlotForm::FormMouseMove(const QPoint& client, Qt::KeyboardModifiers modifi
 }
 
 void TPlotForm::FormMouseUp(const QPoint& client, Qt::KeyboardModifiers modifiers) {
-  if (Printing) return;
+  if (OutputState.Printing) return;
   const QPoint scroll = Scroll();
   editor_.MouseUp({client.x() + scroll.x(), client.y() + scroll.y()}, (modifiers & Qt::ShiftModifier) != 0,
                   (modifiers & Qt::ControlModifier) != 0);
@@ -118,7 +121,7 @@ void TPlotForm::FormMouseUp(const QPoint& client, Qt::KeyboardModifiers modifier
 }
 
 void TPlotForm::FormDblClick(const QPoint& client) {
-  if (Printing || tabs_->count() == 0) return;
+  if (OutputState.Printing || tabs_->count() == 0) return;
   const QPoint scroll = Scroll();
   editor_.DownPoint = {client.x() + scroll.x(), client.y() + scroll.y()};
   TPlotEditDialogs dialogs = EditDialogs();
@@ -129,10 +132,10 @@ void TPlotForm::FormDblClick(const QPoint& client) {
 bool TPlotForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (tabs_->count() == 0) return false;
   const bool ctrl = (modifiers & Qt::ControlModifier) != 0, shift = (modifiers & Qt::ShiftModifier) != 0;
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   const bool surface = first != nullptr && first->CurveKind == kSurfaceCurveKind;
   const TPlotKey k = KeyOf(key);
-  if (surface && !Printing && Surface3DKeyDown(key, ctrl, shift)) return true;
+  if (surface && !OutputState.Printing && Surface3DKeyDown(key, ctrl, shift)) return true;
   // Only Ctrl and Shift start the read-out: not with Alt or Meta besides.
   const bool exactly = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) == 0;
   const TPlotKeyOutcome out = editor_.KeyDown(k, ctrl, shift && exactly, surface);

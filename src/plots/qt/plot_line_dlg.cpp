@@ -19,6 +19,7 @@
 #include "output/palette.h"
 #include "platform/qt/color_dialog.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "results/qt_canvas.h"
@@ -247,7 +248,7 @@ void TPlotLineDlg::DeleteClick() {
 }
 
 bool RunPlotLineDialog(TPlotForm& form) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record == nullptr) return false;
   TPlotLineModel model(record->Objects);
   if (!model.Activate()) return false;
@@ -255,8 +256,8 @@ bool RunPlotLineDialog(TPlotForm& form) {
     TPlotLineDlg dialog(model, &form);
     dialog.exec();
   }
-  if (model.DocumentChanged) DocumentUnchanged = false;
-  PlotWorkingCopy.UnselectAll();
+  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  PlotsState.PlotWorkingCopy.UnselectAll();
   form.SInvalidate();
   return true;
 }

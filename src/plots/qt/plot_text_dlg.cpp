@@ -21,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
@@ -137,7 +138,8 @@ TPlotTextDlg::TPlotTextDlg(TPlotTextModel& model, QWidget* parent) : QDialog(par
   // "None", then each curve's sample (its line and symbol) and number.
   legend_->setIconSize(QSize(kLegendWidth, kLegendHeight));
   int curves = 0;
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next)
+    ++curves;
   for (int curve = 0; curve <= curves; ++curve) {
     QImage sample(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
     {
@@ -449,14 +451,14 @@ bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
     dialog.Repaint = [&form] { form.SInvalidate(); };
     result = dialog.exec();
   }
-  if (model.DocumentChanged) DocumentUnchanged = false;
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.SInvalidate();
   return result == QDialog::Accepted;
 }
 
 void PlotItemProperties(TPlotForm& form) {
-  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
     RunPlotTextDialog(form, false);
     return;
   }
@@ -465,10 +467,10 @@ void PlotItemProperties(TPlotForm& form) {
 }
 
 void Text3DBtnClick(TPlotForm& form) {
-  if (PlotWorkingCopy.Record() == nullptr) return;
-  PlotWorkingCopy.UnselectAll();
-  PlotWorkingCopy.ClearUndo();
-  PlotWorkingCopy.MakeUndo(1);
+  if (PlotsState.PlotWorkingCopy.Record() == nullptr) return;
+  PlotsState.PlotWorkingCopy.UnselectAll();
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.MakeUndo(1);
   RunPlotTextDialog(form, true);
 }
 

@@ -270,7 +270,7 @@ bool TAlterValuesDlg::Fill() {
   if (model_.FillTable()) {
     // The range as the model limited it.
     first_->setValue(::voq::FirstRun);
-    last_->setValue(::voq::LastRun);
+    last_->setValue(::voq::TablesState.LastRun);
     return true;
   }
   if (model_.Refused == TAlterField::FirstValue || model_.Refused == TAlterField::SecondValue) {
@@ -289,7 +289,7 @@ void TAlterValuesDlg::reject() {
 }
 
 bool ExecuteAlterValuesDlg(QWidget* parent) {
-  if (!TableForms[1]) {
+  if (!TablesState.TableForms[1]) {
     Platform().Beep();
     return false;
   }

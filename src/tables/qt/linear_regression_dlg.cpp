@@ -290,7 +290,7 @@ void LinearRegression1Click(QWidget* parent) {
   TLinearRegressionDlg dialog(parent);
   dialog.exec();
   // The dialog may have shown another tab of a table window.
-  DocumentUnchanged = false;
+  TablesState.DocumentUnchanged = false;
 }
 
 }  // namespace voq

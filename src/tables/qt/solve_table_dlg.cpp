@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "platform/host.h"
 #include "tables/tables_state.h"
@@ -75,12 +76,12 @@ TSolveTableChoices TSolveTableDlg::Choices() const {
 
 bool TQtSolveTableDialog::Execute(TSolveTableChoices& choices) {
   std::vector<std::string> tables;
-  if (const TTableForm* form = TableForms[1].get()) tables = form->TabCaptions;
+  if (const TTableForm* form = TablesState.TableForms[1].get()) tables = form->TabCaptions;
   const bool diagram = Diagram().UseInputs() && !Diagram().InputItems().empty();
   if (OpenChanged != nullptr) OpenChanged(true);
   bool ok = false;
   {
-    TSolveTableDlg dialog(choices, tables, ShowWarningMessages, diagram, parent);
+    TSolveTableDlg dialog(choices, tables, CoreState.ShowWarningMessages, diagram, parent);
     ok = dialog.exec() == 1;
     if (ok) choices = dialog.Choices();
   }

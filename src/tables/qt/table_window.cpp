@@ -97,7 +97,7 @@ void TTableGridView::OpenEditor(const QString* text) {
   if (f == nullptr || !grid.EditingEnabled()) return;
   const int32_t col = f->Selection.Left;
   const int32_t row = f->Selection.Top;
-  if (col < 1 || row < 1 || row > TableRowCounts[size_t(grid.Kind)]) return;
+  if (col < 1 || row < 1 || row > TablesState.TableRowCounts[size_t(grid.Kind)]) return;
   const TRect r = grid.CellRect(col, row);
   if (r.Right <= r.Left) return;
   editor_->setFont(QtCanvas::ToQFont(grid.GridFont()));
