@@ -26,6 +26,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 

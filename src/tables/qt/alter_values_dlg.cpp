@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/qt/tab_info_dlg.h"
@@ -269,7 +269,7 @@ bool TAlterValuesDlg::Fill() {
   ToModel();
   if (model_.FillTable()) {
     // The range as the model limited it.
-    first_->setValue(::voq::FirstRun);
+    first_->setValue(LanguageState.FirstRun);
     last_->setValue(::voq::TablesState.LastRun);
     return true;
   }
