@@ -9,8 +9,14 @@
 # engine folder, platform/qt/, the child-window base shell/gform.h and the
 # canvas results/qt_canvas.h; nothing else of shell/ or results/, and no
 # other subsystem's qt/ folder. No engine folder includes a qt/ folder.
-set -u
+# A missing tree, or one without a single include, fails: a check that read
+# nothing has checked nothing.
+set -u -o pipefail
 src=${1:-$(dirname "$0")/../src}
+if [ ! -d "$src" ]; then
+  echo "layers: no source tree at $src"
+  exit 1
+fi
 
 # folder: the folders it may include besides itself. Folders that do not
 # exist yet keep their place, so the first file that lands in one is
@@ -46,7 +52,7 @@ qtfrontends='shell results'
 qtshared='shell/gform.h results/qt_canvas.h'
 
 folders=$(cd "$src" && ls -d */ | tr -d /)
-grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' |
+{ grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' || true; } |
   awk -v src="$src/" -v map="$map" -v folders="$folders" -v frontends="$frontends" \
       -v qtfrontends="$qtfrontends" -v qtshared="$qtshared" '
     # The folder a path names: its first part, or "x/qt" inside a qt/ folder.
@@ -109,6 +115,10 @@ grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' |
       bad = 1
     }
     END {
+      if (NR == 0) {
+        print "layers: no #include read under " src
+        exit 1
+      }
       if (bad) exit 1
-      print "layers: every include points down"
+      print "layers: every include points down (" NR " includes read)"
     }'

@@ -51,5 +51,18 @@ while read -r expected file include; do
     failed=1
   fi
 done <<< "$cases"
+# A tree that is missing, empty, or holds no include is refused.
+rm -rf "$work/src"
+for tree in missing empty noinclude; do
+  case $tree in
+    empty) mkdir -p "$work/src" ;;
+    noinclude) mkdir -p "$work/src/core" && echo 'int x;' > "$work/src/core/a.cpp" ;;
+  esac
+  if bash "$check" "$work/src" > "$work/out" 2>&1; then
+    echo "FAIL: the $tree tree was accepted:"
+    sed 's/^/    /' "$work/out"
+    failed=1
+  fi
+done
 [ $failed -eq 0 ] && echo "layer check cases: all as expected"
 exit $failed
