@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
@@ -403,22 +404,36 @@ TEST_F(SolutionListingTest, SaveSolutionToAFolderReportsTheError) {
   EXPECT_EQ(platform.alerts.size(), alertsBefore + 1);
 }
 
-TEST_F(SolutionListingTest, SaveSolutionToAReadOnlyFileReportsTheError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+// Paths no one can append to, root included (CI runs as root, which writes
+// read-only files): a folder, and a file in a folder that does not exist. A
+// read-only file joins them where the tests do not run as root. Each gets
+// its alert and is left as it was.
+TEST_F(SolutionListingTest, SaveSolutionWhereItCannotBeWrittenReportsTheError) {
   Solve("d=2");
-  const std::string file = TempFile("solution_readonly");
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << "kept\r\n";
+  const std::string folder = TempFile("solution_folder");
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> paths = {folder, TempFile("solution_no_folder") + "/solution.txt"};
+  const std::string readOnly = TempFile("solution_readonly");
+  if (::geteuid() != 0) {
+    std::ofstream(readOnly, std::ios::binary) << "kept\r\n";
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    paths.push_back(readOnly);
   }
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   auto& platform = dynamic_cast<ScriptedPlatform&>(Platform());
-  const size_t alertsBefore = platform.alerts.size();
-  EXPECT_FALSE(SaveSolution(file, true));
-  ASSERT_EQ(platform.alerts.size(), alertsBefore + 1);
-  EXPECT_EQ(Read(file), "kept\r\n");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-  std::filesystem::remove(file);
+  for (const std::string& path : paths) {
+    const size_t alertsBefore = platform.alerts.size();
+    EXPECT_FALSE(SaveSolution(path, true)) << path;
+    EXPECT_EQ(platform.alerts.size(), alertsBefore + 1) << path;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("solution_no_folder")));
+  if (::geteuid() != 0) {
+    EXPECT_EQ(Read(readOnly), "kept\r\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+    std::filesystem::remove(readOnly);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SolutionListingTest, SaveSolutionToAFullDiskReportsTheError) {

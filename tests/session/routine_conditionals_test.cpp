@@ -67,10 +67,8 @@ class RoutineConditionalsTest : public testing::LanguageStoreTest {
   InMemoryEquationsEditor editor;
 };
 
-#define SKIP_WITHOUT_ROUTINES()                                                 \
-  if (FunctionCount == 0) {                                                     \
-    GTEST_SKIP() << "FUNCTION headers are not read in this build";              \
-  }
+// A FUNCTION reader that read no header fails the test, not skips it.
+#define REQUIRE_ROUTINES() ASSERT_GT(FunctionCount, 0) << "no FUNCTION header was read"
 
 TEST_F(RoutineConditionalsTest, BlockIfInAFunction) {
   const int32_t error = Read(
@@ -83,7 +81,7 @@ TEST_F(RoutineConditionalsTest, BlockIfInAFunction) {
       "  f := y\r\n"
       "END\r\n"
       "z = f(3)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   ASSERT_EQ(error, 0);
   const TRoutineRecord& f = *RoutineAt(1);
   // x is local 1, y local 2; the block is number 1 of the routine.
@@ -110,7 +108,7 @@ TEST_F(RoutineConditionalsTest, RepeatUntilInAFunction) {
       "  g := x\r\n"
       "END\r\n"
       "r = g(0)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   ASSERT_EQ(error, 0);
   const TRoutineRecord& g = *RoutineAt(1);
   // The loop runs again while x <= 10 (code 3).
@@ -137,7 +135,7 @@ TEST_F(RoutineConditionalsTest, RepeatLoopRunsUntilItsCondition) {
       "  g := x\r\n"
       "END\r\n"
       "r = g(0)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   ASSERT_EQ(CalcErrorCode, 0);
   EXPECT_NEAR(double(VarNamed("r")->Value), 11.0, 1e-12);
 }
@@ -153,7 +151,7 @@ class RoutineConditionalErrorTest : public RoutineConditionalsTest,
 
 TEST_P(RoutineConditionalErrorTest, Refused) {
   const int32_t error = Read(std::string("FUNCTION f(x)\r\n") + GetParam().Body + "\r\n  f := x\r\nEND\r\nz = f(1)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   EXPECT_EQ(error, GetParam().Error);
 }
 
@@ -179,7 +177,7 @@ TEST_F(RoutineConditionalsTest, DuplicateInAFunctionBody) {
       "  s := t\r\n"
       "END\r\n"
       "q = s(0)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   ASSERT_EQ(error, 0);
   EXPECT_EQ(Body(*RoutineAt(1)), (std::vector<std::string>{"local2 local1 =", "local2 local2 1 + =",
                                                            "local2 local2 2 + =", "local2 local2 3 + =",
@@ -200,7 +198,7 @@ TEST_F(RoutineConditionalsTest, IfInsideDuplicateInAFunction) {
       "  m := t\r\n"
       "END\r\n"
       "q = m(5)");
-  SKIP_WITHOUT_ROUTINES();
+  REQUIRE_ROUTINES();
   ASSERT_EQ(error, 0);
   EXPECT_EQ(Body(*RoutineAt(1)),
             (std::vector<std::string>{"local2 0 =", "3 local1 , 1 , #199 0 =", "goto30003", "local2 1 =", "30003:",

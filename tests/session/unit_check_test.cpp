@@ -162,7 +162,7 @@ TEST_F(UnitCheckTest, RoutineLocalsComparisonsAndCalls) {
       "END\r\n";
   Preferences.ShowLocalVariables = 1;
   const Lines problems = Problems(routine + "y = 1 {[J]}\r\ny = f(y)");
-  if (FunctionCount == 0) GTEST_SKIP() << "FUNCTION headers are not read in this build";
+  ASSERT_GT(FunctionCount, 0) << "no FUNCTION header was read";
   // The main program's equations come first, then the routine's statements:
   // f is in kJ while its argument a has no units.
   const Lines body = {"100: The dimensions of L [m] and M [kg] are inconsistent.",
