@@ -36,7 +36,7 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test test-release test-gui test-shuffled test-asan build-asan build deps configure bench fuzz clean
+.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -75,6 +75,7 @@ test: build
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-gui
 	@$(MAKE) --no-print-directory test-shuffled
+	@$(MAKE) --no-print-directory test-bench
 ifeq ($(SANITIZE),ON)
 	@$(MAKE) --no-print-directory test-asan
 endif
@@ -148,6 +149,17 @@ fuzz: deps
 	  -max_len=65536 -timeout=60 ../corpus/documents $(CURDIR)/fuzz/regressions/documents ../seeds/documents
 	cd $(FUZZ_BUILD)/logs && ../fuzz_rtf $(FUZZ_FLAGS) -max_len=16384 -timeout=20 \
 	  ../corpus/rtf $(CURDIR)/fuzz/regressions/rtf $(CURDIR)/fuzz/seeds/rtf
+
+# Every benchmark once, as briefly as the library allows: a benchmark that
+# crashes, hangs or reports an error (SkipWithError: a solve that failed, a
+# text that did not compile) fails the run. Its times mean nothing.
+test-bench: build
+	@out=$$(mktemp); \
+	timeout 600 $(BUILD)/voq_bench --benchmark_min_time=0.001 > "$$out" 2>&1; status=$$?; \
+	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
+	if [ $$status -ne 0 ]; then tail -20 "$$out"; echo "voq_bench stopped with status $$status"; fi; \
+	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \
+	rm -f "$$out"; exit $$status
 
 bench: configure
 	cmake --build $(BUILD) --target voq_bench
