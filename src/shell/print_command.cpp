@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QPrinterInfo>
@@ -57,19 +56,6 @@ class ShellPrintDevices : public PrintDevices {
 };
 
 }  // namespace
-
-std::string PrintJobTitle(const std::string& fileName) {
-  if (fileName.empty()) return "(Untitled)";
-  if (fileName.size() <= 72) return fileName;
-  return fileName.substr(fileName.size() - 72);
-}
-
-std::string PrintPdfPath(const std::string& fileName) {
-  if (fileName.empty()) return (QDir::homePath() + QStringLiteral("/Untitled.pdf")).toStdString();
-  std::filesystem::path path(fileName);
-  path.replace_extension(".pdf");
-  return path.string();
-}
 
 bool PrintEquationsWindow(TVOQ_D& window) {
   PrintPageState = kPageStateRunning;

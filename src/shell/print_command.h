@@ -13,12 +13,6 @@ class TEquationForm;
 // Installs the printer devices, the two commands' handlers, the Equations
 // window's Print Selection and the document reset of the print choices.
 void InstallPrintCommand(TVOQ_D& window);
-// The job title of a document: its file name (at most 72 characters, the
-// end kept), or "(Untitled)".
-std::string PrintJobTitle(const std::string& fileName);
-// Where a job goes when no printer is installed: the document's name with
-// ".pdf", or "Untitled.pdf" in the home folder.
-std::string PrintPdfPath(const std::string& fileName);
 // Prints the Equations window's text as one job; false when the job could
 // not begin (the engine has told the user).
 bool PrintEquationsWindow(TVOQ_D& window);

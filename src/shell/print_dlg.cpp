@@ -42,7 +42,6 @@
 #include "shell/formatted_equations_window.h"
 #include "shell/gform.h"
 #include "shell/main_window.h"
-#include "shell/print_command.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/plot_print.h"
 #include "shell/print_select_dlg.h"

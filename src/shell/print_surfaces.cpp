@@ -1,5 +1,6 @@
 #include "shell/print_surfaces.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPen>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "documents/documents_state.h"
@@ -20,6 +22,19 @@
 #include "shell/print_setup.h"
 
 namespace voq {
+
+std::string PrintJobTitle(const std::string& fileName) {
+  if (fileName.empty()) return "(Untitled)";
+  if (fileName.size() <= 72) return fileName;
+  return fileName.substr(fileName.size() - 72);
+}
+
+std::string PrintPdfPath(const std::string& fileName) {
+  if (fileName.empty()) return (QDir::homePath() + QStringLiteral("/Untitled.pdf")).toStdString();
+  std::filesystem::path path(fileName);
+  path.replace_extension(".pdf");
+  return path.string();
+}
 
 namespace {
 

@@ -21,6 +21,13 @@ namespace voq {
 
 struct TPrintSetupChoice;
 
+// The job title of a document: its file name (at most 72 characters, the
+// end kept), or "(Untitled)".
+std::string PrintJobTitle(const std::string& fileName);
+// Where a job goes when no printer is installed: the document's name with
+// ".pdf", or "Untitled.pdf" in the home folder.
+std::string PrintPdfPath(const std::string& fileName);
+
 // The paper, margins and orientation of a Print Setup choice onto a
 // printer (paper 0 x 0: Letter), and back from the page layout a set-up
 // dialog leaves.

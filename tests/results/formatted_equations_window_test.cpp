@@ -36,6 +36,7 @@
 #include "results/qt_canvas.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
+#include "shell/print_surfaces.h"
 #include "shell/equations_form.h"
 #include "tables/tables_state.h"
 #include "pdf_text.h"

@@ -25,6 +25,7 @@
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
+#include "shell/print_surfaces.h"
 
 namespace voq::testing {
 

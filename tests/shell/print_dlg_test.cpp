@@ -40,6 +40,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
+#include "shell/print_surfaces.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_select_dlg.h"
 #include "tables/tables_state.h"
