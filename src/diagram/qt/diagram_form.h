@@ -36,6 +36,7 @@ class TDropDown;
 class TDiagramButtons;
 class TDiagramEditing;
 class TDiagramToolBar;
+struct TDiagramToolbarState;
 
 // The drawing area of the window: document coordinates are its pixels.
 class TDiagramView : public QWidget {
@@ -181,6 +182,8 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   // mode; a press on the panel drags it.
   void SyncToolBar(bool keepInside);
   TDiagramToolBar* ToolBar() const { return toolBar_; }
+  // The tool bar's buttons as the selection allows them (none without a bar).
+  void ShowToolButtons(const TDiagramToolbarState& state);
   void CloseToolBarClick();
   void ToolBarMouseDown(QMouseEvent* event);
   void ToolBarMouseMove(QMouseEvent* event);

@@ -22,7 +22,6 @@
 #include "diagram/diagram_drawing.h"
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
-#include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/rich_edit.h"
 #include "platform/qt/allign_dlg.h"
@@ -140,7 +139,7 @@ void TDiagramEditing::UnselectAll() {
 void TDiagramEditing::UpdateToolbarButtons() {
   Selection.WindowNumber = form_->Model.WindowNumber;
   ToolButtons = voq::UpdateToolbarButtons(Selection);
-  if (form_->ToolBar() != nullptr) form_->ToolBar()->UpdateButtons(ToolButtons);
+  form_->ShowToolButtons(ToolButtons);
   // With an item selected the input editor goes.
   if (NTextSelected(Selection) > 0 && form_->EditBox() != nullptr) form_->EditBox()->hide();
 }

@@ -239,6 +239,10 @@ void TDiagramForm::SyncToolBar(bool keepInside) {
   }
 }
 
+void TDiagramForm::ShowToolButtons(const TDiagramToolbarState& state) {
+  if (toolBar_ != nullptr) toolBar_->UpdateButtons(state);
+}
+
 void TDiagramForm::CloseToolBarClick() { editing_->HideorShowToolBar(); }
 
 void TDiagramForm::ToolBarMouseDown(QMouseEvent* event) {
