@@ -15,7 +15,7 @@
 #include "language/duplicate_loops.h"
 #include "language/function_catalog.h"
 #include "language/integral_forms.h"
-#include "language/language_services.h"
+#include "language/builtin_catalogs.h"
 #include "language/lookup_forms.h"
 #include "language/operands.h"
 #include "language/statement_preparation.h"

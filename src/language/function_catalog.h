@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/extended.h"
-#include "language/language_services.h"
+#include "language/builtin_catalogs.h"
 
 namespace voq {
 

@@ -1,7 +1,7 @@
 #include "language/language_services.h"
 
+#include "language/builtin_catalogs.h"
 #include "language/language_state.h"
-
 #include "language/comments.h"
 #include "language/conditionals.h"
 #include "language/directives.h"
@@ -24,19 +24,6 @@
 
 namespace voq {
 namespace {
-
-class EmptyFunctionCatalog : public FunctionCatalog {
- public:
-  const TFunctionCatalogEntry* FindBuiltinFunction(const std::string&) const override {
-    return nullptr;
-  }
-};
-
-class EmptyConstantsCatalog : public ConstantsCatalog {
- public:
-  int32_t FindConstant(const std::string&) const override { return -1; }
-  std::string ConstantUnits(int32_t) const override { return ""; }
-};
 
 // The constants list the units subsystem loads at start-up.
 class LoadedConstantsCatalog : public ConstantsCatalog {
@@ -62,24 +49,8 @@ class PropertyRoutineNames : public RoutineNameSources {
 };
 
 const PropertyRoutineNames kPropertyRoutineNames;
-const EmptyFunctionCatalog kEmptyFunctions;
-const EmptyConstantsCatalog kEmptyConstants;
-const FunctionCatalog* installedFunctions = &kEmptyFunctions;
-const ConstantsCatalog* installedConstants = &kEmptyConstants;
 
 }  // namespace
-
-const FunctionCatalog& BuiltinFunctions() { return *installedFunctions; }
-void SetBuiltinFunctions(const FunctionCatalog* catalog) {
-  installedFunctions = catalog != nullptr ? catalog : &kEmptyFunctions;
-}
-
-const ConstantsCatalog& BuiltinConstants() { return *installedConstants; }
-void SetBuiltinConstants(const ConstantsCatalog* catalog) {
-  installedConstants = catalog != nullptr ? catalog : &kEmptyConstants;
-}
-
-
 void InstallLanguageServices() {
   InstallBuiltinFunctionCatalog();
   BuildPropertyFunctionTable();

@@ -16,7 +16,7 @@
 #include "core/text_utils.h"
 #include "language/equation_reader.h"
 #include "language/function_calls.h"
-#include "language/language_services.h"
+#include "language/builtin_catalogs.h"
 #include "language/property_calls.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"

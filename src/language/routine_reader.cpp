@@ -1,5 +1,4 @@
 #include "language/routine_reader.h"
-#include "language/language_state.h"
 
 #include <algorithm>
 #include <new>
@@ -15,7 +14,7 @@
 #include "language/header_text.h"
 #include "language/duplicate_loops.h"
 #include "language/function_calls.h"
-#include "language/language_services.h"
+#include "language/builtin_catalogs.h"
 #include "language/operands.h"
 #include "language/reader_state.h"
 #include "language/statement_compiler.h"
@@ -156,30 +155,24 @@ const RoutineNameSources* routineNames = &kNoRoutineNames;
 
 namespace {
 
-TEquationRecord*& savedReusableEquations = LanguageState.SavedReusableEquations;
-bool& bodyReuseOpen = LanguageState.BodyReuseOpen;
-// Keeps the keyword in the stored header text, so that a FUNCTION and a
-// PROCEDURE with the same list never share a kept record.
-const std::string*& procedureHeaderText = LanguageState.ProcedureHeaderText;
-bool& lastHeaderNew = LanguageState.LastHeaderNew;
 
 int32_t WindowPosition() { return CalcErrorStart < 0 ? -1 : CalcErrorStart; }
 
 // Ends the body's offer of its previous statements: those not taken over go,
 // and the main program's retained statements are offered again.
 void CloseBodyReuse() {
-  if (!bodyReuseOpen) return;
+  if (!BodyReuseOpen) return;
   DisposeEquationChain(ReusableEquations);
-  ReusableEquations = savedReusableEquations;
-  savedReusableEquations = nullptr;
-  bodyReuseOpen = false;
+  ReusableEquations = SavedReusableEquations;
+  SavedReusableEquations = nullptr;
+  BodyReuseOpen = false;
 }
 
 void OpenBodyReuse(TEquationRecord* previousStatements) {
   CloseBodyReuse();
-  savedReusableEquations = ReusableEquations;
+  SavedReusableEquations = ReusableEquations;
   ReusableEquations = previousStatements;
-  bodyReuseOpen = true;
+  BodyReuseOpen = true;
 }
 
 // The number of outputs a PROCEDURE header lists after its colon (ranges
@@ -265,7 +258,7 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
       return;
     }
     ResetRoutineConditionals();
-    if (procedureHeaderText == nullptr) {
+    if (ProcedureHeaderText == nullptr) {
       SyncVariableNameCase(trimmed.substr(0, 8), "FUNCTION", WindowPosition(), kKeywordNameCase);
     }
     statement = trimmed;
@@ -356,13 +349,13 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
   int32_t groups = 0;
   if (!CountHeaderOutputs(WithoutBlanks(header.substr(colon + 1)), outputs, groups)) return;
 
-  procedureHeaderText = &trimmed;
+  ProcedureHeaderText = &trimmed;
   ProcessFunctionStatement(header, handled);
-  procedureHeaderText = nullptr;
+  ProcedureHeaderText = nullptr;
   if (CalcErrorCode != 0 || !handled) return;
   TRoutineRecord* r = RoutineAt(CompilingFunctionIndex);
   // A kept record already holds its outputs.
-  if (r == nullptr || !lastHeaderNew || r->OutputCount != 0) return;
+  if (r == nullptr || !LastHeaderNew || r->OutputCount != 0) return;
   r->OutputCount = outputs;
   r->OutputGroups = groups;
   r->InputGroups = (r->Parameters != nullptr ? r->Parameters->ArgumentCount : 0) - groups;
@@ -371,9 +364,9 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
 }
 
 void ParseRoutineHeader(std::string& statement) {
-  lastHeaderNew = false;
+  LastHeaderNew = false;
   const std::string header =
-      (procedureHeaderText != nullptr ? *procedureHeaderText : statement).substr(0, kShortTextLength);
+      (ProcedureHeaderText != nullptr ? *ProcedureHeaderText : statement).substr(0, kShortTextLength);
   std::string text = statement.size() > 8 ? WithoutBlanks(statement.substr(8)) : std::string();
   const size_t open = text.find('(');
   if (open == std::string::npos || open == 0 || text.back() != ')') {
@@ -406,7 +399,7 @@ void ParseRoutineHeader(std::string& statement) {
   if (!isNew) {
     TRoutineRecord* r = FunctionTable[slot];
     // The name's place in the window: after the keyword as typed.
-    size_t at = procedureHeaderText != nullptr ? 9 : 8;
+    size_t at = ProcedureHeaderText != nullptr ? 9 : 8;
     while (at < header.size() && IsBlankChar(header[at])) ++at;
     SyncVariableNameCase(name, r->Name, WindowPosition() < 0 ? -1 : WindowPosition() + static_cast<int32_t>(at),
                          kFunctionNameCase);
@@ -427,7 +420,7 @@ void ParseRoutineHeader(std::string& statement) {
     return;
   }
   FunctionTable[slot] = r;
-  lastHeaderNew = true;
+  LastHeaderNew = true;
   r->Name = CutName(name);
   r->UpperName = upperName;
   r->HeaderText = header;
@@ -671,8 +664,8 @@ void CheckRoutinesAfterReadingRoutines() {
 
 void BeginRoutineRead() {
   // A body left open by the previous read was closed by its end of read.
-  savedReusableEquations = nullptr;
-  bodyReuseOpen = false;
+  SavedReusableEquations = nullptr;
+  BodyReuseOpen = false;
   for (int32_t i = 1; i <= FunctionCount; ++i) {
     TRoutineRecord* r = RoutineAt(i);
     if (r == nullptr) continue;

@@ -9,7 +9,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "language/conditionals.h"
-#include "language/language_services.h"
+#include "language/builtin_catalogs.h"
 #include "language/routine_calls.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
