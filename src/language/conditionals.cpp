@@ -1,5 +1,4 @@
 #include "language/conditionals.h"
-#include "language/language_state.h"
 
 #include <climits>
 #include <new>
@@ -21,8 +20,6 @@ namespace {
 
 std::vector<std::string>* generatedRecorder = nullptr;
 bool compileGenerated = true;
-bool& repeatLabelPending = LanguageState.RepeatLabelPending;
-bool& internalLabelsBeforeRepeat = LanguageState.InternalLabelsBeforeRepeat;
 
 constexpr char kCompareByte = static_cast<char>(OpCompare);
 
@@ -225,9 +222,9 @@ void CompileRepeatUntil(std::string& statement) {
     // A statement written on the REPEAT line is the first of the loop.
     const std::string rest = Trimmed(statement.substr(6));
     statement = LabelText(kFirstRepeatLabel + RepeatCounter) + (rest.empty() ? "" : " " + rest);
-    if (!repeatLabelPending) internalLabelsBeforeRepeat = InternalLabels;
+    if (!RepeatLabelPending) InternalLabelsBeforeRepeat = InternalLabels;
     InternalLabels = true;
-    repeatLabelPending = true;
+    RepeatLabelPending = true;
     return;
   }
   if (KeywordWithCondition(upper, "UNTIL")) {
@@ -259,9 +256,9 @@ void CompileLabelPrefix(std::string& statement, int32_t maxLength, const TStatem
     statement = Trimmed(statement.substr(colon + 1));
     if (compileGenerated && CompileOne(label, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
   }
-  if (repeatLabelPending) {
-    InternalLabels = internalLabelsBeforeRepeat;
-    repeatLabelPending = false;
+  if (RepeatLabelPending) {
+    InternalLabels = InternalLabelsBeforeRepeat;
+    RepeatLabelPending = false;
   }
 }
 
@@ -509,8 +506,8 @@ void ClearConditionalsRead() {
   PendingIfNode = nullptr;
   PendingIfHasElse = false;
   LastIfCondition = nullptr;
-  repeatLabelPending = false;
-  internalLabelsBeforeRepeat = false;
+  RepeatLabelPending = false;
+  InternalLabelsBeforeRepeat = false;
 }
 
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile) {

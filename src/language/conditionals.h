@@ -35,6 +35,10 @@ extern bool& PendingIfHasElse;
 // The condition equation of the last IF statement compiled (the DUPLICATE
 // expansion marks it as a repeat).
 extern TEquationRecord*& LastIfCondition;
+// A REPEAT turned its statement into a label: InternalLabels stays set until
+// the label split has compiled that label, then returns to what it was.
+extern bool& RepeatLabelPending;
+extern bool& InternalLabelsBeforeRepeat;
 
 inline constexpr int32_t kFirstIfBlockLabel = 30001;
 inline constexpr int32_t kFirstRepeatLabel = 32000;

@@ -1,5 +1,4 @@
 #include "language/directives.h"
-#include "language/language_state.h"
 
 #include <clocale>
 #include <cmath>
@@ -178,8 +177,6 @@ void SetArraysOption(int32_t value) {
 
 // --- The open $IMPORT source ----------------------------------------------------------
 
-TImportSource& Import = LanguageState.Import;
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t k = 0;
@@ -223,10 +220,10 @@ bool IsBlankText(const std::string& text) {
 
 // Makes the next data line current. False with an error set when there is none.
 bool NextDataLine() {
-  if (Import.clipboard) {
-    while (Import.nextLine < Import.lines.size()) {
-      Import.dataLine = Import.lines[Import.nextLine++];
-      if (!IsBlankText(Import.dataLine)) return true;
+  if (ImportSource.clipboard) {
+    while (ImportSource.nextLine < ImportSource.lines.size()) {
+      ImportSource.dataLine = ImportSource.lines[ImportSource.nextLine++];
+      if (!IsBlankText(ImportSource.dataLine)) return true;
     }
     if (CheckOnlyMode) {
       CalcErrorCode = kMsgCancelled;
@@ -237,19 +234,19 @@ bool NextDataLine() {
     return false;
   }
   int32_t ioError = 0;
-  if (!ReadFileLine(Import.file, Import.dataLine, ioError)) {
+  if (!ReadFileLine(ImportSource.file, ImportSource.dataLine, ioError)) {
     if (ioError != 0) {
       SetMessageArg(1, std::to_string(ioError));
-      SetMessageArg(2, Import.name);
+      SetMessageArg(2, ImportSource.name);
       CalcErrorCode = kMsgUnexpectedReadError;
     } else {
-      SetMessageArg(1, Import.name);
+      SetMessageArg(1, ImportSource.name);
       CalcErrorCode = kMsgEndOfData;
     }
     return false;
   }
-  if (IsBlankText(Import.dataLine)) {
-    SetMessageArg(1, Import.name);
+  if (IsBlankText(ImportSource.dataLine)) {
+    SetMessageArg(1, ImportSource.name);
     CalcErrorCode = kMsgEndOfData;
     return false;
   }
@@ -257,19 +254,19 @@ bool NextDataLine() {
 }
 
 bool OpenImportSource(const std::string& source) {
-  Import = TImportSource{};
+  ImportSource = TImportSource{};
   if (SameTextNoCase(source, "CLIPBOARD")) {
     std::string text;
     if (!Platform().GetClipboardText(text) || text.empty()) {
       CalcErrorCode = kMsgClipboardEmpty;
       return false;
     }
-    Import.clipboard = true;
-    Import.name = "Clipboard";
-    Import.lines = SplitLines(text);
-    Import.nextLine = 1;
-    Import.dataLine = Import.lines.empty() ? "" : Import.lines[0];
-    Import.active = true;
+    ImportSource.clipboard = true;
+    ImportSource.name = "Clipboard";
+    ImportSource.lines = SplitLines(text);
+    ImportSource.nextLine = 1;
+    ImportSource.dataLine = ImportSource.lines.empty() ? "" : ImportSource.lines[0];
+    ImportSource.active = true;
     return true;
   }
   std::string path;
@@ -278,27 +275,27 @@ bool OpenImportSource(const std::string& source) {
     CalcErrorCode = kMsgFileNotFound;
     return false;
   }
-  Import.name = source;
-  for (int32_t attempt = 0; attempt < kOpenAttempts && Import.file == nullptr; ++attempt) {
-    Import.file = std::fopen(path.c_str(), "rb");
+  ImportSource.name = source;
+  for (int32_t attempt = 0; attempt < kOpenAttempts && ImportSource.file == nullptr; ++attempt) {
+    ImportSource.file = std::fopen(path.c_str(), "rb");
   }
   int32_t ioError = 0;
-  if (Import.file == nullptr) {
+  if (ImportSource.file == nullptr) {
     ioError = 2;  // file not found or not accessible
   } else {
     // An empty file is no read failure: its first line is empty, and the
     // first value wanted reports the end of the data (654).
-    ReadFileLine(Import.file, Import.dataLine, ioError);
+    ReadFileLine(ImportSource.file, ImportSource.dataLine, ioError);
   }
   if (ioError != 0) {
     SetMessageArg(1, std::to_string(ioError));
     SetMessageArg(2, source);
     CalcErrorCode = kMsgUnexpectedReadError;
-    if (Import.file != nullptr) std::fclose(Import.file);
-    Import.file = nullptr;
+    if (ImportSource.file != nullptr) std::fclose(ImportSource.file);
+    ImportSource.file = nullptr;
     return false;
   }
-  Import.active = true;
+  ImportSource.active = true;
   return true;
 }
 
@@ -311,8 +308,8 @@ bool ParsePlainNumber(const std::string& text, Extended& value) {
 }  // namespace
 
 void CloseImportSource() {
-  if (Import.file != nullptr) std::fclose(Import.file);
-  Import = TImportSource{};
+  if (ImportSource.file != nullptr) std::fclose(ImportSource.file);
+  ImportSource = TImportSource{};
 }
 
 void DirectiveServices::MarkRoutinePrivate(int32_t routineSlot) {
@@ -380,10 +377,10 @@ void SetTabWidth(const std::string& directive) {
 }
 
 void ImportValue(const std::string& name) {
-  if (!Import.active) return;
-  if (IsBlankText(Import.dataLine) && !NextDataLine()) return;
+  if (!ImportSource.active) return;
+  if (IsBlankText(ImportSource.dataLine) && !NextDataLine()) return;
   std::string token;
-  SplitFirstToken(Import.dataLine, token);
+  SplitFirstToken(ImportSource.dataLine, token);
   int32_t i = FindVariable(name);
   if (CalcErrorCode > 0) return;
   if (i <= 0) {
@@ -406,7 +403,7 @@ void ImportValue(const std::string& name) {
   if (errorPos != 0) {
     SetMessageArg(1, std::to_string(errorPos));
     SetMessageArg(2, token);
-    SetMessageArg(3, Import.name);
+    SetMessageArg(3, ImportSource.name);
     CalcErrorCode = kMsgIllegalCharacterInString;
     return;
   }

@@ -6,7 +6,9 @@
 // carried out and not compiled. $INCLUDE is read by the reader itself and
 // $COMMON by the routine and module readers.
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace voq {
 
@@ -26,6 +28,18 @@ void SetTabWidth(const std::string& directive);
 void ImportDirective(const std::string& text);
 // Ends the open $IMPORT source (its file closed).
 void CloseImportSource();
+// The data source an $IMPORT directive opened: a file or the clipboard.
+struct TImportSource {
+  bool active = false;
+  bool clipboard = false;
+  std::string name;                // the file name, or "Clipboard"
+  std::vector<std::string> lines;  // clipboard lines still to come
+  size_t nextLine = 0;
+  std::FILE* file = nullptr;
+  std::string dataLine;  // what is left of the current data line
+  bool operator==(const TImportSource&) const = default;
+};
+extern TImportSource& ImportSource;
 // Reads the next value of the open import source into the variable.
 void ImportValue(const std::string& name);
 // ImportValue for every element of X[a..b] (up to three dimensions).

@@ -8,13 +8,13 @@
 // as references into it.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "language/conditionals.h"
+#include "language/directives.h"
 #include "language/duplicate_loops.h"
 #include "language/export_after_run.h"
 #include "language/function_catalog.h"
@@ -26,18 +26,6 @@
 #include "language/statement_preparation.h"
 
 namespace voq {
-
-// The data source an $IMPORT directive opened: a file or the clipboard.
-struct TImportSource {
-  bool active = false;
-  bool clipboard = false;
-  std::string name;                // the file name, or "Clipboard"
-  std::vector<std::string> lines;  // clipboard lines still to come
-  size_t nextLine = 0;
-  std::FILE* file = nullptr;
-  std::string dataLine;  // what is left of the current data line
-  bool operator==(const TImportSource&) const = default;
-};
 
 // Built from the program's own tables when the language installs itself, the
 // scanner's character sets again whenever the separators change.
@@ -86,7 +74,7 @@ struct TLanguageState {
   std::vector<std::string> ExportDirectives;
   std::vector<TSaveLookupDirective> SaveLookupDirectives;
   int32_t FirstRun = 1;
-  TImportSource Import;
+  TImportSource ImportSource;
 
   // --- Block IF, REPEAT and DUPLICATE; modules and routine bodies being read -----
   // IfBlockStack and the DUPLICATE loop chain are owned: the reset frees them.

@@ -53,6 +53,16 @@ void CloseAbandonedRoutineBody();
 // A MODULE or SUBPROGRAM body offers its own previous equations in place of
 // the main program's retained ones, as a routine body does; its END closes
 // the offer (CloseAbandonedRoutineBody closes a body left open).
+// The main program's retained statements while a routine body is read (the
+// body offers its own previous statements in their place).
+extern TEquationRecord*& SavedReusableEquations;
+extern bool& BodyReuseOpen;
+// The whole PROCEDURE statement as typed while it is read as a FUNCTION
+// header: its stored header text keeps the keyword, so that a FUNCTION and a
+// PROCEDURE with the same list never share a kept record.
+extern const std::string*& ProcedureHeaderText;
+// The last routine header made a new record (false: a kept one was reused).
+extern bool& LastHeaderNew;
 void OpenUnitBodyReuse(TEquationRecord* previousEquations);
 void CloseUnitBodyReuse();
 // The argument code of a range argument X[a..b] (".." or byte 255): the

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "language/routine_reader.h"
 #include "session/engine.h"
 
 namespace voq {
@@ -33,9 +34,9 @@ TEST(LanguageStateTest, EngineResetLeavesAFreshRecordAndBuildsTheCataloguesAgain
   DuplicateOutermost->Inner = new TDuplicateLoopRecord();
   DuplicateOutermost->Inner->Outer = DuplicateOutermost;
   DuplicateCurrent = DuplicateOutermost->Inner;
-  LanguageState.Import.file = std::tmpfile();
-  ASSERT_NE(LanguageState.Import.file, nullptr);
-  LanguageState.Import.active = true;
+  ImportSource.file = std::tmpfile();
+  ASSERT_NE(ImportSource.file, nullptr);
+  ImportSource.active = true;
   // Plain members of every group.
   EquationTextBuffer = "x = 1\r\n";
   EquationLineStarts = {0, 7};
@@ -54,8 +55,8 @@ TEST(LanguageStateTest, EngineResetLeavesAFreshRecordAndBuildsTheCataloguesAgain
   FirstRun = 0;
   RepeatStack.push_back(32001);
   InternalLabels = true;
-  LanguageState.RepeatLabelPending = true;
-  LanguageState.BodyReuseOpen = true;
+  RepeatLabelPending = true;
+  BodyReuseOpen = true;
   ASSERT_FALSE(FreshButTheCatalogues());
 
   ResetEngineState();
