@@ -27,11 +27,6 @@ UncertaintyColumnLookup uncertaintyColumnLookup = nullptr;
 
 constexpr int32_t kDefaultColumnWidth = 90;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string Cut(const std::string& s, int32_t maxLength) {
   if (maxLength < 0) return "";
   return s.size() > size_t(maxLength) ? s.substr(0, size_t(maxLength)) : s;
@@ -492,9 +487,9 @@ void TTableForm::MultipleTableRowsCols(int32_t tableNumber, int32_t& rows, int32
 }
 
 uint8_t TTableForm::ExistingName(const std::string& name, int32_t& index) const {
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCaseByLocale(name);
   for (size_t i = 0; i < TabCaptions.size(); ++i) {
-    if (Upper(TabCaptions[i]) == wanted) {
+    if (UpperCaseByLocale(TabCaptions[i]) == wanted) {
       index = int32_t(i) + 1;
       return 1;
     }
@@ -585,9 +580,9 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
   }
   if (chain == nullptr) return BlankValue;
   if (row == -3) {
-    const std::string wanted = Upper(Cut(text, maxLength));
+    const std::string wanted = UpperCaseByLocale(Cut(text, maxLength));
     for (TTableColumnRecord* c = chain; c != nullptr; c = c->Next)
-      if (Upper(c->Title()) == wanted) return Extended(c->ColumnNumber);
+      if (UpperCaseByLocale(c->Title()) == wanted) return Extended(c->ColumnNumber);
     return -1.0L;
   }
   TTableColumnRecord* c = FindColumn(chain, column);
