@@ -17,24 +17,22 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # the unity source that holds both: give the name a file-specific spelling,
 # or add the source here.
 set(VOQ_LIBRARY_SOURCES_ALONE
-  diagram/diagram_inputs diagram/diagram_model diagram/fit_to_screen diagram/hot_areas
+  diagram/diagram_inputs diagram/fit_to_screen diagram/hot_areas
   diagram/qt/diagram_form diagram/qt/diagram_form_buttons diagram/qt/diagram_form_fixed_buttons
   diagram/qt/diagram_strings_dlg
   diagram/qt/drop_down diagram/qt/hot_area_dlg diagram/qt/link_button_dlg
-  documents/document_file documents/document_sections documents/file_commands
-  documents/library_file documents/var_info_file
-  language/equation_reader language/export_after_run language/lookup_forms language/property_calls
+  documents/document_sections
+  language/equation_reader language/export_after_run language/property_calls
   language/reference_states language/routine_calls language/routine_reader
   language/statement_compiler
   latex/latex_text
   macros/qt/macro_form
   model/parametric_table_access
-  output/display_names output/entry_text output/func_proc_units output/residual_listing
-  output/var_info
-  plotcalc/plot_auto_data plotcalc/plot_setup_model plotcalc/psychrometric_chart
+  output/entry_text output/residual_listing
+  plotcalc/plot_auto_data plotcalc/plot_setup_model
   plotcalc/qt/curve_fit_dlg plotcalc/qt/curve_fit_stats_dlg
-  plots/plot_curves plots/plot_document plots/plot_drawing plots/plot_line_format
-  plots/plot_mod_axis plots/plot_mouse_edit plots/plot_records plots/plot_scaling plots/plot_setup
+  plots/plot_curves plots/plot_document plots/plot_drawing
+  plots/plot_mouse_edit plots/plot_scaling plots/plot_setup
   plots/plot_spline plots/plot_text
   plots/qt/hot_wire_dlg plots/qt/mod_axis_dlg plots/qt/mod_plot_dlg plots/qt/plot_box_dlg
   plots/qt/plot_form plots/qt/plot_line_dlg plots/qt/plot_text_dlg
@@ -48,10 +46,10 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   shell/unit_dialogs shell/var_info_dlg
   solver/lookup_interpolation solver/multiquadric solver/newton_solver solver/solver_services
   solver/sparse_lu solver/string_table_functions solver/user_routines
-  tables/lookup_table_files tables/lookup_table_services tables/new_table tables/table_dialogs
+  tables/lookup_table_files tables/lookup_table_services
   tables/table_edits tables/table_grid tables/table_grid_menus tables/table_model
   tables/qt/linear_regression_dlg tables/qt/table_edit_dlgs tables/qt/table_window
-  units/unit_check units/unit_conversion_info units/unit_expressions units/unit_table)
+  units/unit_table)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

@@ -1,6 +1,7 @@
 #include "core/text_utils.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -30,6 +31,12 @@ std::string UpperCaseText(const std::string& text) {
   return result;
 }
 
+std::string UpperCaseByLocale(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
 std::string LowerCaseText(const std::string& text) {
   std::string result = text;
   for (char& c : result) {
@@ -44,6 +51,39 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
     if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
+}
+
+namespace {
+
+// The text between the first and the last byte that `removed` keeps.
+template <typename Removed>
+std::string TrimWith(const std::string& text, Removed removed) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && removed(text[first])) ++first;
+  while (last > first && removed(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+}  // namespace
+
+std::string TrimBlanks(const std::string& text) {
+  return TrimWith(text, [](char c) { return c == ' '; });
+}
+
+std::string TrimLeftBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string TrimBlanksAndTabs(const std::string& text) {
+  return TrimWith(text, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string TrimBlanksAndControls(const std::string& text) { return TrimWith(text, IsBlankOrControl); }
+
+std::string TrimSpace(const std::string& text) {
+  return TrimWith(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 void TrimShort(std::string& text, int32_t maxLength) {

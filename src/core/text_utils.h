@@ -18,12 +18,31 @@ inline constexpr char kMiddleDot = static_cast<char>(183);
 // The letters a-z in upper case, every other byte as it is.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperCaseText(const std::string& text);
+// Upper case by the C library's current locale (std::toupper on each byte):
+// a-z under the "C" locale, but the desktop program runs under the user's
+// locale, where a single-byte code page may change letters >= 128 too and a
+// Turkish one leaves 'i'. Kept apart from UpperCaseText for the callers whose
+// comparisons have always gone through the locale.
+std::string UpperCaseByLocale(const std::string& text);
 std::string LowerCaseText(const std::string& text);
 // a and b equal without regard to (ASCII) case.
 bool SameTextNoCase(const std::string& a, const std::string& b);
 
 // Removes blanks and control characters at both ends, then cuts to maxLength.
 void TrimShort(std::string& text, int32_t maxLength = kShortTextLength);
+// The trims, named by what they remove. Each returns a copy.
+// Blanks (' ') at both ends; tabs and other bytes stay.
+std::string TrimBlanks(const std::string& text);
+// Blanks at the start only.
+std::string TrimLeftBlanks(const std::string& text);
+// Blanks and tabs at both ends.
+std::string TrimBlanksAndTabs(const std::string& text);
+// Every byte up to ' ' (blanks, tabs, CR, LF and the other control
+// characters) at both ends; bytes >= 128 stay.
+std::string TrimBlanksAndControls(const std::string& text);
+// What std::isspace calls white space under the current locale at both ends
+// (' ', '\t', '\n', '\v', '\f', '\r' under the "C" locale).
+std::string TrimSpace(const std::string& text);
 // Deletes every blank.
 void RemoveBlanks(std::string& text);
 // Replaces find by replacement one occurrence at a time, searching again from

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/byte_layout.h"
 #include "diagram/diagram_inputs.h"
 #include "model/program_units.h"
 #include "core/text_utils.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr int kMaxCopyDepth = 64;
 // A pasted picture's top-left corner.
 constexpr int32_t kPastedPictureCorner = 20;
-
-void PutInt32(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
 
 const TDiagramDropDown* DropDownOf(const TDiagramItemRecord& item) {
   if (item.ChoiceList != nullptr) return item.ChoiceList.get();
@@ -38,12 +34,12 @@ void PutItem(std::vector<uint8_t>& out, const TDiagramItemRecord& item) {
   out.resize(at + kDiagramItemRecordSize);
   PackDiagramItemRecord(record, out.data() + at);
   if (dropDown == nullptr) return;
-  PutInt32(out, static_cast<int32_t>(dropDown->Entries.size()));
-  PutInt32(out, item.ControlWidth != 0 ? item.ControlWidth : dropDown->Width);
+  AppendInt32LE(out, static_cast<int32_t>(dropDown->Entries.size()));
+  AppendInt32LE(out, item.ControlWidth != 0 ? item.ControlWidth : dropDown->Width);
   for (const std::string& entry : dropDown->Entries) {
     // A short string: at most 255 characters behind its length byte.
     const size_t n = std::min<size_t>(entry.size(), 255);
-    PutInt32(out, static_cast<int32_t>(n));
+    AppendInt32LE(out, static_cast<int32_t>(n));
     out.push_back(static_cast<uint8_t>(n));
     out.insert(out.end(), entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(n));
   }
@@ -69,7 +65,7 @@ void PutObject(std::vector<uint8_t>& out, const TGraphicObjectRecord& object, in
   // length in the record, so its own comes first.
   if (ObjectPictureFollows(record)) out.insert(out.end(), record.Picture.begin(), record.Picture.end());
   if (richTextFollows) {
-    PutInt32(out, static_cast<int32_t>(object.RichText->Stream.size()));
+    AppendInt32LE(out, static_cast<int32_t>(object.RichText->Stream.size()));
     out.insert(out.end(), object.RichText->Stream.begin(), object.RichText->Stream.end());
   }
 }
@@ -79,7 +75,7 @@ void PutObject(std::vector<uint8_t>& out, const TGraphicObjectRecord& object, in
 void PutObjects(std::vector<uint8_t>& out, const std::vector<TGraphicObjectRecord>& objects,
                 const TDiagramGroup* members, int depth) {
   const size_t items = members != nullptr ? members->Items.size() + 1 : 0;
-  PutInt32(out, static_cast<int32_t>(objects.size() + items));
+  AppendInt32LE(out, static_cast<int32_t>(objects.size() + items));
   for (const TGraphicObjectRecord& object : objects) PutObject(out, object, depth);
   if (members == nullptr) return;
   TGraphicObjectRecord separator = members->Separator;
@@ -146,7 +142,7 @@ std::vector<uint8_t> PackDiagramObjectBlock(const std::vector<TGraphicObjectReco
 
 std::vector<uint8_t> PackDiagramItemBlock(const std::vector<std::unique_ptr<TDiagramItemRecord>>& items) {
   std::vector<uint8_t> out;
-  PutInt32(out, static_cast<int32_t>(items.size()));
+  AppendInt32LE(out, static_cast<int32_t>(items.size()));
   for (const auto& item : items) PutItem(out, *item);
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -23,12 +24,6 @@ constexpr int kMaxGroupDepth = 64;
 // A pasted thing lands this far right and below the copied one.
 constexpr int16_t kPasteOffset = 10;
 
-int32_t GetInt32(const uint8_t* p) {
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(p[k]) << (8 * k);
-  return static_cast<int32_t>(u);
-}
-
 struct TStream {
   const uint8_t* data;
   size_t size;
@@ -37,7 +32,7 @@ struct TStream {
   bool Has(size_t n) const { return n <= Remaining(); }
   bool Int32(int32_t& v) {
     if (!Has(4)) return false;
-    v = GetInt32(data + pos);
+    v = GetInt32LE(data + pos);
     pos += 4;
     return true;
   }
@@ -102,8 +97,8 @@ bool ReadObjectLevel(TStream& in, std::vector<TGraphicObjectRecord>& objects,
     const uint8_t* raw = in.data + in.pos;
     TGraphicObjectRecord object;
     UnpackGraphicObjectRecord(raw, object);
-    const bool hasMembers = GetInt32(raw + graphic_object_offsets::GroupItems) != 0;
-    const bool hasPicture = GetInt32(raw + graphic_object_offsets::Picture) != 0;
+    const bool hasMembers = GetInt32LE(raw + graphic_object_offsets::GroupItems) != 0;
+    const bool hasPicture = GetInt32LE(raw + graphic_object_offsets::Picture) != 0;
     in.pos += kGraphicObjectRecordSize;
     if (object.ObjectKind == kGroupSeparatorKind) {
       separated = true;
@@ -118,12 +113,12 @@ bool ReadObjectLevel(TStream& in, std::vector<TGraphicObjectRecord>& objects,
     }
     if (hasPicture) {
       // The stream follows the members; its length is the record's.
-      const int32_t s = GetInt32(raw + graphic_object_offsets::PictureSize);
+      const int32_t s = GetInt32LE(raw + graphic_object_offsets::PictureSize);
       if (s < 0 || !in.Has(size_t(s))) return false;
       object.Picture.assign(in.data + in.pos, in.data + in.pos + s);
       in.pos += size_t(s);
     }
-    if (object.ObjectKind == kFormattedTextObjectKind && GetInt32(raw + graphic_object_offsets::RichText) != 0) {
+    if (object.ObjectKind == kFormattedTextObjectKind && GetInt32LE(raw + graphic_object_offsets::RichText) != 0) {
       // The text of a formatted-text member of a copied group.
       int32_t s = 0;
       if (!in.Int32(s) || s < 0 || !in.Has(size_t(s))) return false;

@@ -14,19 +14,6 @@ namespace {
 constexpr int32_t kMacroExtensionHelp = 221;
 constexpr const char* kMacroExtension = ".VMF";
 
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 // The value a parameter passes: a main-program variable's value in its
 // display format, anything else as written.
 std::string ParameterValue(const std::string& parameter) {
@@ -68,7 +55,7 @@ bool NextMacroParameter(std::string& rest, std::string& parameter) {
 
 bool ParseLinkedMacro(const std::string& target, TLinkedMacro& macro) {
   macro = TLinkedMacro{};
-  const std::string upper = Upper(target);
+  const std::string upper = UpperCaseText(target);
   const size_t at = upper.find(kMacroExtension);
   if (at == std::string::npos) {
     SetCalcErrorWithHelp(kMsgMacroExtension, kMacroExtensionHelp);
@@ -77,7 +64,7 @@ bool ParseLinkedMacro(const std::string& target, TLinkedMacro& macro) {
   // The extension is found in any case, but the file name keeps its own:
   // folders and files differ by case on this system.
   macro.FileName = target.substr(0, at + 4);
-  std::string rest = Trimmed(upper.substr(at + 4));
+  std::string rest = TrimBlanks(upper.substr(at + 4));
   macro.HasParameters = !rest.empty();
   while (!rest.empty() && CalcErrorCode == 0) {
     std::string parameter;

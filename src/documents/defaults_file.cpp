@@ -1,4 +1,5 @@
 #include "documents/defaults_file.h"
+#include "core/byte_layout.h"
 #include "documents/distributable_file.h"
 
 #include <algorithm>
@@ -30,20 +31,10 @@ namespace {
 constexpr size_t kOldSettingsBytes = 15;
 constexpr size_t kMaxTextBlock = 255;
 
-void PutInt16(std::vector<uint8_t>& out, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  out.push_back(static_cast<uint8_t>(u));
-  out.push_back(static_cast<uint8_t>(u >> 8));
-}
-
 void SetInt16(uint8_t* dst, int16_t v) {
   auto u = static_cast<uint16_t>(v);
   dst[0] = static_cast<uint8_t>(u);
   dst[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t GetInt16(const uint8_t* src) {
-  return static_cast<int16_t>(static_cast<uint16_t>(src[0] | (src[1] << 8)));
 }
 
 template <size_t N>
@@ -80,7 +71,7 @@ class BlockReader {
   bool Text(std::string& text) {
     const uint8_t* at = nullptr;
     if (!Take(2, at)) return false;
-    int16_t length = GetInt16(at);
+    int16_t length = GetInt16LE(at);
     size_t n = length < 0 ? 0 : static_cast<size_t>(length);
     if (!Take(n, at)) return false;
     if (n > kMaxTextBlock) {
@@ -200,7 +191,7 @@ std::vector<uint8_t> PackDefaultsBlock() {
   std::copy(r.Bytes2024.begin(), r.Bytes2024.end(), out.begin() + 2024);
   for (const std::string& text : r.TextBlocks) {
     size_t n = std::min(text.size(), kMaxTextBlock);
-    PutInt16(out, static_cast<int16_t>(n));
+    AppendInt16LE(out, static_cast<int16_t>(n));
     out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(n));
   }
   Append(out, r.Trailer);
@@ -238,7 +229,7 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
     prefs[0] = layoutVersion;
     std::copy(at, at + 7, prefs + 1);
     std::copy(at + 7, at + 13, prefs + 8);
-    int16_t size = GetInt16(prefs + 10);
+    int16_t size = GetInt16LE(prefs + 10);
     while (size > 1000) size = static_cast<int16_t>(size - 1000);
     SetInt16(prefs + 10, size);
     std::copy(at + 13, at + 17, prefs + 14);
@@ -267,7 +258,7 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
   } else {
     if (!in.Byte(DefaultsWritable)) return kShort;
     if (!in.Take(24, at)) return kShort;
-    for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) StartupNoticeBlock[k] = GetInt16(at + 2 * k);
+    for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) StartupNoticeBlock[k] = GetInt16LE(at + 2 * k);
     if (version <= 7) {
       if (!in.Take(2, at)) return kShort;  // not kept by these layouts
     } else if (!in.Take(r.Bytes2020)) {

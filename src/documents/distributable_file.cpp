@@ -11,6 +11,7 @@
 #include "core/file_replace.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "documents/defaults_file.h"
 #include "documents/document_bytes.h"
 #include "units/unit_table.h"
@@ -79,14 +80,6 @@ void UnpackHead(const uint8_t* b, TDistributableInfo& info) {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string Trim(const std::string& s) {
-  size_t a = 0;
-  size_t e = s.size();
-  while (a < e && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (e > a && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(a, e - a);
-}
 
 std::string BaseName(const std::string& path) {
   size_t cut = path.find_last_of("\\/");
@@ -194,7 +187,7 @@ bool UnpackOldDistributableInfo(const uint8_t* b, size_t size, TDistributableInf
 }
 
 std::string RelativeHelpFileName(const std::string& text, bool fromBrowse) {
-  std::string s = Trim(text);
+  std::string s = TrimSpace(text);
   if (s.empty()) return s;
   if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') s.erase(0, 2);
   if (!s.empty() && IsSeparator(s[0])) {
@@ -298,7 +291,7 @@ int32_t WriteDistributable(const TDistributableSetup& setup, const std::string& 
   info.FileCount = 0;
   for (int page = 1; page <= kDistributablePages; ++page) {
     const TDistributablePage& p = setup.Pages[static_cast<size_t>(page)];
-    const std::string fileName = Trim(p.FileName);
+    const std::string fileName = TrimSpace(p.FileName);
     if (fileName.empty()) continue;
     if (!std::filesystem::is_regular_file(fileName, ec)) {
       SetCalcError(374, fileName);
@@ -472,7 +465,7 @@ int DistributableModelNumber(const TDistributableInfo& info, const std::string& 
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
   };
-  const std::string wanted = upper(BaseName(Trim(name)));
+  const std::string wanted = upper(BaseName(TrimSpace(name)));
   if (wanted.empty()) return 0;
   for (int n = 1; n <= info.FileCount && n <= kDistributableSlots; ++n)
     if (upper(info.FileNames[n]) == wanted) return n;
@@ -505,7 +498,7 @@ std::string DistributableCaption(const std::string& programFile, const TDistribu
 
 std::string DistributableHelpPath(const TDistributableInfo& info, int n, const std::string& programDirectory) {
   if (n < 1 || n > info.FileCount || n > kDistributableSlots) return std::string();
-  std::string help = Trim(info.HelpFiles[n]);
+  std::string help = TrimSpace(info.HelpFiles[n]);
   if (help.empty()) return help;
   if (help.rfind("..\\", 0) == 0 || help.rfind("../", 0) == 0) help = programDirectory + help.substr(2);
   std::replace(help.begin(), help.end(), '\\', '/');

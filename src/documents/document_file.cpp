@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "core/message_ids.h"
@@ -38,20 +39,6 @@ void AppendInt16(std::vector<uint8_t>& out, int16_t v) {
 void AppendInt32(std::vector<uint8_t>& out, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>((u >> (8 * k)) & 0xFF));
-}
-
-int16_t GetInt16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
-
-int32_t GetInt32(const uint8_t* p) {
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(p[k]) << (8 * k);
-  return static_cast<int32_t>(u);
-}
-
-void PutInt16(uint8_t* p, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u & 0xFF);
-  p[1] = static_cast<uint8_t>(u >> 8);
 }
 
 bool ReadPastEnd() {
@@ -101,7 +88,7 @@ bool ReadDocumentStart(const uint8_t* data, size_t size, size_t& pos, std::strin
   const size_t n = std::min<size_t>(data[pos], kDocumentHeaderSize - 1);
   header.assign(reinterpret_cast<const char*>(data + pos + 1), n);
   pos += kDocumentHeaderSize;
-  const int32_t t = GetInt32(data + pos);
+  const int32_t t = GetInt32LE(data + pos);
   pos += 4;
   // T counts the terminating zero byte, so it is at least 1.
   if (t < 1 || !Have(size, pos, static_cast<size_t>(t))) return ReadPastEnd();
@@ -149,8 +136,8 @@ bool ReadSettingsSections(const uint8_t* data, size_t size, size_t& pos) {
   pos += settingsSize;
   StopCriteria.RelativeResidualTolerance = UnpackExtended(data + pos);
   StopCriteria.ChangeTolerance = UnpackExtended(data + pos + 10);
-  StopCriteria.MaxIterations = GetInt32(data + pos + 20);
-  StopCriteria.MaxElapsedSeconds = GetInt32(data + pos + 24);
+  StopCriteria.MaxIterations = GetInt32LE(data + pos + 20);
+  StopCriteria.MaxElapsedSeconds = GetInt32LE(data + pos + 24);
   pos += kStopCriteriaSize;
   for (TLetterDefaultRecord& d : LetterDefaults) {
     UnpackLetterDefaultRecord(data + pos, d);
@@ -179,10 +166,10 @@ void WriteVariableSection(const TProgramUnitRecord& unit, std::vector<uint8_t>& 
     if (v->UnitsInferred != 0) {
       for (size_t k = 0; k <= 30; ++k) record[variable_offsets::Units + k] = 0;
     }
-    PutInt16(record + variable_offsets::Block, 0);
-    PutInt16(record + variable_offsets::LowerVariable, Renumber(v->LowerVariable, newNumbers));
-    PutInt16(record + variable_offsets::UpperVariable, Renumber(v->UpperVariable, newNumbers));
-    PutInt16(record + variable_offsets::GuessVariable, Renumber(v->GuessVariable, newNumbers));
+    PutInt16LE(record + variable_offsets::Block, 0);
+    PutInt16LE(record + variable_offsets::LowerVariable, Renumber(v->LowerVariable, newNumbers));
+    PutInt16LE(record + variable_offsets::UpperVariable, Renumber(v->UpperVariable, newNumbers));
+    PutInt16LE(record + variable_offsets::GuessVariable, Renumber(v->GuessVariable, newNumbers));
     out.insert(out.end(), record, record + kStoredVariableSize);
   }
 }
@@ -191,7 +178,7 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
                          char documentSeparator, char systemSeparator) {
   if (unit == nullptr) return ReadPastEnd();
   if (!Have(size, pos, 2)) return ReadPastEnd();
-  const int16_t n = GetInt16(data + pos);
+  const int16_t n = GetInt16LE(data + pos);
   pos += 2;
   if (n > MaxVariables) {
     SetCalcError(kMsgVariableLimitExceeded, std::to_string(n));
@@ -286,7 +273,7 @@ bool ReadPlotSection(const uint8_t* data, size_t size, size_t& pos) {
   int16_t p = 1;
   if (!ReadingBefore("3.9") && ReadingRecognisedHeader()) {
     if (!Have(size, pos, 2)) return ReadPastEnd();
-    p = GetInt16(data + pos);
+    p = GetInt16LE(data + pos);
     pos += 2;
   }
   // Every plot entry takes at least its int16 curve count.
@@ -343,8 +330,8 @@ void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
     const auto u = static_cast<uint32_t>(i);
     for (int k = 0; k < 4; ++k) entry[k] = static_cast<uint8_t>((u >> (8 * k)) & 0xFF);
     PackExtended(entry + 4, v->Uncertainty);
-    PutInt16(entry + 14, v->UncertaintyKind);
-    PutInt16(entry + 16, v->MeasuredMark);
+    PutInt16LE(entry + 14, v->UncertaintyKind);
+    PutInt16LE(entry + 16, v->MeasuredMark);
     entry[18] = v->UncertaintyIsRelative;
     entry[19] = v->SpareByte;
     out.insert(out.end(), entry, entry + kUncertaintyEntrySize);
@@ -358,13 +345,13 @@ bool ReadUncertaintySection(const uint8_t* data, size_t size, size_t& pos) {
   UnpackUncertaintySettings(data + pos, UncertaintySettings);
   TakeIntegrationSettingsFromUncertaintyBlock(data + pos, UncertaintySettings);
   pos += kStoredUncertaintySettingsSize;
-  const int32_t e = GetInt32(data + pos);
+  const int32_t e = GetInt32LE(data + pos);
   pos += 4;
   if (e < 0 || static_cast<size_t>(e) > (size - pos) / kUncertaintyEntrySize) return ReadPastEnd();
   TProgramUnitRecord* unit = MainProgramUnit;
   for (int32_t k = 0; k < e; ++k) {
     const uint8_t* entry = data + pos;
-    const int32_t number = GetInt32(entry);
+    const int32_t number = GetInt32LE(entry);
     TVariableRecord* v = unit != nullptr ? unit->Variable(number) : nullptr;
     if (v == nullptr) {
       SetCalcError(kMsgUncertaintyReadError);
@@ -372,7 +359,7 @@ bool ReadUncertaintySection(const uint8_t* data, size_t size, size_t& pos) {
       return false;
     }
     v->Uncertainty = UnpackExtended(entry + 4);
-    v->UncertaintyKind = GetInt16(entry + 14);
+    v->UncertaintyKind = GetInt16LE(entry + 14);
     v->MeasuredMark = 0;  // the mark of a past propagation means nothing now
     v->UncertaintyIsRelative = entry[18];
     v->SpareByte = entry[19];

@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
@@ -45,11 +46,6 @@ bool Damaged() {
 bool OutOfMemory() {
   SetCalcError(kMsgOutOfMemory);
   return false;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(uint8_t(c)));
-  return s;
 }
 
 }  // namespace
@@ -408,9 +404,9 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
     if (line.empty()) continue;
     line.resize(std::min(line.size(), kStringConstantLength));
     stored.push_back(line);
-    const std::string upper = Upper(line);
+    const std::string upper = UpperCaseByLocale(line);
     const bool held = std::any_of(StringConstants.begin(), StringConstants.end(),
-                                  [&](const std::string& s) { return Upper(s) == upper; });
+                                  [&](const std::string& s) { return UpperCaseByLocale(s) == upper; });
     if (!held) StringConstants.push_back(line);
   }
   if (!stored.empty()) RenumberStoredStrings(stored);
@@ -643,14 +639,14 @@ void WriteLocalFormats(std::vector<uint8_t>& out) {
       if (l->FormatGiven == 0) continue;
       PackLocalVariableRecord(*l, r->UpperName, block);
       records.insert(records.end(), block, block + kStoredLocalVariableSize);
-      written.insert({r->UpperName, Upper(l->Name)});
+      written.insert({r->UpperName, UpperCaseByLocale(l->Name)});
       ++count;
     }
   }
   // Formats read with the document wait in the list until their routine is
   // compiled; a save before that keeps them.
   for (const TLocalVariableRecord* l : LocalFormatList) {
-    if (l == nullptr || !written.insert({l->UpperName, Upper(l->Name)}).second) continue;
+    if (l == nullptr || !written.insert({l->UpperName, UpperCaseByLocale(l->Name)}).second) continue;
     PackLocalVariableRecord(*l, l->UpperName, block);
     records.insert(records.end(), block, block + kStoredLocalVariableSize);
     ++count;

@@ -8,6 +8,7 @@
 #include "core/file_replace.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -17,11 +18,6 @@
 namespace voq {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(uint8_t(c)));
-  return s;
-}
 
 size_t NameStart(const std::string& fileName) {
   const size_t slash = fileName.find_last_of("/\\");
@@ -38,7 +34,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 
 }  // namespace
 
-bool SameFileName(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool SameFileName(const std::string& a, const std::string& b) { return UpperCaseByLocale(a) == UpperCaseByLocale(b); }
 
 void NoteRecentFileRead(std::vector<std::string>& list, const std::string& name, int32_t limit) {
   list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string& e) { return SameFileName(e, name); }),
@@ -135,7 +131,7 @@ TSaveAsSetup SaveAsDialogSetup(const std::string& fileName, int32_t unused, bool
   }
   s.ProposedName = fileName;
   if (!extension.empty()) {
-    const size_t at = Upper(fileName).find(extension, NameStart(fileName));
+    const size_t at = UpperCaseByLocale(fileName).find(extension, NameStart(fileName));
     if (at != std::string::npos) s.ProposedName = fileName.substr(0, at);
   }
   return s;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/byte_layout.h"
 #include "core/search_path.h"
 #include "documents/document_file.h"
 #include "model/program_units.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr size_t kHeaderBytes = 31;
 constexpr size_t kUnitHeaderBytes = 133;
 constexpr double kFirstVersionWithUnits = 4.6;
-
-int32_t GetInt32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The program units after the text: int16 U, then per unit a 133-byte header
 // (name string[30] first) and its variable section.
@@ -87,7 +83,7 @@ bool ReadLibraryBytes(const std::vector<uint8_t>& bytes, TLibraryFileContents& c
   contents.Version = version;
 
   size_t pos = kHeaderBytes;
-  const int32_t length = GetInt32(bytes.data() + pos);
+  const int32_t length = GetInt32LE(bytes.data() + pos);
   pos += 4;
   if (length < 0 || static_cast<size_t>(length) > bytes.size() - pos) {
     error = "equation text past the end of the file";

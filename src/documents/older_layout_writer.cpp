@@ -9,8 +9,10 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "diagram/diagram_items.h"
 #include "diagram/diagram_model.h"
+#include "documents/diagram_section.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
@@ -22,6 +24,7 @@
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
@@ -245,11 +248,6 @@ void PutOldObjects(std::vector<uint8_t>& out) {
   }
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(uint8_t(c)));
-  return s;
-}
-
 bool WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   TCheckedFileWriter writer(fileName);
   return writer.Open() && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
@@ -316,7 +314,7 @@ std::string OldLayoutPictureFileName(const std::string& documentFile, int32_t wi
   std::string name = slash == std::string::npos ? documentFile : documentFile.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.resize(dot);
-  return folder + Upper(name) + "_" + std::to_string(window) + ".WMF";
+  return folder + UpperCaseByLocale(name) + "_" + std::to_string(window) + ".WMF";
 }
 
 bool WriteDocumentOldFormat(const std::string& fileName, bool purge) {

@@ -16,6 +16,7 @@
 #include "core/number_text.h"
 #include "core/search_path.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 
@@ -37,13 +38,6 @@ std::string NumberField(const TDisplayFormat& format, Extended x, bool formatted
 
 std::string NameField(const std::string& line) { return line.substr(0, line.find('\t')); }
 
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 // The file name part of a path written by either platform.
 std::string FileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\:");
@@ -51,7 +45,7 @@ std::string FileNamePart(const std::string& path) {
 }
 
 bool EndsWithVoq(const std::string& name) {
-  return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".VOQ";
+  return name.size() >= 4 && UpperCaseText(name.substr(name.size() - 4)) == ".VOQ";
 }
 
 // The next field of rest (up to a TAB, which is consumed).
@@ -70,7 +64,7 @@ bool ReadNumber(std::string& rest, Extended& value) {
   std::string trimmed = field;
   trimmed.erase(0, trimmed.find_first_not_of(' '));
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  const std::string upper = Upper(trimmed);
+  const std::string upper = UpperCaseText(trimmed);
   if (upper == "-INFINITY") {
     value = -InfinityValue;
     return true;
@@ -94,8 +88,8 @@ bool ReadNumber(std::string& rest, Extended& value) {
 std::string VarInfoLine(const TProgramUnitRecord& unit, const TVariableRecord& v) {
   const TDisplayFormat own{v.Style, v.Digits};
   std::string line;
-  if (&unit != MainProgramUnit) line = Upper(unit.Name) + "/";
-  line += v.UpperName.empty() ? Upper(v.Name) : v.UpperName;
+  if (&unit != MainProgramUnit) line = UpperCaseText(unit.Name) + "/";
+  line += v.UpperName.empty() ? UpperCaseText(v.Name) : v.UpperName;
   line += '\t';
   line += v.IsString ? StringConstText(static_cast<int32_t>(v.Value)) : NumberField(own, v.Guess, true);
   line += '\t';
@@ -185,14 +179,14 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
   const bool ctrl = CtrlKeyDown();
   const std::string unitName = CurrentProgramUnit == MainProgramUnit || CurrentProgramUnit == nullptr
                                    ? std::string("MAIN")
-                                   : Upper(CurrentProgramUnit->Name);
+                                   : UpperCaseText(CurrentProgramUnit->Name);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("//", 0) == 0) {
       if (!checkSource) continue;
       const std::string source = line.substr(2);
-      if (Upper(FileNamePart(source)) == Upper(FileNamePart(documentName))) continue;
+      if (UpperCaseText(FileNamePart(source)) == UpperCaseText(FileNamePart(documentName))) continue;
       SetMessageArg(1, source);
       if (ShowAlert(GetMessageText(kMsgVariableInfoFromOtherFile), kAlertWarningYesNo, true) != kResultYes) return;
       continue;
@@ -211,7 +205,7 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
     }
     std::string unit = "MAIN";
     if (const size_t slash = name.find('/'); slash != std::string::npos) {
-      unit = Upper(name.substr(0, slash));
+      unit = UpperCaseText(name.substr(0, slash));
       name = name.substr(slash + 1);
     }
     if (unit != unitName) continue;

@@ -23,11 +23,6 @@ bool compileGenerated = true;
 
 constexpr char kCompareByte = static_cast<char>(OpCompare);
 
-std::string Trimmed(std::string text) {
-  TrimShort(text, INT32_MAX);
-  return text;
-}
-
 bool StartsWith(const std::string& upper, const char* keyword) { return upper.rfind(keyword, 0) == 0; }
 
 // keyword at the start of upper, followed by a blank or "(".
@@ -162,7 +157,7 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
     std::string head = statement.substr(0, then + 5);
     head.insert(2, "NOT");
     CompileGenerated(head + " GOTO " + std::to_string(ElseLabel(*node)));
-    statement = then + 5 < statement.size() ? Trimmed(statement.substr(then + 5)) : std::string();
+    statement = then + 5 < statement.size() ? TrimBlanksAndControls(statement.substr(then + 5)) : std::string();
     if (Failed()) {
       InternalLabels = false;
       return;
@@ -177,8 +172,8 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
     // The THEN part jumps over the ELSE part, which begins with its label.
     TIfBlockNode& top = *IfBlockStack;
     top.ElseSeen = 1;
-    const std::string before = Trimmed(statement.substr(0, elseAt));
-    const std::string after = Trimmed(statement.substr(elseAt + 4));
+    const std::string before = TrimBlanksAndControls(statement.substr(0, elseAt));
+    const std::string after = TrimBlanksAndControls(statement.substr(elseAt + 4));
     if (!before.empty()) CompileGenerated(before);
     if (!Failed()) CompileGenerated("GOTO " + std::to_string(EndLabel(top)));
     if (!Failed()) CompileGenerated(LabelText(ElseLabel(top)));
@@ -205,7 +200,7 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
     CompileGenerated(LabelText(top.ElseSeen ? EndLabel(top) : ElseLabel(top)));
     if (!Failed()) PopIfBlock();
     // A statement written after ENDIF is read as a statement of its own.
-    statement = Trimmed(statement.substr(5));
+    statement = TrimBlanksAndControls(statement.substr(5));
   }
   if (consumed) statement.clear();
   InternalLabels = false;
@@ -220,7 +215,7 @@ void CompileRepeatUntil(std::string& statement) {
     RepeatCounter += 1;
     RepeatStack.push_back(RepeatCounter);
     // A statement written on the REPEAT line is the first of the loop.
-    const std::string rest = Trimmed(statement.substr(6));
+    const std::string rest = TrimBlanksAndControls(statement.substr(6));
     statement = LabelText(kFirstRepeatLabel + RepeatCounter) + (rest.empty() ? "" : " " + rest);
     if (!RepeatLabelPending) InternalLabelsBeforeRepeat = InternalLabels;
     InternalLabels = true;
@@ -235,7 +230,7 @@ void CompileRepeatUntil(std::string& statement) {
     const int32_t n = RepeatStack.back();
     RepeatStack.pop_back();
     // The loop runs again while the condition is false.
-    statement = "IFNOT " + Trimmed(statement.substr(5)) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
+    statement = "IFNOT " + TrimBlanksAndControls(statement.substr(5)) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
   }
 }
 
@@ -253,7 +248,7 @@ void CompileLabelPrefix(std::string& statement, int32_t maxLength, const TStatem
   }
   if (labelOnly && digits) {
     const std::string label = statement.substr(0, colon + 1);
-    statement = Trimmed(statement.substr(colon + 1));
+    statement = TrimBlanksAndControls(statement.substr(colon + 1));
     if (compileGenerated && CompileOne(label, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
   }
   if (RepeatLabelPending) {

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int32_t kTableVariableOffset = 10000;
 
-std::string Trimmed(const std::string& text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return text.substr(a, b - a);
-}
-
 // The arguments of the call, split at the separators outside parentheses,
 // brackets and quotes.
 std::vector<std::string> SplitArguments(const std::string& text, const TCallArguments& args) {
@@ -117,7 +109,7 @@ int32_t StringVariableCode(const std::string& name) {
 
 // The table argument of a LOOKUP-like call as its compiled code.
 int32_t TableArgumentCode(const std::string& argument, int32_t formatError, int32_t formatHelp) {
-  const std::string t = Trimmed(argument);
+  const std::string t = TrimBlanksAndControls(argument);
   if (!t.empty() && t[0] == '\'') {
     if (t.size() < 2 || t.back() != '\'') {
       CalcErrorCode = kMsgMissingQuoteOrSyntax;
@@ -138,10 +130,10 @@ int32_t TableArgumentCode(const std::string& argument, int32_t formatError, int3
 // The name of a column as the call gives it, for comparing with the given
 // column of INTERPOLATE: quotes and a leading "#" removed, upper case.
 std::string ColumnKey(const std::string& argument) {
-  std::string t = Trimmed(argument);
+  std::string t = TrimBlanksAndControls(argument);
   if (!t.empty() && t[0] == '#') t.erase(0, 1);
   if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
-  return UpperCaseText(Trimmed(t));
+  return UpperCaseText(TrimBlanksAndControls(t));
 }
 
 // "name = value": the name's key and the value's text; false without "=".
@@ -150,7 +142,7 @@ bool SplitGiven(const std::string& argument, std::string& key, std::string& valu
   if (eq == std::string::npos) return false;
   key = ColumnKey(argument.substr(0, eq));
   value = argument.substr(eq + 1);
-  return !Trimmed(value).empty();
+  return !TrimBlanksAndControls(value).empty();
 }
 
 void FormatError(const char* function, int32_t help) {
@@ -162,12 +154,12 @@ void FormatError(const char* function, int32_t help) {
 
 TColumnArgument ResolveColumnArgument(const std::string& argument, int32_t tableCode, bool nameExpected) {
   TColumnArgument result;
-  std::string t = Trimmed(argument);
+  std::string t = TrimBlanksAndControls(argument);
   if (t.empty()) {
     CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
     return result;
   }
-  if (t[0] == '#') t = "'" + Trimmed(t.substr(1)) + "'";
+  if (t[0] == '#') t = "'" + TrimBlanksAndControls(t.substr(1)) + "'";
   if (IsNumberText(t)) {
     if (nameExpected) {
       CalcErrorCode = kMsgLookupColumnNameExpected;
@@ -192,7 +184,7 @@ TColumnArgument ResolveColumnArgument(const std::string& argument, int32_t table
   std::string name = t;
   RemoveQuoteChars(name);
   if (CalcErrorCode != 0) return result;
-  name = Trimmed(name);
+  name = TrimBlanksAndControls(name);
   if (name.empty()) {
     CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
     return result;
@@ -273,10 +265,10 @@ void CompileInterpolate(TBuiltinCallContext& context) {
     // The given column always comes second: the call is then reciprocal.
     out.insert(out.end(), {second.Text, first.Text, std::string(1, kMarkNegate) + "1"});
   } else {
-    SetMessageArg(1, Trimmed(parts[0]));
-    SetMessageArg(2, Trimmed(parts[1]));
+    SetMessageArg(1, TrimBlanksAndControls(parts[0]));
+    SetMessageArg(2, TrimBlanksAndControls(parts[1]));
     SetMessageArg(3, function);
-    SetMessageArg(4, Trimmed(parts[2].substr(0, parts[2].find('='))));
+    SetMessageArg(4, TrimBlanksAndControls(parts[2].substr(0, parts[2].find('='))));
     SetCalcErrorWithHelp(kMsgInterpolationIndependentVariable, help);
     return;
   }
@@ -330,7 +322,7 @@ void CompileInterpolate2D(TBuiltinCallContext& context) {
     }
   }
   if (positions[0] == positions[1]) {
-    SetMessageArg(1, Trimmed(parts[5].substr(0, parts[5].find('='))));
+    SetMessageArg(1, TrimBlanksAndControls(parts[5].substr(0, parts[5].find('='))));
     SetMessageArg(2, "Interpolate2D");
     SetCalcErrorWithHelp(kMsgColumnUsedTwice, kHelp);
     return;

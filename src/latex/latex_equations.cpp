@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 #include "latex/latex_expressions.h"
 #include "latex/latex_text.h"
@@ -24,18 +25,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   }
 }
 
-void TrimLeft(std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = LatexUpper(c);
-  return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& upperPrefix) {
-  return text.size() >= upperPrefix.size() && Upper(text.substr(0, upperPrefix.size())) == upperPrefix;
+  return text.size() >= upperPrefix.size() && UpperCaseText(text.substr(0, upperPrefix.size())) == upperPrefix;
 }
 
 bool BranchFlag(const LatexReportContext& context, int32_t level) {
@@ -123,7 +114,7 @@ void EndOfLine(LatexReportContext& context) {
   std::string& comment = context.CommentText;
   ReplaceAll(equation, "**", "^");
   ReplaceAll(comment, "**", "^");
-  TrimLeft(equation);
+  equation = TrimLeftBlanks(equation);
   if (!equation.empty() && equation[0] == '$') {
     std::string directive = equation;
     LatexReplaceChar(directive, kLatexBackslash, "\\");
@@ -168,7 +159,7 @@ size_t ReadQuotedComment(const std::string& text, size_t pos, LatexReportContext
   }
   if (i < text.size()) ++i;  // the closing quote
   std::string equation = context.EquationText;
-  TrimLeft(equation);
+  equation = TrimLeftBlanks(equation);
   if (!context.Options.CommentsOnNewLine && !equation.empty() && context.CommentText.size() > 1) {
     context.PendingComment = PendingCommentText(context.CommentText, context.Color);
     context.CommentText.clear();
@@ -437,8 +428,8 @@ void LatexKeywords(std::string& line, LatexReportContext& context) {
 }
 
 void WriteIndentation(const std::string& line, LatexReportContext& context) {
-  std::string upper = latex_equations::Upper(line);
-  latex_equations::TrimLeft(upper);
+  std::string upper = UpperCaseText(line);
+  upper = TrimLeftBlanks(upper);
   int32_t steps = 0;
   if (context.ContinuationIndent) {
     ++steps;

@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "core/text_utils.h"
 #include "language/function_catalog.h"
 #include "language/property_calls.h"
 #include "language/statement_preparation.h"
@@ -19,13 +20,6 @@ namespace {
 
 bool InSet(const std::string& set, char c) { return set.find(c) != std::string::npos; }
 
-std::string Upper(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) out.push_back(LatexUpper(c));
-  return out;
-}
-
 std::string Lower(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -37,13 +31,6 @@ std::string Lower(const std::string& text) {
 std::string Capitalized(const std::string& name) {
   if (name.empty()) return name;
   return std::string(1, LatexUpper(name[0])) + Lower(name.substr(1));
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -250,7 +237,7 @@ void LatexUnitConversion(std::string& text) {
       continue;
     }
     auto argument = [](std::string a, bool& empty) {
-      a = Trimmed(a);
+      a = TrimBlanks(a);
       if (a == std::string(1, kLatexDollar)) a = "$";
       if (a == std::string(1, kLatexPercent)) a = "%";
       empty = a.empty();
@@ -311,7 +298,7 @@ void LatexFractions(std::string& text) {
 
 void LatexFunctionCall(std::string& text, const std::string& name, const std::string& command) {
   EnsureScannerCharacterSets();
-  const std::string upperName = Upper(name);
+  const std::string upperName = UpperCaseText(name);
   int rounds = 26;
   for (size_t p = NextCall(text, upperName, rounds); p != std::string::npos; p = NextCall(text, upperName, rounds)) {
     MarkCall(text, p, upperName.size());
@@ -355,7 +342,7 @@ void LatexFunctionCalls(std::string& text) {
     if (routine == nullptr) continue;
     const std::string& name = routine->Name;
     if (name.empty() || IsGreekName(name) || name.find_first_of("_|") != std::string::npos) continue;
-    if (Upper(name) == "FACTORIAL") {
+    if (UpperCaseText(name) == "FACTORIAL") {
       LatexFactorial(text);
     } else {
       LatexFunctionCall(text, name, "\\F{" + name + "}");
@@ -377,7 +364,7 @@ std::string LatexPropertyCommand(const std::string& name) {
 void LatexPropertyCalls(std::string& text) {
   for (size_t k = 1; k < PropertyFunctionTable.size(); ++k) {
     if (!PropertyFunctionTable[k]) continue;
-    const std::string name = Upper(PropertyFunctionTable[k]->Name);
+    const std::string name = UpperCaseText(PropertyFunctionTable[k]->Name);
     if (name.empty()) continue;
     const std::string pattern = name + " \\";
     size_t from = 0;
@@ -427,7 +414,7 @@ bool LatexIntegral(std::string& text) {
   size_t i = p + pattern.size() + 1;  // behind the "("
   const size_t integrandEnd = text.find(sep, i);
   if (integrandEnd == std::string::npos) return false;
-  const std::string integrand = Trimmed(text.substr(i, integrandEnd - i));
+  const std::string integrand = TrimBlanks(text.substr(i, integrandEnd - i));
   i = integrandEnd + 1;
   size_t variableEnd = i;
   while (variableEnd < text.size() && text[variableEnd] != sep && text[variableEnd] != ')' &&
@@ -440,7 +427,7 @@ bool LatexIntegral(std::string& text) {
   if (variableEnd < text.size() && text[variableEnd] == sep) {
     const size_t lowerEnd = text.find(sep, variableEnd + 1);
     if (lowerEnd == std::string::npos) return false;
-    const std::string lower = Trimmed(text.substr(variableEnd + 1, lowerEnd - variableEnd - 1));
+    const std::string lower = TrimBlanks(text.substr(variableEnd + 1, lowerEnd - variableEnd - 1));
     const size_t close = text.find(')', lowerEnd + 1);
     if (close == std::string::npos) return false;
     std::string upper = text.substr(lowerEnd + 1, close - lowerEnd - 1);
@@ -459,7 +446,7 @@ bool LatexIntegral(std::string& text) {
       if (c == sep && round == 0 && square == 0) lastSeparator = k;
     }
     if (lastSeparator != std::string::npos) upper.erase(lastSeparator);
-    upper = Trimmed(upper);
+    upper = TrimBlanks(upper);
     readEnd = close + 1;
     replacement = "\\int_{" + lower + "}^{" + upper + "} " + integrand + "\\ d" + variable;
   } else {
@@ -500,16 +487,16 @@ void LatexSumProduct(std::string& text, const std::string& upperName) {
     if (summandEnd >= text.size()) continue;
     const size_t indexEnd = text.find(sep, summandEnd + 1);
     if (indexEnd == std::string::npos) continue;
-    const std::string index = Trimmed(text.substr(summandEnd + 1, indexEnd - summandEnd - 1));
+    const std::string index = TrimBlanks(text.substr(summandEnd + 1, indexEnd - summandEnd - 1));
     if (index.find('=') == std::string::npos) continue;
     const size_t close = text.find(')', indexEnd + 1);
     if (close == std::string::npos) continue;
     std::string upper = text.substr(indexEnd + 1, close - indexEnd - 1);
     const size_t right = upper.find("\\right");
     if (right != std::string::npos) upper.erase(right);
-    upper = Trimmed(upper);
+    upper = TrimBlanks(upper);
     if (index.empty() || upper.empty()) continue;
-    const std::string summand = Trimmed(text.substr(i, summandEnd - i));
+    const std::string summand = TrimBlanks(text.substr(i, summandEnd - i));
     const std::string replacement = std::string(1, kLatexArgumentOpen) +
                                     (upperName == "PRODUCT" ? "\\prod" : "\\sum") + " \\limits_{" + index +
                                     "}^{" + upper + "} " + summand;

@@ -9,25 +9,15 @@
 #include "core/file_replace.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 
 namespace voq {
 namespace latex_dialog_model {
 namespace {
 
-std::string TrimLeft(const std::string& s) {
-  const size_t p = s.find_first_not_of(' ');
-  return p == std::string::npos ? std::string() : s.substr(p);
-}
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A whole number as the settings file holds it; false for anything else.
 bool ReadWhole(const std::string& text, int32_t& value) {
-  const std::string t = Trim(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) return false;
   size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
   if (i == t.size()) return false;
@@ -38,7 +28,7 @@ bool ReadWhole(const std::string& text, int32_t& value) {
   return true;
 }
 
-std::string NotWhole(const std::string& text) { return "'" + Trim(text) + "' is not a valid integer value"; }
+std::string NotWhole(const std::string& text) { return "'" + TrimBlanks(text) + "' is not a valid integer value"; }
 
 // Character i of s, or 0 past its end.
 char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
@@ -65,7 +55,7 @@ void ReadWidth(const std::string& line, std::string& width, std::string& unit) {
     return;
   }
   width = line.substr(0, blank);
-  unit = Trim(line.substr(blank + 1));
+  unit = TrimBlanks(line.substr(blank + 1));
 }
 
 }  // namespace
@@ -202,7 +192,7 @@ std::string TMakeLatexModel::ReadSettings(const std::vector<std::string>& lines)
   ReadWidth(line(5), Options.DiagramWidth, Options.DiagramWidthUnit);
 
   if (lines.size() < 6) return shortFile(5);
-  const std::string flags = TrimLeft(line(6));
+  const std::string flags = TrimLeftBlanks(line(6));
   if (At(flags, 0) == '0') {
     Options.EquationsIncluded = false;
     SetMark(EquationsBox, false);
@@ -245,15 +235,15 @@ std::string TMakeLatexModel::ReadSettings(const std::vector<std::string>& lines)
     const std::string& text = line(13);
     if (!ReadWhole(text.substr(0, 2), value)) return NotWhole(text.substr(0, 2));
     Options.FontSize = Clamp(value, 10, 12);
-    std::string rest = TrimLeft(From(text, 2));
+    std::string rest = TrimLeftBlanks(From(text, 2));
     std::string tokens[2];
     for (std::string& token : tokens) {
       if (rest.size() < 3) {
         token.clear();
         rest.clear();
       } else {
-        token = Trim(rest.substr(0, 2));
-        rest = TrimLeft(rest.substr(2));
+        token = TrimBlanks(rest.substr(0, 2));
+        rest = TrimLeftBlanks(rest.substr(2));
       }
     }
     Options.Color = At(tokens[0], 0) == '1';
@@ -268,7 +258,7 @@ std::string TMakeLatexModel::ReadSettings(const std::vector<std::string>& lines)
 
   if (lines.size() < 14) return shortFile(13);
   {
-    const std::string text = TrimLeft(line(14));
+    const std::string text = TrimLeftBlanks(line(14));
     Options.MarginUnit = text.substr(0, 2);
     std::string rest = From(text, 3);
     for (std::string* field : {&Options.TextWidth, &Options.TextHeight, &Options.LeftMargin}) {
@@ -289,7 +279,7 @@ std::string TMakeLatexModel::ReadSettings(const std::vector<std::string>& lines)
     SetDoPdf(DoPdf);
   }
   // Our own addition: the typesetter's arguments, only when not the default.
-  if (lines.size() >= 16 && !Trim(lines[15]).empty()) TypesetterArgs = Trim(lines[15]);
+  if (lines.size() >= 16 && !TrimBlanks(lines[15]).empty()) TypesetterArgs = TrimBlanks(lines[15]);
   return std::string();
 }
 
@@ -366,7 +356,7 @@ void TMakeLatexModel::MarginUnitClick() {
   const TDisplayFormat automatic{kStyleAutomatic, 4};
   for (std::string* field : {&Options.TextWidth, &Options.TextHeight, &Options.LeftMargin, &Options.TopMargin}) {
     Extended value = 0;
-    if (!TryStrToReal(Trim(*field), value)) continue;  // not a number: left as typed
+    if (!TryStrToReal(TrimBlanks(*field), value)) continue;  // not a number: left as typed
     *field = FormatValue(automatic, toCm ? value * 2.54L : value / 2.54L);
   }
 }
@@ -388,7 +378,7 @@ void TMakeLatexModel::Cancel() {
     document_.SetPlotPrint(int32_t(i), plotsAtShow_[i]);
 }
 
-bool TMakeLatexModel::TakeOptions() { return !Trim(Options.ReportPath).empty(); }
+bool TMakeLatexModel::TakeOptions() { return !TrimBlanks(Options.ReportPath).empty(); }
 
 std::vector<std::string> TMakeLatexModel::SettingsLines() const {
   const TLatexReportOptions& o = Options;

@@ -6,6 +6,7 @@
 #include "core/extended.h"
 #include "core/locale_settings.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
@@ -38,15 +39,6 @@ const TVariableRecord* CurrentVariable(int32_t index) {
   return unit != nullptr ? unit->Variable(index) : nullptr;
 }
 
-void Trim(std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string NameCell(const TTableColumnRecord& column) {
   std::string title = column.Title();
   ReplaceAll(title, "\\", "\\backslash ");
@@ -72,7 +64,7 @@ std::string UnitsCell(int32_t kind, const TTableColumnRecord& column) {
   std::string units;
   if (kind == kParametricTableKind || kind == kIntegralTableKind) {
     if (const TVariableRecord* v = MainVariable(column.VariableIndex)) units = v->Units;
-    Trim(units);
+    units = TrimBlanks(units);
     if (!units.empty()) units = "\\left[" + LatexEscapeUnits(units) + "\\right]";
   } else {
     const size_t cr = column.Name.find('\r');

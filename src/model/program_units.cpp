@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -40,16 +41,6 @@ void PutShortString(uint8_t* dst, const std::string& s) {
 std::string GetShortString(const uint8_t* src) {
   size_t n = std::min<size_t>(src[0], kMaxNameLength);
   return std::string(reinterpret_cast<const char*>(src + 1), n);
-}
-
-void PutInt16(uint8_t* dst, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  dst[0] = static_cast<uint8_t>(u);
-  dst[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t GetInt16(const uint8_t* src) {
-  return static_cast<int16_t>(static_cast<uint16_t>(src[0] | (src[1] << 8)));
 }
 
 // The letter-default record for a name's first character; names that do not
@@ -120,17 +111,17 @@ void PackVariableRecord(const TVariableRecord& v, uint8_t* dst) {
   PackExtended(dst + o::LowerLimit, v.LowerLimit);
   PackExtended(dst + o::UpperLimit, v.UpperLimit);
   dst[o::Mark] = v.Mark;
-  PutInt16(dst + o::UnknownPosition, v.UnknownPosition);
+  PutInt16LE(dst + o::UnknownPosition, v.UnknownPosition);
   dst[o::Style] = v.Style;
-  PutInt16(dst + o::Digits, v.Digits);
+  PutInt16LE(dst + o::Digits, v.Digits);
   PutShortString(dst + o::Units, v.Units);
-  PutInt16(dst + o::GuessVariable, v.GuessVariable);
-  PutInt16(dst + o::LowerVariable, v.LowerVariable);
-  PutInt16(dst + o::UpperVariable, v.UpperVariable);
-  PutInt16(dst + o::Block, v.Block);
-  PutInt16(dst + o::ArrayRow, v.ArrayRow);
-  PutInt16(dst + o::ArrayColumn, v.ArrayColumn);
-  PutInt16(dst + o::DisplayCode, v.DisplayCode);
+  PutInt16LE(dst + o::GuessVariable, v.GuessVariable);
+  PutInt16LE(dst + o::LowerVariable, v.LowerVariable);
+  PutInt16LE(dst + o::UpperVariable, v.UpperVariable);
+  PutInt16LE(dst + o::Block, v.Block);
+  PutInt16LE(dst + o::ArrayRow, v.ArrayRow);
+  PutInt16LE(dst + o::ArrayColumn, v.ArrayColumn);
+  PutInt16LE(dst + o::DisplayCode, v.DisplayCode);
 }
 
 void UnpackVariableRecord(const uint8_t* src, TVariableRecord& v) {
@@ -141,17 +132,17 @@ void UnpackVariableRecord(const uint8_t* src, TVariableRecord& v) {
   v.LowerLimit = UnpackExtended(src + o::LowerLimit);
   v.UpperLimit = UnpackExtended(src + o::UpperLimit);
   v.Mark = src[o::Mark];
-  v.UnknownPosition = GetInt16(src + o::UnknownPosition);
+  v.UnknownPosition = GetInt16LE(src + o::UnknownPosition);
   v.Style = src[o::Style];
-  v.Digits = GetInt16(src + o::Digits);
+  v.Digits = GetInt16LE(src + o::Digits);
   v.Units = GetShortString(src + o::Units);
-  v.GuessVariable = GetInt16(src + o::GuessVariable);
-  v.LowerVariable = GetInt16(src + o::LowerVariable);
-  v.UpperVariable = GetInt16(src + o::UpperVariable);
-  v.Block = GetInt16(src + o::Block);
-  v.ArrayRow = GetInt16(src + o::ArrayRow);
-  v.ArrayColumn = GetInt16(src + o::ArrayColumn);
-  v.DisplayCode = GetInt16(src + o::DisplayCode);
+  v.GuessVariable = GetInt16LE(src + o::GuessVariable);
+  v.LowerVariable = GetInt16LE(src + o::LowerVariable);
+  v.UpperVariable = GetInt16LE(src + o::UpperVariable);
+  v.Block = GetInt16LE(src + o::Block);
+  v.ArrayRow = GetInt16LE(src + o::ArrayRow);
+  v.ArrayColumn = GetInt16LE(src + o::ArrayColumn);
+  v.DisplayCode = GetInt16LE(src + o::DisplayCode);
 }
 
 void PackLetterDefaultRecord(const TLetterDefaultRecord& d, uint8_t* dst) {
@@ -159,7 +150,7 @@ void PackLetterDefaultRecord(const TLetterDefaultRecord& d, uint8_t* dst) {
   PackExtended(dst + 10, d.LowerLimit);
   PackExtended(dst + 20, d.UpperLimit);
   dst[30] = d.Style;
-  PutInt16(dst + 31, d.Digits);
+  PutInt16LE(dst + 31, d.Digits);
   PutShortString(dst + 33, d.Units);
 }
 
@@ -168,7 +159,7 @@ void UnpackLetterDefaultRecord(const uint8_t* src, TLetterDefaultRecord& d) {
   d.LowerLimit = UnpackExtended(src + 10);
   d.UpperLimit = UnpackExtended(src + 20);
   d.Style = src[30];
-  d.Digits = GetInt16(src + 31);
+  d.Digits = GetInt16LE(src + 31);
   d.Units = GetShortString(src + 33);
 }
 

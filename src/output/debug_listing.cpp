@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
@@ -26,11 +27,6 @@ namespace {
 
 TDebugState& TheState() { return OutputState.Debug; }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string StripTilde(const std::string& text) { return !text.empty() && text[0] == '~' ? text.substr(1) : text; }
 
 // The unit's variables in use, sorted by name.
@@ -39,7 +35,7 @@ std::vector<TVariableRecord*> SortedVariables(const TProgramUnitRecord& unit) {
   for (int32_t k = 1; k <= unit.UsedVariableCount; ++k)
     if (TVariableRecord* v = unit.Variable(unit.UsedVariableList[size_t(k)])) list.push_back(v);
   std::stable_sort(list.begin(), list.end(), [](const TVariableRecord* a, const TVariableRecord* b) {
-    return Upper(a->Name) < Upper(b->Name);
+    return UpperCaseByLocale(a->Name) < UpperCaseByLocale(b->Name);
   });
   return list;
 }
@@ -416,7 +412,7 @@ std::pair<std::string, std::string> DebugExplanation(int32_t n, bool french) {
           std::string(n == -1 ? "equation likely involves " : "equations likely involve ") + "the following variables."};
 }
 
-bool DebugLocaleIsFrench() { return Upper(LocaleLanguageName()).rfind("FR", 0) == 0; }
+bool DebugLocaleIsFrench() { return UpperCaseByLocale(LocaleLanguageName()).rfind("FR", 0) == 0; }
 
 std::string ReadableFunctionText(const std::string& source) {
   std::string text = StripTilde(source);
@@ -571,8 +567,8 @@ std::pair<int32_t, int32_t> VariableSourceRange(const std::string& text, int32_t
   size_t lineEnd = text.find('\r', start);
   if (lineEnd == std::string::npos) lineEnd = text.find('\n', start);
   if (lineEnd == std::string::npos) lineEnd = text.size();
-  const std::string upperText = Upper(text);
-  const std::string upperName = Upper(name);
+  const std::string upperText = UpperCaseByLocale(text);
+  const std::string upperName = UpperCaseByLocale(name);
   size_t from = start;
   while (!upperName.empty()) {
     const size_t at = upperText.find(upperName, from);
@@ -594,7 +590,7 @@ std::vector<TLocalVariableRecord*> StatementLocals(const TRoutineRecord& routine
     if (!OperandHasIndex(word) || i + 1 >= count) continue;
     const int32_t index = e.Code[size_t(++i)];
     if (word != CodeLocalVariable) continue;
-    if (TLocalVariableRecord* l = LocalByNumber(routine, index)) byName.emplace(Upper(l->Name), l);
+    if (TLocalVariableRecord* l = LocalByNumber(routine, index)) byName.emplace(UpperCaseByLocale(l->Name), l);
   }
   std::vector<TLocalVariableRecord*> locals;
   for (auto& [name, l] : byName) locals.push_back(l);

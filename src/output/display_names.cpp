@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -31,15 +32,9 @@ constexpr std::array<TGreekRow, 28> kGreekRows = {{
     {"XI", true},        {"PSI", true},     {"ZETA", false},   {"", false},
 }};
 
-std::string Upper(const std::string& s) {
-  std::string u = s;
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
   const std::string p(prefix);
-  return s.size() >= p.size() && Upper(s.substr(0, p.size())) == p;
+  return s.size() >= p.size() && UpperCaseByLocale(s.substr(0, p.size())) == p;
 }
 
 bool IsAllCapitals(const std::string& s) {
@@ -116,7 +111,7 @@ void DisplayVarName(std::string& name, int32_t maxLength, bool& symbolFirst) {
   if (!base.empty() && base[0] == kSymbolInfinity) {
     symbolFirst = true;
   } else {
-    const std::string upper = Upper(base);
+    const std::string upper = UpperCaseByLocale(base);
     const int32_t row = GreekRow(upper);
     if (row > 0) {
       symbolFirst = true;

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text_utils.h"
+
 namespace voq {
 
 namespace {
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 std::string Cut(const std::string& units) {
   return units.size() > size_t(TFuncProcUnitsModel::kUnitsLength) ? units.substr(0, TFuncProcUnitsModel::kUnitsLength)
                                                                    : units;
@@ -18,7 +16,7 @@ std::string Cut(const std::string& units) {
 
 void TFuncProcUnitsModel::Add(TLocalVariableRecord* local) {
   if (local == nullptr) return;
-  const std::string name = Upper(local->Name);
+  const std::string name = UpperCaseByLocale(local->Name);
   auto at = std::lower_bound(rows_.begin(), rows_.end(), name, [](const TRow& r, const std::string& n) {
     return r.Name < n;
   });

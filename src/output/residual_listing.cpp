@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
@@ -30,11 +31,6 @@ TResidualState& TheState() { return OutputState.Residual; }
 
 bool Delimiter(char c) { return c == kBoldMarker || c == kRedMarker || IsTokenSeparator(c); }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 int32_t MarkerOf(const TResidualState& state, const TVariableRecord* v) {
   auto it = state.BlockMarker.find(v);
   return it == state.BlockMarker.end() ? kFreeBlockMarker : it->second;
@@ -44,8 +40,8 @@ int32_t MarkerOf(const TResidualState& state, const TVariableRecord* v) {
 // replacement and marker.
 void MarkWord(std::string& text, const std::string& name, const std::string& replacement, char marker) {
   if (name.empty()) return;
-  const std::string upperName = Upper(name);
-  std::string upperText = Upper(text);
+  const std::string upperName = UpperCaseByLocale(name);
+  std::string upperText = UpperCaseByLocale(text);
   size_t from = 0;
   while (from < upperText.size()) {
     const size_t at = upperText.find(upperName, from);
@@ -59,7 +55,7 @@ void MarkWord(std::string& text, const std::string& name, const std::string& rep
     }
     const std::string wrapped = std::string(1, marker) + replacement + std::string(1, marker);
     text.replace(at, upperName.size(), wrapped);
-    upperText.replace(at, upperName.size(), Upper(wrapped));
+    upperText.replace(at, upperName.size(), UpperCaseByLocale(wrapped));
     from = at + wrapped.size();
   }
 }
@@ -92,7 +88,7 @@ std::string EquationsLine(int32_t line) {
 // one character before "CALL" to the first ";".
 std::string CallText(const TEquationRecord& e) {
   const std::string line = EquationsLine(e.LineNumber);
-  const size_t call = Upper(line).find("CALL");
+  const size_t call = UpperCaseByLocale(line).find("CALL");
   if (call == std::string::npos) return line;
   const size_t start = call > 0 ? call - 1 : 0;
   const size_t semicolon = line.find(';', start);
@@ -294,7 +290,7 @@ std::string ResidualEquationText(TResidualState& state, TProgramUnitRecord& unit
     if (moduleText) name = WriteUnitNames(name);
     if (cutNames) name = AfterFirstDot(name);
     if (complexMode && name.size() > 2) {
-      const std::string tail = Upper(name.substr(name.size() - 2));
+      const std::string tail = UpperCaseByLocale(name.substr(name.size() - 2));
       if (tail == "_R" || tail == "_I") name.resize(name.size() - 2);
     }
     return name;
@@ -302,7 +298,7 @@ std::string ResidualEquationText(TResidualState& state, TProgramUnitRecord& unit
   std::unordered_set<std::string> marked;
   auto mark = [&](const TVariableRecord& v, char marker) {
     const std::string name = matchName(v);
-    if (!marked.insert(Upper(name)).second) return;
+    if (!marked.insert(UpperCaseByLocale(name)).second) return;
     MarkWord(text, name, name, marker);
   };
   for (const TIntegralTermRecord* t = e.IntegralTerms; t != nullptr; t = t->Next)
@@ -593,10 +589,10 @@ TResidualDisplay DisplayResiduals(TResidualState& state, TEntryPage& page, int32
 
 bool FindResidual(TResidualState& state, const std::string& text, bool fromCurrent, bool wholeWords,
                   bool matchCase, int32_t lineHeight, int32_t clientHeight, int32_t& scrollY) {
-  const std::string wanted = matchCase ? text : Upper(text);
+  const std::string wanted = matchCase ? text : UpperCaseByLocale(text);
   const size_t start = fromCurrent ? size_t(std::max(state.FoundLine + 1, 0)) : 0;
   for (size_t l = start; l < state.LineTexts.size() && !wanted.empty(); ++l) {
-    const std::string line = matchCase ? state.LineTexts[l] : Upper(state.LineTexts[l]);
+    const std::string line = matchCase ? state.LineTexts[l] : UpperCaseByLocale(state.LineTexts[l]);
     size_t from = 0;
     while (true) {
       const size_t at = line.find(wanted, from);

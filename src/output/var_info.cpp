@@ -12,6 +12,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/reader_state.h"
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
@@ -33,13 +34,6 @@ constexpr TDisplayFormat kLimitFormat{kStyleExponential, 4};
 constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kGrey = 0x808080;
 
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 bool IsArrayElement(const std::string& name) { return !name.empty() && name.back() == ']'; }
 
 bool IsNameChar(char c) {
@@ -47,17 +41,10 @@ bool IsNameChar(char c) {
   return std::isalnum(u) != 0 || c == '_' || c == '$' || u >= 0xC0;
 }
 
-std::string Trimmed(const std::string& text) {
-  std::string s = text;
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 std::string NumberText(const TDisplayFormat& format, Extended x, bool formatted) {
   std::string text = formatted ? FormatValue(format, x) : RealToStr(format, x);
   if (x == -InfinityValue) text = "-infinity";
-  return Trimmed(text);
+  return TrimBlanks(text);
 }
 
 int32_t Highlight(const TVariableRecord& v) { return ((v.DisplayCode % 10) + 10) % 10; }
@@ -136,11 +123,11 @@ bool TEquationTextRename::InComment(int32_t position) const {
 int32_t TEquationTextRename::Rename(int32_t unit, const std::string& search, const std::string& replacement,
                                     bool wholeWord) {
   if (search.empty() || unit < 0 || unit >= int32_t(units_.size())) return 0;
-  const std::string needle = Upper(search);
+  const std::string needle = UpperCaseText(search);
   int32_t replaced = 0;
   int32_t position = std::max(units_[size_t(unit)].first, 0);
   while (position < int32_t(text_.size())) {
-    const std::string upper = Upper(text_);
+    const std::string upper = UpperCaseText(text_);
     const size_t hit = upper.find(needle, size_t(position));
     if (hit == std::string::npos || int32_t(hit) > units_[size_t(unit)].second) break;
     const int32_t at = int32_t(hit);
@@ -203,7 +190,7 @@ bool TVarInfoModel::Create(int32_t selectionStart, const std::string& selectedTe
   }
   BuildRows();
   if (VarInfoFromEquations && !units_.empty() && units_[size_t(selected_)].Unit->UsedVariableCount > 12) {
-    const std::string name = Trimmed(selectedText).substr(0, kMaxNameLength);
+    const std::string name = TrimBlanks(selectedText).substr(0, kMaxNameLength);
     MakeShownUnitCurrent();
     const int32_t index = name.empty() ? 0 : FindVariable(name);
     for (int32_t r = 0; r < RowCount() && index > 0; ++r) {
@@ -265,7 +252,7 @@ void TVarInfoModel::BuildRows() {
       int16_t group = 0;
       if (IsArrayElement(v->Name) && v->Name.find('[') != std::string::npos) {
         arraysEnabled_ = true;
-        const std::string base = Upper(v->Name.substr(0, v->Name.find('[')));
+        const std::string base = UpperCaseText(v->Name.substr(0, v->Name.find('[')));
         if (std::find(arrayNames_.begin(), arrayNames_.end(), base) == arrayNames_.end()) {
           arrayNames_.push_back(base);
           group = int16_t(arrayNames_.size());
@@ -404,7 +391,7 @@ void TVarInfoModel::Commit(int32_t row, int32_t column, const std::string& text)
     }
   };
   const bool number = !value.empty() && (DigitChars.find(value[0]) != std::string::npos || value[0] == '-' ||
-                                         Upper(value.substr(0, 3)) == "INF");
+                                         UpperCaseText(value.substr(0, 3)) == "INF");
   if (number) {
     bool ok = false;
     const Extended x = ParseReal(value, ok);
@@ -417,7 +404,7 @@ void TVarInfoModel::Commit(int32_t row, int32_t column, const std::string& text)
     }
     return;
   }
-  const std::string upper = Upper(value);
+  const std::string upper = UpperCaseText(value);
   for (int32_t r = 0; r < RowCount(); ++r) {
     const TVariableRecord* other = RowRecord(r);
     if (other != nullptr && other->UpperName == upper) {
@@ -487,7 +474,7 @@ void TVarInfoModel::FixAllArrayElmts(TVarInfoUnit& unit, int32_t entry, bool ren
   TVariableRecord* r = u->Variable(u->UsedVariableList[size_t(entry + 1)]);
   const TVariableRecord& copy = unit.Copies[size_t(entry)];
   if (r == nullptr || !IsArrayElement(r->Name) || unit.Groups[size_t(entry)] <= 0) return;
-  const std::string source = rename ? Upper(oldName) : r->UpperName;
+  const std::string source = rename ? UpperCaseText(oldName) : r->UpperName;
   const std::string prefix = source.substr(0, source.find('[') + 1);
   const std::string newPrefix = rename ? newName.substr(0, newName.find('[') + 1) : std::string();
   const bool guess = !guessesUpdated_ && r->Guess != copy.Guess;
@@ -562,7 +549,7 @@ bool TVarInfoModel::Ok() {
           }
         }
         if (!setBack) {
-          const std::string wanted = Upper(renameArray ? newBase : v->Name);
+          const std::string wanted = UpperCaseText(renameArray ? newBase : v->Name);
           const std::string wantedPrefix = wanted.substr(0, wanted.find('[') + 1);
           bool taken = false;
           for (int32_t j = 1; j <= u->UsedVariableCount && !taken; ++j) {

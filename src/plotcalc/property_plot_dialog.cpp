@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "plotcalc/property_plot_axes.h"
@@ -37,13 +38,6 @@ constexpr std::array<TKindLayout, 7> kLayouts = {{{"P =", 2, 15, "v=", -6},
                                                   {"wb=", 1, 0, "v=", -6},
                                                   {"P =", 2, 0, "", 0},
                                                   {"P =", 2, 25, "s =", 5}}};
-
-std::string Trimmed(std::string s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -188,9 +182,9 @@ void TPropPlotDlgModel::ListBox1Click() {
     TempUnits = t.empty() ? t : t.substr(1);
     Units2 = SUnits(layout.Units2);
     const TDisplayFormat one{kStyleFixed, 1};
-    TLowText = Trimmed(RealToStr(one, IsolineValues1[7]));
-    THighText = Trimmed(RealToStr(one, IsolineValues1[8]));
-    PressureText = Trimmed(RealToStr(one, IsolineValues1[9]));
+    TLowText = TrimBlanks(RealToStr(one, IsolineValues1[7]));
+    THighText = TrimBlanks(RealToStr(one, IsolineValues1[8]));
+    PressureText = TrimBlanks(RealToStr(one, IsolineValues1[9]));
     // Specific volumes around those of room air: 0.8 m3/kg or 13 ft3/lbm
     // upward, times the molar mass of air (29) on a molar basis.
     const bool english = DocumentSettings.UnitSystem != 0;

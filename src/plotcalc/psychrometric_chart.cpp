@@ -14,6 +14,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "plotcalc/property_plot.h"
 #include "plotcalc/property_plot_axes.h"
@@ -45,12 +46,6 @@ struct TAnswerPoints {
   Extended X(int32_t n) const { return answer.CurveX[static_cast<size_t>(n - 1)]; }
   Extended Y(int32_t n) const { return answer.CurveY[static_cast<size_t>(n - 1)]; }
 };
-
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 }  // namespace
 
@@ -129,7 +124,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
     const TSmallRect f = PlotWorkingCopy.Axes.FrameRect;
     const std::string units = SUnits(2);
     const std::string text =
-        "Pressure = " + Trimmed(RealToStr(TDisplayFormat{kStyleFixed, 1}, IsolineValues1[9])) + units + "       ";
+        "Pressure = " + TrimBlanks(RealToStr(TDisplayFormat{kStyleFixed, 1}, IsolineValues1[9])) + units + "       ";
     if (TPlotTextRecord* t = NewText(0, text, 0, 0, 1, 12, 1, 0, 1)) {
       t->Opaque = 0;
       if (mollier) {

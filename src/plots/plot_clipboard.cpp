@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/byte_layout.h"
 #include "plots/plot_objects.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -12,17 +13,6 @@
 namespace voq {
 
 namespace {
-
-void PutInt32(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-
-int32_t GetInt32(const uint8_t* src) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(src[i]) << (8 * i);
-  return static_cast<int32_t>(u);
-}
 
 void ShiftRect(TSmallRect& r, int16_t by) {
   r.Left = static_cast<int16_t>(r.Left + by);
@@ -72,7 +62,7 @@ void MemoryPlotClipboard::SetPicture(const std::vector<uint8_t>& png, int32_t wi
 std::vector<uint8_t> PackTextBlock(const std::vector<TPlotTextRecord>& items) {
   std::vector<uint8_t> out;
   out.reserve(4 + items.size() * kPlotTextRecordSize);
-  PutInt32(out, static_cast<int32_t>(items.size()));
+  AppendInt32LE(out, static_cast<int32_t>(items.size()));
   for (const TPlotTextRecord& t : items) {
     const size_t at = out.size();
     out.resize(at + kPlotTextRecordSize);
@@ -83,7 +73,7 @@ std::vector<uint8_t> PackTextBlock(const std::vector<TPlotTextRecord>& items) {
 
 std::vector<uint8_t> PackObjectBlock(const std::vector<TGraphicObjectRecord>& objects) {
   std::vector<uint8_t> out;
-  PutInt32(out, static_cast<int32_t>(objects.size()));
+  AppendInt32LE(out, static_cast<int32_t>(objects.size()));
   for (const TGraphicObjectRecord& g : objects) {
     // A plot's objects never carry a diagram group: the group slot stays 0
     // so that a reader does not look for members.
@@ -101,7 +91,7 @@ std::vector<uint8_t> PackObjectBlock(const std::vector<TGraphicObjectRecord>& ob
 bool UnpackTextBlock(const std::vector<uint8_t>& bytes, std::vector<TPlotTextRecord>& items) {
   items.clear();
   if (bytes.size() < 4) return false;
-  const int32_t count = GetInt32(bytes.data());
+  const int32_t count = GetInt32LE(bytes.data());
   if (count < 0 || static_cast<uint64_t>(count) * kPlotTextRecordSize > bytes.size() - 4) return false;
   items.resize(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k)
@@ -113,7 +103,7 @@ bool UnpackObjectBlock(const std::vector<uint8_t>& bytes, std::vector<TGraphicOb
   namespace o = graphic_object_offsets;
   objects.clear();
   if (bytes.size() < 4) return false;
-  const int32_t count = GetInt32(bytes.data());
+  const int32_t count = GetInt32LE(bytes.data());
   if (count < 0 || static_cast<uint64_t>(count) * kGraphicObjectRecordSize > bytes.size() - 4) return false;
   size_t at = 4;
   for (int32_t k = 0; k < count; ++k) {
@@ -122,15 +112,15 @@ bool UnpackObjectBlock(const std::vector<uint8_t>& bytes, std::vector<TGraphicOb
     // The Diagram window writes a group's members (a nested count, member
     // objects, a separator, diagram items) between the group's record and
     // its picture; their length is nowhere in the record.
-    if (GetInt32(record + o::GroupItems) != 0 || record[o::ObjectKind] == 4) {
+    if (GetInt32LE(record + o::GroupItems) != 0 || record[o::ObjectKind] == 4) {
       objects.clear();
       return false;
     }
     TGraphicObjectRecord g;
     UnpackGraphicObjectRecord(record, g);
     at += kGraphicObjectRecordSize;
-    if (GetInt32(record + o::Picture) != 0) {
-      const int32_t size = GetInt32(record + o::PictureSize);
+    if (GetInt32LE(record + o::Picture) != 0) {
+      const int32_t size = GetInt32LE(record + o::PictureSize);
       if (size < 0 || static_cast<size_t>(size) > bytes.size() - at) {
         objects.clear();
         return false;

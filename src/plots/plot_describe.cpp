@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -23,24 +24,17 @@ std::string Cut(std::string text, size_t n) {
   return text;
 }
 
-std::string Trimmed(const std::string& text) {
-  size_t a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  size_t b = text.find_last_not_of(' ');
-  return text.substr(a, b - a + 1);
-}
-
 // The value with 2 digits in the default format's style.
 std::string TwoDigits(Extended value) {
   TDisplayFormat format = DefaultDisplayFormat;
   format.Digits = 2;
-  return Cut(Trimmed(RealToStr(format, value)), kValueTextLength);
+  return Cut(TrimBlanks(RealToStr(format, value)), kValueTextLength);
 }
 
 // The value in the format IsolineUnitsLabel just set, then the label.
 std::string ValueWithUnits(Extended value, int32_t kind) {
   const std::string label = Cut(IsolineUnitsLabel(kind), kValueTextLength);
-  return Cut(Trimmed(RealToStr(DefaultDisplayFormat, value)), kValueTextLength) + label;
+  return Cut(TrimBlanks(RealToStr(DefaultDisplayFormat, value)), kValueTextLength) + label;
 }
 
 std::string PropertyLineText(int32_t code, Extended value) {
@@ -55,7 +49,7 @@ std::string PropertyLineText(int32_t code, Extended value) {
       // Pressures span decades across a chart: the automatic style picks
       // fixed or exponential notation for each line.
       const std::string label = Cut(IsolineUnitsLabel(2), kValueTextLength);
-      const std::string number = Cut(Trimmed(FormatValue(TDisplayFormat{kStyleAutomatic, 2}, value)), kValueTextLength);
+      const std::string number = Cut(TrimBlanks(FormatValue(TDisplayFormat{kStyleAutomatic, 2}, value)), kValueTextLength);
       return "P=" + number + label;
     }
     case -33: case -43: case -63:

@@ -3,22 +3,17 @@
 #include <algorithm>
 
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "output/drawing.h"
 
 namespace voq {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // A whole number in the 16-bit range of a stored coordinate; a fraction,
 // a blank field or a word is not one.
 bool ReadPosition(const std::string& text, int16_t& value) {
-  const std::string t = Trimmed(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) return false;
   size_t k = t[0] == '-' || t[0] == '+' ? 1 : 0;
   if (k == t.size()) return false;

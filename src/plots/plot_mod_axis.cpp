@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "output/palette.h"
 #include "plots/palette_names.h"
 #include "plots/plot_working_copy.h"
@@ -31,12 +32,6 @@ void OriginExtent(const TPlotFrame& frame, int32_t axis, Extended& origin, Exten
 
 char LetterOfStyle(int32_t style) { return style == 0 ? 'E' : style == 1 ? 'F' : 'A'; }
 uint8_t StyleOfLetter(char letter) { return letter == 'E' ? 0 : letter == 'F' ? 1 : 3; }
-
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 }  // namespace
 
@@ -162,9 +157,9 @@ bool TModAxisModel::SetDefaults() {
     if (n < 1) n = 5;
     interval = (hi - lo) / n;
   }
-  f.Min = Trimmed(FormatValue(format, lo));
-  f.Max = Trimmed(FormatValue(format, hi));
-  f.Interval = Trimmed(FormatValue(format, interval));
+  f.Min = TrimBlanks(FormatValue(format, lo));
+  f.Max = TrimBlanks(FormatValue(format, hi));
+  f.Interval = TrimBlanks(FormatValue(format, interval));
   f.MinModified = f.MaxModified = false;
   f.Log = (x ? curve->XLog : curve->YLog) != 0;
   // The minor divisions: a negative count stands for grid lines.

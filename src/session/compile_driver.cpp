@@ -61,19 +61,11 @@ struct TReadPass {
 };
 TReadPass pass;
 
-void Trim(std::string& text) {
-  size_t first = 0;
-  while (first < text.size() && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  size_t last = text.size();
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  text = text.substr(first, last - first);
-}
-
 // The file name of an $INCLUDE: the text from its 10th character on, trimmed,
 // without quote characters.
 std::string IncludeFileName(const std::string& line, size_t from) {
   std::string name = line.size() > from ? line.substr(from) : std::string();
-  Trim(name);
+  name = TrimBlanksAndControls(name);
   std::erase(name, '\'');
   std::erase(name, '"');
   return name;

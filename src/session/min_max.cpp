@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -34,12 +35,6 @@ namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
 MinMaxDialogView* dialogView = nullptr;
-
-void PutInt16(uint8_t* dst, int32_t v) {
-  dst[0] = static_cast<uint8_t>(v & 0xFF);
-  dst[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-int16_t GetInt16(const uint8_t* src) { return static_cast<int16_t>(src[0] | (src[1] << 8)); }
 
 TProgramUnitRecord& Main() { return *MainProgramUnit; }
 
@@ -174,26 +169,26 @@ bool ContinueAfterCallLimit(bool& stop) {
 void PackMinMaxSettings(const TMinMaxSettingsRecord& s, uint8_t* dst) {
   using namespace min_max_offsets;
   dst[Maximise] = s.Maximise;
-  PutInt16(dst + ObjectiveVariable, s.ObjectiveVariable);
-  PutInt16(dst + MaxFunctionCalls, std::clamp<int32_t>(s.MaxFunctionCalls, 0, kMaxStoredCalls));
+  PutInt16LE(dst + ObjectiveVariable, s.ObjectiveVariable);
+  PutInt16LE(dst + MaxFunctionCalls, std::clamp<int32_t>(s.MaxFunctionCalls, 0, kMaxStoredCalls));
   PackExtended(dst + Tolerance, s.Tolerance);
-  PutInt16(dst + IndependentCount, s.IndependentCount);
+  PutInt16LE(dst + IndependentCount, s.IndependentCount);
   for (size_t k = 1; k <= kMaxIndependentVariables; ++k)
-    PutInt16(dst + IndependentVariables + 2 * (k - 1), s.IndependentVariables[k]);
-  PutInt16(dst + Method, s.Method);
+    PutInt16LE(dst + IndependentVariables + 2 * (k - 1), s.IndependentVariables[k]);
+  PutInt16LE(dst + Method, s.Method);
   for (size_t k = 0; k < s.Unused.size(); ++k) dst[Unused + k] = s.Unused[k];
 }
 
 void UnpackMinMaxSettings(const uint8_t* src, TMinMaxSettingsRecord& s) {
   using namespace min_max_offsets;
   s.Maximise = src[Maximise];
-  s.ObjectiveVariable = GetInt16(src + ObjectiveVariable);
-  s.MaxFunctionCalls = GetInt16(src + MaxFunctionCalls);
+  s.ObjectiveVariable = GetInt16LE(src + ObjectiveVariable);
+  s.MaxFunctionCalls = GetInt16LE(src + MaxFunctionCalls);
   s.Tolerance = UnpackExtended(src + Tolerance);
-  s.IndependentCount = GetInt16(src + IndependentCount);
+  s.IndependentCount = GetInt16LE(src + IndependentCount);
   for (size_t k = 1; k <= kMaxIndependentVariables; ++k)
-    s.IndependentVariables[k] = GetInt16(src + IndependentVariables + 2 * (k - 1));
-  s.Method = GetInt16(src + Method);
+    s.IndependentVariables[k] = GetInt16LE(src + IndependentVariables + 2 * (k - 1));
+  s.Method = GetInt16LE(src + Method);
   for (size_t k = 0; k < s.Unused.size(); ++k) s.Unused[k] = src[Unused + k];
 }
 

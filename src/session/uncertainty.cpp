@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -35,21 +36,6 @@ namespace {
 constexpr Extended kPerturbation = 1E-5L;
 
 UncertaintyDialogView* dialogView = nullptr;
-
-void PutInt16(uint8_t* dst, int32_t v) {
-  dst[0] = static_cast<uint8_t>(v & 0xFF);
-  dst[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-void PutInt32(uint8_t* dst, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) dst[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-int16_t GetInt16(const uint8_t* src) { return static_cast<int16_t>(src[0] | (src[1] << 8)); }
-int32_t GetInt32(const uint8_t* src) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(src[i]) << (8 * i);
-  return static_cast<int32_t>(u);
-}
 
 TVariableRecord* MainVariable(int32_t i) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
@@ -115,15 +101,15 @@ void PackUncertaintySettings(const TUncertaintySettingsRecord& s, uint8_t* dst) 
   using namespace uncertainty_offsets;
   dst[0] = s.Unused0[0];
   dst[1] = s.Unused0[1];
-  PutInt32(dst + CalculatedVariable, s.CalculatedVariable);
-  PutInt32(dst + uncertainty_offsets::MeasuredCount, s.MeasuredCount);
-  PutInt32(dst + Unused10, s.Unused10[0]);
-  PutInt32(dst + Unused10 + 4, s.Unused10[1]);
+  PutInt32LE(dst + CalculatedVariable, s.CalculatedVariable);
+  PutInt32LE(dst + uncertainty_offsets::MeasuredCount, s.MeasuredCount);
+  PutInt32LE(dst + Unused10, s.Unused10[0]);
+  PutInt32LE(dst + Unused10 + 4, s.Unused10[1]);
   for (size_t k = 0; k <= kMaxMeasuredVariables; ++k) {
-    PutInt32(dst + MeasuredVariables + 4 * k, s.MeasuredVariables[k]);
+    PutInt32LE(dst + MeasuredVariables + 4 * k, s.MeasuredVariables[k]);
     PackExtended(dst + PartialDerivatives + 10 * k, s.PartialDerivatives[k]);
-    PutInt16(dst + UncertaintyVariables + 2 * k, s.UncertaintyVariables[k]);
-    PutInt16(dst + Unused514 + 2 * k, s.Unused514[k]);
+    PutInt16LE(dst + UncertaintyVariables + 2 * k, s.UncertaintyVariables[k]);
+    PutInt16LE(dst + Unused514 + 2 * k, s.Unused514[k]);
     dst[Unused576 + k] = s.Unused576[k];
   }
 }
@@ -131,15 +117,15 @@ void PackUncertaintySettings(const TUncertaintySettingsRecord& s, uint8_t* dst) 
 void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s) {
   using namespace uncertainty_offsets;
   s.Unused0 = {src[0], src[1]};
-  s.CalculatedVariable = GetInt32(src + CalculatedVariable);
+  s.CalculatedVariable = GetInt32LE(src + CalculatedVariable);
   // A count read from a file is not trusted.
-  s.MeasuredCount = std::clamp<int32_t>(GetInt32(src + uncertainty_offsets::MeasuredCount), 0, kMaxMeasuredVariables);
-  s.Unused10 = {GetInt32(src + Unused10), GetInt32(src + Unused10 + 4)};
+  s.MeasuredCount = std::clamp<int32_t>(GetInt32LE(src + uncertainty_offsets::MeasuredCount), 0, kMaxMeasuredVariables);
+  s.Unused10 = {GetInt32LE(src + Unused10), GetInt32LE(src + Unused10 + 4)};
   for (size_t k = 0; k <= kMaxMeasuredVariables; ++k) {
-    s.MeasuredVariables[k] = GetInt32(src + MeasuredVariables + 4 * k);
+    s.MeasuredVariables[k] = GetInt32LE(src + MeasuredVariables + 4 * k);
     s.PartialDerivatives[k] = UnpackExtended(src + PartialDerivatives + 10 * k);
-    s.UncertaintyVariables[k] = GetInt16(src + UncertaintyVariables + 2 * k);
-    s.Unused514[k] = GetInt16(src + Unused514 + 2 * k);
+    s.UncertaintyVariables[k] = GetInt16LE(src + UncertaintyVariables + 2 * k);
+    s.Unused514[k] = GetInt16LE(src + Unused514 + 2 * k);
     s.Unused576[k] = src[Unused576 + k];
   }
 }

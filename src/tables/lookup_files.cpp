@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -30,19 +31,6 @@ namespace {
 // Lookup files are not allowed to claim more cells than this: a count read
 // from a file is untrusted.
 constexpr int64_t kMaxLookupCells = 50'000'000;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -54,13 +42,13 @@ bool HasDirectory(const std::string& name) { return name.find_first_of("/\\:") !
 std::string Extension(const std::string& name) {
   const std::string base = BaseName(name);
   const size_t dot = base.find_last_of('.');
-  return dot == std::string::npos ? std::string() : Upper(base.substr(dot));
+  return dot == std::string::npos ? std::string() : UpperCaseByLocale(base.substr(dot));
 }
 
 // Reads a whole number or real the way the text forms hold them; false when
 // the field is not a number (trailing blanks are allowed).
 bool ParseNumber(const std::string& field, Extended& value) {
-  const std::string t = Trim(field);
+  const std::string t = TrimBlanksAndControls(field);
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -143,7 +131,7 @@ bool NextWord(const std::string& text, size_t& at, std::string& word, bool& quot
 bool ReadCsv(const std::string& path, const std::vector<std::string>& lines, TLookupFileRecord& record) {
   // Trailing empty lines are not rows.
   size_t rows = lines.size();
-  while (rows > 0 && Trim(lines[rows - 1]).empty()) --rows;
+  while (rows > 0 && TrimBlanksAndControls(lines[rows - 1]).empty()) --rows;
   const char separator = rows > 0 ? LookupCsvSeparator(lines[0]) : ',';
   const int64_t columns = rows > 0 ? LookupCsvColumnCount(lines[0], separator) : 0;
   if (CountsTooLarge(int64_t(rows), columns)) {
@@ -164,7 +152,7 @@ bool ReadCsv(const std::string& path, const std::vector<std::string>& lines, TLo
       size_t lead = 0;
       while (lead < field.size() && field[lead] == ' ') ++lead;
       field = field.substr(lead);
-      if (Trim(field).empty()) continue;  // a blank cell
+      if (TrimBlanksAndControls(field).empty()) continue;  // a blank cell
       Extended v = 0;
       bool ok = false;
       // Under a decimal comma the values carry it: the system's separator
@@ -205,7 +193,7 @@ bool ReadPlainText(const std::string& path, const std::vector<std::string>& line
   if (headers) next += size_t(columns);
   if (rows < 0) {
     size_t count = lines.size() > next ? lines.size() - next : 0;
-    while (count > 0 && Trim(lines[next + count - 1]).empty()) --count;
+    while (count > 0 && TrimBlanksAndControls(lines[next + count - 1]).empty()) --count;
     rows = int64_t(count);
   }
   if (CountsTooLarge(rows, columns)) {
@@ -219,7 +207,7 @@ bool ReadPlainText(const std::string& path, const std::vector<std::string>& line
     for (int64_t c = 0; c < columns; ++c) {
       const size_t index = 1 + size_t(c);
       // A missing or empty header line ends the file: the values stay blank.
-      if (index >= lines.size() || Trim(lines[index]).empty()) return true;
+      if (index >= lines.size() || TrimBlanksAndControls(lines[index]).empty()) return true;
       ReadLookupFormatLine(lines[index], record.Columns[size_t(c)]);
     }
   }
@@ -238,7 +226,7 @@ bool ReadPlainText(const std::string& path, const std::vector<std::string>& line
         TLookupColumnNode& node = record.Columns[size_t(c)];
         node.IsString = 1;
         node.Format.Style = kStyleStringConstant;
-        node.Values[size_t(r)] = Trim(word).empty() ? BlankValue : Extended(StringConstIndex(word));
+        node.Values[size_t(r)] = TrimBlanksAndControls(word).empty() ? BlankValue : Extended(StringConstIndex(word));
         continue;
       }
       if (word.empty() || !ParseNumber(word, v)) {
@@ -304,7 +292,7 @@ TTableColumnRecord* WindowColumns(int32_t tableId) {
 }  // namespace
 
 void ReadLookupFormatLine(const std::string& raw, TLookupColumnNode& node) {
-  const std::string line = Trim(raw);
+  const std::string line = TrimBlanksAndControls(raw);
   const char letter = line.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
   node.IsString = letter == 'S' ? 1 : 0;
   node.Format.Style = letter == 'F'   ? uint8_t{kStyleFixed}
@@ -323,10 +311,10 @@ void ReadLookupFormatLine(const std::string& raw, TLookupColumnNode& node) {
   const size_t open = rest.find('[');
   if (open != std::string::npos) {
     const size_t close = rest.find(']', open);
-    node.Units = Trim(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    node.Units = TrimBlanksAndControls(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
     rest = rest.substr(0, open);
   }
-  node.Name = Trim(rest).substr(0, 30);
+  node.Name = TrimBlanksAndControls(rest).substr(0, 30);
   node.Units = node.Units.substr(0, 30);
 }
 
@@ -336,7 +324,7 @@ char LookupCsvSeparator(const std::string& firstLine) {
 
 int64_t LookupCsvColumnCount(const std::string& firstLine, char separator) {
   // A separator counts only when more text follows it: "1,2,3," has three.
-  const std::string line = Trim(firstLine);
+  const std::string line = TrimBlanksAndControls(firstLine);
   int64_t columns = 1;
   for (size_t i = 0; i + 1 < line.size(); ++i) columns += line[i] == separator ? 1 : 0;
   return columns;
@@ -420,14 +408,14 @@ TLookupFileRecord* FindLookupFileById(int32_t id) {
 
 int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
   record = nullptr;
-  std::string upper = Upper(Trim(name));
+  std::string upper = UpperCaseByLocale(TrimBlanksAndControls(name));
   if (TTableForm* form = TableForms[size_t(kLookupTableKind)].get()) {
     for (size_t t = 0; t < form->TabCaptions.size(); ++t) {
-      if (Upper(form->TabCaptions[t]) == upper) return -int32_t(t + 1);
+      if (UpperCaseByLocale(form->TabCaptions[t]) == upper) return -int32_t(t + 1);
     }
   }
   if (upper == "PARAMETRIC") return kParametricTableId;
-  std::string fileName = Trim(name);
+  std::string fileName = TrimBlanksAndControls(name);
   if (Extension(fileName).empty()) {
     // Files saved here carry the extension in either case.
     const bool lowerExists = !FileExistsOnPath(fileName + ".LKT") && FileExistsOnPath(fileName + ".lkt");
@@ -435,7 +423,7 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
     upper += ".LKT";
   }
   for (auto& file : LookupFileList) {
-    if (Upper(BaseName(file->FileName)) != upper && Upper(file->FileName) != upper) continue;
+    if (UpperCaseByLocale(BaseName(file->FileName)) != upper && UpperCaseByLocale(file->FileName) != upper) continue;
     TLookupFileRecord* found = FindLookupFileById(file->TableId);
     if (found == nullptr) return 0;
     record = found;
@@ -473,14 +461,14 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
 }
 
 int32_t FindColumnByName(const std::string& name, const TLookupFileRecord* record, int32_t tableId) {
-  const std::string upper = Upper(name);
+  const std::string upper = UpperCaseByLocale(name);
   // The names the table has, for the message when none matches: a file
   // without a header row has Column1, Column2, ..., which a user cannot
   // guess.
   std::vector<std::string> names;
   if (record != nullptr) {
     for (const TLookupColumnNode& column : record->Columns) {
-      if (Upper(column.Name) == upper) return column.ColumnNumber;
+      if (UpperCaseByLocale(column.Name) == upper) return column.ColumnNumber;
       names.push_back(column.Name);
     }
   } else {
@@ -490,7 +478,7 @@ int32_t FindColumnByName(const std::string& name, const TLookupFileRecord* recor
       std::string heading = column->Name;
       const size_t cr = heading.find('\r');
       if (cr != std::string::npos) heading.resize(cr);
-      if (Upper(heading) == upper) return column->ColumnNumber;
+      if (UpperCaseByLocale(heading) == upper) return column->ColumnNumber;
       names.push_back(heading);
     }
   }

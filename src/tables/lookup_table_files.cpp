@@ -44,14 +44,6 @@ constexpr const char* kLookupFileVersion = "1.000";
 // A string cell at or above this index is an empty string.
 constexpr Extended kBlankStringIndex = 32766;
 
-std::string Trimmed(const std::string& text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return text.substr(a, b - a);
-}
-
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -198,7 +190,7 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   const std::string text(bytes.begin(), bytes.end());
   const std::vector<std::string> lines = SplitLines(text);
   size_t dataLines = lines.size();
-  while (dataLines > 0 && Trimmed(lines[dataLines - 1]).empty()) --dataLines;
+  while (dataLines > 0 && TrimBlanksAndControls(lines[dataLines - 1]).empty()) --dataLines;
   int64_t rows = 0;
   int64_t columns = 0;
   size_t firstData = 0;
@@ -219,7 +211,7 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
       // An empty format line ends the reading: the columns after it keep
       // their defaults and the values follow it.
       if (columns <= kMaxLookupColumns) {
-        for (int64_t c = 0; c < columns && firstData < lines.size() && !Trimmed(lines[firstData]).empty(); ++c, ++firstData) {
+        for (int64_t c = 0; c < columns && firstData < lines.size() && !TrimBlanksAndControls(lines[firstData]).empty(); ++c, ++firstData) {
           formats.emplace_back();
           ReadLookupFormatLine(lines[firstData], formats.back());
         }
@@ -267,7 +259,7 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
       // "' '" is how a blank string cell is written: it reads back blank,
       // as the equations' reader of the same file has it.
       const Extended v = col->Cell(r);
-      if (col->IsString != 0 && !IsBlank(v) && Trimmed(StringConstText(int32_t(v))).empty()) col->SetCell(r, BlankValue);
+      if (col->IsString != 0 && !IsBlank(v) && TrimBlanksAndControls(StringConstText(int32_t(v))).empty()) col->SetCell(r, BlankValue);
     }
   }
   return NameNewTable(*form, path);
@@ -358,7 +350,7 @@ void WriteChosenFileIntoLine(const std::string& directive, const std::string& ch
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
-    if (UpperCaseText(Trimmed(line)).rfind(directive, 0) == 0 && line.find(" ?") != std::string::npos &&
+    if (UpperCaseText(TrimBlanksAndControls(line)).rfind(directive, 0) == 0 && line.find(" ?") != std::string::npos &&
         line.find("??") == std::string::npos) {
       std::string changed = line;
       changed.replace(line.find(" ?") + 1, 1, chosen);
@@ -379,7 +371,7 @@ class LookupDirectiveServices : public DirectiveServices {
       CalcErrorCode = kMsgSaveLookupError;
       return;
     }
-    std::string rest = Trimmed(directive.substr(blank));
+    std::string rest = TrimBlanksAndControls(directive.substr(blank));
     TSaveLookupDirective entry;
     if (!rest.empty() && rest[0] == '\'') {
       const size_t close = rest.find('\'', 1);
@@ -388,7 +380,7 @@ class LookupDirectiveServices : public DirectiveServices {
         return;
       }
       const std::string name = rest.substr(1, close - 1);
-      rest = Trimmed(rest.substr(close + 1));
+      rest = TrimBlanksAndControls(rest.substr(close + 1));
       int32_t index = 0;
       if (form->ExistingName(name, index) != 0) {
         entry.Table = index;
@@ -401,7 +393,7 @@ class LookupDirectiveServices : public DirectiveServices {
     } else {
       const size_t end = rest.find(' ');
       const std::string name = rest.substr(0, end);
-      rest = end == std::string::npos ? std::string() : Trimmed(rest.substr(end));
+      rest = end == std::string::npos ? std::string() : TrimBlanksAndControls(rest.substr(end));
       const int32_t index = name.size() > 1 && name.back() == '$' ? FindOrAddVariable(name, -1, -1) : 0;
       if (index <= 0) {
         CalcErrorCode = 0;
@@ -444,7 +436,7 @@ class LookupDirectiveServices : public DirectiveServices {
     if (RefusedInRoutine("$OpenLookup")) return;
     const size_t blank = directive.find(' ');
     if (blank == std::string::npos) return;
-    const std::string rest = Trimmed(directive.substr(blank));
+    const std::string rest = TrimBlanksAndControls(directive.substr(blank));
     // The file, then an optional target variable after a blank outside quotes.
     bool quoted = false;
     size_t split = std::string::npos;
@@ -453,7 +445,7 @@ class LookupDirectiveServices : public DirectiveServices {
       if (rest[i] == ' ' && !quoted) split = i;
     }
     std::string file = rest.substr(0, split);
-    std::string target = split == std::string::npos ? std::string() : Trimmed(rest.substr(split));
+    std::string target = split == std::string::npos ? std::string() : TrimBlanksAndControls(rest.substr(split));
     if (!IsStringVariableName(target)) target.clear();
     if (!file.empty() && file[0] == '?') {
       // A calculation the Diagram window started by itself asks for no file.

@@ -24,17 +24,6 @@ namespace {
 
 TProgramUnitRecord* ListedUnit() { return CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit; }
 
-std::string Upper(std::string s) {
-  for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The equations whose kept text reads table values (code 252) or that
 // integrate lose that text, so the next read compiles them afresh.
 void ReleaseTableEquationTexts() {
@@ -304,7 +293,7 @@ bool TNewTableModel::Ok() {
       f->MultipleTableRefresh();
       // One check: a second such table gets the same name.
       for (const auto& header : *TableLists[1])
-        if (Upper(header->Name) == Upper(name)) {
+        if (UpperCaseByLocale(header->Name) == UpperCaseByLocale(name)) {
           name += "(copy)";
           break;
         }

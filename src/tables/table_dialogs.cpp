@@ -5,6 +5,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -21,13 +22,6 @@ TTableForm* FormOf(int32_t kind) { return kind >= 1 && kind <= 4 ? TableForms[si
 std::vector<std::string> TabsOf(int32_t kind) {
   const TTableForm* f = FormOf(kind);
   return f != nullptr ? f->TabCaptions : std::vector<std::string>{};
-}
-
-std::string Trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
 }
 
 // Message 416; true on OK.
@@ -240,7 +234,7 @@ std::string TFormatTableModel::Caption() const {
 std::string TFormatTableModel::GroupCaption() const {
   if (Format.Style == kStyleStringConstant) return "Format";
   const Extended x = IsBlank(Example) ? Extended(987.654321L) : Example;
-  return "Format: " + Trimmed(FormatValue(Format, x));
+  return "Format: " + TrimBlanks(FormatValue(Format, x));
 }
 
 std::string TFormatTableModel::StyleText() const {
@@ -272,14 +266,14 @@ void TFormatTableModel::PositionDown() {
 }
 
 void TFormatTableModel::SetPositionText(const std::string& text) {
-  const std::string t = Trimmed(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos) return;
   const int32_t n = std::stoi(t);
   if (n >= 1 && n <= ColumnCount) Position = n;
 }
 
 bool TFormatTableModel::NameTooLong() const {
-  const size_t title = Trimmed(Title).size();
+  const size_t title = TrimBlanks(Title).size();
   // Title, CR, "[", units and "]" must fit the column's 30-character name.
   if (!Units.empty()) return title + Units.size() + 3 > 30;
   return title >= 30;
@@ -287,7 +281,7 @@ bool TFormatTableModel::NameTooLong() const {
 
 bool TFormatTableModel::Ok() {
   if (Kind == kLookupTableKind) {
-    Title = Trimmed(Title);
+    Title = TrimBlanks(Title);
     if (NameTooLong()) {
       SetMessageArg(1, "30");
       if (ShowAlert(GetMessageText(kMsgColumnHeadingLength), kAlertWarningYesNo, false) == kResultYes) return false;
@@ -361,7 +355,7 @@ void ApplyColumnFormat(TTableGrid& grid, int32_t column, const TFormatTableModel
         break;
       case kLookupTableKind:
         ReleaseEquationTexts(244, 246);
-        c->Name = (Trimmed(d.Title) + (d.Units.empty() ? std::string() : "\r[" + d.Units + "]")).substr(0, 30);
+        c->Name = (TrimBlanks(d.Title) + (d.Units.empty() ? std::string() : "\r[" + d.Units + "]")).substr(0, 30);
         break;
       case kArraysTableKind: {
         c->Name = (d.Title + "\r" + (d.Units.empty() ? std::string() : "[" + d.Units + "]")).substr(0, 30);

@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/export_after_run.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -128,16 +129,9 @@ void Refreshed(TTableForm& f) {
   ++f.RepaintCount;
 }
 
-std::string Trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 // A pasted field as a standard decimal number with "." as the point.
 bool ReadPastedNumber(std::string text, Extended& value) {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   if (!text.empty() && text[0] == '+') text.erase(0, 1);
   if (text.empty()) return false;
   long double v = 0;
@@ -367,10 +361,10 @@ void Paste(TTableGrid& grid) {
       TTableColumnRecord* c = FindColumn(f->Columns, col);
       if (c != nullptr) {
         if (f->StrVarType(col) != 0) {
-          const std::string s = Trimmed(field);
+          const std::string s = TrimBlanks(field);
           c->SetCell(row, s.empty() ? BlankValue : Extended(StringConstIndex(s)));
           c->SetFlag(row, s.empty() ? 0 : 1);
-        } else if (Trimmed(field).empty()) {
+        } else if (TrimBlanks(field).empty()) {
           c->SetCell(row, BlankValue);
           c->SetFlag(row, 0);
         } else {

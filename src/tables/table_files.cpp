@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/file_replace.h"
 #include "core/locale_settings.h"
@@ -24,17 +25,6 @@
 namespace voq {
 
 namespace {
-
-void PutInt32(uint8_t* dst, int32_t v) {
-  const uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) dst[i] = uint8_t(u >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* src) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= uint32_t(src[i]) << (8 * i);
-  return int32_t(u);
-}
 
 // A length byte and up to capacity characters; the unused bytes zero.
 void PutShortString(uint8_t* dst, const std::string& text, size_t capacity) {
@@ -75,20 +65,20 @@ void PackStoredTableHeader(const TStoredTableHeader& h, uint8_t* dst) {
   namespace o = stored_table_offsets;
   PutShortString(dst + o::Version, h.Version, 15);
   PutShortString(dst + o::DocumentName, h.DocumentName, 255);
-  PutInt32(dst + o::Top, h.Top);
-  PutInt32(dst + o::Left, h.Left);
-  PutInt32(dst + o::Width, h.Width);
-  PutInt32(dst + o::Height, h.Height);
+  PutInt32LE(dst + o::Top, h.Top);
+  PutInt32LE(dst + o::Left, h.Left);
+  PutInt32LE(dst + o::Width, h.Width);
+  PutInt32LE(dst + o::Height, h.Height);
 }
 
 void UnpackStoredTableHeader(const uint8_t* src, TStoredTableHeader& h) {
   namespace o = stored_table_offsets;
   h.Version = GetShortString(src + o::Version, 15);
   h.DocumentName = GetShortString(src + o::DocumentName, 255);
-  h.Top = GetInt32(src + o::Top);
-  h.Left = GetInt32(src + o::Left);
-  h.Width = GetInt32(src + o::Width);
-  h.Height = GetInt32(src + o::Height);
+  h.Top = GetInt32LE(src + o::Top);
+  h.Left = GetInt32LE(src + o::Left);
+  h.Width = GetInt32LE(src + o::Width);
+  h.Height = GetInt32LE(src + o::Height);
 }
 
 std::string ScientificField(Extended x, int32_t width) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
@@ -25,11 +26,6 @@ namespace {
 UncertaintyColumnLookup uncertaintyColumnLookup = nullptr;
 
 constexpr int32_t kDefaultColumnWidth = 90;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Cut(const std::string& s, int32_t maxLength) {
   if (maxLength < 0) return "";
@@ -158,15 +154,6 @@ void NewTableColumn(TTableColumnRecord*& column, int32_t count, int32_t windowTa
 
 namespace {
 
-void PutInt32(uint8_t* p, int32_t v) {
-  const uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
-}
-int32_t GetInt32(const uint8_t* p) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= uint32_t(p[i]) << (8 * i);
-  return int32_t(u);
-}
 void PutShortString(uint8_t* p, const std::string& s, size_t capacity) {
   const size_t n = std::min(s.size(), capacity);
   p[0] = uint8_t(n);
@@ -179,55 +166,55 @@ std::string GetShortString(const uint8_t* p) { return std::string(p + 1, p + 1 +
 void PackTableHeader(const TTableHeaderRecord& h, uint8_t* dst) {
   namespace o = table_header_offsets;
   std::fill(dst, dst + kTableHeaderSize, uint8_t(0));
-  PutInt32(dst + o::TableNumber, h.TableNumber);
-  PutInt32(dst + o::RowCount, h.RowCount);
-  PutInt32(dst + o::ColumnCount, h.ColumnCount);
-  PutInt32(dst + o::GridRowCount, h.GridRowCount);
-  PutInt32(dst + o::GridColCount, h.GridColCount);
-  PutInt32(dst + o::SumRowShown, h.SumRowShown);
-  PutInt32(dst + o::LeftCol, h.LeftCol);
-  PutInt32(dst + o::TopRow, h.TopRow);
-  PutInt32(dst + o::WindowHeight, h.WindowHeight);
-  PutInt32(dst + o::WindowWidth, h.WindowWidth);
+  PutInt32LE(dst + o::TableNumber, h.TableNumber);
+  PutInt32LE(dst + o::RowCount, h.RowCount);
+  PutInt32LE(dst + o::ColumnCount, h.ColumnCount);
+  PutInt32LE(dst + o::GridRowCount, h.GridRowCount);
+  PutInt32LE(dst + o::GridColCount, h.GridColCount);
+  PutInt32LE(dst + o::SumRowShown, h.SumRowShown);
+  PutInt32LE(dst + o::LeftCol, h.LeftCol);
+  PutInt32LE(dst + o::TopRow, h.TopRow);
+  PutInt32LE(dst + o::WindowHeight, h.WindowHeight);
+  PutInt32LE(dst + o::WindowWidth, h.WindowWidth);
   PutShortString(dst + o::Name, h.Name, 255);
   PutShortString(dst + o::FileName, h.FileName, 255);
-  PutInt32(dst + o::RowInfoCount, h.RowInfoCount());
-  PutInt32(dst + o::Selection, h.Selection.Left);
-  PutInt32(dst + o::Selection + 4, h.Selection.Top);
-  PutInt32(dst + o::Selection + 8, h.Selection.Right);
-  PutInt32(dst + o::Selection + 12, h.Selection.Bottom);
-  PutInt32(dst + o::EditCol, h.EditCol);
-  PutInt32(dst + o::EditRow, h.EditRow);
+  PutInt32LE(dst + o::RowInfoCount, h.RowInfoCount());
+  PutInt32LE(dst + o::Selection, h.Selection.Left);
+  PutInt32LE(dst + o::Selection + 4, h.Selection.Top);
+  PutInt32LE(dst + o::Selection + 8, h.Selection.Right);
+  PutInt32LE(dst + o::Selection + 12, h.Selection.Bottom);
+  PutInt32LE(dst + o::EditCol, h.EditCol);
+  PutInt32LE(dst + o::EditRow, h.EditRow);
   dst[o::PrintSelected] = h.PrintSelected;
   dst[o::PrintSelectedSaved] = h.PrintSelectedSaved;
-  PutInt32(dst + o::FirstRun, h.FirstRun);
-  PutInt32(dst + o::LastRun, h.LastRun);
+  PutInt32LE(dst + o::FirstRun, h.FirstRun);
+  PutInt32LE(dst + o::LastRun, h.LastRun);
   const uint64_t bits = std::bit_cast<uint64_t>(h.FileDate);
   for (int i = 0; i < 8; ++i) dst[o::FileDate + size_t(i)] = uint8_t(bits >> (8 * i));
 }
 
 void UnpackTableHeader(const uint8_t* src, TTableHeaderRecord& h) {
   namespace o = table_header_offsets;
-  h.TableNumber = GetInt32(src + o::TableNumber);
-  h.RowCount = GetInt32(src + o::RowCount);
-  h.ColumnCount = GetInt32(src + o::ColumnCount);
-  h.GridRowCount = GetInt32(src + o::GridRowCount);
-  h.GridColCount = GetInt32(src + o::GridColCount);
-  h.SumRowShown = GetInt32(src + o::SumRowShown);
-  h.LeftCol = GetInt32(src + o::LeftCol);
-  h.TopRow = GetInt32(src + o::TopRow);
-  h.WindowHeight = GetInt32(src + o::WindowHeight);
-  h.WindowWidth = GetInt32(src + o::WindowWidth);
+  h.TableNumber = GetInt32LE(src + o::TableNumber);
+  h.RowCount = GetInt32LE(src + o::RowCount);
+  h.ColumnCount = GetInt32LE(src + o::ColumnCount);
+  h.GridRowCount = GetInt32LE(src + o::GridRowCount);
+  h.GridColCount = GetInt32LE(src + o::GridColCount);
+  h.SumRowShown = GetInt32LE(src + o::SumRowShown);
+  h.LeftCol = GetInt32LE(src + o::LeftCol);
+  h.TopRow = GetInt32LE(src + o::TopRow);
+  h.WindowHeight = GetInt32LE(src + o::WindowHeight);
+  h.WindowWidth = GetInt32LE(src + o::WindowWidth);
   h.Name = GetShortString(src + o::Name);
   h.FileName = GetShortString(src + o::FileName);
-  h.Selection = {GetInt32(src + o::Selection), GetInt32(src + o::Selection + 4),
-                 GetInt32(src + o::Selection + 8), GetInt32(src + o::Selection + 12)};
-  h.EditCol = GetInt32(src + o::EditCol);
-  h.EditRow = GetInt32(src + o::EditRow);
+  h.Selection = {GetInt32LE(src + o::Selection), GetInt32LE(src + o::Selection + 4),
+                 GetInt32LE(src + o::Selection + 8), GetInt32LE(src + o::Selection + 12)};
+  h.EditCol = GetInt32LE(src + o::EditCol);
+  h.EditRow = GetInt32LE(src + o::EditRow);
   h.PrintSelected = src[o::PrintSelected];
   h.PrintSelectedSaved = src[o::PrintSelectedSaved];
-  h.FirstRun = GetInt32(src + o::FirstRun);
-  h.LastRun = GetInt32(src + o::LastRun);
+  h.FirstRun = GetInt32LE(src + o::FirstRun);
+  h.LastRun = GetInt32LE(src + o::LastRun);
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits |= uint64_t(src[o::FileDate + size_t(i)]) << (8 * i);
   h.FileDate = std::bit_cast<double>(bits);
@@ -500,9 +487,9 @@ void TTableForm::MultipleTableRowsCols(int32_t tableNumber, int32_t& rows, int32
 }
 
 uint8_t TTableForm::ExistingName(const std::string& name, int32_t& index) const {
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCaseByLocale(name);
   for (size_t i = 0; i < TabCaptions.size(); ++i) {
-    if (Upper(TabCaptions[i]) == wanted) {
+    if (UpperCaseByLocale(TabCaptions[i]) == wanted) {
       index = int32_t(i) + 1;
       return 1;
     }
@@ -593,9 +580,9 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
   }
   if (chain == nullptr) return BlankValue;
   if (row == -3) {
-    const std::string wanted = Upper(Cut(text, maxLength));
+    const std::string wanted = UpperCaseByLocale(Cut(text, maxLength));
     for (TTableColumnRecord* c = chain; c != nullptr; c = c->Next)
-      if (Upper(c->Title()) == wanted) return Extended(c->ColumnNumber);
+      if (UpperCaseByLocale(c->Title()) == wanted) return Extended(c->ColumnNumber);
     return -1.0L;
   }
   TTableColumnRecord* c = FindColumn(chain, column);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_text.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -34,13 +35,6 @@ bool HasRowInfo(const std::vector<TableRowInfo>& info, int32_t rows) {
 
 // --- Writing -------------------------------------------------------------------
 
-void PutInt16(std::vector<uint8_t>& out, int32_t v) {
-  out.push_back(uint8_t(uint16_t(v)));
-  out.push_back(uint8_t(uint16_t(v) >> 8));
-}
-void PutInt32(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
 void PutExtended(std::vector<uint8_t>& out, Extended x) {
   uint8_t b[10];
   PackExtended(b, x);
@@ -247,22 +241,22 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
       if (c->IsString) hasStrings = true;
     }
   }
-  PutInt16(out, hasStrings ? -columns : columns);
+  AppendInt16LE(out, hasStrings ? -columns : columns);
   // The writing program's version, which a reader skips.
   if (hasStrings) PutShortString(out, "T" + ProgramVersion, 15);
   if (columns == 0) return;
 
   const int32_t rows = std::max<int32_t>(TableRowCounts[size_t(kind)], 0);
   if (HasRowInfo(form->RowInfo, rows)) {
-    PutInt16(out, -rows);
+    AppendInt16LE(out, -rows);
     for (int32_t r = 1; r <= rows; ++r) {
       const TableRowInfo info = r < form->RowInfoCount() ? form->RowInfo[size_t(r)] : TableRowInfo{};
       out.push_back(info.Border);
       out.push_back(info.Spare);
-      PutInt16(out, info.Colour);
+      AppendInt16LE(out, info.Colour);
     }
   } else {
-    PutInt16(out, rows);
+    AppendInt16LE(out, rows);
   }
 
   if (tag == 4) {
@@ -275,12 +269,12 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
           ParametricColumnOrder[size_t(i)] = (*purgedNumbers)[size_t(v)];
       }
     }
-    for (int32_t i = 1; i <= columns; ++i) PutInt16(out, ParametricColumnOrder[size_t(i)]);
+    for (int32_t i = 1; i <= columns; ++i) AppendInt16LE(out, ParametricColumnOrder[size_t(i)]);
     int32_t i = 1;
     for (TTableColumnRecord* c = form->Columns; c != nullptr && i <= columns; c = c->Next, ++i)
       ParametricColumnOrder[size_t(i)] = c->VariableIndex;
   } else if (tag == 8) {
-    PutInt16(out, TableRunOffset);
+    AppendInt16LE(out, TableRunOffset);
   }
 
   int32_t written = 0;
@@ -298,12 +292,12 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
     for (int32_t r = 1; r <= rows; ++r) out.push_back(c->Flag(r));
     if (tag != 4) {
       out.push_back(c->Format.Style);
-      PutInt16(out, c->Format.Digits);
+      AppendInt16LE(out, c->Format.Digits);
     }
     if (c->IsString && hasStrings) {
       for (int32_t r = 1; r <= rows; ++r) {
         const std::string text = StringCellText(c->Cell(r)).substr(0, 255);
-        PutInt32(out, int32_t(text.size()) + 1);
+        AppendInt32LE(out, int32_t(text.size()) + 1);
         out.push_back(uint8_t(text.size()));
         out.insert(out.end(), text.begin(), text.end());
       }
@@ -319,7 +313,7 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
     out.insert(out.end(), size_t(rows), uint8_t(0));
     if (tag != 4) {
       out.push_back(0);
-      PutInt16(out, 0);
+      AppendInt16LE(out, 0);
     }
   }
 }

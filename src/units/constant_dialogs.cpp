@@ -11,6 +11,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -20,14 +21,6 @@
 namespace voq {
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
 
 // A tab inside a field would split it when the file is read again.
 std::string FieldText(std::string s, size_t length) {
@@ -133,8 +126,8 @@ void TNewConstDlgModel::FormActivate() {
 }
 
 void TNewConstDlgModel::ValueChanged() {
-  const bool si = Trimmed(SIValueE).empty();
-  const bool english = Trimmed(EngValueE).empty();
+  const bool si = TrimSpace(SIValueE).empty();
+  const bool english = TrimSpace(EngValueE).empty();
   ConvertEnabled = si != english;
 }
 
@@ -144,7 +137,7 @@ void TNewConstDlgModel::ApplyConvert() {
   // A value field: empty gives the blank value; text that is no number is
   // refused with the field focused.
   auto readValue = [&](const std::string& field, TNewConstField which, std::string& text, Extended& value) {
-    text = Trimmed(field);
+    text = TrimSpace(field);
     if (text.empty()) {
       value = BlankValue;
       return true;
@@ -160,8 +153,8 @@ void TNewConstDlgModel::ApplyConvert() {
   };
   if (!readValue(SIValueE, TNewConstField::SIValue, SIValueText, SIValue)) return;
   if (!readValue(EngValueE, TNewConstField::EngValue, EngValueText, EngValue)) return;
-  SIUnits = Trimmed(SIUnitsE);
-  EngUnits = Trimmed(EngUnitsE);
+  SIUnits = TrimSpace(SIUnitsE);
+  EngUnits = TrimSpace(EngUnitsE);
   if (SIUnits.empty() != EngUnits.empty()) {
     const bool siMissing = SIUnits.empty();
     SetMessageArg(1, siMissing ? "SI" : "English");

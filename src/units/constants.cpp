@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "units/unit_expressions.h"
 #include "units/unit_table.h"
@@ -18,17 +19,6 @@ namespace voq {
 namespace {
 
 constexpr size_t kLineLength = 255;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-void StripLeading(std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  s.erase(0, i);
-}
 
 void StripTrailing(std::string& s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
@@ -42,15 +32,15 @@ bool NextField(std::string& rest, std::string& field) {
   field = rest.substr(0, tab);
   StripTrailing(field);
   rest.erase(0, tab + 1);
-  StripLeading(rest);
+  rest = TrimLeftBlanks(rest);
   return true;
 }
 
 bool English() { return DocumentSettings.UnitSystem == 1; }
 
 int CompareTexts(const std::string& a, const std::string& b) {
-  const std::string x = Upper(a.substr(0, 30));
-  const std::string y = Upper(b.substr(0, 30));
+  const std::string x = UpperCaseByLocale(a.substr(0, 30));
+  const std::string y = UpperCaseByLocale(b.substr(0, 30));
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -63,7 +53,7 @@ int32_t FormatError(const std::string& line) {
 // One constants line into c; 0 or the message number shown.
 int32_t ReadConstantLine(const std::string& lineRead, TConstantRecord& c) {
   std::string rest = lineRead;
-  StripLeading(rest);
+  rest = TrimLeftBlanks(rest);
   std::string name;
   if (!NextField(rest, name)) return FormatError(lineRead);
   if (name.empty() || name.back() != '#') {
@@ -163,9 +153,9 @@ void SortConstants(int column, int direction) {
 }
 
 int32_t FindConstantPosition(const std::string& name) {
-  const std::string upper = Upper(name);
+  const std::string upper = UpperCaseByLocale(name);
   for (size_t j = 0; j < ConstantsList.size(); ++j) {
-    if (Upper(ConstantsList[j].Name) == upper) return static_cast<int32_t>(j);
+    if (UpperCaseByLocale(ConstantsList[j].Name) == upper) return static_cast<int32_t>(j);
   }
   return -1;
 }

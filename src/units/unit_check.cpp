@@ -32,24 +32,11 @@ constexpr size_t kPropertyMessageCut = 120;
 
 PropertyUnitsLabel InstalledPropertyUnitsLabel = nullptr;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Drops a leading degree sign (Windows-1252 176): "°C" names the scale C.
 void DropDegreeSign(std::string& s) {
   if (!s.empty() && static_cast<unsigned char>(s[0]) == 176) s.erase(0, 1);
 }
 constexpr TDisplayFormat kCheckNumberFormat{kStyleAutomatic, 4};
-
-std::string Trim(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // Wraps a text in parentheses when it holds "*", "/" or "^" or starts with
 // "-", unless it is already parenthesised.
@@ -202,7 +189,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
         // A string variable's units are its current text (none while unset).
         if (std::isfinite(v->Value) && v->Value >= 1 &&
             v->Value <= static_cast<Extended>(StringConstants.size())) {
-          e.Units = Trim(StringConstText(static_cast<int32_t>(std::nearbyint(v->Value))));
+          e.Units = TrimBlanksAndControls(StringConstText(static_cast<int32_t>(std::nearbyint(v->Value))));
         }
         if (!e.Units.empty()) {
           e.Factor = EvalUnitExpression(e.Units, e.Exponents);
@@ -215,7 +202,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
         return Push(e);
       }
       StringVarText(v->Units, 0, e.Units);
-      e.Units = Trim(e.Units);
+      e.Units = TrimBlanksAndControls(e.Units);
       e.Value = v->UnknownPosition == -1 ? v->Value : v->Guess;
       if (!EvaluateVariableUnits(e, v->Name)) return false;
       return Push(e);
@@ -226,7 +213,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
         const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-index) : nullptr;
         if (v == nullptr) return false;
         e.Text = v->Name;
-        e.Units = Trim(v->Units);
+        e.Units = TrimBlanksAndControls(v->Units);
         e.Value = v->Value;
         if (!EvaluateVariableUnits(e, v->Name)) return false;
         return Push(e);
@@ -238,7 +225,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
       e.Value = l->Value;
       if (l->IsString == 0) {
         StringVarText(l->Units, routine_, e.Units);
-        e.Units = Trim(e.Units);
+        e.Units = TrimBlanksAndControls(e.Units);
       }
       if (!EvaluateVariableUnits(e, l->Name)) return false;
       return Push(e);
@@ -257,7 +244,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
       if (!nextIndex(index)) return false;
       if (index < 0 || static_cast<size_t>(index) >= ConstantsList.size()) return false;
       const TConstantRecord& c = ConstantsList[static_cast<size_t>(index)];
-      e.Units = Trim(CurrentConstantUnits(c));
+      e.Units = TrimBlanksAndControls(CurrentConstantUnits(c));
       e.Value = CurrentConstantValue(c);
       e.Text = c.Name;
       e.Constant = true;
@@ -488,7 +475,7 @@ void UnitCheckWalk::UserFunction() {
   TUnitCheckEntry& result = stack_.back();
   result.Constant = false;
   StringVarText(first->Units, r, result.Units);
-  result.Units = Trim(result.Units);
+  result.Units = TrimBlanksAndControls(result.Units);
   if (!result.Units.empty() && result.Units.back() == '$' && !SolutionAvailable) {
     ended_ = true;
     finalTest_ = false;
@@ -786,7 +773,7 @@ bool UnitCheckWalk::CheckPropertyInputs(const TSubstanceBase& object, const std:
   for (int32_t k = 1; k <= count; ++k) {
     TUnitCheckEntry& arg = stack_.back();
     const int32_t kind = object.ArgKind[static_cast<size_t>(count - k + 1)];
-    std::string expected = Upper(InstalledPropertyUnitsLabel(kind));
+    std::string expected = UpperCaseByLocale(InstalledPropertyUnitsLabel(kind));
     const std::string quantity = QuantityNameOfInputKind(kind);
     // Wet-bulb and dew-point temperatures are read on the document's scale
     // like T: a C input in a K document is as wrong for them.
@@ -806,7 +793,7 @@ bool UnitCheckWalk::CheckPropertyInputs(const TSubstanceBase& object, const std:
       report = !arg.Constant;
     } else if (temperature) {
       // C and K (F and R) have the same dimension and size: the names decide.
-      report = expected != Upper(arg.Units);
+      report = expected != UpperCaseByLocale(arg.Units);
     } else {
       report = fe == 0 || std::fabs(arg.Factor / fe - 1) > 1e-5L;
     }
@@ -1111,7 +1098,7 @@ void UnitCheckWalk::TableValueRule() {
   const TVariableRecord* v =
       MainProgramUnit != nullptr && k > 0 ? MainProgramUnit->Variable(table.ColumnVariable(k, c)) : nullptr;
   if (v != nullptr) StringVarText(v->Units, 0, result.Units);
-  result.Units = Trim(result.Units);
+  result.Units = TrimBlanksAndControls(result.Units);
   result.Text = "TableValue( )";
   result.Factor = EvalUnitExpression(result.Units, result.Exponents);
   if (CalcErrorCode != 0) {

@@ -5,16 +5,12 @@
 
 #include "core/calc_state.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "units/unit_expressions.h"
 
 namespace voq {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -61,7 +57,7 @@ void TConvertInfoModel::ShowUnitsOfDimension(const std::string& name) {
   // The formula stays the first item whatever the unit names sort like
   // ("%", "$" and "#" come before its parenthesis); only the units sort.
   std::stable_sort(members.begin(), members.end(), [](const TUnitDefinitionRecord* a, const TUnitDefinitionRecord* b) {
-    return Upper(a->Name) < Upper(b->Name);
+    return UpperCaseByLocale(a->Name) < UpperCaseByLocale(b->Name);
   });
   for (const TUnitDefinitionRecord* u : members) {
     Units.push_back(u->Name);

@@ -17,25 +17,6 @@ namespace voq {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-void StripLeadingBlanks(std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  s.erase(0, i);
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Plain decimal text with "." as the point, whatever the system separator:
@@ -78,7 +59,7 @@ void Apply(Extended unitFactor, const TDimensionVector& unitExponents, bool divi
 
 // The value of the text inside "^( )": a/b or a number.
 Extended ParenthesisedPowerValue(std::string text) {
-  StripLeadingBlanks(text);
+  text = TrimLeftBlanks(text);
   if (!text.empty() && text[0] == kUnaryMinusMark) text[0] = '-';
   const size_t slash = text.find('/');
   Extended a = 0;
@@ -86,11 +67,11 @@ Extended ParenthesisedPowerValue(std::string text) {
   size_t errorPos = 0;
   bool ok = false;
   if (slash != std::string::npos) {
-    ok = ReadPlainDecimal(Trimmed(text.substr(0, slash)), a, errorPos) &&
-         ReadPlainDecimal(Trimmed(text.substr(slash + 1)), b, errorPos);
+    ok = ReadPlainDecimal(TrimBlanksAndControls(text.substr(0, slash)), a, errorPos) &&
+         ReadPlainDecimal(TrimBlanksAndControls(text.substr(slash + 1)), b, errorPos);
     if (ok) a /= b;
   } else {
-    ok = ReadPlainDecimal(Trimmed(text), a, errorPos);
+    ok = ReadPlainDecimal(TrimBlanksAndControls(text), a, errorPos);
   }
   if (!ok) {
     CalcErrorCode = kMsgSyntaxError;
@@ -131,7 +112,7 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
   bool negativePower = false;
   size_t start = 0;
   size_t i = 0;
-  auto nameHere = [&]() { return Upper(s.substr(start, i - start)).substr(0, kUnitNameLength); };
+  auto nameHere = [&]() { return UpperCaseByLocale(s.substr(start, i - start)).substr(0, kUnitNameLength); };
   auto applyName = [&](const std::string& name, Extended power, bool usePower) {
     TDimensionVector e{};
     Extended f = FindUnitDefinition(name, e);
@@ -156,7 +137,7 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
       start = i;
     } else if (c == '/') {
       negativePower = false;
-      const std::string name = Trimmed(nameHere());
+      const std::string name = TrimBlanksAndControls(nameHere());
       if (!name.empty()) applyName(name, 1, false);
       ++i;
       start = i;
@@ -227,7 +208,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
     const char c = s[i];
     if (c == '(') {
       if (i > 0 && j == 0) {
-        std::string t = Trimmed(s.substr(0, i));
+        std::string t = TrimBlanksAndControls(s.substr(0, i));
         leadingSlash = !t.empty() && t[0] == '/';
         const bool endsWithSlash = !t.empty() && t.back() == '/';
         if (!t.empty() && (t[0] == '-' || t[0] == '*')) t.erase(0, 1);
@@ -246,7 +227,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
       const size_t open = s.rfind('(', i);
       std::string group = (leadingSlash ? "/" : "") + s.substr(open + 1, i - open - 1);
       if (group.rfind("//", 0) == 0) group.erase(0, 1);
-      group = Trimmed(group);
+      group = TrimBlanksAndControls(group);
       TDimensionVector groupExponents{};
       const Extended groupFactor = EvalUnitTerm(group, groupExponents);
       if (CalcErrorCode != 0) {
@@ -254,7 +235,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
         break;
       }
       std::string rest = s.substr(i + 1);
-      StripLeadingBlanks(rest);
+      rest = TrimLeftBlanks(rest);
       int64_t n = 1;
       if (!rest.empty() && rest[0] == '^') {
         std::string after = rest.substr(1);

@@ -18,17 +18,6 @@ namespace {
 
 constexpr size_t kLineLength = 255;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-void StripLeadingBlanks(std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  s.erase(0, i);
-}
-
 int DimensionIndex(char letter) {
   for (int i = 0; i < kDimensionCount; ++i) {
     if (kDimensionLetters[i] == letter) return i;
@@ -42,8 +31,8 @@ void ReportLoadError(int32_t id) { ShowAlert(GetMessageText(id), 0, true); }
 
 TDimensionVector ParseDimensionFormula(const std::string& formula) {
   TDimensionVector e{};
-  std::string f = Upper(formula);
-  StripLeadingBlanks(f);
+  std::string f = UpperCaseByLocale(formula);
+  f = TrimLeftBlanks(f);
   int sign = 1;
   for (size_t i = 0; i < f.size(); ++i) {
     const char c = f[i];
@@ -71,7 +60,7 @@ void AppendUnitDefinition(const std::string& name, Extended factor,
                           const TDimensionVector& exponents, const std::string& dimensionName) {
   auto* unit = new TUnitDefinitionRecord;
   unit->Name = name.substr(0, kUnitNameLength);
-  unit->UpperName = Upper(unit->Name);
+  unit->UpperName = UpperCaseByLocale(unit->Name);
   unit->Factor = factor;
   unit->Exponents = exponents;
   unit->DimensionName = dimensionName.substr(0, kUnitNameLength);
@@ -86,7 +75,7 @@ void AppendUnitDefinition(const std::string& name, Extended factor,
 
 int32_t ReadUnitsFileLine(const std::string& lineRead, TUnitFileReader& reader) {
   std::string line = lineRead.substr(0, kLineLength);
-  StripLeadingBlanks(line);
+  line = TrimLeftBlanks(line);
   if (line.empty()) return 0;
   if (line[0] == '$') {
     const std::string rest = line.substr(1);
@@ -106,7 +95,7 @@ int32_t ReadUnitsFileLine(const std::string& lineRead, TUnitFileReader& reader) 
     return kMsgConversionsFormat;
   }
   std::string factorText = line.substr(blank + 1);
-  StripLeadingBlanks(factorText);
+  factorText = TrimLeftBlanks(factorText);
   bool ok = false;
   const Extended factor = ParseReal(factorText, ok);
   if (!ok) {

@@ -24,6 +24,7 @@
 #include "model/warnings_window.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "session/compile_driver.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
@@ -42,13 +43,6 @@ constexpr size_t kMaxRuns = 99999;
 constexpr size_t kMaxCsvSize = size_t(64) << 20;
 // The longest line the include reader takes.
 constexpr size_t kMaxCsvLineLength = 65535;
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // The fields of one CSV line: separated by commas, a field in double quotes
 // may hold commas and doubled quotes. Blanks around a field are dropped.
@@ -73,14 +67,14 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
       quoted = true;
       wasQuoted = true;
     } else if (c == ',') {
-      fields.push_back(wasQuoted ? field : Trim(field));
+      fields.push_back(wasQuoted ? field : TrimBlanksAndTabs(field));
       field.clear();
       wasQuoted = false;
     } else if (!(wasQuoted && (c == ' ' || c == '\t'))) {
       field += c;
     }
   }
-  fields.push_back(wasQuoted ? field : Trim(field));
+  fields.push_back(wasQuoted ? field : TrimBlanksAndTabs(field));
   return fields;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 
 namespace voq {
 namespace {
+
+using namespace std::string_literals;
 
 class TextUtilsTest : public ::testing::Test {
  protected:
@@ -152,6 +156,86 @@ TEST_F(TextUtilsTest, CopyTextToClipboard) {
   std::string text;
   ASSERT_TRUE(platform.GetClipboardText(text));
   EXPECT_EQ(text, "x = 1");
+}
+
+// The trims side by side on one table: each column is what one of them must
+// give, written out by hand. "\xE9" (e acute) and "\xA0" (no-break space in
+// Windows-1252) are bytes >= 128 that none of them may remove.
+TEST(TextTrims, EachRemovesExactlyItsCharacters) {
+  struct Case {
+    std::string text, blanks, leftBlanks, blanksAndTabs, blanksAndControls, space;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "", "", "", ""},
+      {"   ", "", "", "", "", ""},
+      {"abc", "abc", "abc", "abc", "abc", "abc"},
+      {"  a b  ", "a b", "a b  ", "a b", "a b", "a b"},
+      {"\ta\t", "\ta\t", "\ta\t", "a", "a", "a"},
+      {" \t a \t ", "\t a \t", "\t a \t ", "a", "a", "a"},
+      {"\r\nx\r\n", "\r\nx\r\n", "\r\nx\r\n", "\r\nx\r\n", "x", "x"},
+      {" \x01x\x1F ", "\x01x\x1F", "\x01x\x1F ", "\x01x\x1F", "x", "\x01x\x1F"},
+      {"\v\fx\v\f", "\v\fx\v\f", "\v\fx\v\f", "\v\fx\v\f", "x", "x"},
+      {" \xE9 ", "\xE9", "\xE9 ", "\xE9", "\xE9", "\xE9"},
+      {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
+      {" a\0b "s, "a\0b"s, "a\0b "s, "a\0b"s, "a\0b"s, "a\0b"s},
+      {"\0 a \0"s, "\0 a \0"s, "\0 a \0"s, "\0 a \0"s, "a", "\0 a \0"s},
+  };
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(TrimBlanks(c.text), c.blanks);
+    EXPECT_EQ(TrimLeftBlanks(c.text), c.leftBlanks);
+    EXPECT_EQ(TrimBlanksAndTabs(c.text), c.blanksAndTabs);
+    EXPECT_EQ(TrimBlanksAndControls(c.text), c.blanksAndControls);
+    EXPECT_EQ(TrimSpace(c.text), c.space);
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+// The two upper cases agree on ASCII under the "C" locale and leave every
+// byte >= 128 alone there (Windows-1252 letters such as e acute 0xE9 and
+// y diaeresis 0xFF stay as they are).
+TEST(TextUpperCase, AsciiAndByLocaleUnderTheCLocale) {
+  struct Case {
+    std::string text, upper;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"abcxyz", "ABCXYZ"},
+      {"ABC xyz 09_[]{}`@", "ABC XYZ 09_[]{}`@"},
+      {"caf\xE9", "CAF\xE9"},
+      {"\xE9\xFF\xB5\x9A", "\xE9\xFF\xB5\x9A"},
+      {"a\tb\r\nc\0d"s, "A\tB\r\nC\0D"s},
+  };
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(UpperCaseText(c.text), c.upper);
+    EXPECT_EQ(UpperCaseByLocale(c.text), c.upper);
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+// UpperCaseText never looks at the locale: under a single-byte Latin locale
+// (ISO-8859-1 or -15, whichever the machine has), where the C library
+// upper-cases 0xE9 to 0xC9, it still leaves the byte, while
+// UpperCaseByLocale follows the locale.
+TEST(TextUpperCase, OnlyByLocaleFollowsASingleByteLocale) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  const char* latin1 = nullptr;
+  for (const char* name : {"en_GB.iso885915", "en_US.iso88591", "de_DE.iso88591", "de_DE.ISO-8859-1", "fr_FR.ISO-8859-1"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && std::toupper(0xE9) == 0xC9) {
+      latin1 = name;
+      break;
+    }
+  }
+  EXPECT_EQ(UpperCaseText("\xE9t\xE9"), "\xE9T\xE9");
+  if (latin1 != nullptr) {
+    EXPECT_EQ(UpperCaseByLocale("\xE9t\xE9"), "\xC9T\xC9");
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 }  // namespace
