@@ -26,7 +26,7 @@
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "results/residual_form.h"
 #include "session/compile_driver.h"
 #include "session/program_start.h"

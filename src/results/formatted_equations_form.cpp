@@ -18,7 +18,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
 

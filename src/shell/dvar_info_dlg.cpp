@@ -19,7 +19,7 @@
 #include "core/program_flags.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 #include "shell/main_window.h"
 
 namespace voq {

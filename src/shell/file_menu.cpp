@@ -1,7 +1,7 @@
 #include "shell/file_menu.h"
 
-#include "documents/distributable_file.h"
 #include "documents/defaults_file.h"
+#include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
 #include "shell/distributable_program.h"
 
@@ -16,7 +16,6 @@
 
 #include <filesystem>
 
-#include "shell/diagram_window.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -28,10 +27,11 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "shell/diagram_window.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
 #include "shell/seams.h"

@@ -30,7 +30,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_export_qt.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -16,7 +16,7 @@
 #include "output/drawing.h"
 #include "output/palette.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 

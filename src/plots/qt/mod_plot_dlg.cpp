@@ -26,7 +26,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/hot_wire_dlg.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 

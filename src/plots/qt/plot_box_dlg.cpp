@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 

@@ -14,7 +14,7 @@
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_text_dlg.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/tables_state.h"
 #include "view3d/qt/scene_viewer.h"
 

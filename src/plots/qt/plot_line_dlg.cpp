@@ -22,7 +22,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -26,7 +26,7 @@
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/symbol_grid_image.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/tables_state.h"
 
 namespace voq {

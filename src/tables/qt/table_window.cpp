@@ -19,7 +19,7 @@
 
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/table_print.h"
 #include "tables/tables_state.h"
