@@ -35,6 +35,7 @@ accept  tables/qt/table_form.cpp     qtbase/gform.h
 accept  tables/qt/table_form.cpp     qtbase/qt_canvas.h
 accept  qtbase/qt_canvas.cpp         platform/qt/qt_platform.h
 accept  qtbase/qt_canvas.cpp         output/canvas.h
+accept  diagram/qt/diagram_form.cpp  plots/qt/allign_dlg.h
 accept  results/solution_form.cpp    qtbase/qt_canvas.h
 accept  tables/qt/table_form.cpp     platform/qt/qt_platform.h
 accept  tables/qt/table_form.cpp     tables/table_model.h
