@@ -7,10 +7,11 @@
 # the Qt half of its windows and dialogs, compiled only into the desktop
 # program: it counts as a front end. It may include its own subsystem, every
 # engine folder, platform/qt/, the Qt base qtbase/ (the child-window base,
-# the canvas) and the Qt half of a folder its own folder sits on; nothing of
-# shell/ or results/, and no other subsystem's qt/ folder. qtbase/ may
-# include platform/qt/ and the engine folders of its map line, no other
-# qt/ folder and no front end.
+# the canvas, the colour dialog) and the Qt half of a folder its own folder
+# sits on; nothing of shell/ or results/, and no
+# other subsystem's qt/ folder. platform/qt/ is the lowest Qt room: it
+# includes platform/ and nothing else. qtbase/ may include platform/qt/ and
+# the engine folders of its map line, no other qt/ folder and no front end.
 # No engine folder includes a qt/ folder or qtbase/.
 # A missing tree, or one without a single include, fails: a check that read
 # nothing has checked nothing.
@@ -96,6 +97,12 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       if (target == folder) next
       if (folder ~ /\/qt$/) {
         own = folder; sub(/\/qt$/, "", own)
+        # The lowest Qt room reaches only its own engine folder.
+        if (own == "platform" && target != own) {
+          print file ": includes " path ", which the Qt half src/" folder " may not"
+          bad = 1
+          next
+        }
         if (target == own || target == "platform/qt") next
         # The Qt half of a folder the own folder sits on (plots/qt on view3d/qt).
         below = target; sub(/\/qt$/, "", below)

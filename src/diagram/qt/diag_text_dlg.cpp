@@ -30,10 +30,10 @@
 #include "output/palette.h"
 #include "output/symbol_font.h"
 #include "platform/host.h"
-#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_text_format.h"
 #include "plots/qt/symbol_grid_image.h"
+#include "qtbase/color_dialog.h"
 
 namespace voq {
 

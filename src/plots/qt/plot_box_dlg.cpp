@@ -15,8 +15,8 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
 
 namespace voq {
