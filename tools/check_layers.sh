@@ -7,8 +7,8 @@
 # the Qt half of its windows and dialogs, compiled only into the desktop
 # program: it counts as a front end. It may include its own subsystem, every
 # engine folder, platform/qt/, the Qt base qtbase/ (the child-window base,
-# the canvas, the colour dialog) and the Qt half of a folder its own folder
-# sits on; nothing of shell/ or results/, and no
+# the canvas, the colour dialog, the Qt text conversions) and the Qt half of
+# a folder its own folder sits on; nothing of shell/ or results/, and no
 # other subsystem's qt/ folder. platform/qt/ is the lowest Qt room: it
 # includes platform/ and nothing else. qtbase/ may include platform/qt/ and
 # the engine folders of its map line, no other qt/ folder and no front end.

@@ -30,7 +30,9 @@ refuse  qtbase/qt_canvas.cpp         results/solution_form.h
 refuse  qtbase/qt_canvas.cpp         tables/qt/table_form.h
 refuse  qtbase/qt_canvas.cpp         macros/interpreter.h
 refuse  output/canvas.cpp            qtbase/qt_canvas.h
+refuse  voq_solve/main.cpp           qtbase/qt_text.h
 refuse  platform/qt/qt_platform.cpp  documents/custom_colors.h
+refuse  platform/qt/qt_platform.cpp  qtbase/qt_text.h
 refuse  platform/qt/qt_platform.cpp  output/palette.h
 refuse  plots/qt/plot_form.cpp       diagram/qt/diagram_form.h
 accept  tables/qt/table_form.cpp     qtbase/gform.h

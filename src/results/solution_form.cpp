@@ -32,6 +32,7 @@
 #include "output/solution_text.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "results/format_soln_dlg.h"
 #include "results/resize_repaint_view.h"
 #include "shell/main_window.h"
@@ -44,8 +45,6 @@ namespace voq {
 namespace {
 
 int32_t Ticks() { return int32_t(QDateTime::currentMSecsSinceEpoch() & 0x3FFFFFFF); }
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 QFont DisplayFont() {
   QFont font(QStringLiteral("Sans Serif"));

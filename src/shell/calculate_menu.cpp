@@ -15,6 +15,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/macro_table_windows.h"
@@ -164,7 +165,7 @@ bool TCalculateMenu::CommitTableEdit() { return CommitParametricTableEdit(); }
 
 bool TCalculateMenu::SaveDialog::Execute(const std::string& caption, std::string& fileName, bool& append) {
   TSaveAppendDlg dialog(parent);
-  dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
+  dialog.setWindowTitle(ToQt(caption));
   if (dialog.exec() != 1) return false;
   fileName = dialog.FileName();
   append = dialog.Append();

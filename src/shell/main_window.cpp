@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "documents/distributable_file.h"
+#include "qtbase/qt_text.h"
 #include "shell/options_dialogs.h"
 #include "shell/print_command.h"
 
@@ -224,7 +225,7 @@ QPixmap DataIcon(const char* name) {
   auto it = read.find(name);
   if (it != read.end()) return it->second;
   const std::string path = UnitsFileDirectory() + "/icons/" + name + ".png";
-  const QPixmap picture(QString::fromStdString(Cp1252ToUtf8(path)));
+  const QPixmap picture(ToQt(path));
   if (!picture.isNull()) read.emplace(name, picture);
   return picture;
 }
@@ -598,7 +599,7 @@ void TVOQ_D::setCaption(const std::string& /*name*/) {
   if (Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
   if (caption == CaptionText) return;
   CaptionText = caption;
-  setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
+  setWindowTitle(ToQt(caption));
 }
 
 bool TVOQ_D::eventFilter(QObject* target, QEvent* event) {

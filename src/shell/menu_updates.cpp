@@ -35,6 +35,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"
@@ -87,7 +88,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
   submenu->clear();
   item->setShortcut(QKeySequence());
   for (const TDiagramMenuItem& entry : items) {
-    QAction* action = submenu->addAction(QString::fromStdString(Cp1252ToUtf8(entry.Caption)));
+    QAction* action = submenu->addAction(ToQt(entry.Caption));
     if (entry.Tag == 0) {
       action->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
       action->setShortcutContext(Qt::WindowShortcut);
@@ -102,7 +103,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
 void Apply(TVOQ_D& window, const char* name, const TMenuItemState& state) {
   QAction* action = window.Action(name);
   if (action == nullptr) return;
-  if (!state.Caption.empty()) action->setText(QString::fromStdString(Cp1252ToUtf8(state.Caption)));
+  if (!state.Caption.empty()) action->setText(ToQt(state.Caption));
   action->setEnabled(state.Enabled);
 }
 
@@ -182,14 +183,14 @@ class TQtPrintSetupDialog : public PrintSetupDialog {
   explicit TQtPrintSetupDialog(QWidget* owner) : owner_(owner) {}
   bool PrinterExists() override { return !QPrinterInfo::availablePrinters().isEmpty(); }
   bool Execute(TPrintSetupChoice& choice) override {
-    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(choice.Printer)));
+    QPrinterInfo info = QPrinterInfo::printerInfo(ToQt(choice.Printer));
     if (info.isNull()) info = QPrinterInfo::defaultPrinter();
     QPrinter printer(info, QPrinter::HighResolution);
     ApplyPrintSetupPage(printer, choice);
     printer.setCopyCount(std::max(choice.Copies, 1));
     QPageSetupDialog dialog(&printer, owner_);
     if (dialog.exec() != QDialog::Accepted) return false;
-    choice.Printer = Utf8ToCp1252(printer.printerName().toStdString());
+    choice.Printer = FromQt(printer.printerName());
     choice.Copies = printer.copyCount();
     TakePrintSetupPage(printer.pageLayout(), choice);
     return true;
@@ -291,7 +292,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.PlotCount = PlotCount();
     in.Distributable = DistributableMode;
     in.DebugExists = WindowList[kDebugWindow] != nullptr;
-    if (in.DebugExists) in.DebugCaption = Utf8ToCp1252(WindowList[kDebugWindow]->windowTitle().toStdString());
+    if (in.DebugExists) in.DebugCaption = FromQt(WindowList[kDebugWindow]->windowTitle());
     in.WarningsPending = WarningsPending;
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
@@ -355,7 +356,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.PlotToolBarVisible = PlotWindow() != nullptr && PlotWindow()->ToolBarPanel()->isVisible();
     const TPlotsMenuState s = PlotsMenuState(in);
     for (const auto& [name, enabled] : s.Enabled) Enable(*w, name, enabled);
-    if (QAction* item = w->Action("ShowToolBar1")) item->setText(QString::fromStdString(Cp1252ToUtf8(s.ShowToolBarCaption)));
+    if (QAction* item = w->Action("ShowToolBar1")) item->setText(ToQt(s.ShowToolBarCaption));
   });
   window.SetHandler("PrintSetup1", [w] {
     TQtPrintSetupDialog dialog(w);
@@ -372,7 +373,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
                            QStringLiteral("Ideal gas property files (*.IDG *.idg)"), QStringLiteral("All Types (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> names;
-    for (const QString& file : dialog.selectedFiles()) names.push_back(Utf8ToCp1252(file.toStdString()));
+    for (const QString& file : dialog.selectedFiles()) names.push_back(FromQt(file));
     LoadLibraryFiles(names, *MakeLibraryWindows(*w));
   });
   // Help > Help Index (and the tool bar's Help button) and Using Help.

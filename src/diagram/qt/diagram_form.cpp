@@ -41,15 +41,13 @@
 #include "output/drawing.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
 
 QPointer<TDiagramForm> TheDiagramForm;
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 }  // namespace
 

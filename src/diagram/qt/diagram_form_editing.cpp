@@ -35,6 +35,7 @@
 #include "plots/qt/plot_cursor.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -370,7 +371,7 @@ void TDiagramEditing::ShowHint(const QPoint& p) {
     view->setCursor(Qt::PointingHandCursor);
     if (form_->Edit.EditMode)
       view->setToolTip(
-          QString::fromStdString(Cp1252ToUtf8(DiagramState.MainDiagram.HotAreaList[size_t(hot - 1)].Name)));
+          ToQt(DiagramState.MainDiagram.HotAreaList[size_t(hot - 1)].Name));
     return;
   }
   view->setCursor(Qt::ArrowCursor);
@@ -382,7 +383,7 @@ void TDiagramEditing::ShowHint(const QPoint& p) {
       continue;
     if (item->Kind != kDiagramTextItem) {
       const TVariableRecord* v = DiagramItemVariable(*item);
-      view->setToolTip(v != nullptr ? QString::fromStdString(Cp1252ToUtf8(v->Name)) : QStringLiteral("????"));
+      view->setToolTip(v != nullptr ? ToQt(v->Name) : QStringLiteral("????"));
     }
     return;
   }

@@ -32,13 +32,12 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 TPlotForm* theForm = nullptr;
 
