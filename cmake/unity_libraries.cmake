@@ -36,7 +36,8 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   plots/plot_spline plots/plot_text
   plots/qt/hot_wire_dlg plots/qt/mod_axis_dlg plots/qt/mod_plot_dlg plots/qt/plot_box_dlg
   plots/qt/plot_form plots/qt/plot_line_dlg plots/qt/plot_text_dlg
-  results/debug_form results/qt_canvas results/solution_form
+  qtbase/qt_canvas
+  results/debug_form results/solution_form
   session/uncertainty
   shell/add_help_dlg shell/calculate_menu shell/help_text shell/index_dlg shell/insert_array_dlg
   shell/insert_array_model shell/library_commands shell/library_manager shell/library_menus

@@ -6,9 +6,13 @@
 # A `qt/` folder inside a subsystem (src/tables/qt/, src/platform/qt/) is
 # the Qt half of its windows and dialogs, compiled only into the desktop
 # program: it counts as a front end. It may include its own subsystem, every
-# engine folder, platform/qt/, the child-window base shell/gform.h and the
-# canvas results/qt_canvas.h; nothing else of shell/ or results/, and no
-# other subsystem's qt/ folder. No engine folder includes a qt/ folder.
+# engine folder, platform/qt/, the Qt base qtbase/ (the child-window base,
+# the canvas, the colour dialog, the Qt text conversions) and the Qt half of
+# a folder its own folder sits on; nothing of shell/ or results/, and no
+# other subsystem's qt/ folder. platform/qt/ is the lowest Qt room: it
+# includes platform/ and nothing else. qtbase/ may include platform/qt/ and
+# the engine folders of its map line, no other qt/ folder and no front end.
+# No engine folder includes a qt/ folder or qtbase/.
 # A missing tree, or one without a single include, fails: a check that read
 # nothing has checked nothing.
 set -u -o pipefail
@@ -40,21 +44,21 @@ documents: diagram plotcalc plots tables view3d output session language solver p
 latex: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 macros: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 assembly: latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
+qtbase: platform/qt documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 voq_solve: assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-shell: assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-results: shell assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
+shell: qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
+results: shell qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 '
-# The front ends; every other folder of the map is an engine folder. The Qt
-# front ends (shell/, results/) may include any qt/ folder.
+# The front ends; every other folder of the map is an engine folder or, for
+# the Qt halves, the Qt base qtbase/. The Qt front ends (shell/, results/)
+# may include any qt/ folder.
 frontends='voq_solve shell results'
 qtfrontends='shell results'
-# What a qt/ folder may include of the Qt front ends.
-qtshared='shell/gform.h results/qt_canvas.h'
 
 folders=$(cd "$src" && ls -d */ | tr -d /)
 { grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' || true; } |
   awk -v src="$src/" -v map="$map" -v folders="$folders" -v frontends="$frontends" \
-      -v qtfrontends="$qtfrontends" -v qtshared="$qtshared" '
+      -v qtfrontends="$qtfrontends" '
     # The folder a path names: its first part, or "x/qt" inside a qt/ folder.
     function folder_of(path,   parts, n) {
       n = split(path, parts, "/")
@@ -74,8 +78,6 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       for (j = 1; j <= m; j++) frontend[list[j]] = 1
       m = split(qtfrontends, list, " ")
       for (j = 1; j <= m; j++) qtfrontend[list[j]] = 1
-      m = split(qtshared, list, " ")
-      for (j = 1; j <= m; j++) shared[list[j]] = 1
       split(folders, list, "\n")
       for (i in list) if (list[i] != "" && !(list[i] in known)) {
         print "src/" list[i] ": not in the layer map of tools/check_layers.sh and src/README.md"
@@ -95,7 +97,13 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       if (target == folder) next
       if (folder ~ /\/qt$/) {
         own = folder; sub(/\/qt$/, "", own)
-        if (target == own || target == "platform/qt" || path in shared) next
+        # The lowest Qt room reaches only its own engine folder.
+        if (own == "platform" && target != own) {
+          print file ": includes " path ", which the Qt half src/" folder " may not"
+          bad = 1
+          next
+        }
+        if (target == own || target == "platform/qt") next
         # The Qt half of a folder the own folder sits on (plots/qt on view3d/qt).
         below = target; sub(/\/qt$/, "", below)
         if (target ~ /\/qt$/ && ((own "/" below) in ok)) next
@@ -105,7 +113,7 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
         next
       }
       if (target ~ /\/qt$/) {
-        if (folder in qtfrontend) next
+        if (folder in qtfrontend || (folder "/" target) in ok) next
         print file ": includes " target "/, a Qt half, which src/" folder " may not"
         bad = 1
         next

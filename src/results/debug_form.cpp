@@ -26,7 +26,8 @@
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "results/residual_form.h"
 #include "session/compile_driver.h"
 #include "session/program_start.h"
@@ -40,8 +41,6 @@
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 TRgb ColourOfKind(int32_t kind) {
   switch (kind) {
@@ -407,7 +406,7 @@ bool TFuncProcUnits::FormActivate() {
 void TFuncProcUnits::OKBtnClick() {
   for (int i = 0; i < model_.Count(); ++i)
     if (QTableWidgetItem* item = grid_->item(i + 1, 1))
-      model_.SetUnits(i, Utf8ToCp1252(item->text().toStdString()));
+      model_.SetUnits(i, FromQt(item->text()));
   if (model_.Commit() > 0) TablesState.DocumentUnchanged = false;
   accept();
 }

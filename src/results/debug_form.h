@@ -10,7 +10,7 @@
 
 #include "output/debug_listing.h"
 #include "output/func_proc_units.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 class QTableWidget;
 class QPushButton;

@@ -17,6 +17,7 @@
 #include "output/format_codes.h"
 #include "output/solution_format.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -137,13 +138,13 @@ void TFormatSolnDlg::FormActivate() {
     style_ = choice.Style;
     digits_ = choice.Digits;
     code = choice.Code;
-    units_->setText(QString::fromStdString(Cp1252ToUtf8(local_->Units)));
+    units_->setText(ToQt(local_->Units));
   } else {
     const TFormatChoice choice = OpenFormatOfVariable(index_, opening_);
     style_ = choice.Style;
     digits_ = choice.Digits;
     code = choice.Code;
-    units_->setText(QString::fromStdString(Cp1252ToUtf8(choice.Units)));
+    units_->setText(ToQt(choice.Units));
   }
   UnpackFormatCode(code, foreground_, background_, hilite_, complexStyle_);
   fColor_->setCurrentIndex(foreground_);
@@ -220,7 +221,7 @@ void TFormatSolnDlg::Apply() {
   choice.Style = uint8_t(style_);
   choice.Digits = int16_t(digits_);
   choice.Code = int16_t(PackFormatCode(foreground_, background_, hilite_, complexStyle_));
-  choice.Units = Utf8ToCp1252(units_->text().toStdString()).substr(0, 30);
+  choice.Units = FromQt(units_->text()).substr(0, 30);
   if (routine_ > 0)
     ApplyLocalFormat(routine_, choice);
   else

@@ -18,7 +18,8 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
 
@@ -142,7 +143,7 @@ void TFormattedEquationsForm::CopytoClip() {
   // The picture, and the items' text for programs that take only text.
   auto* data = new QMimeData;
   data->setImageData(image);
-  data->setText(QString::fromStdString(Cp1252ToUtf8(page_.CopyText())));
+  data->setText(ToQt(page_.CopyText()));
   QApplication::clipboard()->setMimeData(data);
   page_.PaintedHeight = 0;
   view_->viewport()->update();

@@ -10,8 +10,8 @@
 #include "output/canvas.h"
 #include "output/format_box.h"
 #include "output/formatted_page.h"
+#include "qtbase/gform.h"
 #include "shell/formatted_equations_window.h"
-#include "shell/gform.h"
 
 namespace voq {
 

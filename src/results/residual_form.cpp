@@ -30,7 +30,7 @@
 #include "output/var_info.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "results/resize_repaint_view.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"

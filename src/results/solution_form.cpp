@@ -26,13 +26,14 @@
 #include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/entry_text.h"
 #include "output/format_codes.h"
 #include "output/solution_format.h"
 #include "output/solution_text.h"
 #include "platform/qt/qt_platform.h"
-#include "output/entry_text.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "results/format_soln_dlg.h"
-#include "results/qt_canvas.h"
 #include "results/resize_repaint_view.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
@@ -44,8 +45,6 @@ namespace voq {
 namespace {
 
 int32_t Ticks() { return int32_t(QDateTime::currentMSecsSinceEpoch() & 0x3FFFFFFF); }
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 QFont DisplayFont() {
   QFont font(QStringLiteral("Sans Serif"));

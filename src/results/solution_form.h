@@ -11,7 +11,7 @@
 
 #include "output/resize_repaint.h"
 #include "output/solution_listing.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 class QPushButton;
 class QTabBar;

@@ -10,6 +10,7 @@
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 // The program's version, from the build.
 #ifndef VOQ_VERSION
@@ -30,7 +31,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   if (DistributableMode) {
     // A distributable program shows the three lines its author entered.
     for (size_t k = 1; k <= 3; ++k) {
-      auto* line = new QLabel(QString::fromStdString(Cp1252ToUtf8(DistributableInfo.SplashLines[k])), this);
+      auto* line = new QLabel(ToQt(DistributableInfo.SplashLines[k]), this);
       line->setObjectName(QStringLiteral("SplashLine%1").arg(k));
       line->setGeometry(30, 24 + 36 * int(k - 1), 410, 30);
       QFont font = line->font();

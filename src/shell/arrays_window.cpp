@@ -1,6 +1,7 @@
 #include "shell/arrays_window.h"
 
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/main_window.h"
 #include "shell/table_windows.h"
 #include "tables/qt/save_append_dlg.h"
@@ -55,7 +56,7 @@ void TArraysWindow::Show() { tables_.ShowTableWindow(kArraysTableKind); }
 
 bool TArraysWindow::AskResultsFile(const std::string& caption, std::string& fileName, bool& append) {
   TSaveAppendDlg dialog(dialogParent_);
-  dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
+  dialog.setWindowTitle(ToQt(caption));
   if (dialog.exec() != 1) return false;
   fileName = dialog.FileName();
   append = dialog.Append();

@@ -9,24 +9,25 @@
 #include "core/program_flags.h"
 #include "diagram/qt/diagram_form.h"
 #include "model/program_units.h"
-#include "shell/shell_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/solution_listing.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/qt/plot_form.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
-#include "plots/qt/plot_form.h"
 #include "shell/result_windows.h"
+#include "shell/shell_state.h"
 #include "shell/solution_window.h"
 #include "shell/table_windows.h"
-#include "platform/qt/qt_platform.h"
+#include "tables/arrays_table.h"
 #include "tables/qt/save_append_dlg.h"
 #include "tables/qt/table_window.h"
-#include "tables/arrays_table.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -164,7 +165,7 @@ bool TCalculateMenu::CommitTableEdit() { return CommitParametricTableEdit(); }
 
 bool TCalculateMenu::SaveDialog::Execute(const std::string& caption, std::string& fileName, bool& append) {
   TSaveAppendDlg dialog(parent);
-  dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
+  dialog.setWindowTitle(ToQt(caption));
   if (dialog.exec() != 1) return false;
   fileName = dialog.FileName();
   append = dialog.Append();

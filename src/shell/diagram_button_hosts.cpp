@@ -29,10 +29,11 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "shell/add_help_dlg.h"
 #include "shell/calculate_commands.h"
 #include "shell/calculate_menu.h"
-#include "shell/add_help_dlg.h"
 #include "shell/diagram_show_plot.h"
 #include "shell/diagram_window.h"
 #include "shell/distributable_program.h"
@@ -53,8 +54,6 @@ namespace voq {
 // --- Calculate -------------------------------------------------------------------
 
 namespace {
-
-QString ToQString(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 TTableForm* ParametricTable() { return TableForms[size_t(kParametricTableKind)].get(); }
 
@@ -112,18 +111,18 @@ TDiagramLinkHost::TDiagramLinkHost(TVOQ_D& window, TFileMenu& files) : window_(w
   OpenWithDesktop = [](const std::string& target) {
     // A path that exists is opened as a file; anything else (an address)
     // as the desktop reads it.
-    const QString text = ToQString(target);
+    const QString text = ToQt(target);
     const QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(text) : QUrl::fromUserInput(text);
     return QDesktopServices::openUrl(url);
   };
-  StartProgram = [](const std::string& program) { return QProcess::startDetached(ToQString(program), {}); };
+  StartProgram = [](const std::string& program) { return QProcess::startDetached(ToQt(program), {}); };
   ReadDocument = [](const std::string& programFile) { return ReadDocumentFile(programFile, false); };
 }
 
 void TDiagramLinkHost::OpenWithShell(const std::string& target) {
   std::string resolved = target;
   FileExistsOnPath(target, &resolved);
-  const QFileInfo info(ToQString(resolved));
+  const QFileInfo info(ToQt(resolved));
   // An executable is started on its own; the desktop would open it as a
   // document (or refuse).
   const bool ok = info.isFile() && info.isExecutable() ? StartProgram(resolved) : OpenWithDesktop(resolved);

@@ -23,12 +23,13 @@
 #include "documents/distributable_options.h"
 #include "documents/document_files.h"
 #include "model/document_settings.h"
-#include "shell/equations_form.h"
-#include "shell/file_menu.h"
-#include "shell/gform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "shell/about_box.h"
 #include "shell/add_help_dlg.h"
+#include "shell/equations_form.h"
+#include "shell/file_menu.h"
 #include "shell/help_text.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -55,7 +56,7 @@ bool RecognizeRunningProgram(const std::string& programFile) {
   const int32_t result = RecognizeDistributableProgram(programFile);
   if (result == 0 || result == kNotDistributable) return true;
   ForgetDistributableProgram();
-  QMessageBox::critical(nullptr, QStringLiteral("VOQ"), QString::fromStdString(Cp1252ToUtf8(GetMessageText(result))));
+  QMessageBox::critical(nullptr, QStringLiteral("VOQ"), ToQt(GetMessageText(result)));
   return false;
 }
 
@@ -77,7 +78,7 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   // separator; the model's own items take its place once one is read.
   if (QMenu* help = window.Menu("Help1")) {
     help->addSeparator();
-    QAction* message = help->addAction(QString::fromStdString(Cp1252ToUtf8(GetMessageText(kMsgDisplayStartupMessage))));
+    QAction* message = help->addAction(ToQt(GetMessageText(kMsgDisplayStartupMessage)));
     message->setObjectName(QStringLiteral("DisplayStartupMessage1"));
     QObject::connect(message, &QAction::triggered, &window, [&window] { ShowStartupMessage(&window); });
   }
@@ -124,8 +125,8 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
 
 void ShowStartupMessage(QWidget* parent) {
   if (!DistributableMode || DistributableInfo.ShowMessageFlag == 0) return;
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Cp1252ToUtf8(ProgramBaseName())),
-                  QString::fromStdString(Cp1252ToUtf8(DistributableInfo.StartupText)), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, ToQt(ProgramBaseName()),
+                  ToQt(DistributableInfo.StartupText), QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -150,7 +151,7 @@ void AddDistributableMenuItems(TVOQ_D& window) {
     std::string text = DistributableInfo.MenuTexts[n];
     const size_t cut = text.find_last_of("\\/");
     if (cut != std::string::npos) text.erase(0, cut + 1);
-    QAction* item = new QAction(QString::fromStdString(Cp1252ToUtf8("Help for " + text)), help);
+    QAction* item = new QAction(ToQt("Help for " + text), help);
     QObject::connect(item, &QAction::triggered, &window, [&window] { ShowDistributableHelp(window); });
     help->insertAction(before, item);
   }

@@ -19,7 +19,8 @@
 #include "core/program_flags.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "shell/main_window.h"
 
 namespace voq {
@@ -121,9 +122,9 @@ class QtDviChooser : public DviFileChooser {
   static bool Run(QFileDialog& dialog, std::string& path) {
     dialog.setNameFilter(QString::fromLatin1(kDviFilter));
     dialog.setDefaultSuffix(QStringLiteral("DVI"));
-    if (!path.empty()) dialog.selectFile(QString::fromStdString(Cp1252ToUtf8(path)));
+    if (!path.empty()) dialog.selectFile(ToQt(path));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = Utf8ToCp1252(dialog.selectedFiles().first().toStdString());
+    path = FromQt(dialog.selectedFiles().first());
     return true;
   }
   QWidget* owner_;
@@ -148,7 +149,7 @@ class TDVarInfoDlg::CellModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole:
       case Qt::EditRole:
-        return QString::fromStdString(Cp1252ToUtf8(grid_.CellText(index.row(), column)));
+        return ToQt(grid_.CellText(index.row(), column));
       case Qt::TextAlignmentRole:
         if (column >= kGuessColumn && column <= kUpperColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
         if (column == kUnitsColumn) return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -168,7 +169,7 @@ class TDVarInfoDlg::CellModel : public QAbstractTableModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    const bool ok = grid_.SetEditText(index.row(), index.column(), Utf8ToCp1252(value.toString().toStdString()));
+    const bool ok = grid_.SetEditText(index.row(), index.column(), FromQt(value.toString()));
     // The guess is shown in the row's own format.
     RowChanged(index.row());
     return ok;

@@ -1,6 +1,7 @@
 #include "shell/equations_form.h"
 
 #include "documents/distributable_file.h"
+#include "qtbase/qt_text.h"
 #include "shell/distributable_program.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -57,7 +58,7 @@ QString EditorTextOf(const std::string& text) {
       plain.push_back(text[i]);
     }
   }
-  return QString::fromStdString(Cp1252ToUtf8(plain));
+  return ToQt(plain);
 }
 
 // The colour and style of comment type 1 (kind 0) or 2 (kind 1); a negative
@@ -437,7 +438,7 @@ TEquationForm::TEquationForm(QWidget* parent) : TGForm(parent), Memo(nullptr), P
 QFont TEquationForm::EditorFont() const {
   QFont font;
   QStringList families;
-  if (!EditorFontName.empty()) families << QString::fromStdString(Cp1252ToUtf8(EditorFontName));
+  if (!EditorFontName.empty()) families << ToQt(EditorFontName);
   // A face the machine lacks falls back to one the program installs.
   families << QStringLiteral("DejaVu Sans");
   font.setFamilies(families);
@@ -453,7 +454,7 @@ void TEquationForm::ApplyTypingFormat() {
 }
 
 std::string TEquationForm::GetText() const {
-  const std::string text = Utf8ToCp1252(Memo->toPlainText().toStdString());
+  const std::string text = FromQt(Memo->toPlainText());
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "qtbase/gform.h"
 #include "session/equation_editor.h"
-#include "shell/gform.h"
 
 class QAction;
 class QMenu;

@@ -11,6 +11,7 @@
 #include "model/store_state.h"
 #include "platform/foreign_calls.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -22,7 +23,7 @@ constexpr const char* kRescueFile = "VOQERROR.VOQ";
 TFatalExitHooks DefaultHooks() {
   TFatalExitHooks hooks;
   hooks.ShowMessage = [](const std::string& caption, const std::string& text) {
-    QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(Cp1252ToUtf8(text)),
+    QMessageBox::critical(nullptr, QString::fromStdString(caption), ToQt(text),
                           QMessageBox::Ok);
   };
   hooks.EndProcess = [](int code) { std::_Exit(code); };

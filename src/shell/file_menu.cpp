@@ -1,8 +1,9 @@
 #include "shell/file_menu.h"
 
-#include "documents/distributable_file.h"
 #include "documents/defaults_file.h"
+#include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
+#include "qtbase/qt_text.h"
 #include "shell/distributable_program.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 
 #include <filesystem>
 
-#include "shell/diagram_window.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -28,10 +28,11 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "shell/diagram_window.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
 #include "shell/seams.h"
@@ -265,7 +266,7 @@ void TFileMenu::FixFileNameList() {
   }
   if (recentSeparator_ == nullptr) recentSeparator_ = file->addSeparator();
   for (const TRecentFileItem& item : items) {
-    QAction* a = file->addAction(QString::fromStdString(Cp1252ToUtf8(item.Caption)));
+    QAction* a = file->addAction(ToQt(item.Caption));
     const int32_t tag = item.Tag;
     a->setData(tag);
     connect(a, &QAction::triggered, this, [this, tag] { OpenFileItem(tag); });
@@ -297,10 +298,10 @@ bool TFileMenu::SaveAs1Click() {
   dialog.PurgeVars = false;
   dialog.SaveOldFormat = false;
   if (!DirectorySettings.empty() && !DirectorySettings[0].empty()) {
-    dialog.setDirectory(QString::fromStdString(Cp1252ToUtf8(DirectorySettings[0])));
+    dialog.setDirectory(ToQt(DirectorySettings[0]));
   }
   dialog.SelectFilterIndex(setup.FilterIndex);
-  if (!setup.ProposedName.empty()) dialog.selectFile(QString::fromStdString(Cp1252ToUtf8(setup.ProposedName)));
+  if (!setup.ProposedName.empty()) dialog.selectFile(ToQt(setup.ProposedName));
   if (!RunSaveDialog(dialog)) return false;
   const std::string name = dialog.ChosenName();
   if (name.empty()) return false;
@@ -402,7 +403,7 @@ void TFileMenu::ShowEquations() { window_.ShowAndFocus(kEquationsWindow); }
 void TFileMenu::SetDocumentCaption(const std::string& fileName) {
   window_.setCaption(fileName);
   if (QAction* save = window_.Action("Save1")) {
-    save->setText(QString::fromStdString(Cp1252ToUtf8(GetMessageText(kMsgSaveCaption) + fileName)));
+    save->setText(ToQt(GetMessageText(kMsgSaveCaption) + fileName));
   }
 }
 

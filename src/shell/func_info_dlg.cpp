@@ -21,7 +21,6 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
-#include "platform/platform.h"
 #include "core/program_flags.h"
 #include "language/function_catalog.h"
 #include "language/property_calls.h"
@@ -31,16 +30,16 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "platform/dynamic_library.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "properties/fluid_catalog.h"
+#include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 #include "shell/library_manager.h"
 
 namespace voq {
 
 namespace {
-
-QString Ui(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 // The program directory current for a while, the former one back after.
 class ProgramDirectoryScope {
@@ -212,7 +211,7 @@ void TFuncInfoDlg::FormActivate() {
 void TFuncInfoDlg::FillList(QListWidget* list, const std::vector<TFuncInfoEntry>& entries) {
   list->clear();
   for (const TFuncInfoEntry& e : entries) {
-    auto* item = new QListWidgetItem(Ui(e.Text), list);
+    auto* item = new QListWidgetItem(ToQt(e.Text), list);
     item->setData(Qt::UserRole, e.Data);
   }
 }
@@ -233,7 +232,7 @@ void TFuncInfoDlg::FillOutline(const std::vector<TOutlineItem>& items) {
     } else {
       item = new QTreeWidgetItem(outline_);
     }
-    item->setText(0, Ui(o.Label));
+    item->setText(0, ToQt(o.Label));
     item->setData(0, Qt::UserRole, o.Data);
     outlineItems_.push_back(item);
   }
@@ -305,7 +304,7 @@ bool TFuncInfoDlg::FillSolidLiquid() {
   for (const std::string& line : SolidLiquidProperties(text.str(), DocumentSettings.UnitSystem != 0))
     entries.push_back({line, 0});
   std::stable_sort(entries.begin(), entries.end(), [](const TFuncInfoEntry& a, const TFuncInfoEntry& b) {
-    return QString::compare(Ui(a.Text), Ui(b.Text), Qt::CaseInsensitive) < 0;
+    return QString::compare(ToQt(a.Text), ToQt(b.Text), Qt::CaseInsensitive) < 0;
   });
   FillList(listBox1_, entries);
   return true;
@@ -335,7 +334,7 @@ void TFuncInfoDlg::FillMaterials() {
   listBox2_->clear();
   QListWidgetItem* item = listBox1_->currentItem();
   if (item == nullptr) return;
-  const std::string key = MaterialKey(Utf8ToCp1252(item->text().toStdString()));
+  const std::string key = MaterialKey(FromQt(item->text()));
   std::vector<TFuncInfoEntry> entries;
   for (const std::string& m : SolidLiquidMaterials(SolidLiquidFolder(ProgramDirectory), key)) entries.push_back({m, 0});
   FillList(listBox2_, entries);
@@ -371,7 +370,7 @@ int32_t TFuncInfoDlg::OutlineData() const {
   return item != nullptr ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
-void TFuncInfoDlg::SetExampleText(const std::string& text) { example_->setText(Ui(WithArgumentSeparator(text))); }
+void TFuncInfoDlg::SetExampleText(const std::string& text) { example_->setText(ToQt(WithArgumentSeparator(text))); }
 
 void TFuncInfoDlg::SetExample() {
   view_->setVisible(false);
@@ -416,8 +415,8 @@ void TFuncInfoDlg::SetExample() {
         SetExampleText(NothingSelectedText(ListMode));
         break;
       }
-      SetExampleText(SolidLiquidExample(Utf8ToCp1252(one->text().toStdString()),
-                                        two != nullptr ? Utf8ToCp1252(two->text().toStdString()) : std::string(),
+      SetExampleText(SolidLiquidExample(FromQt(one->text()),
+                                        two != nullptr ? FromQt(two->text()) : std::string(),
                                         listBox2_->count() > 0));
       break;
     default:
@@ -428,7 +427,7 @@ void TFuncInfoDlg::SetExample() {
 void TFuncInfoDlg::PasteClick() {
   const QString text = example_->text();
   QApplication::clipboard()->setText(text);
-  if (InsertAtCaret) InsertAtCaret(Utf8ToCp1252(text.toStdString()));
+  if (InsertAtCaret) InsertAtCaret(FromQt(text));
   done(QDialog::Accepted);
 }
 
@@ -526,7 +525,7 @@ void TFuncInfoDlg::ViewClick() {
   if (Launcher != nullptr) help.SetLauncher(Launcher);
   help.HelpFileName = CodeFileName;
   help.ItemName = CodeFileName;
-  std::string search = Utf8ToCp1252(example_->text().toStdString());
+  std::string search = FromQt(example_->text());
   if (search.find("CALL ") != std::string::npos) search.erase(0, 5);
   help.SearchText = search;
   help.BlockMode = false;

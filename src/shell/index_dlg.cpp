@@ -13,17 +13,16 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
-#include "platform/platform.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 
 namespace voq {
 
 namespace {
-
-QString Ui(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 bool FoundOnPath(const std::string& name, std::string& resolved) {
   if (!FileExistsOnPath(name, &resolved)) return false;
@@ -105,7 +104,7 @@ void TIndexDlg::FormActivate() {
   // The caption names the problem file field, empty on the first showing;
   // without one the dialog keeps its own caption.
   setWindowTitle(ProblemFile.empty() ? QStringLiteral("Select Problem")
-                                     : QStringLiteral("Select problem from ") + Ui(ProblemFile));
+                                     : QStringLiteral("Select problem from ") + ToQt(ProblemFile));
   ProblemFile.clear();
   TextbookFolder = TextbookFolderOf(TextbookFileName);
   ProblemNames.clear();
@@ -119,12 +118,12 @@ void TIndexDlg::FormActivate() {
     text = all.str();
   }
   const TTextbookChapter chapter = ReadTextbookChapter(text, ChapterNumber);
-  for (int i = 0; i < 3; ++i) labels_[i]->setText(Ui(chapter.Headings[static_cast<size_t>(i)]));
+  for (int i = 0; i < 3; ++i) labels_[i]->setText(ToQt(chapter.Headings[static_cast<size_t>(i)]));
   list_->blockSignals(true);
   for (const TTextbookProblem& p : chapter.Problems) {
     ProblemNames.push_back(p.Name);
     Problems.push_back(p);
-    list_->addItem(Ui(p.Name));
+    list_->addItem(ToQt(p.Name));
   }
   // No problem is chosen until the user picks one: the list must not take
   // its first item when it gets the focus.
@@ -171,7 +170,7 @@ void TIndexDlg::HelpBtnClick() {
   if (Launcher != nullptr) help.SetLauncher(Launcher);
   help.HelpFileName = ProblemHelpFile;
   const QListWidgetItem* item = list_->currentItem();
-  help.ItemName = GetMessageText(kMsgHelpFor) + (item != nullptr ? Utf8ToCp1252(item->text().toStdString()) : "");
+  help.ItemName = GetMessageText(kMsgHelpFor) + (item != nullptr ? FromQt(item->text()) : "");
   help.SearchText.clear();
   help.BlockMode = false;
   help.JoinLines = false;

@@ -26,6 +26,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/equation_editor.h"
 #include "shell/equations_form.h"
@@ -37,9 +38,6 @@ namespace voq {
 namespace {
 
 constexpr int32_t kMsgCopyMemory = 404;
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QToolButton* MakeSpin(QWidget* parent, Qt::ArrowType arrow) {
   auto* b = new QToolButton(parent);
@@ -145,7 +143,7 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent, const TProgramUnitRecord* unit
 
   connect(arrayNameList_, qOverload<int>(&QComboBox::activated), this, [this](int i) { ArrayNameListChange(i); });
   connect(arrayNameList_, &QComboBox::editTextChanged, this,
-          [this](const QString& text) { model_.NameText = Bytes(text); });
+          [this](const QString& text) { model_.NameText = FromQt(text); });
   connect(rowEdit_, &QLineEdit::textChanged, this, [this] { RowEditChange(); });
   connect(colEdit_, &QLineEdit::textChanged, this, [this] { ColEditChange(); });
   connect(spinRowUp_, &QToolButton::clicked, this, [this] { SpinRowUpClick(); });
@@ -157,7 +155,7 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent, const TProgramUnitRecord* unit
   connect(okBtn_, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!showing_) model_.SetCell(item->row() + 1, item->column() + 1, Bytes(item->text()));
+    if (!showing_) model_.SetCell(item->row() + 1, item->column() + 1, FromQt(item->text()));
   });
   connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
 
@@ -333,7 +331,7 @@ void TInsertArrayDlg::PasteButtonClick() {
 }
 
 void TInsertArrayDlg::OKBtnClick() {
-  model_.NameText = Bytes(arrayNameList_->currentText());
+  model_.NameText = FromQt(arrayNameList_->currentText());
   InsertArrayDialogState = TInsertArrayDialogState{x(), y(), width(), height()};
   const std::vector<std::string> lines =
       SplitEquationLines(equations_ != nullptr ? equations_->GetText() : std::string());

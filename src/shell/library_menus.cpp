@@ -13,7 +13,6 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
-#include "platform/platform.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "documents/textbook_file.h"
@@ -21,7 +20,9 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/dynamic_library.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
@@ -40,10 +41,8 @@ namespace {
 
 TLibraryMenus* libraryMenus = nullptr;
 
-QString Ui(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-
 // A caption shown as it is written: "&" is no accelerator mark there.
-QString MenuText(const std::string& bytes) { return Ui(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString MenuText(const std::string& bytes) { return ToQt(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 // The library manager's view of the main window: the Equations window as
 // File > Load Library reaches it, and the textbook menu.
@@ -105,7 +104,7 @@ TLibraryMenus::TLibraryMenus(TVOQ_D& window) : QObject(&window), window_(window)
     dialog.setDefaultSuffix(QStringLiteral("TXB"));
     dialog.setProperty("helpContext", 192);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
-    return Utf8ToCp1252(dialog.selectedFiles().front().toStdString());
+    return FromQt(dialog.selectedFiles().front());
   };
   for (const char* name : {"FunctionInfo1", "FunctionInfo"}) window.SetHandler(name, [this] { FunctionInfo1Click(); });
   window.SetHandler("LoadTextbook1", [this] { LoadTextbook1Click(); });

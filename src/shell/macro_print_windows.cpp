@@ -17,6 +17,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 #include "shell/diagram_print.h"
 #include "shell/equations_form.h"
@@ -117,7 +118,7 @@ void TShellMacroPrintWindows::TableShown(int32_t kind) {
 
 std::string TShellMacroPrintWindows::EquationsText() const {
   const TEquationForm* form = window_.EquationForm();
-  return form != nullptr ? Utf8ToCp1252(form->Editor()->toPlainText().toStdString()) : std::string();
+  return form != nullptr ? FromQt(form->Editor()->toPlainText()) : std::string();
 }
 
 void TShellMacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
@@ -159,7 +160,7 @@ void TShellMacroPrintWindows::ShowPlot(int32_t plot) {
 std::vector<std::string> TShellMacroPrintWindows::PrinterNames() const {
   const QStringList names = TPrintDlg::PrinterNames ? TPrintDlg::PrinterNames() : QPrinterInfo::availablePrinterNames();
   std::vector<std::string> out;
-  for (const QString& name : names) out.push_back(Utf8ToCp1252(name.toStdString()));
+  for (const QString& name : names) out.push_back(FromQt(name));
   return out;
 }
 

@@ -1,8 +1,9 @@
 #include "shell/main_window.h"
 
 #include "documents/distributable_file.h"
-#include "shell/print_command.h"
+#include "qtbase/qt_text.h"
 #include "shell/options_dialogs.h"
+#include "shell/print_command.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +27,6 @@
 #include <map>
 
 #include "core/calc_state.h"
-#include "plots/qt/plot_form.h"
-#include "shell/plot_window.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -41,33 +40,35 @@
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
-#include "platform/qt/color_dialog.h"
+#include "platform/help_map.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
-#include "shell/compiling_window.h"
-#include "shell/formatted_equations_window.h"
+#include "plots/qt/plot_form.h"
+#include "qtbase/color_dialog.h"
+#include "qtbase/gform.h"
 #include "shell/about_box.h"
 #include "shell/calculate_menu.h"
+#include "shell/compiling_window.h"
 #include "shell/equations_form.h"
-#include "shell/progress_view.h"
 #include "shell/fatal_exit.h"
-#include "shell/gform.h"
+#include "shell/formatted_equations_window.h"
+#include "shell/help_pages.h"
 #include "shell/insert_array_dlg.h"
 #include "shell/library_menus.h"
 #include "shell/macro_host_shell.h"
-#include "shell/help_pages.h"
+#include "shell/menu_help_contexts.h"
 #include "shell/menu_states.h"
 #include "shell/menu_updates.h"
+#include "shell/plot_window.h"
+#include "shell/progress_view.h"
+#include "shell/search_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/unit_dialogs.h"
-#include "shell/search_dialogs.h"
 #include "shell/var_info_dlg.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 #include "units/constants.h"
 #include "units/unit_table.h"
-#include "platform/help_map.h"
-#include "shell/menu_help_contexts.h"
 
 namespace voq {
 
@@ -224,7 +225,7 @@ QPixmap DataIcon(const char* name) {
   auto it = read.find(name);
   if (it != read.end()) return it->second;
   const std::string path = UnitsFileDirectory() + "/icons/" + name + ".png";
-  const QPixmap picture(QString::fromStdString(Cp1252ToUtf8(path)));
+  const QPixmap picture(ToQt(path));
   if (!picture.isNull()) read.emplace(name, picture);
   return picture;
 }
@@ -598,7 +599,7 @@ void TVOQ_D::setCaption(const std::string& /*name*/) {
   if (Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
   if (caption == CaptionText) return;
   CaptionText = caption;
-  setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
+  setWindowTitle(ToQt(caption));
 }
 
 bool TVOQ_D::eventFilter(QObject* target, QEvent* event) {

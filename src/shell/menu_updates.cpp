@@ -20,36 +20,37 @@
 #include <functional>
 
 #include "core/calc_state.h"
-#include "diagram/qt/diagram_form.h"
-#include "shell/diagram_edit_input.h"
 #include "core/program_flags.h"
-#include "model/warnings_window.h"
-#include "platform/host.h"
-#include "platform/platform.h"
-#include "platform/qt/qt_platform.h"
+#include "diagram/qt/diagram_form.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
-#include "plots/plots_state.h"
-#include "shell/plot_window.h"
-#include "plots/qt/plot_form.h"
-#include "plots/plot_working_copy.h"
+#include "model/warnings_window.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
 #include "plotcalc/xyz_grid.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
+#include "plots/qt/plot_form.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
-#include "shell/calculate_menu.h"
-#include "shell/equations_form.h"
-#include "shell/plot_edit_commands.h"
-#include "shell/gform.h"
-#include "shell/main_window.h"
 #include "shell/add_help_dlg.h"
+#include "shell/calculate_menu.h"
+#include "shell/diagram_edit_input.h"
+#include "shell/equations_form.h"
 #include "shell/help_pages.h"
 #include "shell/library_commands.h"
+#include "shell/main_window.h"
 #include "shell/menu_states.h"
-#include "shell/result_windows.h"
-#include "shell/seams.h"
+#include "shell/plot_edit_commands.h"
+#include "shell/plot_window.h"
 #include "shell/print_setup.h"
 #include "shell/print_surfaces.h"
+#include "shell/result_windows.h"
+#include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
 #include "tables/table_model.h"
@@ -87,7 +88,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
   submenu->clear();
   item->setShortcut(QKeySequence());
   for (const TDiagramMenuItem& entry : items) {
-    QAction* action = submenu->addAction(QString::fromStdString(Cp1252ToUtf8(entry.Caption)));
+    QAction* action = submenu->addAction(ToQt(entry.Caption));
     if (entry.Tag == 0) {
       action->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
       action->setShortcutContext(Qt::WindowShortcut);
@@ -102,7 +103,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
 void Apply(TVOQ_D& window, const char* name, const TMenuItemState& state) {
   QAction* action = window.Action(name);
   if (action == nullptr) return;
-  if (!state.Caption.empty()) action->setText(QString::fromStdString(Cp1252ToUtf8(state.Caption)));
+  if (!state.Caption.empty()) action->setText(ToQt(state.Caption));
   action->setEnabled(state.Enabled);
 }
 
@@ -182,14 +183,14 @@ class TQtPrintSetupDialog : public PrintSetupDialog {
   explicit TQtPrintSetupDialog(QWidget* owner) : owner_(owner) {}
   bool PrinterExists() override { return !QPrinterInfo::availablePrinters().isEmpty(); }
   bool Execute(TPrintSetupChoice& choice) override {
-    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(choice.Printer)));
+    QPrinterInfo info = QPrinterInfo::printerInfo(ToQt(choice.Printer));
     if (info.isNull()) info = QPrinterInfo::defaultPrinter();
     QPrinter printer(info, QPrinter::HighResolution);
     ApplyPrintSetupPage(printer, choice);
     printer.setCopyCount(std::max(choice.Copies, 1));
     QPageSetupDialog dialog(&printer, owner_);
     if (dialog.exec() != QDialog::Accepted) return false;
-    choice.Printer = Utf8ToCp1252(printer.printerName().toStdString());
+    choice.Printer = FromQt(printer.printerName());
     choice.Copies = printer.copyCount();
     TakePrintSetupPage(printer.pageLayout(), choice);
     return true;
@@ -291,7 +292,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.PlotCount = PlotCount();
     in.Distributable = DistributableMode;
     in.DebugExists = WindowList[kDebugWindow] != nullptr;
-    if (in.DebugExists) in.DebugCaption = Utf8ToCp1252(WindowList[kDebugWindow]->windowTitle().toStdString());
+    if (in.DebugExists) in.DebugCaption = FromQt(WindowList[kDebugWindow]->windowTitle());
     in.WarningsPending = WarningsPending;
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
@@ -355,7 +356,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.PlotToolBarVisible = PlotWindow() != nullptr && PlotWindow()->ToolBarPanel()->isVisible();
     const TPlotsMenuState s = PlotsMenuState(in);
     for (const auto& [name, enabled] : s.Enabled) Enable(*w, name, enabled);
-    if (QAction* item = w->Action("ShowToolBar1")) item->setText(QString::fromStdString(Cp1252ToUtf8(s.ShowToolBarCaption)));
+    if (QAction* item = w->Action("ShowToolBar1")) item->setText(ToQt(s.ShowToolBarCaption));
   });
   window.SetHandler("PrintSetup1", [w] {
     TQtPrintSetupDialog dialog(w);
@@ -372,7 +373,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
                            QStringLiteral("Ideal gas property files (*.IDG *.idg)"), QStringLiteral("All Types (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> names;
-    for (const QString& file : dialog.selectedFiles()) names.push_back(Utf8ToCp1252(file.toStdString()));
+    for (const QString& file : dialog.selectedFiles()) names.push_back(FromQt(file));
     LoadLibraryFiles(names, *MakeLibraryWindows(*w));
   });
   // Help > Help Index (and the tool bar's Help button) and Using Help.

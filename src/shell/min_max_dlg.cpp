@@ -20,6 +20,7 @@
 #include "model/store_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
 #include "solver/guesses_limits.h"
@@ -28,8 +29,6 @@
 namespace voq {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
 std::string VariableName(int16_t v) {
   const TVariableRecord* r = MainProgramUnit != nullptr ? MainProgramUnit->Variable(v) : nullptr;
@@ -40,7 +39,7 @@ std::string VariableName(int16_t v) {
 
 TMinMaxDlgForm::TMinMaxDlgForm(const TMinMaxDlg& dialog, const TMinMaxChoices& initial, QWidget* parent)
     : QDialog(parent), dialog_(dialog), initial_(initial) {
-  setWindowTitle(Text(dialog.Caption));
+  setWindowTitle(ToQt(dialog.Caption));
   setObjectName(QStringLiteral("TMinMaxDlg"));
   list1_ = new QListWidget;
   list2_ = new QListWidget;
@@ -52,11 +51,11 @@ TMinMaxDlgForm::TMinMaxDlgForm(const TMinMaxDlg& dialog, const TMinMaxChoices& i
   minimize_ = new QRadioButton(QStringLiteral("Minimize"));
   maximize_ = new QRadioButton(QStringLiteral("Maximize"));
   (initial.Maximise ? maximize_ : minimize_)->setChecked(true);
-  method1_ = new QRadioButton(Text(dialog.Method1Text));
-  method2_ = new QRadioButton(Text(dialog.Method2Text));
+  method1_ = new QRadioButton(ToQt(dialog.Method1Text));
+  method2_ = new QRadioButton(ToQt(dialog.Method2Text));
   (initial.FirstAlgorithm ? method1_ : method2_)->setChecked(true);
-  maxCalls_ = new QLineEdit(Text(initial.MaxCallsText));
-  tolerance_ = new QLineEdit(Text(initial.ToleranceText));
+  maxCalls_ = new QLineEdit(ToQt(initial.MaxCallsText));
+  tolerance_ = new QLineEdit(ToQt(initial.ToleranceText));
   ok_ = new QPushButton(QStringLiteral("OK"));
   bounds_ = new QPushButton(QStringLiteral("Bounds"));
   cancel_ = new QPushButton(QStringLiteral("Cancel"));
@@ -70,7 +69,7 @@ TMinMaxDlgForm::TMinMaxDlgForm(const TMinMaxDlg& dialog, const TMinMaxChoices& i
   left->addWidget(list1_);
   left->addWidget(arrays1_);
   auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(Text(dialog.SelectLabel + " " + dialog.IndependentLabel)));
+  right->addWidget(new QLabel(ToQt(dialog.SelectLabel + " " + dialog.IndependentLabel)));
   right->addWidget(list2_);
   right->addWidget(arrays2_);
   auto* lists = new QHBoxLayout;
@@ -134,7 +133,7 @@ void TMinMaxDlgForm::FillList(QListWidget* list, bool showArrays, const std::vec
   updating_ = true;
   list->clear();
   for (int16_t v : dialog_.ListItems(showArrays)) {
-    auto* item = new QListWidgetItem(Text(VariableName(v)), list);
+    auto* item = new QListWidgetItem(ToQt(VariableName(v)), list);
     item->setData(Qt::UserRole, int(v));
     if (std::find(selected.begin(), selected.end(), v) != selected.end()) {
       item->setSelected(true);
@@ -184,8 +183,8 @@ TMinMaxChoices TMinMaxDlgForm::Choices() const {
   c.Maximise = maximize_->isChecked();
   c.ObjectiveVariable = Objective();
   c.Independent = Selected(list2_);
-  c.MaxCallsText = Utf8ToCp1252(maxCalls_->text().toStdString());
-  c.ToleranceText = Utf8ToCp1252(tolerance_->text().toStdString());
+  c.MaxCallsText = FromQt(maxCalls_->text());
+  c.ToleranceText = FromQt(tolerance_->text());
   c.FirstAlgorithm = method1_->isChecked();
   c.ShowArrays = {uint8_t(arrays1_->isChecked() ? 1 : 0), uint8_t(arrays2_->isChecked() ? 1 : 0)};
   if (dialog_.TableMode) {

@@ -33,8 +33,9 @@
 #include "output/palette.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/preferences_fields.h"
 #include "shell/shell_state.h"
@@ -70,9 +71,6 @@ const char* const kFolderTitles[3] = {"Select Default File Folder", "Select User
                                       "Select Macro File Folder"};
 const char* const kFolderCaptions[3] = {"Default file folder", "Additional user library folder",
                                         "Default macro folder"};
-
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QComboBox* MakeList(QWidget* parent, const QStringList& entries) {
   auto* box = new QComboBox(parent);
@@ -140,9 +138,9 @@ QWidget* Page(QStackedWidget* notebook) {
 }
 
 bool RunFolderDialog(QWidget* owner, const std::string& title, std::string& folder) {
-  const QString chosen = QFileDialog::getExistingDirectory(owner, Text(title), Text(folder));
+  const QString chosen = QFileDialog::getExistingDirectory(owner, ToQt(title), ToQt(folder));
   if (chosen.isEmpty()) return false;
-  folder = Bytes(chosen);
+  folder = FromQt(chosen);
   return true;
 }
 
@@ -427,14 +425,14 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : QDialog(parent) {
   };
   plotFontSize_->Step = [this](int steps) {
     int32_t size = Preferences.PlotTextSize[1];
-    ReadAxisFontSize(Bytes(plotFontSize_->Text()), size);
+    ReadAxisFontSize(FromQt(plotFontSize_->Text()), size);
     size = ClampToRange(size + steps, kAxisFontSizeRange);
     plotFontSize_->SetText(QString::number(size));
   };
   tabWidthSpin_->Step = [this](int steps) {
     Extended shown = TabWidthShown(saved_.TabWidth, siUnits_, pixelsPerInch_);
-    ReadLengthText(Bytes(tabWidthSpin_->Text()), shown);
-    tabWidthSpin_->SetText(Text(LengthText(StepTabWidth(shown, steps))));
+    ReadLengthText(FromQt(tabWidthSpin_->Text()), shown);
+    tabWidthSpin_->SetText(ToQt(LengthText(StepTabWidth(shown, steps))));
   };
 
   connect(tabSet_, &QTabBar::currentChanged, this, [this](int page) { TabSetClick(page); });
@@ -494,7 +492,7 @@ void TPreferencesDlg::FormActivate() {
   SetIndex(commentColorBox2_, p.CommentColor2);
   SetIndex(commentStyleBox1_, p.CommentStyle1);
   SetIndex(commentStyleBox2_, p.CommentStyle2);
-  shownTabWidth_ = Text(LengthText(TabWidthShown(p.TabWidth, siUnits_, pixelsPerInch_)));
+  shownTabWidth_ = ToQt(LengthText(TabWidthShown(p.TabWidth, siUnits_, pixelsPerInch_)));
   tabWidthSpin_->SetText(shownTabWidth_);
   tabUnit_->setText(QString::fromLatin1(LengthUnitLabel(siUnits_)));
 
@@ -539,12 +537,12 @@ void TPreferencesDlg::FormActivate() {
 
   // "Directories": the list is padded to its three entries first.
   while (DirectorySettings.size() < 3) DirectorySettings.emplace_back();
-  for (int i = 0; i < 3; ++i) folders_[i]->setText(Text(DirectorySettings[size_t(i)]));
+  for (int i = 0; i < 3; ++i) folders_[i]->setText(ToQt(DirectorySettings[size_t(i)]));
 }
 
 void TPreferencesDlg::ShowPlotSizes() {
-  spinWidth_->SetText(Text(LengthText(LengthOfPlotUnits(widthUnits_, siUnits_, pixelsPerInch_))));
-  spinHeight_->SetText(Text(LengthText(LengthOfPlotUnits(heightUnits_, siUnits_, pixelsPerInch_))));
+  spinWidth_->SetText(ToQt(LengthText(LengthOfPlotUnits(widthUnits_, siUnits_, pixelsPerInch_))));
+  spinHeight_->SetText(ToQt(LengthText(LengthOfPlotUnits(heightUnits_, siUnits_, pixelsPerInch_))));
   const QString unit = QString::fromLatin1(LengthUnitLabel(siUnits_));
   widthUnit_->setText(unit);
   heightUnit_->setText(unit);
@@ -561,18 +559,18 @@ void TPreferencesDlg::WordwrapBClick() { showLineBreakB_->setEnabled(wordwrapB_-
 void TPreferencesDlg::MinuteEdExit() { autosaveCB_->setChecked(minuteEd_->value() > 0); }
 
 void TPreferencesDlg::Browse1Click() {
-  std::string folder = Bytes(folders_[0]->text());
-  if (ChooseFolder && ChooseFolder(kFolderTitles[0], folder)) folders_[0]->setText(Text(folder));
+  std::string folder = FromQt(folders_[0]->text());
+  if (ChooseFolder && ChooseFolder(kFolderTitles[0], folder)) folders_[0]->setText(ToQt(folder));
 }
 
 void TPreferencesDlg::Browse2Click() {
-  std::string folder = Bytes(folders_[1]->text());
-  if (ChooseFolder && ChooseFolder(kFolderTitles[1], folder)) folders_[1]->setText(Text(folder));
+  std::string folder = FromQt(folders_[1]->text());
+  if (ChooseFolder && ChooseFolder(kFolderTitles[1], folder)) folders_[1]->setText(ToQt(folder));
 }
 
 void TPreferencesDlg::Browse3Click() {
-  std::string folder = Bytes(folders_[2]->text());
-  if (ChooseFolder && ChooseFolder(kFolderTitles[2], folder)) folders_[2]->setText(Text(folder));
+  std::string folder = FromQt(folders_[2]->text());
+  if (ChooseFolder && ChooseFolder(kFolderTitles[2], folder)) folders_[2]->setText(ToQt(folder));
 }
 
 void TPreferencesDlg::Refuse(QWidget* field) {
@@ -591,17 +589,17 @@ bool TPreferencesDlg::BoxAccepts(TTextSpin* box) {
     int32_t& units = width ? widthUnits_ : heightUnits_;
     if (box->Text() == (width ? shownWidth_ : shownHeight_)) return true;
     int32_t read = units;
-    if (!ReadPlotLength(Bytes(box->Text()), siUnits_, pixelsPerInch_, read)) return false;
+    if (!ReadPlotLength(FromQt(box->Text()), siUnits_, pixelsPerInch_, read)) return false;
     units = read;
     return true;
   }
   if (box == plotFontSize_) {
     int32_t size = 0;
-    return ReadAxisFontSize(Bytes(box->Text()), size);
+    return ReadAxisFontSize(FromQt(box->Text()), size);
   }
   if (box == tabWidthSpin_) {
     int16_t tab = 0;
-    return box->Text() == shownTabWidth_ || ReadTabWidth(Bytes(box->Text()), siUnits_, pixelsPerInch_, tab);
+    return box->Text() == shownTabWidth_ || ReadTabWidth(FromQt(box->Text()), siUnits_, pixelsPerInch_, tab);
   }
   return true;
 }
@@ -632,7 +630,7 @@ void TPreferencesDlg::ApplyPlotSettings() {
   p.PlotCopyFormat = pictureRB_->isChecked() ? 0 : bitmapRB_->isChecked() ? 1 : 2;
   p.PlotBorderThick = Flag(borderThick_);
   int32_t size = p.PlotTextSize[1];
-  ReadAxisFontSize(Bytes(plotFontSize_->Text()), size);
+  ReadAxisFontSize(FromQt(plotFontSize_->Text()), size);
   int16_t style = 0;
   PackTextStyle(style, boldBox_->isChecked(), italicBox_->isChecked(), false);
   // One axis font for all four kinds of plot text.
@@ -663,7 +661,7 @@ void TPreferencesDlg::ApplyDisplaySettings() {
   p.IntegrationRichardson = 0;
   if (tabWidthSpin_->Text() != shownTabWidth_) {
     int16_t tab = p.TabWidth;
-    if (ReadTabWidth(Bytes(tabWidthSpin_->Text()), siUnits_, pixelsPerInch_, tab)) p.TabWidth = tab;
+    if (ReadTabWidth(FromQt(tabWidthSpin_->Text()), siUnits_, pixelsPerInch_, tab)) p.TabWidth = tab;
   }
   CreateDisplayFonts();
 }
@@ -731,7 +729,7 @@ void TPreferencesDlg::ApplyComplexAlgebra() {
 
 void TPreferencesDlg::ApplyDirectories() {
   DirectorySettings.clear();
-  for (QLineEdit* folder : folders_) DirectorySettings.push_back(Bytes(folder->text()));
+  for (QLineEdit* folder : folders_) DirectorySettings.push_back(FromQt(folder->text()));
 }
 
 void TPreferencesDlg::RefreshWindows() {

@@ -12,23 +12,24 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "core/program_flags.h"
 #include "output/equation_print.h"
 #include "output/formatted_page.h"
 #include "output/print_engine.h"
 #include "output/residual_print.h"
 #include "output/solution_listing.h"
 #include "output/solution_print.h"
-#include "shell/print_dlg.h"
-#include "shell/print_run.h"
-#include "shell/print_surfaces.h"
-#include "session/document_reset.h"
-#include "core/program_flags.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
+#include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
+#include "shell/print_dlg.h"
+#include "shell/print_run.h"
+#include "shell/print_surfaces.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
 
@@ -198,7 +199,7 @@ std::string EquationSelectionText(const TEquationForm& form) {
   // program's own text: Windows-1252 with CR LF.
   QString selected = form.Editor()->textCursor().selectedText();
   selected.replace(QChar(0x2029), QLatin1Char('\n'));
-  const std::string text = Utf8ToCp1252(selected.toStdString());
+  const std::string text = FromQt(selected);
   std::string out;
   for (char c : text) {
     if (c == '\n') out.push_back('\r');

@@ -36,14 +36,15 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "session/program_start.h"
 #include "shell/diagram_print.h"
 #include "shell/equations_form.h"
 #include "shell/formatted_equations_window.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
-#include "shell/print_preview_dlg.h"
 #include "shell/plot_print.h"
+#include "shell/print_preview_dlg.h"
 #include "shell/print_select_dlg.h"
 #include "shell/print_setup.h"
 #include "shell/print_surfaces.h"
@@ -74,7 +75,6 @@ class TPrintBox : public QCheckBox {
 namespace {
 
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 Qt::CheckState QtState(TPrintBoxState state) {
   switch (state) {
@@ -84,7 +84,7 @@ Qt::CheckState QtState(TPrintBoxState state) {
   }
 }
 
-QString PdfEntry(const std::string& path) { return QStringLiteral("PDF file: ") + Text(path); }
+QString PdfEntry(const std::string& path) { return QStringLiteral("PDF file: ") + ToQt(path); }
 
 int32_t TableKindOf(int32_t window) {
   switch (window) {
@@ -363,7 +363,7 @@ void TPrintDlg::showEvent(QShowEvent* event) {
 
 void TPrintDlg::FormActivate() {
   PrintState.PreviewTargetPage = 0;
-  pageRangeEdit_->setText(PrintPageRange.empty() ? QStringLiteral("1-99") : Text(PrintPageRange));
+  pageRangeEdit_->setText(PrintPageRange.empty() ? QStringLiteral("1-99") : ToQt(PrintPageRange));
   (PrintAllPages ? allRB_ : pagesRB_)->setChecked(true);
 
   pdfPath_ = PrintPdfPath(windows_.DocumentName());
@@ -372,7 +372,7 @@ void TPrintDlg::FormActivate() {
   printerList_->addItems(names);
   // A PDF file is always offered; it is where the job goes without a printer.
   printerList_->addItem(PdfEntry(pdfPath_));
-  int current = names.indexOf(Text(PrintSetupPrinter));
+  int current = names.indexOf(ToQt(PrintSetupPrinter));
   if (current < 0 && !PrinterNames) current = names.indexOf(QPrinterInfo::defaultPrinterName());
   if (current < 0) current = names.isEmpty() ? int(names.size()) : 0;
   printerList_->setCurrentIndex(current);
@@ -389,7 +389,7 @@ void TPrintDlg::SetUpBoxes() {
   windows_.WriteFlags(flags);
   for (const TPrintBoxSetup& box : setup_) {
     QCheckBox* check = Box(box.Window);
-    check->setText(Text(box.Caption));
+    check->setText(ToQt(box.Caption));
     check->setEnabled(box.Enabled);
     check->setCheckState(QtState(box.State));
   }
@@ -450,11 +450,11 @@ void TPrintDlg::PageRangeEditEnter() { pagesRB_->setChecked(true); }
 bool TPrintDlg::PrintOrPreview(bool preview) {
   keepOpen_ = true;
   const bool toPdf = printerList_->currentIndex() == printerList_->count() - 1;
-  if (!toPdf) PrintSetupPrinter = Utf8ToCp1252(printerList_->currentText().toStdString());
+  if (!toPdf) PrintSetupPrinter = FromQt(printerList_->currentText());
   // A run is already going on (this dialog's, or the PRINT command's).
   if (Printing) return false;
   PrintAllPages = allRB_->isChecked();
-  PrintPageRange = pagesRB_->isChecked() ? Utf8ToCp1252(pageRangeEdit_->text().toStdString()) : std::string();
+  PrintPageRange = pagesRB_->isChecked() ? FromQt(pageRangeEdit_->text()) : std::string();
   if (pagesRB_->isChecked()) {
     // Page 1 checks the range up to the token that holds it; a page no
     // token holds checks the rest, so a fault anywhere in the text is

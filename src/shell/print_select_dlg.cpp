@@ -13,14 +13,13 @@
 
 #include "core/messages.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
 
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 // Screen pixels per inch / 96: the dialog's sizes are for a 96-dpi screen.
 double ScreenScale(const QWidget* widget) {
@@ -76,12 +75,12 @@ void TPrintSelectDlg::FormActivate() {
   CheckedAtOpen = selection_->CheckedAtOpen();
   closed_ = false;
   const TPrintSelectModeInfo info = PrintSelectModeInfo(Mode);
-  setWindowTitle(Text(info.Caption));
+  setWindowTitle(ToQt(info.Caption));
   if (info.HelpContext >= 0) setProperty("helpContext", info.HelpContext);
   filling_ = true;
   listBox_->clear();
   for (const std::string& name : selection_->List().Names()) {
-    auto* item = new QListWidgetItem(Text(name), listBox_);
+    auto* item = new QListWidgetItem(ToQt(name), listBox_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   }
   filling_ = false;

@@ -19,6 +19,7 @@
 #include "output/symbol_font.h"
 #include "platform/qt/metafile_picture.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/print_setup.h"
 
 namespace voq {
@@ -35,12 +36,6 @@ std::string PrintPdfPath(const std::string& fileName) {
   path.replace_extension(".pdf");
   return path.string();
 }
-
-namespace {
-
-QString ToQString(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-
-}  // namespace
 
 void ApplyPrintSetupPage(QPrinter& printer, const TPrintSetupChoice& choice) {
   // A size that is a standard paper's becomes that paper (A4, Letter...).
@@ -68,7 +63,7 @@ void TakePrintSetupPage(const QPageLayout& layout, TPrintSetupChoice& choice) {
 
 QString QtPaintSurface::TextOf(const std::string& text) const {
   if (symbolFonts_.count(selected_) != 0) return QString::fromStdString(SymbolTextToUtf8(text));
-  return ToQString(text);
+  return ToQt(text);
 }
 
 FontHandle QtPaintSurface::CreatePrinterFont(const TPrinterFontRequest& request) {
@@ -77,7 +72,7 @@ FontHandle QtPaintSurface::CreatePrinterFont(const TPrinterFontRequest& request)
   // drawn as their Unicode characters.
   InstallFontSubstitutions();
   const bool symbol = request.Face == "Symbol";
-  QFont font(symbol ? SymbolUnicodeFamily() : ToQString(request.Face));
+  QFont font(symbol ? SymbolUnicodeFamily() : ToQt(request.Face));
   // A negative height is the character height; a positive one the cell,
   // of which the character takes about five sixths.
   const int height = request.Height < 0 ? -request.Height
@@ -229,7 +224,7 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, 
   // system's default.
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (!PrintSetupPrinter.empty()) {
-    const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(Cp1252ToUtf8(PrintSetupPrinter)));
+    const QPrinterInfo chosen = QPrinterInfo::printerInfo(ToQt(PrintSetupPrinter));
     if (!chosen.isNull()) info = chosen;
   }
   pdf_ = toPdf || QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
@@ -260,7 +255,7 @@ QtPrinterSurface::~QtPrinterSurface() {
 }
 
 bool QtPrinterSurface::StartDocument(const std::string& title, int32_t copies) {
-  printer_->setDocName(ToQString(title));
+  printer_->setDocName(ToQt(title));
   // A job that asks for no particular number prints the copies Print
   // Setup chose.
   printer_->setCopyCount(copies > 1 ? copies : std::max(PrintSetupCopies, 1));

@@ -13,8 +13,9 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
-#include "shell/main_window.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
+#include "shell/main_window.h"
 #include "solver/progress.h"
 
 namespace voq {
@@ -26,8 +27,6 @@ QLabel* Coloured(const QString& text, const char* colour) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
   return label;
 }
-
-QString Text(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
 }  // namespace
 
@@ -172,20 +171,20 @@ void TProgressView::Close() {
 }
 
 void TProgressView::Present(const TProgressFigures& f) {
-  setWindowTitle(f.Caption.empty() ? QStringLiteral("Calculation Progress") : Text(f.Caption));
-  SubProgram->setText(Text(f.SubProgram));
+  setWindowTitle(f.Caption.empty() ? QStringLiteral("Calculation Progress") : ToQt(f.Caption));
+  SubProgram->setText(ToQt(f.SubProgram));
   SubProgram->setVisible(!f.SubProgram.empty());
-  BlockV->setText(Text(f.Block));
-  LabelRight->setText(Text(f.Iteration));
-  residualV->setText(Text(f.Residual));
-  VarChangeV->setText(Text(f.VariableChange));
-  seconds->setText(Text(f.Seconds));
+  BlockV->setText(ToQt(f.Block));
+  LabelRight->setText(ToQt(f.Iteration));
+  residualV->setText(ToQt(f.Residual));
+  VarChangeV->setText(ToQt(f.VariableChange));
+  seconds->setText(ToQt(f.Seconds));
   const bool optimising = !f.MinMaxVar.empty();
   for (QLabel* l : solveLabels_) l->setVisible(!optimising);
   for (QLabel* l : {MinMaxVar, MinMaxVal, FuncCalls, FuncCallsV}) l->setVisible(optimising);
-  MinMaxVar->setText(Text(f.MinMaxVar));
-  MinMaxVal->setText(Text(f.MinMaxVal));
-  FuncCallsV->setText(Text(f.FuncCalls));
+  MinMaxVar->setText(ToQt(f.MinMaxVar));
+  MinMaxVal->setText(ToQt(f.MinMaxVal));
+  FuncCallsV->setText(ToQt(f.FuncCalls));
   ShowGrid(f);
   // The calculation holds the event loop: the figures are painted now, not
   // at the next poll that may come seconds later.
@@ -201,8 +200,8 @@ void TProgressView::ShowGrid(const TProgressFigures& f) {
     Grid->setRowCount(0);
     return;
   }
-  GridLabel1->setText(Text(f.GridLabel1));
-  GridLabel2->setText(Text(f.GridLabel2));
+  GridLabel1->setText(ToQt(f.GridLabel1));
+  GridLabel2->setText(ToQt(f.GridLabel2));
   const int rows = static_cast<int>(f.Grid.size());
   Grid->setRowCount(rows);
   QFont bold = Grid->font();
@@ -218,7 +217,7 @@ void TProgressView::ShowGrid(const TProgressFigures& f) {
         item->setBackground(Grid->palette().button());
         Grid->setItem(r, c, item);
       }
-      item->setText(Text(*texts[c]));
+      item->setText(ToQt(*texts[c]));
     }
   }
   // The grid is as tall as its rows, so the window grows with them.
@@ -228,8 +227,8 @@ void TProgressView::ShowGrid(const TProgressFigures& f) {
 }
 
 void TProgressView::PresentFinal(const TProgressFigures& f, const std::string& summary) {
-  setWindowTitle(Text(f.Caption.empty() ? std::string("Calculations Completed") : f.Caption));
-  Summary->setText(Text(summary));
+  setWindowTitle(ToQt(f.Caption.empty() ? std::string("Calculations Completed") : f.Caption));
+  Summary->setText(ToQt(summary));
   Summary->show();
   FuncCalls->hide();
   FuncCallsV->hide();

@@ -10,6 +10,7 @@
 #include "documents/document_files.h"
 #include "documents/file_commands.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -81,7 +82,7 @@ void TMySaveDialog::SelectFilterIndex(int32_t index) {
 
 std::string TMySaveDialog::ChosenName() const {
   if (selectedFiles().isEmpty()) return std::string();
-  std::string name = Utf8ToCp1252(selectedFiles().front().toStdString());
+  std::string name = FromQt(selectedFiles().front());
   if (DocumentExtension(name).empty()) {
     for (const TSaveFilter& f : kSaveFilters) {
       if (FilterText(f) == selectedNameFilter()) name += std::string(".") + f.Extension;

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/menu_states.h"
@@ -24,8 +25,7 @@ namespace voq {
 
 namespace {
 
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QLineEdit* edit) { return Utf8ToCp1252(edit->text().toStdString()); }
+std::string Bytes(const QLineEdit* edit) { return FromQt(edit->text()); }
 
 // The dialogs' face: bold, as the rest of the program's small dialogs.
 void SetDialogFont(QWidget& dialog) {

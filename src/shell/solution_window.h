@@ -2,7 +2,7 @@
 // The Solution window (slot 2). CreateSolutionWindow is the one place that
 // makes it; the window, TSolutionForm, is one of the result windows
 // (results/solution_form.h), which defines this function.
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 namespace voq {
 

@@ -17,12 +17,13 @@
 #include <QVBoxLayout>
 
 #include "core/calc_state.h"
-#include "core/message_ids.h"
 #include "core/locale_settings.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
 
@@ -30,7 +31,6 @@ namespace voq {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kOptionCaptions[10] = {nullptr,
@@ -62,7 +62,7 @@ TStdAloneMsgDlg::TStdAloneMsgDlg(const std::vector<std::string>& files, QWidget*
   FileList->setReadOnly(true);
   std::string all;
   for (const std::string& f : files) all += f + "\n";
-  FileList->setPlainText(Q(all));
+  FileList->setPlainText(ToQt(all));
   layout->addWidget(FileList);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -193,16 +193,16 @@ void TStandAloneDlg::FormActivate(const std::string& documentFullName) {
 }
 
 void TStandAloneDlg::Load(const TDistributableSetup& s) {
-  ExeName->setText(Q(s.ExeName));
-  for (size_t k = 1; k <= 3; ++k) SplashLines[k]->setText(Q(s.SplashLines[k]));
+  ExeName->setText(ToQt(s.ExeName));
+  for (size_t k = 1; k <= 3; ++k) SplashLines[k]->setText(ToQt(s.SplashLines[k]));
   ForceUS->setChecked(s.ForceUS && DecimalSeparator == '.');
   ForceUS->setEnabled(DecimalSeparator == '.');
-  StartupMessage->setPlainText(Q(s.StartupText));
+  StartupMessage->setPlainText(ToQt(s.StartupText));
   ShowMessage->setChecked(s.ShowMessage);
   for (int p = 1; p <= kDistributablePages; ++p) {
-    FileNames[p]->setText(Q(s.Pages[p].FileName));
-    HelpFiles[p]->setText(Q(s.Pages[p].HelpFile));
-    MenuTexts[p]->setText(Q(s.Pages[p].MenuText));
+    FileNames[p]->setText(ToQt(s.Pages[p].FileName));
+    HelpFiles[p]->setText(ToQt(s.Pages[p].HelpFile));
+    MenuTexts[p]->setText(ToQt(s.Pages[p].MenuText));
     for (int j = 1; j <= kDistributableOptions; ++j) Options[p][j]->setChecked(s.Pages[p].Options[j]);
     Options[p][kOptFitDiagramToScreen]->setEnabled(s.Pages[p].Options[kOptMaximizeWindows]);
   }
@@ -230,7 +230,7 @@ void TStandAloneDlg::OKBtnClick() {
     Alert(GetMessageText(420));
     return;
   }
-  ExeName->setText(Q(s.ExeName));
+  ExeName->setText(ToQt(s.ExeName));
   TStdAloneMsgDlg notice(DistributableNoticeFiles(), this);
   if (notice.exec() != QDialog::Accepted) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -278,7 +278,7 @@ void TStandAloneDlg::BrowseClick() {
   if (name.isEmpty()) return;
   QDir::setCurrent(QFileInfo(name).absolutePath());
   if (help) {
-    HelpFiles[page]->setText(Q(RelativeHelpFileName(S(name), true)));
+    HelpFiles[page]->setText(ToQt(RelativeHelpFileName(S(name), true)));
     return;
   }
   FileNames[page]->setText(name);

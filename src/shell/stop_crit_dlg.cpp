@@ -18,6 +18,7 @@
 #include "model/document_settings.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -34,8 +35,7 @@ QSpinBox* MakeSpin(QWidget* parent, const TSpinRange& range) {
   return spin;
 }
 
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QLineEdit* edit) { return Utf8ToCp1252(edit->text().toStdString()); }
+std::string Bytes(const QLineEdit* edit) { return FromQt(edit->text()); }
 
 }  // namespace
 
@@ -137,15 +137,15 @@ void TStopCritDlg::FormActivate() {
   TabSetClick(RememberedPage == 1 ? 1 : 0);
   saved_ = StopCriteria;
   const TStopCritFields f = StopCritFieldsOf(StopCriteria, IntegrationSettings);
-  iters_->setText(Text(f.Iters));
-  relResid_->setText(Text(f.RelResid));
-  chgVars_->setText(Text(f.ChgVars));
-  elapsed_->setText(Text(f.Elapsed));
+  iters_->setText(ToQt(f.Iters));
+  relResid_->setText(ToQt(f.RelResid));
+  chgVars_->setText(ToQt(f.ChgVars));
+  elapsed_->setText(ToQt(f.Elapsed));
   fixedEdit_->setValue(f.FixedSteps);
   minEdit_->setValue(f.MinSteps);
   maxEdit_->setValue(f.MaxSteps);
-  halveEdit_->setText(Text(f.Halve));
-  doubleEdit_->setText(Text(f.Double));
+  halveEdit_->setText(ToQt(f.Halve));
+  doubleEdit_->setText(ToQt(f.Double));
   intervalEdit_->setValue(f.Interval);
   useRichardsonCB_->setChecked(f.UseRichardson);
   fixedRB_->setChecked(f.Fixed);

@@ -7,32 +7,33 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "diagram/qt/diagram_form.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "diagram/qt/diagram_form.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
-#include "session/compile_driver.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
+#include "session/compile_driver.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/result_windows.h"
 #include "shell/shell_state.h"
+#include "tables/arrays_table.h"
+#include "tables/lookup_table_files.h"
 #include "tables/qt/alter_values_dlg.h"
 #include "tables/qt/linear_regression_dlg.h"
 #include "tables/qt/new_table_dlg.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
 #include "tables/qt/table_window.h"
-#include "tables/arrays_table.h"
-#include "tables/lookup_table_files.h"
 #include "tables/table_edits.h"
 #include "tables/table_files.h"
 #include "tables/table_model.h"
@@ -60,9 +61,9 @@ bool RunParametricTableDialog(QWidget* owner, const std::string& title, std::str
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("Parametric table files (*.par)"));
   dialog.setDefaultSuffix(QStringLiteral("PAR"));
-  if (!path.empty()) dialog.selectFile(QString::fromStdString(Cp1252ToUtf8(path)));
+  if (!path.empty()) dialog.selectFile(ToQt(path));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  path = Utf8ToCp1252(dialog.selectedFiles().first().toStdString());
+  path = FromQt(dialog.selectedFiles().first());
   return true;
 }
 
@@ -139,7 +140,7 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
                            QStringLiteral("CSV data files (*.CSV *.csv)"), QStringLiteral("All types (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> files;
-    for (const QString& f : dialog.selectedFiles()) files.push_back(Utf8ToCp1252(f.toStdString()));
+    for (const QString& f : dialog.selectedFiles()) files.push_back(FromQt(f));
     CalcErrorCode = 0;
     const int32_t read = OpenLookupFiles(files, [](const std::string& line) {
       if (MacroRecording) MacroText += line + "\r\n";
@@ -164,10 +165,10 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
                            QStringLiteral("CSV data files (*.CSV *.csv)"), QStringLiteral("All types (*)")});
     dialog.setDefaultSuffix(QStringLiteral("LKT"));
     const std::string current = CurrentLookupFileName();
-    if (!current.empty()) dialog.selectFile(QString::fromStdString(Cp1252ToUtf8(current)));
+    if (!current.empty()) dialog.selectFile(ToQt(current));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     CalcErrorCode = 0;
-    if (!SaveLookupTableAs(Utf8ToCp1252(dialog.selectedFiles().first().toStdString())) && CalcErrorCode == kMsgNoLookupTable)
+    if (!SaveLookupTableAs(FromQt(dialog.selectedFiles().first())) && CalcErrorCode == kMsgNoLookupTable)
       ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
     CalcErrorCode = 0;
   });

@@ -22,6 +22,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -29,15 +30,13 @@ namespace voq {
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
-
 const TVariableRecord* MainVar(int16_t v) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(v) : nullptr;
 }
 
 QListWidgetItem* AddItem(QListWidget* list, int16_t v) {
   const TVariableRecord* r = MainVar(v);
-  auto* item = new QListWidgetItem(Text(r != nullptr ? r->Name : std::string()), list);
+  auto* item = new QListWidgetItem(ToQt(r != nullptr ? r->Name : std::string()), list);
   item->setData(Qt::UserRole, int(v));
   // Fixed by an equation of one unknown: may become a measured variable.
   if (r != nullptr && r->MeasuredMark < 0) item->setForeground(QColor(Qt::red));
@@ -140,7 +139,7 @@ TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget
     // The parametric table's tabs; the chosen one becomes the shown table.
     tableBox_ = new QComboBox;
     const ParametricTableAccess& table = ParametricTable();
-    for (int32_t t = 1; t <= table.TableCount(); ++t) tableBox_->addItem(Text(table.TableName(t)));
+    for (int32_t t = 1; t <= table.TableCount(); ++t) tableBox_->addItem(ToQt(table.TableName(t)));
     tableBox_->setCurrentIndex(table.CurrentTable() - 1);
     tableBox_->setEnabled(table.TableCount() > 1);
     runs->addWidget(tableBox_);
@@ -303,7 +302,7 @@ TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(TMeasuredUncertainties& g
     if (refreshing_) return;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
     const bool allBelow = (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
-    grid_.StoreEdit(item->row() + 1, item->column(), Utf8ToCp1252(item->text().toStdString()), allBelow);
+    grid_.StoreEdit(item->row() + 1, item->column(), FromQt(item->text()), allBelow);
     Refresh();
   });
   connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
@@ -344,7 +343,7 @@ void TMeasuredUncertaintiesForm::Refresh() {
         if (c < 2) item->setBackground(table_->palette().button());
         table_->setItem(r, c, item);
       }
-      item->setText(Text(grid_.CellText(r + 1, c)));
+      item->setText(ToQt(grid_.CellText(r + 1, c)));
     }
   }
   refreshing_ = false;

@@ -19,6 +19,7 @@
 
 #include "core/program_flags.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -27,9 +28,6 @@
 namespace voq {
 
 namespace {
-
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // Sizes in pixels at 96 dots per inch grow with the screen's.
 double ScreenScale(const QWidget* widget) {
@@ -202,7 +200,7 @@ TConvertInfoDlg::TConvertInfoDlg(QWidget* owner) : QDialog(owner) {
   });
   connect(unitsBox_, &QListWidget::currentRowChanged, this, [this](int row) {
     model_.UnitsBoxClick(row);
-    convValue_->setText(Text(model_.ConvValue));
+    convValue_->setText(ToQt(model_.ConvValue));
   });
   resize(Scaled(470, scale), Scaled(340, scale));
 }
@@ -216,7 +214,7 @@ void TConvertInfoDlg::FormActivate() {
   model_.FormActivate();
   QSignalBlocker block(dimensionBox_);
   dimensionBox_->clear();
-  for (const std::string& name : model_.Dimensions) dimensionBox_->addItem(Text(name));
+  for (const std::string& name : model_.Dimensions) dimensionBox_->addItem(ToQt(name));
   dimensionBox_->setCurrentRow(model_.DimensionIndex);
   FillUnits();
   convValue_->setText(QString());
@@ -225,7 +223,7 @@ void TConvertInfoDlg::FormActivate() {
 void TConvertInfoDlg::FillUnits() {
   QSignalBlocker block(unitsBox_);
   unitsBox_->clear();
-  for (const std::string& unit : model_.Units) unitsBox_->addItem(Text(unit));
+  for (const std::string& unit : model_.Units) unitsBox_->addItem(ToQt(unit));
 }
 
 // --- Add New Constant -----------------------------------------------------------------
@@ -286,8 +284,8 @@ TNewConstDlg::TNewConstDlg(QWidget* owner) : QDialog(owner) {
   connect(convert_, &QPushButton::clicked, this, [this] {
     ReadFields();
     if (model_.ConvertBtnClick()) {
-      Field(TNewConstField::SIValue)->setText(Text(model_.SIValueE));
-      Field(TNewConstField::EngValue)->setText(Text(model_.EngValueE));
+      Field(TNewConstField::SIValue)->setText(ToQt(model_.SIValueE));
+      Field(TNewConstField::EngValue)->setText(ToQt(model_.EngValueE));
     } else {
       FocusRefused();
     }
@@ -313,12 +311,12 @@ void TNewConstDlg::showEvent(QShowEvent* event) {
 }
 
 void TNewConstDlg::ReadFields() {
-  model_.NameE = Bytes(Field(TNewConstField::Name)->text());
-  model_.DescriptE = Bytes(Field(TNewConstField::Description)->text());
-  model_.SIValueE = Bytes(Field(TNewConstField::SIValue)->text());
-  model_.SIUnitsE = Bytes(Field(TNewConstField::SIUnits)->text());
-  model_.EngValueE = Bytes(Field(TNewConstField::EngValue)->text());
-  model_.EngUnitsE = Bytes(Field(TNewConstField::EngUnits)->text());
+  model_.NameE = FromQt(Field(TNewConstField::Name)->text());
+  model_.DescriptE = FromQt(Field(TNewConstField::Description)->text());
+  model_.SIValueE = FromQt(Field(TNewConstField::SIValue)->text());
+  model_.SIUnitsE = FromQt(Field(TNewConstField::SIUnits)->text());
+  model_.EngValueE = FromQt(Field(TNewConstField::EngValue)->text());
+  model_.EngUnitsE = FromQt(Field(TNewConstField::EngUnits)->text());
 }
 
 void TNewConstDlg::FocusRefused() {
@@ -424,7 +422,7 @@ void TConstantDlg::FillGrid() {
   grid_->setRowCount(model_.RowCount() - 1);
   for (int32_t row = 1; row < model_.RowCount(); ++row) {
     for (int c = 0; c < TConstantDlgModel::kColumnCount; ++c) {
-      auto* item = new QTableWidgetItem(Text(model_.CellText(c, row)));
+      auto* item = new QTableWidgetItem(ToQt(model_.CellText(c, row)));
       item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       grid_->setItem(row - 1, c, item);
     }

@@ -27,11 +27,12 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_form.h"
+#include "qtbase/gform.h"
+#include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/table_model.h"
@@ -40,8 +41,6 @@
 namespace voq {
 
 namespace {
-
-QString ToQ(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 // Qt's filter form of a "label|pattern|label|pattern" list.
 QString QtFilter(const std::string& filter) {
@@ -193,7 +192,7 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, VarInfoWindows& windows, MacroRecorder
   const bool selector = model_->UnitSelectorVisible();
   module_->setVisible(selector);
   blocksBox_->setVisible(selector);
-  for (const TVarInfoUnit& unit : model_->Units()) blocksBox_->addItem(ToQ(unit.Name));
+  for (const TVarInfoUnit& unit : model_->Units()) blocksBox_->addItem(ToQt(unit.Name));
   blocksBox_->setCurrentIndex(model_->SelectedUnit());
   connect(blocksBox_, &QComboBox::currentIndexChanged, this, [this](int k) {
     model_->SelectUnit(k);
@@ -232,7 +231,7 @@ void TVarInfoDlg::Refresh() {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kVarInfoColumns; ++c) {
       const TVarInfoCell cell = model_->Cell(r, c);
-      auto* item = new QTableWidgetItem(ToQ(cell.Text));
+      auto* item = new QTableWidgetItem(ToQt(cell.Text));
       QFont font = grid_->font();
       font.setItalic(cell.Italic);
       font.setBold(cell.Bold);
@@ -261,7 +260,7 @@ void TVarInfoDlg::CellChanged(int row, int column) {
   if (filling_) return;
   QTableWidgetItem* item = grid_->item(row, column);
   if (item == nullptr) return;
-  model_->Commit(row, column, Utf8ToCp1252(item->text().toStdString()));
+  model_->Commit(row, column, FromQt(item->text()));
   if (column == 0 && !model_->ArrayBoxEnabled()) showArrays_->setEnabled(false);
   // Repainting from inside the item's own signal would replace it while
   // the view still uses it.
@@ -405,7 +404,7 @@ void VariableInformation1Click(TVOQ_D& window) {
     std::string selected;
     if (TEquationForm* form = window.EquationForm()) {
       selection = form->Memo->EngineSelStart();
-      selected = Utf8ToCp1252(form->Memo->textCursor().selectedText().toStdString());
+      selected = FromQt(form->Memo->textCursor().selectedText());
     }
     static TablesMacroRecorder recorder;
     ProgramVarInfoWindows windows(&window, true);

@@ -16,7 +16,7 @@
 #include "output/equation_typesetter.h"
 #include "output/format_box.h"
 #include "platform/host.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "session/compile_driver.h"
 
 namespace voq {

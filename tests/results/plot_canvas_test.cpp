@@ -8,7 +8,7 @@
 
 #include "../shell/qt_app.h"
 #include "plots/plot_drawing.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 namespace {

@@ -12,7 +12,7 @@
 #include "output/palette.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_drawing.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 namespace {

@@ -27,16 +27,16 @@
 #include "model/warnings_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "qt_app.h"
+#include "qtbase/gform.h"
 #include "results/solution_form.h"
 #include "session/min_max.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "tables/qt/save_append_dlg.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

@@ -28,8 +28,8 @@
 #include "output/palette.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "qtbase/gform.h"
 #include "session/compile_driver.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 #include "tables/tables_state.h"
 

@@ -1,7 +1,7 @@
 #include "shell/help_pages.h"
 #include "shell/help_text.h"
-#include "shell/menu_updates.h"
 #include "shell/main_window.h"
+#include "shell/menu_updates.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,12 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/solve_session.h"
-#include "session/compile_driver.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/equations_form.h"
-#include "shell/gform.h"
 #include "qt_app.h"
+#include "qtbase/gform.h"
+#include "session/compile_driver.h"
+#include "shell/equations_form.h"
 
 namespace voq {
 namespace {

@@ -18,13 +18,14 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "main_window_fixture.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
-#include "main_window_fixture.h"
 #include "qt_app.h"
+#include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/min_max.h"
 #include "session/session_state.h"
@@ -32,7 +33,6 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
-#include "shell/gform.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

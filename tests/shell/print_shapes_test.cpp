@@ -14,10 +14,10 @@
 
 #include "output/canvas.h"
 #include "output/solution_print.h"
-#include "results/qt_canvas.h"
-#include "shell/print_surfaces.h"
 #include "pdf_text.h"
 #include "qt_app.h"
+#include "qtbase/qt_canvas.h"
+#include "shell/print_surfaces.h"
 
 namespace voq {
 namespace {

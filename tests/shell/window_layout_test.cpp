@@ -22,9 +22,9 @@
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "qtbase/gform.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
-#include "shell/gform.h"
 #include "shell/main_window.h"
 
 namespace voq {

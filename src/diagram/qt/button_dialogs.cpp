@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 #include "core/search_path.h"
-#include "platform/qt/qt_platform.h"
 #include "diagram/qt/link_button_dlg.h"
+#include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -23,8 +24,6 @@ namespace voq {
 namespace {
 constexpr int kCalcDialogHelpContext = 249;
 constexpr int kPlotDialogHelpContext = 246;
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;

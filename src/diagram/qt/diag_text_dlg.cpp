@@ -30,17 +30,16 @@
 #include "output/palette.h"
 #include "output/symbol_font.h"
 #include "platform/host.h"
-#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_text_format.h"
 #include "plots/qt/symbol_grid_image.h"
+#include "qtbase/color_dialog.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace diag_text_dlg {
 
-QString TextToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string TextFromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 QString SymbolChar(uint8_t code) { return QString(QChar(char16_t(SymbolToUnicode(code)))); }
 
 QColor FromColorRef(int32_t color) {
@@ -257,7 +256,7 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
     Sync();
   });
   connect(TextEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!loading_) model_.TextChanged(diag_text_dlg::TextFromQt(t));
+    if (!loading_) model_.TextChanged(FromQt(t));
   });
   connect(HideArrayVarsCB, &QCheckBox::clicked, this, [this](bool on) {
     model_.HideArrayVarsClick(on);
@@ -300,7 +299,7 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
       const int start = TextEdit->selectionStart();
       const int length = int(TextEdit->selectedText().size());
       model_.WrapSelection(code, start, length);
-      TextEdit->setText(diag_text_dlg::TextToQt(model_.Controls.Text));
+      TextEdit->setText(ToQt(model_.Controls.Text));
       TextEdit->setFocus();
     };
   };
@@ -329,7 +328,7 @@ void TDiagTextDlg::EnsureRichEdit() {
 void TDiagTextDlg::Sync() {
   const TDiagTextControls& c = model_.Controls;
   loading_ = true;
-  setWindowTitle(diag_text_dlg::TextToQt(c.Caption));
+  setWindowTitle(ToQt(c.Caption));
   setProperty("HelpContext", c.HelpContext);
   TypeGroup->setVisible(c.TypeGroupVisible);
   TextRB->setChecked(c.Type == TDiagTextType::Text);
@@ -341,13 +340,13 @@ void TDiagTextDlg::Sync() {
   OutputRB->setEnabled(c.OutputEnabled);
 
   VariableList->setVisible(c.VariableListVisible);
-  VariableList->setTitle(diag_text_dlg::TextToQt(c.ListCaption));
+  VariableList->setTitle(ToQt(c.ListCaption));
   if (ListBox1->count() != int(c.List.size()) ||
       std::any_of(c.List.begin(), c.List.end(), [this, k = 0](const TDiagTextVarEntry& e) mutable {
-        return ListBox1->item(k++)->text() != diag_text_dlg::TextToQt(e.Name);
+        return ListBox1->item(k++)->text() != ToQt(e.Name);
       })) {
     ListBox1->clear();
-    for (const TDiagTextVarEntry& e : c.List) ListBox1->addItem(diag_text_dlg::TextToQt(e.Name));
+    for (const TDiagTextVarEntry& e : c.List) ListBox1->addItem(ToQt(e.Name));
   }
   ListBox1->setCurrentRow(c.ListIndex);
   HideArrayVarsCB->setChecked(c.HideArrayVars);
@@ -359,7 +358,7 @@ void TDiagTextDlg::Sync() {
   // while none of its controls is shown.
   if (QWidget* block = findChild<QWidget*>(QStringLiteral("TextBlock")))
     block->setVisible(c.TextVisible || c.TextFormatVisible);
-  if (diag_text_dlg::TextFromQt(TextEdit->text()) != c.Text) TextEdit->setText(diag_text_dlg::TextToQt(c.Text));
+  if (FromQt(TextEdit->text()) != c.Text) TextEdit->setText(ToQt(c.Text));
   TextFormatBox->setVisible(c.TextFormatVisible);
   if (!c.TextFormatVisible) Grid1->hide();
   if (aRichEdit != nullptr) aRichEdit->setVisible(c.RichEditVisible);
@@ -367,7 +366,7 @@ void TDiagTextDlg::Sync() {
   ShowVarNameB->setVisible(c.ShowNameVisible);
   ShowVarNameB->setChecked(c.ShowName);
   ShowUnitsB->setVisible(c.ShowUnitsVisible);
-  ShowUnitsB->setText(diag_text_dlg::TextToQt(c.UnitsCaption));
+  ShowUnitsB->setText(ToQt(c.UnitsCaption));
   ShowUnitsB->setChecked(c.ShowUnits);
   EditButton->setVisible(c.EditVisible);
   DrawSubsB->setVisible(c.FormatDisplayVisible);
@@ -379,7 +378,7 @@ void TDiagTextDlg::Sync() {
 
   GroupBox3->setVisible(c.FontGroupVisible);
   SFontBox->setCurrentIndex(c.FontIndex);
-  if (!SizeV->hasFocus()) SizeV->setText(diag_text_dlg::TextToQt(c.Size));
+  if (!SizeV->hasFocus()) SizeV->setText(ToQt(c.Size));
   OpaqueBox->setChecked(c.Opaque);
   FrameBox->setChecked(c.Framed);
   HorizontalB->setChecked(!c.Vertical);
@@ -444,7 +443,7 @@ void TDiagTextDlg::FromControls() {
 }
 
 bool TDiagTextDlg::CommitSize() {
-  if (model_.SizeExit(diag_text_dlg::TextFromQt(SizeV->text()))) return true;
+  if (model_.SizeExit(FromQt(SizeV->text()))) return true;
   SizeV->setFocus();
   SizeV->selectAll();
   return false;
@@ -452,7 +451,7 @@ bool TDiagTextDlg::CommitSize() {
 
 bool TDiagTextDlg::SizePending() const {
   // The box not yet left: focused, or holding text the model has not taken.
-  return SizeV->hasFocus() || diag_text_dlg::TextFromQt(SizeV->text()) != model_.Controls.Size;
+  return SizeV->hasFocus() || FromQt(SizeV->text()) != model_.Controls.Size;
 }
 
 void TDiagTextDlg::OkClick() {
@@ -522,7 +521,7 @@ void TDiagTextDlg::SymbolRelease(const QPoint& inGrid) {
   if (cell == 0) return;
   int32_t caret = 0;
   model_.InsertSymbol(table_, cell, TextEdit->cursorPosition(), caret);
-  TextEdit->setText(diag_text_dlg::TextToQt(model_.Controls.Text));
+  TextEdit->setText(ToQt(model_.Controls.Text));
   TextEdit->setCursorPosition(caret);
   TextEdit->setFocus();
 }

@@ -10,7 +10,7 @@
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_state.h"
 #include "plots/qt/plot_export_qt.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 

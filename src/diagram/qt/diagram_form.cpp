@@ -32,24 +32,22 @@
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/diagram_strings_dlg.h"
 #include "diagram/qt/drop_down.h"
-#include "diagram/qt/plot_button.h"
 #include "diagram/qt/hot_area_dlg.h"
+#include "diagram/qt/plot_button.h"
 #include "diagram/qt/rich_edit.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
 #include "output/drawing.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
 
 QPointer<TDiagramForm> TheDiagramForm;
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 }  // namespace
 

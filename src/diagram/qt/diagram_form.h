@@ -23,7 +23,7 @@
 #include "diagram/hot_areas.h"
 #include "output/palette.h"
 #include "platform/host.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 class QLineEdit;
 class QMouseEvent;

@@ -16,23 +16,21 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/button_dialogs.h"
+#include "diagram/button_editing.h"
 #include "diagram/diagram_state.h"
+#include "diagram/help_button_action.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_clicks.h"
-#include "diagram/button_editing.h"
-#include "diagram/help_button_action.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // A right click on a fixed button in edit mode (never in a distributable
 // program) goes to the form; the button itself does not see it.

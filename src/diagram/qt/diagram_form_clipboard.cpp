@@ -30,7 +30,8 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_export_qt.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -87,7 +88,7 @@ std::vector<TDiagramPrintedButton> PrintedButtons(TDiagramForm& form) {
     TDiagramPrintedButton p;
     const QRect g = b->geometry();
     p.Bounds = TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    p.Caption = Utf8ToCp1252(b->text().toStdString());
+    p.Caption = FromQt(b->text());
     const QFont f = b->font();
     p.FontSize = f.pointSize() > 0 ? f.pointSize() : std::max(1, f.pixelSize() * 72 / 96);
     p.FontStyle = int16_t((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0));

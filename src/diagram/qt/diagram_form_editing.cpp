@@ -17,23 +17,24 @@
 #include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
-#include "diagram/diagram_state.h"
-#include "model/program_units.h"
 #include "diagram/diagram_drawing.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/rich_edit.h"
-#include "platform/qt/allign_dlg.h"
+#include "model/program_units.h"
+#include "platform/qt/qt_platform.h"
+#include "plots/plot_hit.h"
 #include "plots/plot_line_format.h"
 #include "plots/plot_objects.h"
-#include "plots/qt/plot_cursor.h"
-#include "plots/qt/plot_box_dlg.h"
-#include "plots/qt/plot_line_dlg.h"
-#include "plots/plot_hit.h"
 #include "plots/plots_state.h"
-#include "results/qt_canvas.h"
-#include "platform/qt/qt_platform.h"
+#include "plots/qt/allign_dlg.h"
+#include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_cursor.h"
+#include "plots/qt/plot_line_dlg.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -369,7 +370,7 @@ void TDiagramEditing::ShowHint(const QPoint& p) {
     view->setCursor(Qt::PointingHandCursor);
     if (form_->Edit.EditMode)
       view->setToolTip(
-          QString::fromStdString(Cp1252ToUtf8(DiagramState.MainDiagram.HotAreaList[size_t(hot - 1)].Name)));
+          ToQt(DiagramState.MainDiagram.HotAreaList[size_t(hot - 1)].Name));
     return;
   }
   view->setCursor(Qt::ArrowCursor);
@@ -381,7 +382,7 @@ void TDiagramEditing::ShowHint(const QPoint& p) {
       continue;
     if (item->Kind != kDiagramTextItem) {
       const TVariableRecord* v = DiagramItemVariable(*item);
-      view->setToolTip(v != nullptr ? QString::fromStdString(Cp1252ToUtf8(v->Name)) : QStringLiteral("????"));
+      view->setToolTip(v != nullptr ? ToQt(v->Name) : QStringLiteral("????"));
     }
     return;
   }

@@ -27,13 +27,11 @@
 #include "diagram/qt/plot_button.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 bool AskButtonCaption(QWidget* parent, int32_t titleMessage, std::string& caption) {
   QInputDialog box(parent);

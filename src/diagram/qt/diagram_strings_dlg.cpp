@@ -14,12 +14,11 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 constexpr const char* kFilter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
 constexpr int kMinimumWidth = 220;

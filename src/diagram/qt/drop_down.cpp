@@ -16,7 +16,8 @@
 #include "output/drawing.h"
 #include "output/palette.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -26,8 +27,6 @@ QColor ColorOf(int32_t colorRef) {
   const TRgb rgb = ColorRefToRgb(TColorRef(colorRef));
   return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
-
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 constexpr int kWidthSpare = 28;
 

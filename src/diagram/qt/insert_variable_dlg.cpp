@@ -12,6 +12,7 @@
 #include "diagram/formatted_text.h"
 #include "diagram/qt/rich_edit.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -58,7 +59,7 @@ TInsertVarintoRTFDlg::TInsertVarintoRTFDlg(QWidget* parent) : QDialog(parent) {
 void TInsertVarintoRTFDlg::FillVarList() {
   ListBox1->clear();
   for (const std::string& name : InsertVariableNames(HideArrayElmtsCB->isChecked()))
-    ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+    ListBox1->addItem(ToQt(name));
   if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
   OKBtn->setEnabled(ListBox1->count() > 0);
 }
@@ -71,13 +72,13 @@ int32_t TInsertVarintoRTFDlg::Mode() const {
 
 std::string TInsertVarintoRTFDlg::VariableName() const {
   const QListWidgetItem* item = ListBox1->currentItem();
-  return item == nullptr ? std::string() : Utf8ToCp1252(item->text().toStdString());
+  return item == nullptr ? std::string() : FromQt(item->text());
 }
 
 void InsertVariableReference(TmyRichEdit& edit, int32_t mode, const std::string& name) {
   if (name.empty()) return;
   QTextCursor cursor = edit.textCursor();
-  cursor.insertText(QString::fromStdString(Cp1252ToUtf8(voq::InsertVariableReference(mode, name))));
+  cursor.insertText(ToQt(voq::InsertVariableReference(mode, name)));
   edit.setTextCursor(cursor);
 }
 

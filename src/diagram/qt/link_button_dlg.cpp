@@ -17,13 +17,12 @@
 #include "diagram/hot_areas.h"
 #include "diagram/qt/button_glyphs.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
 constexpr int kLinkDialogHelpContext = 320;
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // "Applications (*)|*|All files (*.*)|*.*" as a Qt name filter list.
 QString QtFilter(const std::string& filter) {

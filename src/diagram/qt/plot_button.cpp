@@ -7,12 +7,9 @@
 
 #include "diagram/qt/button_glyphs.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
-
-namespace {
-QString FromWin1252(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
-}  // namespace
 
 QFont DiagramButtonFont() {
   QFont f("DejaVu Sans");
@@ -23,13 +20,13 @@ QFont DiagramButtonFont() {
 
 int32_t DiagramButtonCaptionWidth(const std::string& caption, bool glyphEmpty) {
   return SizeButtonCaption(caption, glyphEmpty, [](const std::string& s) {
-    return int32_t(QFontMetrics(DiagramButtonFont()).horizontalAdvance(FromWin1252(s)));
+    return int32_t(QFontMetrics(DiagramButtonFont()).horizontalAdvance(ToQt(s)));
   });
 }
 
 ButtonTextWidth DiagramButtonTextWidth() {
   return [](const std::string& s) {
-    return int32_t(QFontMetrics(DiagramButtonFont()).horizontalAdvance(FromWin1252(s)));
+    return int32_t(QFontMetrics(DiagramButtonFont()).horizontalAdvance(ToQt(s)));
   };
 }
 
@@ -64,7 +61,7 @@ TPlotButton::TPlotButton(QWidget* parent, const TPlotButtonRecord& record) : QPu
 }
 
 void TPlotButton::ApplyRecord() {
-  setText(FromWin1252(Record.Caption));
+  setText(ToQt(Record.Caption));
   setFont(DiagramButtonFont());
   SetGlyph(this, PlacedButtonGlyph(Record));
   SetBounds(this, Record.Bounds);
@@ -124,21 +121,21 @@ TDiagramButtons::TDiagramButtons(QWidget* area) : area_(area) {
 }
 
 void TDiagramButtons::ApplyCalc(const TCalcButtonRecord& calc) {
-  CalcButton->setText(FromWin1252(calc.Caption));
+  CalcButton->setText(ToQt(calc.Caption));
   SetGlyph(CalcButton, calc.HasGlyph ? CalcButtonGlyph(calc.Action + 1) : QPixmap());
   SetBounds(CalcButton, calc.Bounds);
   CalcButton->setVisible(calc.Visible);
 }
 
 void TDiagramButtons::ApplyHelp(const THelpButtonRecord& help) {
-  HelpButton->setText(FromWin1252(help.Caption));
+  HelpButton->setText(ToQt(help.Caption));
   SetGlyph(HelpButton, help.HasGlyph ? HelpButtonGlyph() : QPixmap());
   SetBounds(HelpButton, help.Bounds);
   HelpButton->setVisible(help.Visible);
 }
 
 void TDiagramButtons::ApplyInputs(QPushButton* button, const TInputsButtonRecord& record) {
-  button->setText(FromWin1252(record.Caption));
+  button->setText(ToQt(record.Caption));
   SetBounds(button, record.Bounds);
   button->setVisible(record.Visible);
 }

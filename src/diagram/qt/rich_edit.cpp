@@ -33,6 +33,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -56,7 +57,7 @@ bool RichIsSymbolFace(const std::string& name) {
 }
 
 QString RichBytesToQString(const std::string& bytes, bool symbol) {
-  if (!symbol) return QString::fromStdString(Cp1252ToUtf8(bytes));
+  if (!symbol) return ToQt(bytes);
   QString text;
   for (char c : bytes) {
     const uint32_t u = SymbolToUnicode(static_cast<uint8_t>(c));
@@ -66,7 +67,7 @@ QString RichBytesToQString(const std::string& bytes, bool symbol) {
 }
 
 std::string RichQStringToBytes(const QString& text, bool symbol) {
-  if (!symbol) return Utf8ToCp1252(text.toStdString());
+  if (!symbol) return FromQt(text);
   static const std::vector<std::pair<uint32_t, uint8_t>> reverse = [] {
     std::vector<std::pair<uint32_t, uint8_t>> r;
     for (int code = 255; code >= 32; --code) {
@@ -90,9 +91,9 @@ TRtfCharFormat RichFromQtFormat(TRtfDocument& rtf, const QTextCharFormat& q) {
   TRtfCharFormat f;
   std::string name;
   if (q.hasProperty(kRichFontNameProperty)) {
-    name = Utf8ToCp1252(q.stringProperty(kRichFontNameProperty).toStdString());
+    name = FromQt(q.stringProperty(kRichFontNameProperty));
   } else if (!q.fontFamilies().toStringList().isEmpty()) {
-    name = Utf8ToCp1252(q.fontFamilies().toStringList().first().toStdString());
+    name = FromQt(q.fontFamilies().toStringList().first());
   } else {
     name = kRichTextDefaultFont;
   }
@@ -463,7 +464,7 @@ bool RichClipboardText(TRtfDocument& rtf) {
     }
   }
   if (!mime->hasText()) return false;
-  rtf = PlainTextDocument(Utf8ToCp1252(mime->text().toStdString()), kRichTextDefaultFont, kRichTextDefaultSize);
+  rtf = PlainTextDocument(FromQt(mime->text()), kRichTextDefaultFont, kRichTextDefaultSize);
   return true;
 }
 
@@ -582,7 +583,7 @@ QTextCharFormat RichTextCharFormat(const TRtfDocument& rtf, const TRtfCharFormat
   const std::string name = f.FontIndex >= 0 && size_t(f.FontIndex) < rtf.Fonts.size()
                                ? rtf.Fonts[size_t(f.FontIndex)].Name
                                : std::string(kRichTextDefaultFont);
-  const QString face = QString::fromStdString(Cp1252ToUtf8(name));
+  const QString face = ToQt(name);
   q.setProperty(kRichFontNameProperty, face);
   q.setFontFamilies(QStringList{RichIsSymbolFace(name) ? kRichSymbolStandIn : face});
   q.setFontPointSize(f.SizeHalfPoints / 2.0);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 class QPlainTextEdit;
 class QPushButton;

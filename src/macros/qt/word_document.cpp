@@ -12,12 +12,11 @@
 #include <QUrl>
 
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString WordFileName(const std::string& name) { return QString::fromStdString(Cp1252ToUtf8(name)); }
 
 QString WordSuffix(const QString& file) { return QFileInfo(file).suffix().toLower(); }
 
@@ -34,7 +33,7 @@ void TWordDocument::FileNew() {
 }
 
 bool TWordDocument::FileOpen(const std::string& fileName) {
-  const QString file = WordFileName(fileName);
+  const QString file = ToQt(fileName);
   const QString suffix = WordSuffix(file);
   QFile in(file);
   // ODF is written but not read back: only text and HTML files open.
@@ -43,7 +42,7 @@ bool TWordDocument::FileOpen(const std::string& fileName) {
   if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
     document_.setHtml(QString::fromUtf8(bytes));
   } else {
-    document_.setPlainText(QString::fromStdString(Cp1252ToUtf8(bytes.toStdString())));
+    document_.setPlainText(ToQt(bytes.toStdString()));
   }
   savedFile_ = fileName;
   return true;
@@ -97,7 +96,7 @@ void TWordDocument::Insert(const std::string& text) {
   cursor.movePosition(QTextCursor::End);
   // A carriage return ends the paragraph, as in the word processor's own
   // text; anything else is inserted as it stands.
-  QString qtext = QString::fromStdString(Cp1252ToUtf8(text));
+  QString qtext = ToQt(text);
   const QStringList paragraphs = qtext.split(QLatin1Char('\r'));
   for (qsizetype i = 0; i < paragraphs.size(); ++i) {
     if (i > 0) cursor.insertBlock();
@@ -106,7 +105,7 @@ void TWordDocument::Insert(const std::string& text) {
 }
 
 bool TWordDocument::FileSaveAs(const std::string& fileName) {
-  const QString file = WordFileName(fileName);
+  const QString file = ToQt(fileName);
   const QString suffix = WordSuffix(file);
   QByteArray format("ODF");
   if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) format = "HTML";
@@ -124,7 +123,7 @@ void TWordDocument::SetVisible(bool visible) {
     const QString copy = QDir(QDir::tempPath()).filePath(QStringLiteral("VOQ Report %1.odt").arg(QCoreApplication::applicationPid()));
     QTextDocumentWriter writer(copy, "ODF");
     if (!writer.write(&document_)) return;
-    savedFile_ = Utf8ToCp1252(copy.toStdString());
+    savedFile_ = FromQt(copy);
   }
   if (openFile_) openFile_(savedFile_);
 }

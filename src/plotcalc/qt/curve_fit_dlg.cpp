@@ -21,13 +21,11 @@
 #include "platform/qt/qt_platform.h"
 #include "plotcalc/qt/curve_fit_guess_dlg.h"
 #include "plotcalc/qt/curve_fit_stats_dlg.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString FromCp1252(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
-std::string ToCp1252(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 QFont EquationFont(int pointSize) {
   QFont font(QStringLiteral("Arial"));
@@ -67,12 +65,12 @@ void TEquationBox::paintEvent(QPaintEvent*) {
   p.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 255));
   const int32_t h = QFontMetrics(EquationFont(10)).height();
   const auto advance = [](char c, int32_t size) {
-    return int32_t(QFontMetrics(EquationFont(size)).horizontalAdvance(FromCp1252(std::string(1, c))));
+    return int32_t(QFontMetrics(EquationFont(size)).horizontalAdvance(ToQt(std::string(1, c))));
   };
   for (const TEquationGlyph& g : LayoutEquationText(text, 0, width(), 0, h, advance)) {
     const QFont font = EquationFont(g.PointSize);
     p.setFont(font);
-    p.drawText(g.X, g.Y + QFontMetrics(font).ascent(), FromCp1252(std::string(1, g.Char)));
+    p.drawText(g.X, g.Y + QFontMetrics(font).ascent(), ToQt(std::string(1, g.Char)));
   }
 }
 
@@ -202,7 +200,7 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : QDialog(parent) {
   };
   // FormActivate: the curves of the shown plot and the last settings.
   model_.FormActivate();
-  for (const std::string& line : model_.CurveLines) list_->addItem(FromCp1252(line));
+  for (const std::string& line : model_.CurveLines) list_->addItem(ToQt(line));
   syncing_ = true;
   if (list_->count() > 0) list_->setCurrentRow(0);
   syncing_ = false;
@@ -239,14 +237,14 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : QDialog(parent) {
   });
   const auto namesChanged = [this] {
     if (syncing_) return;
-    model_.NamesChanged(ToCp1252(xName_->text()), ToCp1252(yName_->text()));
+    model_.NamesChanged(FromQt(xName_->text()), FromQt(yName_->text()));
     Sync();
   };
   connect(xName_, &QLineEdit::textChanged, this, namesChanged);
   connect(yName_, &QLineEdit::textChanged, this, namesChanged);
   connect(userEqn_, &QPlainTextEdit::textChanged, this, [this] {
     if (syncing_) return;
-    model_.UserEqnChange(ToCp1252(userEqn_->toPlainText()));
+    model_.UserEqnChange(FromQt(userEqn_->toPlainText()));
     Sync();
   });
   connect(legend_, &QCheckBox::toggled, this, [this](bool on) { model_.LegendChecked = on; });
@@ -271,9 +269,9 @@ TCurveFitDlg::~TCurveFitDlg() {
 void TCurveFitDlg::Sync() {
   syncing_ = true;
   for (int i = 0; i < 5; ++i) forms_[i]->setChecked(model_.CheckedTag == 201 + i);
-  if (xName_->text() != FromCp1252(model_.XNameEdit)) xName_->setText(FromCp1252(model_.XNameEdit));
-  if (yName_->text() != FromCp1252(model_.YNameEdit)) yName_->setText(FromCp1252(model_.YNameEdit));
-  if (ToCp1252(userEqn_->toPlainText()) != model_.UserEqnText) userEqn_->setPlainText(FromCp1252(model_.UserEqnText));
+  if (xName_->text() != ToQt(model_.XNameEdit)) xName_->setText(ToQt(model_.XNameEdit));
+  if (yName_->text() != ToQt(model_.YNameEdit)) yName_->setText(ToQt(model_.YNameEdit));
+  if (FromQt(userEqn_->toPlainText()) != model_.UserEqnText) userEqn_->setPlainText(ToQt(model_.UserEqnText));
   legend_->setChecked(model_.LegendChecked);
   copy_->setChecked(model_.CopyChecked);
   legend_->setEnabled(model_.ResultControlsEnabled);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -42,7 +43,7 @@ TcfGuessDlg::TcfGuessDlg(TCurveFitModel& fit, QWidget* parent) : QDialog(parent)
   setObjectName(QStringLiteral("TcfGuessDlg"));
   setProperty("HelpContext", 76);
   model_.FormActivate();
-  setWindowTitle(QString::fromStdString(Cp1252ToUtf8(model_.Caption)));
+  setWindowTitle(ToQt(model_.Caption));
 
   grid_ = new QTableWidget(kFitGridRows, 4, this);
   grid_->setObjectName(QStringLiteral("Grid"));
@@ -52,7 +53,7 @@ TcfGuessDlg::TcfGuessDlg(TCurveFitModel& fit, QWidget* parent) : QDialog(parent)
   for (int r = 0; r < kFitGridRows; ++r) {
     grid_->setRowHeight(r, Scaled(this, 20));
     for (int c = 0; c < 4; ++c) {
-      grid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(Cp1252ToUtf8(model_.Cells[size_t(r)][size_t(c)]))));
+      grid_->setItem(r, c, new QTableWidgetItem(ToQt(model_.Cells[size_t(r)][size_t(c)])));
     }
   }
   MarkFixedCells(grid_);
@@ -106,11 +107,11 @@ void TcfGuessDlg::OKBtnClick() {
   for (int r = 1; r < kFitGridRows; ++r) {
     for (int c = 1; c <= 3; ++c) {
       const QTableWidgetItem* item = grid_->item(r, c);
-      model_.Cells[size_t(r)][size_t(c)] = item != nullptr ? Utf8ToCp1252(item->text().toStdString()) : "";
+      model_.Cells[size_t(r)][size_t(c)] = item != nullptr ? FromQt(item->text()) : "";
     }
   }
-  model_.MaxItText = Utf8ToCp1252(maxIt_->text().toStdString());
-  model_.TolText = Utf8ToCp1252(tol_->text().toStdString());
+  model_.MaxItText = FromQt(maxIt_->text());
+  model_.TolText = FromQt(tol_->text());
   if (model_.OKBtnClick()) {
     accept();
     return;

@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "platform/qt/qt_platform.h"
 #include "plotcalc/qt/curve_fit_guess_dlg.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -36,7 +37,7 @@ TCFStatsDlg::TCFStatsDlg(const TCurveFitModel& fit, QWidget* parent) : QDialog(p
   for (int r = 0; r < kFitGridRows; ++r) {
     grid_->setRowHeight(r, Scaled(this, 20));
     for (int c = 0; c < 3; ++c) {
-      grid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(Cp1252ToUtf8(model_.Cells[size_t(r)][size_t(c)]))));
+      grid_->setItem(r, c, new QTableWidgetItem(ToQt(model_.Cells[size_t(r)][size_t(c)])));
     }
   }
   MarkFixedCells(grid_);
@@ -52,7 +53,7 @@ TCFStatsDlg::TCFStatsDlg(const TCurveFitModel& fit, QWidget* parent) : QDialog(p
   grid_->viewport()->installEventFilter(this);
 
   const auto label = [this](const std::string& text, const char* name) {
-    auto* l = new QLabel(QString::fromStdString(Cp1252ToUtf8(text)), this);
+    auto* l = new QLabel(ToQt(text), this);
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };

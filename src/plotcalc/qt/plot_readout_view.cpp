@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_working_copy.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -90,7 +91,7 @@ void TPlotReadoutSession::MoveTo(QPoint client) {
   }
   // The value under the cross-hair is read in the plot's own pixels.
   const std::string text = readout_.CursorText(x + sx, y + sy);
-  form_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(text)));
+  form_->setWindowTitle(ToQt(text));
 }
 
 void TPlotReadoutSession::End() {

@@ -38,8 +38,8 @@
 #include "plotcalc/plot_table_source.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_list.h"
-#include "results/qt_canvas.h"
 #include "plots/plots_state.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

@@ -19,13 +19,11 @@
 #include "core/messages.h"
 #include "platform/qt/qt_platform.h"
 #include "plotcalc/property_plot_axes.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString Text(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // The kind buttons' captions by kind (4, the psychrometric chart, has none).
 constexpr std::array<const char*, 7> kKindCaptions = {"T - s", "T - v", "P - v", "P - h", nullptr, "h - s", "T - h"};
@@ -225,7 +223,7 @@ void TPropPlotDlg::Refresh() {
   refreshing_ = true;
   if (list_->count() != static_cast<int>(model_.FluidItems.size())) {
     list_->clear();
-    for (const auto& item : model_.FluidItems) list_->addItem(Text(item.first));
+    for (const auto& item : model_.FluidItems) list_->addItem(ToQt(item.first));
   }
   list_->setCurrentRow(model_.ItemIndex);
   plotType_->setVisible(model_.PlotTypeVisible);
@@ -236,28 +234,28 @@ void TPropPlotDlg::Refresh() {
   temperatureGB_->setVisible(model_.PsychrometricVisible);
   mollier_->setVisible(model_.PsychrometricVisible);
   mollier_->setChecked(model_.MollierChecked);
-  pressure_->setText(Text(model_.PressureText));
-  pressureUnits_->setText(Text(model_.PressureUnits));
-  tLow_->setText(Text(model_.TLowText));
-  tHigh_->setText(Text(model_.THighText));
-  tempUnits1_->setText(Text(model_.TempUnits));
-  tempUnits2_->setText(Text(model_.TempUnits));
-  group_[0]->setTitle(Text(model_.GroupBox1Caption));
-  group_[1]->setTitle(Text(model_.GroupBox2Caption));
+  pressure_->setText(ToQt(model_.PressureText));
+  pressureUnits_->setText(ToQt(model_.PressureUnits));
+  tLow_->setText(ToQt(model_.TLowText));
+  tHigh_->setText(ToQt(model_.THighText));
+  tempUnits1_->setText(ToQt(model_.TempUnits));
+  tempUnits2_->setText(ToQt(model_.TempUnits));
+  group_[0]->setTitle(ToQt(model_.GroupBox1Caption));
+  group_[1]->setTitle(ToQt(model_.GroupBox2Caption));
   group_[1]->setVisible(model_.GroupBox2Visible);
   for (size_t i = 0; i < 6; ++i) {
-    checks_[i]->setText(Text(model_.Caption1));
+    checks_[i]->setText(ToQt(model_.Caption1));
     checks_[i]->setChecked(model_.Checked1[i]);
-    edits_[i]->setText(Text(model_.Texts1[i]));
-    units_[i]->setText(Text(model_.Units1));
-    checks_[6 + i]->setText(Text(model_.Caption2));
+    edits_[i]->setText(ToQt(model_.Texts1[i]));
+    units_[i]->setText(ToQt(model_.Units1));
+    checks_[6 + i]->setText(ToQt(model_.Caption2));
     checks_[6 + i]->setChecked(model_.Checked2[i]);
-    edits_[6 + i]->setText(Text(model_.Texts2[i]));
-    units_[6 + i]->setText(Text(model_.Units2));
+    edits_[6 + i]->setText(ToQt(model_.Texts2[i]));
+    units_[6 + i]->setText(ToQt(model_.Units2));
   }
   quality_->setVisible(model_.QualityVisible);
   quality_->setChecked(model_.QualityChecked);
-  quality_->setText(Text(model_.QualityCaption));
+  quality_->setText(ToQt(model_.QualityCaption));
   referenceBox_->setVisible(model_.ReferenceVisible);
   referenceList_->setCurrentIndex(model_.ReferenceItem);
   refreshing_ = false;
@@ -266,15 +264,15 @@ void TPropPlotDlg::Refresh() {
 void TPropPlotDlg::Collect() {
   for (size_t i = 0; i < 6; ++i) {
     model_.Checked1[i] = checks_[i]->isChecked();
-    model_.Texts1[i] = Bytes(edits_[i]->text());
+    model_.Texts1[i] = FromQt(edits_[i]->text());
     model_.Checked2[i] = checks_[6 + i]->isChecked();
-    model_.Texts2[i] = Bytes(edits_[6 + i]->text());
+    model_.Texts2[i] = FromQt(edits_[6 + i]->text());
   }
   model_.QualityChecked = quality_->isChecked();
   model_.MollierChecked = mollier_->isChecked();
-  model_.PressureText = Bytes(pressure_->text());
-  model_.TLowText = Bytes(tLow_->text());
-  model_.THighText = Bytes(tHigh_->text());
+  model_.PressureText = FromQt(pressure_->text());
+  model_.TLowText = FromQt(tLow_->text());
+  model_.THighText = FromQt(tHigh_->text());
 }
 
 bool TPropPlotDlg::eventFilter(QObject* watched, QEvent* event) {

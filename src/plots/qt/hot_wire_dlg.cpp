@@ -14,12 +14,11 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 void FillList(QListWidget* list, const std::vector<std::string>& items, int32_t selected) {
   const QSignalBlocker block(list);

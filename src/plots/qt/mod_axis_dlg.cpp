@@ -21,14 +21,12 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 QIcon PaletteSwatch(int index) {
   QPixmap swatch(28, 12);

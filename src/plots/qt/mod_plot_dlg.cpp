@@ -26,14 +26,12 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/hot_wire_dlg.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 constexpr int kItemWidth = 90;
 constexpr int kItemHeight = 18;

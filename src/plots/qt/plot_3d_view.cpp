@@ -26,11 +26,12 @@
 #include "core/number_format.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "plots/plot_working_copy.h"
 #include "platform/qt/qt_platform.h"
+#include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/scale_min_max_dlg.h"
 #include "plots/surface_limits.h"
+#include "qtbase/qt_text.h"
 #include "view3d/qt/scene_viewer.h"
 
 namespace voq {
@@ -423,7 +424,7 @@ void TPlot3DView::RunLimitDialog(int kind, int axis) {
   Extended min = 0, max = 0;
   if (!LimitsShown(k, axis, *curve, *scale, min, max)) return;
   TScaleMinMax dialog(this);
-  dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(LimitCaption(k, axis, *curve))));
+  dialog.setWindowTitle(ToQt(LimitCaption(k, axis, *curve)));
   dialog.SetValues(min, max);
   if (dialog.exec() != QDialog::Accepted) return;
   // The surface may have gone while the dialog was open.

@@ -15,15 +15,14 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/color_dialog.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 QColor ToQColor(int32_t colourValue) {
   const TRgb rgb = ColorRefToRgb(static_cast<TColorRef>(colourValue) & 0xFFFFFF);
@@ -260,10 +259,10 @@ void TPlotBoxDlg::FillColorBoxClick() {
 
 void TPlotBoxDlg::OKBtnClick() {
   TPlotBoxFields& f = model_.fields;
-  f.Left = Utf8ToCp1252(left_->text().toStdString());
-  f.Top = Utf8ToCp1252(top_->text().toStdString());
-  f.Width = Utf8ToCp1252(width_->text().toStdString());
-  f.Height = Utf8ToCp1252(height_->text().toStdString());
+  f.Left = FromQt(left_->text());
+  f.Top = FromQt(top_->text());
+  f.Width = FromQt(width_->text());
+  f.Height = FromQt(height_->text());
   f.Locked = locked_->isChecked();
   f.Transparent = transparent_->isChecked();
   std::string message;

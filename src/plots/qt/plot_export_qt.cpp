@@ -19,7 +19,7 @@
 #include "model/model_state.h"
 #include "plots/plot_text.h"
 #include "plots/plots_state.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 

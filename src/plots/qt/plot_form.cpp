@@ -26,19 +26,18 @@
 #include "plotcalc/plot_auto_data.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_text.h"
+#include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
-#include "plots/plot_working_copy.h"
-#include "plots/plots_state.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 TPlotForm* theForm = nullptr;
 

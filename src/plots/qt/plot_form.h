@@ -20,7 +20,7 @@
 #include "plots/plot_mouse_edit.h"
 #include "plots/plot_objects.h"
 #include "plots/plot_tabs.h"
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 class QFrame;
 class QLabel;

@@ -14,7 +14,8 @@
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_text_dlg.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 #include "view3d/qt/scene_viewer.h"
 
@@ -118,7 +119,7 @@ bool TPlotForm::Surface3DKeyDown(int key, bool ctrl, bool shift) {
   const bool taken = sceneViewer_->KeyDown(key, ctrl, shift, readout);
   if (!readout.empty()) {
     editor_.ReadoutShown = true;
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(readout)));
+    setWindowTitle(ToQt(readout));
   }
   return taken;
 }

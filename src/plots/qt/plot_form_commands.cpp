@@ -29,10 +29,11 @@
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
-#include "platform/qt/allign_dlg.h"
+#include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
 #include "plots/qt/tool_bar_place.h"
+#include "qtbase/qt_text.h"
 #include "session/equation_editor.h"
 #include "tables/tables_state.h"
 
@@ -264,8 +265,8 @@ void TPlotForm::CopyToClip(bool toJpeg, const std::string& fileName, int32_t qua
     TPlotExportScene scene = MakeExportScene(axes, record->TextItems, record->Objects, mapping);
     data->setData(kPlotSvgMimeType,
                   RenderPlotSvg(scene, scale, width, height,
-                                QString::fromStdString(Cp1252ToUtf8(PlotCaption(
-                                    PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber))),
+                                ToQt(PlotCaption(
+                                    PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber)),
                                 CurvePainter));
   }
   const QImage bitmap = draw(BitmapScaleOf(resolution));

@@ -11,12 +11,13 @@
 
 #include "output/output_state.h"
 #include "output/print_engine.h"
+#include "platform/qt/qt_platform.h"
 #include "plots/plot_hit.h"
 #include "plots/plot_working_copy.h"
-#include "plots/qt/plot_cursor.h"
 #include "plots/plots_state.h"
+#include "plots/qt/plot_cursor.h"
 #include "plots/qt/plot_form.h"
-#include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -150,7 +151,7 @@ bool TPlotForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 bool TPlotForm::FormKeyUp(int key) {
   const TPlotKeyOutcome out = editor_.KeyUp(KeyOf(key));
-  if (out.RestoreCaption && !SavedCaption.empty()) setWindowTitle(QString::fromStdString(Cp1252ToUtf8(SavedCaption)));
+  if (out.RestoreCaption && !SavedCaption.empty()) setWindowTitle(ToQt(SavedCaption));
   return out.RestoreCaption;
 }
 

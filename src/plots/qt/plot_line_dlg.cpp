@@ -17,12 +17,12 @@
 
 #include "core/messages.h"
 #include "output/palette.h"
-#include "platform/qt/color_dialog.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
-#include "results/qt_canvas.h"
+#include "qtbase/color_dialog.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/tables_state.h"
 
 namespace voq {

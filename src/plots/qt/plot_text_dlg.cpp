@@ -26,15 +26,13 @@
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/symbol_grid_image.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 QColor PaletteQColor(int index) {
   const TRgb rgb = PaletteColorRGB(index);

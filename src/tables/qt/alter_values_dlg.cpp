@@ -15,9 +15,10 @@
 #include "language/language_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/qt/tab_info_dlg.h"
-#include "tables/tables_state.h"
 #include "tables/table_grid.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -55,7 +56,7 @@ TTableChgDlg::TTableChgDlg(TTableChgModel& model, QWidget* parent) : QDialog(par
   grid->addWidget(second_, 3, 1);
   // Both values are in the column's units.
   for (int row : {2, 3}) {
-    auto* units = new QLabel(QString::fromStdString(Cp1252ToUtf8(model.Units)), this);
+    auto* units = new QLabel(ToQt(model.Units), this);
     units->setObjectName(QStringLiteral("UnitsLabel"));
     grid->addWidget(units, row, 2, 1, 2);
     units_.push_back(units);
@@ -233,17 +234,17 @@ TAlterValuesDlg::TAlterValuesDlg(TAlterValuesModel& model, QWidget* parent) : QD
 void TAlterValuesDlg::FromModel() {
   filling_ = true;
   table_->clear();
-  for (const std::string& name : model_.Tables) table_->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+  for (const std::string& name : model_.Tables) table_->addItem(ToQt(name));
   table_->setCurrentIndex(model_.Table);
   column_->clear();
-  for (const std::string& name : model_.Columns) column_->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+  for (const std::string& name : model_.Columns) column_->addItem(ToQt(name));
   column_->setCurrentIndex(model_.Column);
   first_->setValue(model_.FirstRun);
   last_->setValue(model_.LastRun);
   (model_.ClearValues ? clear_ : set_)->setChecked(true);
   set_->setEnabled(model_.SetValuesEnabled);
-  firstValue_->setText(QString::fromStdString(Cp1252ToUtf8(model_.FirstText)));
-  secondValue_->setText(QString::fromStdString(Cp1252ToUtf8(model_.SecondText)));
+  firstValue_->setText(ToQt(model_.FirstText));
+  secondValue_->setText(ToQt(model_.SecondText));
   mode_->setCurrentIndex(model_.Mode);
   filling_ = false;
   Enable();
@@ -261,8 +262,8 @@ void TAlterValuesDlg::ToModel() {
   model_.LastRun = last_->value();
   model_.ClearValues = clear_->isChecked();
   model_.Mode = mode_->currentIndex();
-  model_.FirstText = Utf8ToCp1252(firstValue_->text().toStdString());
-  model_.SecondText = Utf8ToCp1252(secondValue_->text().toStdString());
+  model_.FirstText = FromQt(firstValue_->text());
+  model_.SecondText = FromQt(secondValue_->text());
 }
 
 bool TAlterValuesDlg::Fill() {

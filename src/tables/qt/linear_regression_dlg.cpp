@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

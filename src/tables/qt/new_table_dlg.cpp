@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -26,7 +27,7 @@ TNewTableDlg::TNewTableDlg(TNewTableModel& model, QWidget* parent) : QDialog(par
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   if (!model.InsertMode) {
-    name_ = new QLineEdit(QString::fromStdString(Cp1252ToUtf8(model.Name)), this);
+    name_ = new QLineEdit(ToQt(model.Name), this);
     name_->setObjectName(QStringLiteral("NameEdit"));
     name_->setMaxLength(255);
     runs_ = new QSpinBox(this);
@@ -42,7 +43,7 @@ TNewTableDlg::TNewTableDlg(TNewTableModel& model, QWidget* parent) : QDialog(par
   } else {
     table_ = new QComboBox(this);
     table_->setObjectName(QStringLiteral("TableBox"));
-    for (const std::string& name : model.Tables) table_->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+    for (const std::string& name : model.Tables) table_->addItem(ToQt(name));
     table_->setCurrentIndex(model.Table);
     table_->setEnabled(model.TableChoiceEnabled);
     top->addWidget(new QLabel(QStringLiteral("Table"), this));
@@ -131,7 +132,7 @@ void TNewTableDlg::Sync() {
     const int current = list->currentRow();
     list->clear();
     for (const TNewTableItem& t : items) {
-      auto* item = new QListWidgetItem(QString::fromStdString(Cp1252ToUtf8(t.Name)), list);
+      auto* item = new QListWidgetItem(ToQt(t.Name), list);
       item->setSelected(t.Selected);
     }
     list->doItemsLayout();
@@ -216,7 +217,7 @@ bool TNewTableDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TNewTableDlg::OkClicked() {
   if (!model_.InsertMode) {
-    model_.Name = Utf8ToCp1252(name_->text().toStdString());
+    model_.Name = FromQt(name_->text());
     model_.Runs = runs_->value();
   }
   if (model_.Ok()) {

@@ -11,6 +11,7 @@
 #include "core/search_path.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -47,7 +48,7 @@ TSaveAppendDlg::TSaveAppendDlg(QWidget* parent) : QDialog(parent) {
   fileNameEdit_->setFocus();
 }
 
-std::string TSaveAppendDlg::FileName() const { return Utf8ToCp1252(fileNameEdit_->text().toStdString()); }
+std::string TSaveAppendDlg::FileName() const { return FromQt(fileNameEdit_->text()); }
 
 bool TSaveAppendDlg::Append() const { return doAppendCB_->isChecked(); }
 
@@ -59,7 +60,7 @@ bool TSaveAppendDlg::Browse() {
   const size_t slash = path.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!name.empty() && name.find('.') == std::string::npos) path += ".txt";
-  fileNameEdit_->setText(QString::fromStdString(Cp1252ToUtf8(path)));
+  fileNameEdit_->setText(ToQt(path));
   if (slash != std::string::npos) AddSearchDirectory(path.substr(0, slash));
   return true;
 }

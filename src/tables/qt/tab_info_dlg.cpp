@@ -11,6 +11,7 @@
 
 #include "model/program_units.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -51,8 +52,8 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TTabInfoDlg::Setup(const std::string& caption, const std::string& title, int32_t position, int32_t tabCount) {
-  setWindowTitle(QString::fromStdString(Cp1252ToUtf8(caption)));
-  titleEdit_->setText(QString::fromStdString(Cp1252ToUtf8(title)));
+  setWindowTitle(ToQt(caption));
+  titleEdit_->setText(ToQt(title));
   spinPos_->setRange(1, std::max(1, tabCount));
   spinPos_->setValue(position);
   spinPos_->setEnabled(tabCount > 1);
@@ -60,7 +61,7 @@ void TTabInfoDlg::Setup(const std::string& caption, const std::string& title, in
   titleEdit_->setFocus();
 }
 
-std::string TTabInfoDlg::Title() const { return Utf8ToCp1252(titleEdit_->text().toStdString()); }
+std::string TTabInfoDlg::Title() const { return FromQt(titleEdit_->text()); }
 
 int32_t TTabInfoDlg::Position() const { return spinPos_->value(); }
 

@@ -17,6 +17,7 @@
 
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/table_edits.h"
 #include "tables/tables_state.h"
@@ -24,9 +25,6 @@
 namespace voq {
 
 namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QColor ColourOf(int32_t index) {
   const TRgb c = TableBackgroundColors[size_t(std::clamp(index, 0, 7))];

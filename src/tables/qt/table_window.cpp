@@ -19,19 +19,13 @@
 
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/qt/tab_info_dlg.h"
 #include "tables/table_print.h"
 #include "tables/tables_state.h"
 
 namespace voq {
-
-namespace {
-
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the grid
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 #include "tables/table_grid.h"
 
 class QLineEdit;

@@ -18,14 +18,14 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "core/program_flags.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/qt/diagram_form.h"
 #include "output/canvas.h"
 #include "platform/host.h"
-#include "platform/qt/allign_dlg.h"
 #include "platform/qt/qt_platform.h"
+#include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
-#include "core/program_flags.h"
 #include "shell/diagram_edit_input.h"
 #include "shell/menu_states.h"
 

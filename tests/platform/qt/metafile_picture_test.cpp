@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "../../pdf_text.h"
+#include "../../shell/qt_app.h"
 #include "output/canvas.h"
 #include "output/solution_print.h"
 #include "platform/qt/metafile_picture.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "shell/print_surfaces.h"
-#include "../../pdf_text.h"
-#include "../../shell/qt_app.h"
 
 namespace voq {
 namespace {

@@ -41,7 +41,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
-#include "platform/qt/allign_dlg.h"
+#include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
 #include "session/equation_editor.h"

@@ -32,7 +32,6 @@
 #include "documents/documents_state.h"
 #include "output/canvas.h"
 #include "platform/host.h"
-#include "platform/qt/color_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_objects.h"
@@ -41,6 +40,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "qtbase/color_dialog.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -23,7 +23,7 @@
 #include "../../shell/qt_app.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

@@ -31,7 +31,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 #include "session/compile_driver.h"
 #include "tables/lookup_table_files.h"
 #include "tables/qt/tab_info_dlg.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/allign_dlg.h"
+#include "plots/qt/allign_dlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

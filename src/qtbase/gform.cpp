@@ -1,4 +1,4 @@
-#include "shell/gform.h"
+#include "qtbase/gform.h"
 
 #include <QMdiArea>
 

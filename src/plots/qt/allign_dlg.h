@@ -1,7 +1,8 @@
 #pragma once
 // TAllignDlg ("Alignment"): how the selected items of the Plot window and
-// the Diagram window line up, horizontally and vertically; it sits here so
-// that both windows' Qt halves can use it. Its rules are the Qt-free
+// the Diagram window line up, horizontally and vertically; it sits in the
+// plots' Qt half, which the diagram's Qt half sits on, so both windows
+// reach it. Its rules are the Qt-free
 // TAllignDlgModel of plots/plot_align.h; the choice comes back in AlignTags.
 #include <QDialog>
 #include <array>

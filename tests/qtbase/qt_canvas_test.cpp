@@ -1,4 +1,4 @@
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 #include <gtest/gtest.h>
 

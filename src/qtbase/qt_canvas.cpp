@@ -1,4 +1,4 @@
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 #include <QBrush>
 #include <QColor>
@@ -15,6 +15,7 @@
 #include "output/symbol_font.h"
 #include "platform/qt/metafile_picture.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -54,7 +55,7 @@ QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) { InstallFontSubstitut
 QFont QtCanvas::ToQFont(const TCanvasFont& font) {
   // The Symbol face's codes are mapped to Unicode, so a Unicode face draws
   // them, never a font of that name with its own encoding.
-  QFont q(IsSymbolFace(font) ? SymbolUnicodeFamily() : QString::fromStdString(Cp1252ToUtf8(font.Face)));
+  QFont q(IsSymbolFace(font) ? SymbolUnicodeFamily() : ToQt(font.Face));
   q.setPixelSize(std::max(1, font.Height));
   q.setBold(font.Bold);
   q.setItalic(font.Italic);

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "../shell/qt_app.h"
-#include "results/qt_canvas.h"
+#include "qtbase/qt_canvas.h"
 
 namespace voq {
 namespace {

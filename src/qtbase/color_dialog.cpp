@@ -1,4 +1,4 @@
-#include "platform/qt/color_dialog.h"
+#include "qtbase/color_dialog.h"
 
 #include <memory>
 
