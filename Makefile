@@ -96,23 +96,25 @@ test-gui: build
 # Each test binary once more in one process, its tests in a random order and
 # twice over, so a test that leans on another's leftovers fails. The seed is
 # printed: --gtest_random_seed=SEED repeats the order.
+# JOBS binaries run at once, the largest first (ctest runs binaries side by
+# side too); a failing binary's output is shown whole.
 test-shuffled: build
 	@cd $(BUILD) && seed=$$(( $$(date +%s) % 99999 + 1 )); \
-	for t in test_*; do \
-	  [ -f "$$t" ] && [ -x "$$t" ] || continue; \
-	  echo "== $(BUILD)/$$t --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed"; \
-	  $(TEST_ENV) ./$$t --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed --gtest_brief=1 || exit 1; \
-	done
+	echo "== shuffled with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed"; \
+	logs=$$(mktemp -d); \
+	for t in $$(ls -Sd test_*); do [ -f "$$t" ] && [ -x "$$t" ] && echo "$$t"; done | \
+	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
+	status=$$?; rm -rf "$$logs"; exit $$status
 
 # The tests again, built with AddressSanitizer (with its leak check) and
 # UndefinedBehaviorSanitizer: the engine lightly optimised (-O1), the test
-# code not at all (-O0), line tables only (-g1: the stacks still name file
+# code and the Qt front end not at all (-O0), line tables only (-g1: the stacks still name file
 # and line). Each test binary runs as one process (test_voq_solve and
 # test_shell in shards), since every sanitizer process pays its start and
 # its leak check at exit; a leak is still reported when the process ends.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined
+	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD)
 
 test-asan: build-asan
