@@ -76,8 +76,23 @@ std::string TrimLeftBlanks(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+std::string TrimRightBlanks(const std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
 std::string TrimBlanksAndTabs(const std::string& text) {
   return TrimWith(text, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string TrimLeftBlanksAndTabs(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string TrimRightBlanksAndTabs(const std::string& text) {
+  const size_t last = text.find_last_not_of(" \t");
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 std::string TrimBlanksAndControls(const std::string& text) { return TrimWith(text, IsBlankOrControl); }

@@ -35,8 +35,13 @@ void TrimShort(std::string& text, int32_t maxLength = kShortTextLength);
 std::string TrimBlanks(const std::string& text);
 // Blanks at the start only.
 std::string TrimLeftBlanks(const std::string& text);
+// Blanks at the end only.
+std::string TrimRightBlanks(const std::string& text);
 // Blanks and tabs at both ends.
 std::string TrimBlanksAndTabs(const std::string& text);
+// Blanks and tabs at the start only, and at the end only.
+std::string TrimLeftBlanksAndTabs(const std::string& text);
+std::string TrimRightBlanksAndTabs(const std::string& text);
 // Every byte up to ' ' (blanks, tabs, CR, LF and the other control
 // characters) at both ends; bytes >= 128 stay.
 std::string TrimBlanksAndControls(const std::string& text);

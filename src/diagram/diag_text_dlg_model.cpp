@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/calc_state.h"
+#include "core/text_utils.h"
 #include "tables/tables_state.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr int32_t kTextDlgWhite = 0xFFFFFF;
 constexpr int16_t kTextDlgUnmeasured = 9999;
 constexpr char kTextDlgDegree = static_cast<char>(176);
-
-std::string TextDlgUpper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 void TextDlgRemeasure(TDiagramItemRecord& item) {
   item.Bounds.Right = kTextDlgUnmeasured;
@@ -64,7 +60,7 @@ std::string ReplaceTextShorthand(const std::string& text, bool* accent) {
   std::string result = text;
   if (accent != nullptr) *accent = false;
   for (const auto& w : kWords) {
-    const size_t at = TextDlgUpper(result).find(w.word);
+    const size_t at = UpperCaseByLocale(result).find(w.word);
     if (at == std::string::npos) continue;
     result.replace(at, std::char_traits<char>::length(w.word), w.code);
     if (w.accent && accent != nullptr) *accent = true;

@@ -6,6 +6,7 @@
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -41,11 +42,6 @@ bool RefStartsNoCase(const std::string& text, size_t at, const char* word) {
 std::string RefReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string RefTrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
@@ -129,7 +125,7 @@ std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>
     ++i;
   }
   if (state != 0) close(text.size());
-  return RefTrimRight(text);
+  return TrimRightBlanks(text);
 }
 
 TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, const TReferenceLookup& lookup) {

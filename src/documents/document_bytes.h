@@ -6,37 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_layout.h"
+
 namespace voq::docbytes {
 
-inline void Put16(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  out.push_back(static_cast<uint8_t>(u & 0xFF));
-  out.push_back(static_cast<uint8_t>(u >> 8));
-}
-
-inline void Put32(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>((u >> (8 * k)) & 0xFF));
-}
-
-inline int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
-
-inline int32_t Get32(const uint8_t* p) {
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(p[k]) << (8 * k);
-  return static_cast<int32_t>(u);
-}
-
-inline void Set16(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u & 0xFF);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-inline void Set32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>((u >> (8 * k)) & 0xFF);
-}
+// The document's short names for core's little-endian fields.
+inline constexpr auto& Put16 = AppendInt16LE;
+inline constexpr auto& Put32 = AppendInt32LE;
+inline constexpr auto& Get16 = GetInt16LE;
+inline constexpr auto& Get32 = GetInt32LE;
+inline constexpr auto& Set16 = PutInt16LE;
+inline constexpr auto& Set32 = PutInt32LE;
 
 // A string[n] field: length byte (cut at n) and n bytes, the rest zero.
 inline void SetShortString(uint8_t* p, const std::string& s, size_t n) {

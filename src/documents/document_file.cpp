@@ -30,17 +30,6 @@ namespace {
 // as the argument of the "unexpected I/O error" message.
 const char* const kReadPastEndError = "100";
 
-void AppendInt16(std::vector<uint8_t>& out, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  out.push_back(static_cast<uint8_t>(u & 0xFF));
-  out.push_back(static_cast<uint8_t>(u >> 8));
-}
-
-void AppendInt32(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>((u >> (8 * k)) & 0xFF));
-}
-
 bool ReadPastEnd() {
   SetCalcError(kMsgUnexpectedIOError, kReadPastEndError);
   return false;
@@ -78,7 +67,7 @@ void WriteDocumentStart(const std::string& header, const std::string& text, std:
   block[0] = static_cast<uint8_t>(n);
   for (size_t k = 0; k < n; ++k) block[1 + k] = static_cast<uint8_t>(header[k]);
   out.insert(out.end(), block, block + kDocumentHeaderSize);
-  AppendInt32(out, static_cast<int32_t>(text.size() + 1));
+  AppendInt32LE(out, static_cast<int32_t>(text.size() + 1));
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
 }
@@ -155,7 +144,7 @@ void WriteVariableSection(const TProgramUnitRecord& unit, std::vector<uint8_t>& 
     if (newNumbers != nullptr && Renumber(static_cast<int16_t>(i), newNumbers) == 0) continue;
     ++n;
   }
-  AppendInt16(out, n);
+  AppendInt16LE(out, n);
   for (int32_t i = 1; i <= unit.VariableCount; ++i) {
     const TVariableRecord* v = unit.Variable(i);
     if (v == nullptr) continue;
@@ -261,7 +250,7 @@ void WritePlotSection(std::vector<uint8_t>& out) {
   // The shown plot's edits live in the Plot window's working copy until a
   // tab change: write them back first, or the document loses them.
   MPRFreshen(CurrentPlotNumber);
-  AppendInt16(out, static_cast<int16_t>(PlotList.size()));
+  AppendInt16LE(out, static_cast<int16_t>(PlotList.size()));
   for (const auto& plot : PlotList) {
     if (plot != nullptr) WritePlotEntry(*plot, out);
   }
@@ -310,7 +299,7 @@ constexpr size_t kUncertaintyEntrySize = 20;
 }  // namespace
 
 void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
-  AppendInt32(out, 30);
+  AppendInt32LE(out, 30);
   uint8_t block[kStoredUncertaintySettingsSize] = {};
   PackUncertaintySettings(UncertaintySettings, block);
   PutIntegrationSettingsInUncertaintyBlock(block);
@@ -323,7 +312,7 @@ void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
       if (v != nullptr && !IsBlank(v->Uncertainty)) numbers.push_back(i);
     }
   }
-  AppendInt32(out, static_cast<int32_t>(numbers.size()));
+  AppendInt32LE(out, static_cast<int32_t>(numbers.size()));
   for (int32_t i : numbers) {
     const TVariableRecord* v = unit->Variable(i);
     uint8_t entry[kUncertaintyEntrySize] = {};
@@ -336,7 +325,7 @@ void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
     entry[19] = v->SpareByte;
     out.insert(out.end(), entry, entry + kUncertaintyEntrySize);
   }
-  AppendInt32(out, 0);
+  AppendInt32LE(out, 0);
 }
 
 bool ReadUncertaintySection(const uint8_t* data, size_t size, size_t& pos) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_layout.h"
 #include "documents/document_version.h"
 #include "model/document_settings.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 // The threshold at which the older versions took a limit for infinity.
 constexpr Extended kOldInfinityThreshold = 9.0e98L;
-
-void Put16At(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 
 }  // namespace
 
@@ -29,10 +25,10 @@ std::array<uint8_t, kStoredVariableSize> CurrentVariableRecord(const uint8_t* st
   const size_t n = StoredVariableRecordSize();
   std::memcpy(record.data(), stored, n);
   if (n < kStoredVariableSize) {
-    Put16At(record.data() + variable_offsets::ArrayRow, 0x8002);
-    Put16At(record.data() + variable_offsets::ArrayColumn, 0);
+    PutInt16LE(record.data() + variable_offsets::ArrayRow, 0x8002);
+    PutInt16LE(record.data() + variable_offsets::ArrayColumn, 0);
   }
-  if (ReadingBefore("3.34")) Put16At(record.data() + variable_offsets::DisplayCode, 1);
+  if (ReadingBefore("3.34")) PutInt16LE(record.data() + variable_offsets::DisplayCode, 1);
   return record;
 }
 

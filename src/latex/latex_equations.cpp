@@ -269,7 +269,7 @@ void TranslateEquationLine(std::string line, LatexReportContext& context) {
   const size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return;
   line.erase(0, first);
-  LatexTrimRight(line);
+  line = TrimRightBlanks(line);
   const bool commentLine = line[0] == '"';
   bool emphasised = false;
   if (commentLine) {
@@ -281,7 +281,7 @@ void TranslateEquationLine(std::string line, LatexReportContext& context) {
       line.insert(0, "\\rm ");
     }
   }
-  LatexTrimRight(line);
+  line = TrimRightBlanks(line);
   LatexStringLiterals(line, true, context.Literals);
   LatexProtectSpecials(line, true);
   if (line.empty()) {

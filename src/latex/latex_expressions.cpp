@@ -30,7 +30,7 @@ std::string Lower(const std::string& text) {
 // "Name" from "NAME": the first letter upper case, the rest lower case.
 std::string Capitalized(const std::string& name) {
   if (name.empty()) return name;
-  return std::string(1, LatexUpper(name[0])) + Lower(name.substr(1));
+  return std::string(1, UpperAscii(name[0])) + Lower(name.substr(1));
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {

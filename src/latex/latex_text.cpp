@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/locale_settings.h"
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 
 namespace voq {
@@ -52,7 +53,6 @@ const std::array<TGreekLetterEntry, 26> GreekLetterTable = {{
     {"ZETA", false},
 }};
 
-char LatexUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void LatexReplaceChar(std::string& text, char from, const std::string& to) {
   std::string out;
@@ -71,14 +71,10 @@ size_t LatexFindNoCase(const std::string& text, const std::string& upperPattern,
   if (upperPattern.empty() || text.size() < upperPattern.size()) return std::string::npos;
   for (size_t p = from; p + upperPattern.size() <= text.size(); ++p) {
     size_t k = 0;
-    while (k < upperPattern.size() && LatexUpper(text[p + k]) == upperPattern[k]) ++k;
+    while (k < upperPattern.size() && UpperAscii(text[p + k]) == upperPattern[k]) ++k;
     if (k == upperPattern.size()) return p;
   }
   return std::string::npos;
-}
-
-void LatexTrimRight(std::string& text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
 void LatexProtectSpecials(std::string& text, bool protect) {
@@ -268,7 +264,7 @@ void LatexAccents(std::string& text, const std::string& suffix, const std::strin
   const std::string delim = Delimiter(math);
   const std::string separators = LatexNameSeparators + delim;
   std::string upperSuffix;
-  for (char c : suffix) upperSuffix.push_back(LatexUpper(c));
+  for (char c : suffix) upperSuffix.push_back(UpperAscii(c));
   for (;;) {
     const size_t at = LatexFindNoCase(text, upperSuffix);
     if (at == std::string::npos) return;
@@ -527,7 +523,7 @@ std::string LatexCellColour(int32_t index) {
 
 bool IsGreekName(const std::string& text) {
   std::string upper;
-  for (char c : text) upper.push_back(LatexUpper(c));
+  for (char c : text) upper.push_back(UpperAscii(c));
   for (const TGreekLetterEntry& entry : GreekLetterTable) {
     if (entry.Name[0] != '\0' && upper == entry.Name) return true;
   }

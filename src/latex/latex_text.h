@@ -47,7 +47,6 @@ struct TGreekLetterEntry {
 // One entry per letter A..Z.
 extern const std::array<TGreekLetterEntry, 26> GreekLetterTable;
 
-void LatexTrimRight(std::string& text);
 // protect: $ % # & { } to the codes 14..19 (a trailing "&", the line's
 // continuation mark, stays); unprotect: the codes to \$ \% \# \& \{ \}.
 void LatexProtectSpecials(std::string& text, bool protect);
@@ -95,9 +94,8 @@ std::string LatexCellColour(int32_t index);
 // The text, in upper case, is a Greek letter's name.
 bool IsGreekName(const std::string& text);
 
-// Shared by the expression rewrites: the upper-case ASCII form of a byte,
-// and a case-insensitive search for an upper-case pattern from a position.
-char LatexUpper(char c);
+// Shared by the expression rewrites: a case-insensitive search for an
+// upper-case pattern from a position.
 size_t LatexFindNoCase(const std::string& text, const std::string& upperPattern, size_t from = 0);
 // Every byte from becomes the text to.
 void LatexReplaceChar(std::string& text, char from, const std::string& to);

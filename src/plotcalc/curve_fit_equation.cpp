@@ -3,6 +3,7 @@
 // form an equation is typed in.
 #include <string>
 
+#include "core/text_utils.h"
 #include "core/number_format.h"
 #include "plotcalc/curve_fit.h"
 #include "session/program_start.h"
@@ -13,13 +14,6 @@ namespace {
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from)) s.replace(p, from.size(), to);
-}
-
-std::string UpperCased(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return s;
 }
 
 // Every delimited one-letter token letter of s replaced by name; the scan
@@ -87,7 +81,7 @@ bool TCurveFitModel::MakeEqn(bool showValues) {
                          XNameText + ")";
       break;
     case 5: {
-      std::string s = UpperCased(CurveFitSettings.EquationText);
+      std::string s = UpperCaseText(CurveFitSettings.EquationText);
       ReplaceToken(s, 'Y', YNameText);
       ReplaceToken(s, 'X', XNameText);
       for (int32_t k = 0; k < CoefficientCount && k < kMaxFitCoefficients; ++k) {

@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "plotcalc/property_plot_axes.h"
@@ -40,11 +41,6 @@ constexpr std::array<int32_t, 7> kGroup1UnitKind = {2, 2, 1, 1, 1, 2, 2};
 constexpr std::array<int32_t, 7> kGroup2UnitKind = {-6, 5, 5, 5, 7, 7, 5};
 constexpr int16_t kQualityColor = 14;
 constexpr int16_t kGroup2Color = 12;
-
-std::string LeftTrimmed(const std::string& s) {
-  const size_t at = s.find_first_not_of(' ');
-  return at == std::string::npos ? std::string() : s.substr(at);
-}
 
 // The curve point n (1-based) of the last answer, when it has one.
 struct TPoints {
@@ -93,7 +89,7 @@ bool TPropertyPlotBuilder::ReadIsolineValues2(const TPropertyPlotChoices& choice
   if (!choices.GroupBox2Visible || choices.PlotKind == kPropertyPlothS) return true;
   for (int32_t j = 1; j <= 6; ++j) {
     const size_t at = static_cast<size_t>(j - 1);
-    if (!choices.Checked2[at] || LeftTrimmed(choices.Texts2[at]).empty()) continue;
+    if (!choices.Checked2[at] || TrimLeftBlanks(choices.Texts2[at]).empty()) continue;
     bool ok = false;
     Extended value = ParseReal(choices.Texts2[at], ok);
     if (!ok) {

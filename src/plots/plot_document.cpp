@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "plots/plot_list.h"
@@ -26,17 +27,6 @@ void AppendBytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t n) {
   out.insert(out.end(), bytes, bytes + n);
 }
 
-void AppendInt16(std::vector<uint8_t>& out, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  out.push_back(static_cast<uint8_t>(u));
-  out.push_back(static_cast<uint8_t>(u >> 8));
-}
-
-void AppendInt32(std::vector<uint8_t>& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(u >> (8 * k)));
-}
-
 // Exactly n reals: the record's point count decides how many a reader takes,
 // so an array that fell short is padded with zeros rather than shifting
 // everything after it.
@@ -54,7 +44,7 @@ void AppendCurveEntry(std::vector<uint8_t>& out, const TPlotLineRecord& curve, c
                       const std::vector<Extended>& y) {
   uint8_t record[kPlotLineRecordSize];
   PackPlotLineRecord(curve, record);
-  AppendInt32(out, static_cast<int32_t>(kPlotLineRecordSize));
+  AppendInt32LE(out, static_cast<int32_t>(kPlotLineRecordSize));
   AppendBytes(out, record, kPlotLineRecordSize);
   AppendReals(out, x, PointCount(curve));
   AppendReals(out, y, PointCount(curve));
@@ -151,7 +141,7 @@ void WritePlotEntry(const TPlotRecord& plot, std::vector<uint8_t>& out) {
   for (const TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) {
     entries += CurveErrorsFollow(*c) ? 2 : 1;
   }
-  AppendInt16(out, static_cast<int16_t>(entries));
+  AppendInt16LE(out, static_cast<int16_t>(entries));
   if (entries == 0) return;
   for (const TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) {
     AppendCurveEntry(out, *c, c->XValues, c->YValues);
@@ -165,7 +155,7 @@ void WritePlotEntry(const TPlotRecord& plot, std::vector<uint8_t>& out) {
     AppendCurveEntry(out, copy, c->XErrors, c->YErrors);
   }
 
-  AppendInt16(out, static_cast<int16_t>(plot.TextItems.size() + 1));
+  AppendInt16LE(out, static_cast<int16_t>(plot.TextItems.size() + 1));
   uint8_t text[kPlotTextRecordSize];
   for (const auto& item : plot.TextItems) {
     PackPlotTextRecord(*item, text);
@@ -179,18 +169,18 @@ void WritePlotEntry(const TPlotRecord& plot, std::vector<uint8_t>& out) {
   PackPlotTextRecord(nameRecord, text);
   AppendBytes(out, text, kPlotTextRecordSize);
 
-  AppendInt16(out, static_cast<int16_t>(plot.Objects.size()));
+  AppendInt16LE(out, static_cast<int16_t>(plot.Objects.size()));
   uint8_t object[kGraphicObjectRecordSize];
   for (const auto& item : plot.Objects) {
     PackGraphicObjectRecord(*item, object);
     AppendBytes(out, object, kGraphicObjectRecordSize);
     if (item->ObjectKind == kPictureObjectKind) {
-      AppendInt32(out, static_cast<int32_t>(item->Picture.size()));
+      AppendInt32LE(out, static_cast<int32_t>(item->Picture.size()));
       AppendBytes(out, item->Picture.data(), item->Picture.size());
     }
   }
 
-  AppendInt32(out, static_cast<int32_t>(kPlotAxesRecordSize));
+  AppendInt32LE(out, static_cast<int32_t>(kPlotAxesRecordSize));
   uint8_t axes[kPlotAxesRecordSize];
   PackPlotAxesRecord(plot.Axes, axes);
   AppendBytes(out, axes, kPlotAxesRecordSize);

@@ -31,12 +31,6 @@ constexpr int32_t kMaxTableColumns = 500;
 
 std::string Cut(const std::string& text, size_t n = kNameLength) { return text.substr(0, n); }
 
-void TrimLeft(std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  text.erase(0, i);
-}
-
 std::string After(const std::string& text, int32_t p) {
   return static_cast<size_t>(p) < text.size() ? text.substr(static_cast<size_t>(p)) : std::string();
 }
@@ -204,15 +198,15 @@ void SetUpIntegralTable() {
   } else {
     name = Cut(text.substr(0, colon));
     text = text.substr(colon + 1);
-    TrimLeft(text);
+    text = TrimLeftBlanksAndTabs(text);
     const int32_t p = SplitExportItem(text);
     const std::string stepText = Cut(text.substr(0, size_t(p) - 1));
     SetMessageArg(1, stepText);
     text = After(text, p);
-    TrimLeft(text);
+    text = TrimLeftBlanksAndTabs(text);
     if (!text.empty() && text[0] == ArgumentSeparator) {
       text.erase(0, 1);
-      TrimLeft(text);
+      text = TrimLeftBlanksAndTabs(text);
     }
     if (stepText.empty()) {
       SetMessageArg(1, "?");
@@ -255,17 +249,17 @@ void SetUpIntegralTable() {
   slot.TableColumns[0] = static_cast<int16_t>(v);
   slot.TableStep = step;
   do {
-    TrimLeft(text);
+    text = TrimLeftBlanksAndTabs(text);
     const int32_t p = SplitExportItem(text);
     std::string item = text.substr(0, size_t(p) - 1);
-    TrimLeft(item);
+    item = TrimLeftBlanksAndTabs(item);
     item = Cut(item);
     if (item.empty() && slot.TableColumnCount == 0) {
       SyntaxAlert(kAlertWarningOk);
       return;
     }
     text = After(text, p);
-    TrimLeft(text);
+    text = TrimLeftBlanksAndTabs(text);
     if (item.empty()) continue;
     if (item.find("..") != std::string::npos) {
       AddIntegralTableRange(item, slot);

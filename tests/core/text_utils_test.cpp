@@ -193,6 +193,27 @@ TEST(TextTrims, EachRemovesExactlyItsCharacters) {
   std::setlocale(LC_CTYPE, previous.c_str());
 }
 
+// The one-sided trims, each column written out by hand.
+TEST(TextTrims, OneSidedTrimsKeepTheOtherEnd) {
+  struct Case {
+    std::string text, rightBlanks, leftBlanksAndTabs, rightBlanksAndTabs;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "", ""},
+      {" \t ", " \t", "", ""},
+      {"  a b  ", "  a b", "a b  ", "  a b"},
+      {"\t a \t", "\t a \t", "a \t", "\t a"},
+      {" \xE9\r ", " \xE9\r", "\xE9\r ", " \xE9\r"},
+      {" a\0 "s, " a\0"s, "a\0 "s, " a\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(TrimRightBlanks(c.text), c.rightBlanks);
+    EXPECT_EQ(TrimLeftBlanksAndTabs(c.text), c.leftBlanksAndTabs);
+    EXPECT_EQ(TrimRightBlanksAndTabs(c.text), c.rightBlanksAndTabs);
+  }
+}
+
 // The two upper cases agree on ASCII under the "C" locale and leave every
 // byte >= 128 alone there (Windows-1252 letters such as e acute 0xE9 and
 // y diaeresis 0xFF stay as they are).
