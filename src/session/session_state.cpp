@@ -33,6 +33,8 @@ uint8_t& PropertyPlotKind = SessionState.PropertyPlotKind;
 std::array<std::string, 16>& PropertyPlotLineTexts = SessionState.PropertyPlotLineTexts;
 std::array<bool, 16>& PropertyPlotLineChecks = SessionState.PropertyPlotLineChecks;
 std::array<bool, 101>& PrintSelection = SessionState.PrintSelection;
+TInsertArrayDialogState& InsertArrayDialogState = SessionState.InsertArrayDialogState;
+std::string& LastArrayName = SessionState.LastArrayName;
 
 void ResetSessionState() {
   // The curve-fit settings own their compiled user equation, which only its

@@ -8,6 +8,7 @@
 #include "core/extended.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/insert_array_model.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/program_start.h"
@@ -92,6 +93,12 @@ struct TSessionState {
   std::array<bool, 16> PropertyPlotLineChecks{};
   // The selection flags of the print-selection and report dialogs.
   std::array<bool, 101> PrintSelection{};
+
+  // --- The Insert/Modify Array dialog (insert_array_model.h) ---
+  // Its place when OK was last pressed and the array name last entered;
+  // the document reset forgets both (ResetInsertArrayState).
+  TInsertArrayDialogState InsertArrayDialogState;
+  std::string LastArrayName;
 
   bool operator==(const TSessionState&) const = default;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "documents/documents_state.h"
-#include "shell/menu_states.h"
+#include "session/menu_states.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -25,8 +25,6 @@ std::vector<std::string>& DirectorySettings = ShellState.DirectorySettings;
 bool& KeyDialogOpen = ShellState.KeyDialogOpen;
 bool& DialogOpen = ShellState.DialogOpen;
 TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
-TInsertArrayDialogState& InsertArrayDialogState = ShellState.InsertArrayDialogState;
-std::string& LastArrayName = ShellState.LastArrayName;
 // Declared with the parts that use them.
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
 TPrintChoices& PrintChoices = ShellState.PrintChoices;
@@ -36,11 +34,6 @@ int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
 TPrintSetupChoice& PrintSetupPage = ShellState.PrintSetupPage;
 double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
 HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
-
-void ResetInsertArrayState() {
-  InsertArrayDialogState = TInsertArrayDialogState{};
-  LastArrayName.clear();
-}
 
 void ResetShellState() {
   // The child windows outlive the reset, as they always have: the main

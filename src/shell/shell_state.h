@@ -28,17 +28,6 @@ struct TConstantDlgGeometry {
   bool operator==(const TConstantDlgGeometry&) const = default;
 };
 
-// The Insert/Modify Array dialog's left, top, width and height when OK was
-// last pressed (all 0: none yet), and the array name last entered (at most
-// 30 characters); both kept until the document is reset.
-struct TInsertArrayDialogState {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  bool operator==(const TInsertArrayDialogState&) const = default;
-};
-
 // The shell's state, in one record with one instance: the engine reset puts
 // it back by value (the open child windows kept), and a test compares it
 // with a fresh record.
@@ -63,8 +52,6 @@ struct TShellState {
   // A modal dialog of the program is open.
   bool DialogOpen = false;
   TConstantDlgGeometry ConstantDlgGeometry;
-  TInsertArrayDialogState InsertArrayDialogState;
-  std::string LastArrayName;
   // The child windows by number (slots 1 to 11; slot 0 unused), as the main
   // window made them (shell/main_window.h). Not owned: the main window is
   // their parent; the engine reset keeps them.
@@ -103,10 +90,6 @@ extern std::vector<std::string>& DirectorySettings;
 extern bool& KeyDialogOpen;
 extern bool& DialogOpen;
 extern TConstantDlgGeometry& ConstantDlgGeometry;
-extern TInsertArrayDialogState& InsertArrayDialogState;
-extern std::string& LastArrayName;
-// A document reset forgets them.
-void ResetInsertArrayState();
 
 // The whole record back to a fresh one, the open child windows kept; also
 // puts the command hooks, the fatal-exit hooks and the library manager's

@@ -41,6 +41,8 @@ TEST(SessionStateTest, EngineResetLeavesAFreshRecord) {
   PropertyPlotLineTexts[10] = "100 [kPa]";
   PropertyPlotLineChecks[10] = true;
   PrintSelection[100] = true;
+  InsertArrayDialogState = {10, 20, 300, 200};
+  LastArrayName = "T";
   ASSERT_FALSE(SessionState == TSessionState{});
 
   ResetEngineState();

@@ -9,6 +9,7 @@
 
 #include "core/program_flags.h"
 #include "session/engine.h"
+#include "session/insert_array_model.h"
 #include "shell/distributable_program.h"
 #include "shell/help_text.h"
 #include "shell/library_manager.h"
@@ -40,8 +41,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   KeyDialogOpen = true;
   DialogOpen = true;
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
-  InsertArrayDialogState = {10, 20, 300, 200};
-  LastArrayName = "T";
   PrintChoices[kPrintEquations] = 1;
   LibraryHelpFiles = {"/lib/steam.htm"};
   PrintSetupPrinter = "Office Laser";
@@ -70,7 +69,7 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
 TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
   WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
-  LastArrayName = "T";
+  InstanceTitle = "VOQ(2)";
   DialogOpen = true;
   ResetEngineState();
   TShellState expected;
@@ -78,7 +77,7 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   expected.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(WindowList[kPlotWindow], FakeWindow(kPlotWindow));
-  EXPECT_TRUE(LastArrayName.empty());
+  EXPECT_EQ(InstanceTitle, "VOQ");
   WindowList.fill(nullptr);
   EXPECT_TRUE(ShellState == TShellState{});
 }
@@ -97,6 +96,8 @@ TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   expected.PrintSetupCopies = 3;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
+  EXPECT_TRUE(InsertArrayDialogState == TInsertArrayDialogState{});
+  EXPECT_TRUE(LastArrayName.empty());
 }
 
 }  // namespace
