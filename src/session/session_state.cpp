@@ -12,6 +12,7 @@ int32_t& SolveOrderCounter = SessionState.SolveOrderCounter;
 TProgramUnitRecord*& DebugProgramUnit = SessionState.DebugProgramUnit;
 std::vector<TIncludedFile>& IncludedFiles = SessionState.IncludedFiles;
 TCompileCounts& LastCompileCounts = SessionState.LastCompileCounts;
+bool& LenientCompile = SessionState.LenientCompile;
 bool& SolveFromDiagram = SessionState.SolveFromDiagram;
 int32_t& DegreesOfFreedom = SessionState.DegreesOfFreedom;
 TVarInfoDialogSize& VarInfoDialogSize = SessionState.VarInfoDialogSize;

@@ -34,6 +34,8 @@ struct TSessionState {
   int32_t SolveOrderCounter = 0;
   // The unit the Debug window explains; not owned.
   TProgramUnitRecord* DebugProgramUnit = nullptr;
+  // The next compile accepts what a strict one refuses; cleared by Solve.
+  bool LenientCompile = false;
   // The included files of this read.
   std::vector<TIncludedFile> IncludedFiles;
   // Statements handed to the statement compiler by the last read, and how

@@ -37,8 +37,6 @@ struct TShellState {
   std::string StartupMacroFile;
   // MacroPlayingFromWindow (a macro is played from the Macro window) is the
   // macro layer's, macros/macro_interpreter.h.
-  // The next compile accepts what a strict one refuses; cleared by Solve.
-  bool LenientCompile = false;
   bool DdeCommandActive = false;
   // "VOQ" for the first copy, "VOQ(n)" for copy number n.
   std::string InstanceTitle = "VOQ";
@@ -82,7 +80,6 @@ extern TShellState ShellState;
 
 // The names the rest of the program uses, each a member of ShellState.
 extern std::string& StartupMacroFile;
-extern bool& LenientCompile;
 extern bool& DdeCommandActive;
 extern std::string& InstanceTitle;
 extern int16_t& DistributableFileIndex;

@@ -60,6 +60,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   ASSERT_TRUE(SolutionAvailable);
   // What the windows keep in the session's record, and the layers above the
   // session, which a run through the windows changes.
+  SessionState.LenientCompile = true;
   SessionState.InsertArrayDialogState.Width = 300;
   SessionState.LastArrayName = "T";
   PlotsState.CurrentPlotNumber = 2;

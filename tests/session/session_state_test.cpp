@@ -12,6 +12,7 @@ namespace {
 
 TEST(SessionStateTest, EngineResetLeavesAFreshRecord) {
   CheckOnlyStarted = true;
+  LenientCompile = true;
   SolveOrderCounter = 7;
   DebugProgramUnit = MainProgramUnit;
   IncludedFiles.push_back({"$Include pump.lib", 3});

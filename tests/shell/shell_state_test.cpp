@@ -33,7 +33,6 @@ class ShellStateTest : public ::testing::Test {
 
 TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   StartupMacroFile = "/runs/batch.vmf";
-  LenientCompile = true;
   DdeCommandActive = true;
   InstanceTitle = "VOQ(2)";
   DistributableFileIndex = 4;

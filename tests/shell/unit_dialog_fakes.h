@@ -10,7 +10,7 @@
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "session/equation_editor.h"
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 #include "qt_app.h"
 
 namespace voq::testing {

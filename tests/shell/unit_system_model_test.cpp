@@ -16,10 +16,10 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/program_start.h"
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
-#include "units/constant_dialogs.h"
 #include "unit_dialog_fakes.h"
+#include "units/constant_dialogs.h"
 
 namespace voq {
 namespace {
