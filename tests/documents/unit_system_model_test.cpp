@@ -1,4 +1,4 @@
-#include "shell/unit_system_model.h"
+#include "documents/unit_system_model.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "session/program_start.h"
 #include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
-#include "unit_dialog_fakes.h"
 #include "units/constant_dialogs.h"
+#include "unit_dialog_fakes.h"
 
 namespace voq {
 namespace {

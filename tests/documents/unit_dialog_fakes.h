@@ -11,7 +11,7 @@
 #include "model/document_settings.h"
 #include "session/equation_editor.h"
 #include "tables/calculate_commands.h"
-#include "qt_app.h"
+#include "temp_folder.h"
 
 namespace voq::testing {
 

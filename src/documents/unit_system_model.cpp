@@ -1,4 +1,4 @@
-#include "shell/unit_system_model.h"
+#include "documents/unit_system_model.h"
 
 #include <sstream>
 
