@@ -9,7 +9,6 @@
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_run.h"
-#include "shell/print_setup.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -28,9 +27,6 @@ TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
 TPrintChoices& PrintChoices = ShellState.PrintChoices;
 std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
-std::string& PrintSetupPrinter = ShellState.PrintSetupPrinter;
-int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
-TPrintSetupChoice& PrintSetupPage = ShellState.PrintSetupPage;
 double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
 HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
 

@@ -1,9 +1,8 @@
 #pragma once
 // The application shell's own state: how the program was started, the copy
 // number it took, the search-directory list, the flags the main window's
-// hooks test, the child windows by number, the print choices and the Print
-// Setup's printer and page. Reset by ResetShellState, which InstallShell
-// registers with the engine reset.
+// hooks test, the child windows by number and the print choices. Reset by
+// ResetShellState, which InstallShell registers with the engine reset.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "macros/macro_interpreter.h"
 #include "shell/print_order.h"
-#include "shell/print_setup.h"
 
 namespace voq {
 
@@ -61,12 +59,6 @@ struct TShellState {
   // without regard to case, each once; item i of the help submenu opens
   // entry i (shell/library_manager.h).
   std::vector<std::string> LibraryHelpFiles;
-  // The printer and copies chosen last ("" and 1 until Print Setup), and
-  // the paper and margins (Printer, Landscape and Copies unused there;
-  // shell/print_setup.h).
-  std::string PrintSetupPrinter;
-  int32_t PrintSetupCopies = 1;
-  TPrintSetupChoice PrintSetupPage;
   // 1 when not zoomed; the shown page's height over the page's height in
   // dots when zoomed (shell/print_preview_dlg.h).
   double PreviewZoomFactor = 1;

@@ -69,6 +69,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   MacrosState.MacroLogPath = "/tmp/run.log";
   DiagramState.DiagramChoiceReplay = true;
   DocumentsState.TextbookFile = "book.txb";
+  DocumentsState.PrintSetupCopies = 3;
   SetEquationsEditor(nullptr);
 
   ResetEngineState();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "documents/documents_state.h"
 #include "session/engine.h"
 #include "session/insert_array_model.h"
 #include "shell/distributable_program.h"
@@ -16,7 +17,6 @@
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_run.h"
-#include "shell/print_setup.h"
 #include "qt_app.h"
 
 namespace voq {
@@ -42,9 +42,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
   PrintChoices[kPrintEquations] = 1;
   LibraryHelpFiles = {"/lib/steam.htm"};
-  PrintSetupPrinter = "Office Laser";
-  PrintSetupCopies = 3;
-  PrintSetupPage.PaperWidthMm = 210;
   PreviewZoomFactor = 2.5;
   HelpLauncher launcher;
   DistributableHelpLauncher = &launcher;
@@ -56,7 +53,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   EXPECT_EQ(InstanceTitle, "VOQ");
   EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
   EXPECT_EQ(PrintChoices, FreshPrintChoices());
-  EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_EQ(PreviewZoomFactor, 1);
   EXPECT_EQ(DistributableHelpLauncher, nullptr);
   // The hooks beside the record go back too.
@@ -92,9 +88,9 @@ TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   ResetInsertArrayState();
   ResetPrintChoices();
   TShellState expected;
-  expected.PrintSetupCopies = 3;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
+  EXPECT_EQ(PrintSetupCopies, 3);
   EXPECT_TRUE(InsertArrayDialogState == TInsertArrayDialogState{});
   EXPECT_TRUE(LastArrayName.empty());
 }

@@ -1,4 +1,4 @@
-#include "shell/print_setup.h"
+#include "documents/print_setup.h"
 
 #include <algorithm>
 
