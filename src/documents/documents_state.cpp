@@ -25,6 +25,9 @@ TDistributableInfo& DistributableInfo = DocumentsState.DistributableInfo;
 std::string& DistributableProgramFile = DocumentsState.DistributableProgramFile;
 std::vector<std::string>& LibraryFileList = DocumentsState.LibraryFileList;
 std::string& TextbookFile = DocumentsState.TextbookFile;
+std::string& PrintSetupPrinter = DocumentsState.PrintSetupPrinter;
+int32_t& PrintSetupCopies = DocumentsState.PrintSetupCopies;
+TPrintSetupChoice& PrintSetupPage = DocumentsState.PrintSetupPage;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();

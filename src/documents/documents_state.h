@@ -3,7 +3,7 @@
 // build yet, kept as the file gave it so that opening and saving a document
 // loses none of it: the window layout entries and the colour dialog's
 // custom colours. Also the printer orientation the header records, which
-// the host injects.
+// the host injects, and File > Print Setup's choice the print jobs use.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +14,22 @@ namespace voq {
 
 // The layout version this program writes.
 inline constexpr const char* kDocumentVersion = "6.462";
+
+// File > Print Setup's choice (print_setup.h).
+struct TPrintSetupChoice {
+  std::string Printer;  // "" the system's default printer
+  bool Landscape = false;
+  int32_t Copies = 1;
+  // The paper in millimetres (portrait), 0 x 0 until chosen: Letter then;
+  // and the margins of the page in millimetres.
+  double PaperWidthMm = 0;
+  double PaperHeightMm = 0;
+  double MarginLeftMm = 0;
+  double MarginTopMm = 0;
+  double MarginRightMm = 0;
+  double MarginBottomMm = 0;
+  bool operator==(const TPrintSetupChoice&) const = default;
+};
 
 // The documents subsystem's state, in one record with one instance: the
 // engine reset puts it back by value, and a test compares it with a fresh
@@ -42,6 +58,12 @@ struct TDocumentsState {
   std::vector<std::string> LibraryFileList;
   // The textbook file the last folder scan found; empty when none.
   std::string TextbookFile;
+  // File > Print Setup's printer and copies chosen last ("" and 1 until
+  // Print Setup), and the paper and margins (Printer, Landscape and Copies
+  // unused there); they stay with the program, not the document.
+  std::string PrintSetupPrinter;
+  int32_t PrintSetupCopies = 1;
+  TPrintSetupChoice PrintSetupPage;
 
   bool operator==(const TDocumentsState&) const = default;
 };
@@ -52,6 +74,9 @@ extern std::vector<std::vector<uint8_t>>& WindowLayoutEntries;
 extern int16_t& WindowLayoutActive;
 extern std::vector<std::string>& CustomColors;
 extern bool& PrinterLandscape;
+extern std::string& PrintSetupPrinter;
+extern int32_t& PrintSetupCopies;
+extern TPrintSetupChoice& PrintSetupPage;
 
 // Forgets the window layout and the diagram a document brought (every
 // document reset, File/New included, and the start of every document read),

@@ -59,6 +59,10 @@ struct TCompileCounts {
 };
 // A member of the session state.
 extern TCompileCounts& LastCompileCounts;
+// The next compile accepts what a strict one refuses: set around the
+// compiles a window command makes only to read the equations, cleared by
+// Solve. A member of the session state.
+extern bool& LenientCompile;
 
 // --- The pass ---------------------------------------------------------------------
 

@@ -12,6 +12,7 @@ int32_t& SolveOrderCounter = SessionState.SolveOrderCounter;
 TProgramUnitRecord*& DebugProgramUnit = SessionState.DebugProgramUnit;
 std::vector<TIncludedFile>& IncludedFiles = SessionState.IncludedFiles;
 TCompileCounts& LastCompileCounts = SessionState.LastCompileCounts;
+bool& LenientCompile = SessionState.LenientCompile;
 bool& SolveFromDiagram = SessionState.SolveFromDiagram;
 int32_t& DegreesOfFreedom = SessionState.DegreesOfFreedom;
 TVarInfoDialogSize& VarInfoDialogSize = SessionState.VarInfoDialogSize;
@@ -33,6 +34,8 @@ uint8_t& PropertyPlotKind = SessionState.PropertyPlotKind;
 std::array<std::string, 16>& PropertyPlotLineTexts = SessionState.PropertyPlotLineTexts;
 std::array<bool, 16>& PropertyPlotLineChecks = SessionState.PropertyPlotLineChecks;
 std::array<bool, 101>& PrintSelection = SessionState.PrintSelection;
+TInsertArrayDialogState& InsertArrayDialogState = SessionState.InsertArrayDialogState;
+std::string& LastArrayName = SessionState.LastArrayName;
 
 void ResetSessionState() {
   // The curve-fit settings own their compiled user equation, which only its

@@ -8,6 +8,7 @@
 #include "core/extended.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/insert_array_model.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/program_start.h"
@@ -33,6 +34,8 @@ struct TSessionState {
   int32_t SolveOrderCounter = 0;
   // The unit the Debug window explains; not owned.
   TProgramUnitRecord* DebugProgramUnit = nullptr;
+  // The next compile accepts what a strict one refuses; cleared by Solve.
+  bool LenientCompile = false;
   // The included files of this read.
   std::vector<TIncludedFile> IncludedFiles;
   // Statements handed to the statement compiler by the last read, and how
@@ -92,6 +95,12 @@ struct TSessionState {
   std::array<bool, 16> PropertyPlotLineChecks{};
   // The selection flags of the print-selection and report dialogs.
   std::array<bool, 101> PrintSelection{};
+
+  // --- The Insert/Modify Array dialog (insert_array_model.h) ---
+  // Its place when OK was last pressed and the array name last entered;
+  // the document reset forgets both (ResetInsertArrayState).
+  TInsertArrayDialogState InsertArrayDialogState;
+  std::string LastArrayName;
 
   bool operator==(const TSessionState&) const = default;
 };

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/host.h"
-#include "shell/calculate_commands.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "shell/equations_form.h"    // TablesMacroRecorder
 #include "shell/min_max_dlg.h"
 #include "shell/uncertainty_dlg.h"
+#include "tables/calculate_commands.h"
 #include "tables/qt/solve_table_dlg.h"
 
 namespace voq {

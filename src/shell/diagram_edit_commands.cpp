@@ -11,8 +11,8 @@
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "plots/plot_clipboard.h"
+#include "session/menu_states.h"
 #include "shell/main_window.h"
-#include "shell/menu_states.h"
 
 namespace voq {
 

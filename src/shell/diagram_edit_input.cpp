@@ -5,8 +5,8 @@
 #include "diagram/diagram_selection.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
+#include "session/menu_states.h"
 #include "shell/diagram_edit_commands.h"
-#include "shell/menu_states.h"
 
 namespace voq {
 

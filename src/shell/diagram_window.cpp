@@ -10,6 +10,7 @@
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/older_drop_downs_view.h"
+#include "session/compile_driver.h"
 #include "shell/diagram_edit_commands.h"
 #include "shell/diagram_print.h"
 #include "shell/diagram_text_command.h"

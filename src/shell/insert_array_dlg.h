@@ -3,10 +3,10 @@
 // arrays of the current unit, a grid of one array's values that the user
 // types, pastes or copies, and OK writing the array's block of equations
 // into the Equations window. A thin view over TInsertArrayModel
-// (shell/insert_array_model.h).
+// (session/insert_array_model.h).
 #include <QDialog>
 
-#include "shell/insert_array_model.h"
+#include "session/insert_array_model.h"
 
 class QComboBox;
 class QLineEdit;

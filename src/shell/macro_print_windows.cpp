@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include "core/program_flags.h"
+#include "documents/print_setup.h"
 #include "macros/macro_word_commands.h"
 #include "macros/qt/word_document.h"
 #include "output/equation_print.h"
@@ -25,7 +26,6 @@
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/print_dlg.h"
-#include "shell/print_setup.h"
 #include "shell/result_windows.h"
 #include "tables/qt/table_window.h"
 #include "tables/tables_state.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/menu_states.h"
+#include "session/menu_states.h"
 
 namespace voq {
 

@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include "core/program_flags.h"
+#include "documents/stop_criteria_fields.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -15,7 +16,6 @@
 #include "shell/preferences_dlg.h"
 #include "shell/shell_state.h"
 #include "shell/stop_crit_dlg.h"
-#include "shell/stop_criteria_fields.h"
 
 namespace voq {
 

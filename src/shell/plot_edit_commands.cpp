@@ -10,8 +10,8 @@
 #include "plots/plot_working_copy.h"
 #include "plots/qt/plot_export_qt.h"
 #include "plots/qt/plot_form.h"
+#include "session/menu_states.h"
 #include "shell/main_window.h"
-#include "shell/menu_states.h"
 
 namespace voq {
 

@@ -3,9 +3,9 @@
 // options of Preferences on seven pages ("Options", "General", "Equations",
 // "Printer", "Plots", "Complex", "Directories") with the tab strip under
 // them. The values that are not plain copies go through the Qt-free
-// conversions of preferences_fields.h; OK writes the controls back and
-// applies them to the open windows, Store also makes them the stored
-// defaults and rewrites "VOQ.DFT".
+// conversions of documents/preferences_fields.h; OK writes the controls
+// back and applies them to the open windows, Store also makes them the
+// stored defaults and rewrites "VOQ.DFT".
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <functional>

@@ -15,12 +15,12 @@
 #include <limits>
 
 #include "documents/documents_state.h"
+#include "documents/print_setup.h"
 #include "output/canvas.h"
 #include "output/symbol_font.h"
 #include "platform/qt/metafile_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "shell/print_setup.h"
 
 namespace voq {
 

@@ -16,9 +16,9 @@
 #include "core/program_flags.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/menu_states.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
-#include "shell/menu_states.h"
 #include "shell/result_windows.h"
 
 namespace voq {

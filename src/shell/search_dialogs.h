@@ -3,7 +3,7 @@
 // dialog TReplaceDialog ("Replace"), made once with the main window and
 // shown modally by Find and Replace, and Find Next. The dialogs stay open
 // after each search until Cancel ("Done" after the first search) closes
-// them. They draw and forward to the models of shell/find_replace.h; the
+// them. They draw and forward to the models of session/find_replace.h; the
 // Equations editor and the Residuals window are reached through the
 // adapters below.
 #include <QDialog>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/find_replace.h"
+#include "session/find_replace.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -9,7 +9,6 @@
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_run.h"
-#include "shell/print_setup.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -17,7 +16,6 @@ namespace voq {
 TShellState ShellState;
 
 std::string& StartupMacroFile = ShellState.StartupMacroFile;
-bool& LenientCompile = ShellState.LenientCompile;
 bool& DdeCommandActive = ShellState.DdeCommandActive;
 std::string& InstanceTitle = ShellState.InstanceTitle;
 int16_t& DistributableFileIndex = ShellState.DistributableFileIndex;
@@ -25,22 +23,12 @@ std::vector<std::string>& DirectorySettings = ShellState.DirectorySettings;
 bool& KeyDialogOpen = ShellState.KeyDialogOpen;
 bool& DialogOpen = ShellState.DialogOpen;
 TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
-TInsertArrayDialogState& InsertArrayDialogState = ShellState.InsertArrayDialogState;
-std::string& LastArrayName = ShellState.LastArrayName;
 // Declared with the parts that use them.
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
 TPrintChoices& PrintChoices = ShellState.PrintChoices;
 std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
-std::string& PrintSetupPrinter = ShellState.PrintSetupPrinter;
-int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
-TPrintSetupChoice& PrintSetupPage = ShellState.PrintSetupPage;
 double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
 HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
-
-void ResetInsertArrayState() {
-  InsertArrayDialogState = TInsertArrayDialogState{};
-  LastArrayName.clear();
-}
 
 void ResetShellState() {
   // The child windows outlive the reset, as they always have: the main

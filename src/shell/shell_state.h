@@ -1,9 +1,8 @@
 #pragma once
 // The application shell's own state: how the program was started, the copy
 // number it took, the search-directory list, the flags the main window's
-// hooks test, the child windows by number, the print choices and the Print
-// Setup's printer and page. Reset by ResetShellState, which InstallShell
-// registers with the engine reset.
+// hooks test, the child windows by number and the print choices. Reset by
+// ResetShellState, which InstallShell registers with the engine reset.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "macros/macro_interpreter.h"
 #include "shell/print_order.h"
-#include "shell/print_setup.h"
 
 namespace voq {
 
@@ -28,17 +26,6 @@ struct TConstantDlgGeometry {
   bool operator==(const TConstantDlgGeometry&) const = default;
 };
 
-// The Insert/Modify Array dialog's left, top, width and height when OK was
-// last pressed (all 0: none yet), and the array name last entered (at most
-// 30 characters); both kept until the document is reset.
-struct TInsertArrayDialogState {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  bool operator==(const TInsertArrayDialogState&) const = default;
-};
-
 // The shell's state, in one record with one instance: the engine reset puts
 // it back by value (the open child windows kept), and a test compares it
 // with a fresh record.
@@ -48,8 +35,6 @@ struct TShellState {
   std::string StartupMacroFile;
   // MacroPlayingFromWindow (a macro is played from the Macro window) is the
   // macro layer's, macros/macro_interpreter.h.
-  // The next compile accepts what a strict one refuses; cleared by Solve.
-  bool LenientCompile = false;
   bool DdeCommandActive = false;
   // "VOQ" for the first copy, "VOQ(n)" for copy number n.
   std::string InstanceTitle = "VOQ";
@@ -63,8 +48,6 @@ struct TShellState {
   // A modal dialog of the program is open.
   bool DialogOpen = false;
   TConstantDlgGeometry ConstantDlgGeometry;
-  TInsertArrayDialogState InsertArrayDialogState;
-  std::string LastArrayName;
   // The child windows by number (slots 1 to 11; slot 0 unused), as the main
   // window made them (shell/main_window.h). Not owned: the main window is
   // their parent; the engine reset keeps them.
@@ -76,12 +59,6 @@ struct TShellState {
   // without regard to case, each once; item i of the help submenu opens
   // entry i (shell/library_manager.h).
   std::vector<std::string> LibraryHelpFiles;
-  // The printer and copies chosen last ("" and 1 until Print Setup), and
-  // the paper and margins (Printer, Landscape and Copies unused there;
-  // shell/print_setup.h).
-  std::string PrintSetupPrinter;
-  int32_t PrintSetupCopies = 1;
-  TPrintSetupChoice PrintSetupPage;
   // 1 when not zoomed; the shown page's height over the page's height in
   // dots when zoomed (shell/print_preview_dlg.h).
   double PreviewZoomFactor = 1;
@@ -95,7 +72,6 @@ extern TShellState ShellState;
 
 // The names the rest of the program uses, each a member of ShellState.
 extern std::string& StartupMacroFile;
-extern bool& LenientCompile;
 extern bool& DdeCommandActive;
 extern std::string& InstanceTitle;
 extern int16_t& DistributableFileIndex;
@@ -103,10 +79,6 @@ extern std::vector<std::string>& DirectorySettings;
 extern bool& KeyDialogOpen;
 extern bool& DialogOpen;
 extern TConstantDlgGeometry& ConstantDlgGeometry;
-extern TInsertArrayDialogState& InsertArrayDialogState;
-extern std::string& LastArrayName;
-// A document reset forgets them.
-void ResetInsertArrayState();
 
 // The whole record back to a fresh one, the open child windows kept; also
 // puts the command hooks, the fatal-exit hooks and the library manager's

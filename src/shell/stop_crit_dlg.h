@@ -2,12 +2,12 @@
 // TStopCritDlg, "Tolerances": the stop criteria of the block iteration on
 // the "Stop Criteria" page and the step control of integrals on the
 // "Integration" page, with the tab strip under the pages. The fields are
-// converted by stop_criteria_fields.h; this class moves them in and out of
-// its controls.
+// converted by documents/stop_criteria_fields.h; this class moves them in
+// and out of its controls.
 #include <QDialog>
 
+#include "documents/stop_criteria_fields.h"
 #include "model/solve_session.h"
-#include "shell/stop_criteria_fields.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,14 +2,14 @@
 // The Options menu's unit dialogs: "Specify Unit System" (TUnitSysDlg),
 // "Unit Conversion Information" (TConvertInfoDlg), "Constants"
 // (TConstantDlg) and "Add New Constant" (TNewConstDlg). Each draws its
-// Qt-free model (shell/unit_system_model.h, units/unit_conversion_info.h,
+// Qt-free model (documents/unit_system_model.h, units/unit_conversion_info.h,
 // units/constant_dialogs.h) and forwards the user's clicks to it.
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "shell/unit_system_model.h"
+#include "documents/unit_system_model.h"
 #include "units/constant_dialogs.h"
 #include "units/unit_conversion_info.h"
 

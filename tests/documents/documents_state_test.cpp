@@ -29,10 +29,14 @@ TEST_F(DocumentsStateTest, EngineResetLeavesAFreshRecord) {
   PrinterLandscape = true;
   LibraryFileList = {"/lib/steam.lib"};
   TextbookFile = "/lib/book.tbk";
+  PrintSetupPrinter = "Office Laser";
+  PrintSetupCopies = 3;
+  PrintSetupPage.PaperWidthMm = 210;
   ASSERT_FALSE(DocumentsState == TDocumentsState{});
   ResetEngineState();
   // The whole record, members added later included.
   EXPECT_TRUE(DocumentsState == TDocumentsState{});
+  EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_TRUE(WindowLayoutEntries.empty());
   EXPECT_EQ(WindowLayoutActive, 1);
   EXPECT_TRUE(LibraryFileList.empty());

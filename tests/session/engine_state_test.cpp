@@ -58,13 +58,18 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   CompileEquations(false, false);
   ASSERT_EQ(CalcErrorCode, 0);
   ASSERT_TRUE(SolutionAvailable);
-  // The layers above the session, which a run through the windows changes.
+  // What the windows keep in the session's record, and the layers above the
+  // session, which a run through the windows changes.
+  SessionState.LenientCompile = true;
+  SessionState.InsertArrayDialogState.Width = 300;
+  SessionState.LastArrayName = "T";
   PlotsState.CurrentPlotNumber = 2;
   TablesState.NewTableColumnCount = 4;
   OutputState.PixelScaleX = 3;
   MacrosState.MacroLogPath = "/tmp/run.log";
   DiagramState.DiagramChoiceReplay = true;
   DocumentsState.TextbookFile = "book.txb";
+  DocumentsState.PrintSetupCopies = 3;
   SetEquationsEditor(nullptr);
 
   ResetEngineState();

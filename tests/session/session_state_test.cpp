@@ -12,6 +12,7 @@ namespace {
 
 TEST(SessionStateTest, EngineResetLeavesAFreshRecord) {
   CheckOnlyStarted = true;
+  LenientCompile = true;
   SolveOrderCounter = 7;
   DebugProgramUnit = MainProgramUnit;
   IncludedFiles.push_back({"$Include pump.lib", 3});
@@ -41,6 +42,8 @@ TEST(SessionStateTest, EngineResetLeavesAFreshRecord) {
   PropertyPlotLineTexts[10] = "100 [kPa]";
   PropertyPlotLineChecks[10] = true;
   PrintSelection[100] = true;
+  InsertArrayDialogState = {10, 20, 300, 200};
+  LastArrayName = "T";
   ASSERT_FALSE(SessionState == TSessionState{});
 
   ResetEngineState();

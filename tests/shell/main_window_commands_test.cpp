@@ -44,6 +44,7 @@
 #include "qt_app.h"
 #include "picture_files.h"
 #include "diagram/diagram_model.h"
+#include "session/compile_driver.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "documents/documents_state.h"
+#include "documents/print_setup.h"
 #include "output/canvas.h"
 #include "output/solution_print.h"
-#include "shell/print_setup.h"
 #include "shell/print_surfaces.h"
 #include "pdf_text.h"
 #include "qt_app.h"

@@ -24,7 +24,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 #include "shell/calculate_menu.h"
 #include "shell/table_windows.h"
 #include "core/calc_state.h"

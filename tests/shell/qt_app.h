@@ -15,13 +15,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "shell/shell_state.h"
+#include "temp_folder.h"
 
 namespace voq::testing {
 
@@ -115,16 +115,6 @@ inline QApplication& EnsureApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QApplication* app = new QApplication(argc, argv);
   return *app;
-}
-
-// A per-process temporary folder for one test (removed by the caller).
-inline std::string MakeTempFolder(const std::string& stem) {
-  static std::atomic<int> counter{0};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
 }
 
 // Writes a window picture under the build's test output folder (and, when

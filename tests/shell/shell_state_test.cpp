@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "documents/documents_state.h"
 #include "session/engine.h"
+#include "session/insert_array_model.h"
 #include "shell/distributable_program.h"
 #include "shell/help_text.h"
 #include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_run.h"
-#include "shell/print_setup.h"
 #include "qt_app.h"
 
 namespace voq {
@@ -32,7 +33,6 @@ class ShellStateTest : public ::testing::Test {
 
 TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   StartupMacroFile = "/runs/batch.vmf";
-  LenientCompile = true;
   DdeCommandActive = true;
   InstanceTitle = "VOQ(2)";
   DistributableFileIndex = 4;
@@ -40,13 +40,8 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   KeyDialogOpen = true;
   DialogOpen = true;
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
-  InsertArrayDialogState = {10, 20, 300, 200};
-  LastArrayName = "T";
   PrintChoices[kPrintEquations] = 1;
   LibraryHelpFiles = {"/lib/steam.htm"};
-  PrintSetupPrinter = "Office Laser";
-  PrintSetupCopies = 3;
-  PrintSetupPage.PaperWidthMm = 210;
   PreviewZoomFactor = 2.5;
   HelpLauncher launcher;
   DistributableHelpLauncher = &launcher;
@@ -58,7 +53,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   EXPECT_EQ(InstanceTitle, "VOQ");
   EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
   EXPECT_EQ(PrintChoices, FreshPrintChoices());
-  EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_EQ(PreviewZoomFactor, 1);
   EXPECT_EQ(DistributableHelpLauncher, nullptr);
   // The hooks beside the record go back too.
@@ -70,7 +64,7 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
 TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
   WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
-  LastArrayName = "T";
+  InstanceTitle = "VOQ(2)";
   DialogOpen = true;
   ResetEngineState();
   TShellState expected;
@@ -78,7 +72,7 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   expected.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(WindowList[kPlotWindow], FakeWindow(kPlotWindow));
-  EXPECT_TRUE(LastArrayName.empty());
+  EXPECT_EQ(InstanceTitle, "VOQ");
   WindowList.fill(nullptr);
   EXPECT_TRUE(ShellState == TShellState{});
 }
@@ -94,9 +88,11 @@ TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   ResetInsertArrayState();
   ResetPrintChoices();
   TShellState expected;
-  expected.PrintSetupCopies = 3;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
+  EXPECT_EQ(PrintSetupCopies, 3);
+  EXPECT_TRUE(InsertArrayDialogState == TInsertArrayDialogState{});
+  EXPECT_TRUE(LastArrayName.empty());
 }
 
 }  // namespace

@@ -23,9 +23,9 @@
 #include "platform/scripted_platform.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/uncertainty.h"
-#include "shell/calculate_commands.h"
 #include "shell/shell_state.h"
 #include "solver/evaluator.h"
+#include "tables/calculate_commands.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "documents/unit_dialog_fakes.h"
 #include "model/document_settings.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -30,7 +31,6 @@
 #include "tables/tables_state.h"
 #include "units/constants.h"
 #include "qt_app.h"
-#include "unit_dialog_fakes.h"
 
 namespace voq {
 namespace {

@@ -26,8 +26,8 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_box_dlg.h"
+#include "session/menu_states.h"
 #include "shell/diagram_edit_input.h"
-#include "shell/menu_states.h"
 
 namespace voq {
 namespace {

@@ -1,9 +1,9 @@
-#include "shell/print_setup.h"
+#include "documents/print_setup.h"
 
 #include <algorithm>
 
 #include "documents/documents_state.h"
-#include "shell/menu_states.h"
+#include "session/menu_states.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -1,17 +1,14 @@
 // The captions and enabled states of the Edit, Search, Windows, Options,
 // Tables and Plots menus, from snapshots of the program; and the macro
 // lines of the Windows menu and Print Setup.
-#include "shell/menu_states.h"
+#include "session/menu_states.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/program_flags.h"
-#include "shell/help_pages.h"
-#include "shell/help_text.h"
 
 namespace voq {
 namespace {
@@ -381,36 +378,6 @@ TEST(PrintSetupMacroLine, CopiesOfOneOrFewerAreRecordedAsOne) {
   EXPECT_EQ(PrintSetupMacroLine("Office", true, 0), "PRINTSETUP  PRINTER='Office'  ORIENTATION=LANDSCAPE  COPIES=1");
   EXPECT_EQ(PrintSetupMacroLine("Lab 2", false, 3), "PRINTSETUP  PRINTER='Lab 2'  ORIENTATION=PORTRAIT  COPIES=3");
   EXPECT_EQ(PrintSetupMacroLine("P", false, -4), "PRINTSETUP  PRINTER='P'  ORIENTATION=PORTRAIT  COPIES=1");
-}
-
-}  // namespace
-}  // namespace voq
-
-namespace voq {
-namespace {
-
-// The Help menu's items ask the viewer for the index, the help on the help
-// window and the whole manual; the manual's folder follows the user locale
-// only when a French manual is there.
-TEST(HelpPages, HelpMenuItemsAndManualFolder) {
-  ScriptedHelpViewer viewer;
-  HelpIndex1Click(viewer);
-  UsingHelp1Click(viewer);
-  VOQManualClick(viewer);
-  EXPECT_EQ(viewer.Shown, (std::vector<int32_t>{kHelpContents, kHelpOnHelp, kHelpManual}));
-  const std::string dir = (std::filesystem::temp_directory_path() / "voq_help_folder_test").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  EXPECT_EQ(HelpManualFolder(dir, "FRA"), dir + "/help");
-  std::filesystem::create_directories(dir + "/help_fra");
-  struct Case {
-    const char* Language;
-    const char* Folder;
-  };
-  for (const Case& c : {Case{"FRA", "/help_fra"}, Case{"frc", "/help_fra"}, Case{"ENU", "/help"}, Case{"", "/help"}}) {
-    EXPECT_EQ(HelpManualFolder(dir, c.Language), dir + c.Folder) << c.Language;
-  }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/preferences_fields.h"
+#include "documents/preferences_fields.h"
 
 #include <gtest/gtest.h>
 

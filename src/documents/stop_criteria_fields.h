@@ -1,8 +1,8 @@
 #pragma once
 // The Tolerances dialog's fields, free of Qt: the stop criteria and the
 // integration step control shown as texts and step counts, and read back
-// from them. The dialog (stop_crit_dlg.h) only moves these values in and
-// out of its controls, so the conversions are tested headless.
+// from them. The dialog (shell/stop_crit_dlg.h) only moves these values in
+// and out of its controls, so the conversions are tested headless.
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/find_replace.h"
+#include "session/find_replace.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // The Preferences dialog's conversions, free of Qt: the plot lengths, the
 // Equations window's tab width, the autosave interval and the tool-bar byte
 // as the dialog shows them and as the preferences record stores them. The
-// dialog (preferences_dlg.h) only moves these values in and out of its
+// dialog (shell/preferences_dlg.h) only moves these values in and out of its
 // controls, so the conversions are tested headless.
 #include <cstdint>
 #include <string>
 
 #include "core/extended.h"
-#include "shell/stop_criteria_fields.h"  // TSpinRange
+#include "documents/stop_criteria_fields.h"  // TSpinRange
 
 namespace voq {
 

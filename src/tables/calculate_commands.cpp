@@ -1,4 +1,4 @@
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 
 #include <algorithm>
 
@@ -12,11 +12,10 @@
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/compile_driver.h"
+#include "session/equation_editor.h"  // MacroRecorder
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/uncertainty.h"
-#include "session/equation_editor.h"  // MacroRecorder
-#include "shell/shell_state.h"
 #include "solver/evaluator.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"

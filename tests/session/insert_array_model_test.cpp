@@ -1,4 +1,4 @@
-#include "shell/insert_array_model.h"
+#include "session/insert_array_model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
-#include "shell/shell_state.h"
 
 namespace voq {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/preferences_fields.h"
+#include "documents/preferences_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ int32_t Density(int32_t pixelsPerInch) { return pixelsPerInch > 0 ? pixelsPerInc
 Extended Inches(Extended length, bool siUnits) { return siUnits ? length / kCentimetresPerInch : length; }
 Extended InUnit(Extended inches, bool siUnits) { return siUnits ? inches * kCentimetresPerInch : inches; }
 
-std::string Trimmed(const std::string& text) {
+std::string TrimmedEntry(const std::string& text) {
   size_t first = 0;
   size_t last = text.size();
   while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
@@ -42,14 +42,14 @@ Extended LengthOfPlotUnits(int32_t units, bool siUnits, int32_t pixelsPerInch) {
 }
 
 std::string LengthText(Extended length) {
-  std::string text = Trimmed(FixedConversion(length, 2));
+  std::string text = TrimmedEntry(FixedConversion(length, 2));
   if (DecimalSeparator != '.') std::replace(text.begin(), text.end(), '.', DecimalSeparator);
   return text;
 }
 
 bool ReadLengthText(const std::string& text, Extended& value) {
   Extended read = 0;
-  if (!TryStrToReal(Trimmed(text), read) || !std::isfinite(read)) return false;
+  if (!TryStrToReal(TrimmedEntry(text), read) || !std::isfinite(read)) return false;
   value = read;
   return true;
 }
@@ -96,7 +96,7 @@ Extended StepTabWidth(Extended shown, int32_t steps) {
 }
 
 bool ReadAxisFontSize(const std::string& text, int32_t& size) {
-  const std::string s = Trimmed(text);
+  const std::string s = TrimmedEntry(text);
   if (s.empty() || s.size() > 9) return false;
   int32_t value = 0;
   for (char c : s) {

@@ -1,4 +1,4 @@
-#include "shell/unit_system_model.h"
+#include "documents/unit_system_model.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/program_start.h"
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
 #include "units/constant_dialogs.h"
 #include "unit_dialog_fakes.h"

@@ -1,4 +1,4 @@
-#include "shell/stop_criteria_fields.h"
+#include "documents/stop_criteria_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,23 @@ inline constexpr const char* kEnterArrayNamePrompt = "-> Enter Array Name";
 // The longest array name kept.
 inline constexpr size_t kMaxArrayNameLength = 30;
 
+// The dialog's left, top, width and height when OK was last pressed (all
+// 0: none yet).
+struct TInsertArrayDialogState {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool operator==(const TInsertArrayDialogState&) const = default;
+};
+// The dialog's place and the array name last entered (at most 30
+// characters), both kept until the document is reset; members of the
+// session's state (session/session_state.h).
+extern TInsertArrayDialogState& InsertArrayDialogState;
+extern std::string& LastArrayName;
+// A document reset forgets them.
+void ResetInsertArrayState();
+
 // One element of an array as its variable's name gives it.
 struct TArrayElement {
   std::vector<int32_t> Indexes;  // the integer indexes read, in order

@@ -10,8 +10,8 @@
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "session/equation_editor.h"
-#include "shell/calculate_commands.h"
-#include "qt_app.h"
+#include "tables/calculate_commands.h"
+#include "temp_folder.h"
 
 namespace voq::testing {
 

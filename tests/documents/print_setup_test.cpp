@@ -1,6 +1,6 @@
 // File > Print Setup: the choice is kept for the print jobs, the orientation
 // goes into the document's header, and a recorded macro gets its line.
-#include "shell/print_setup.h"
+#include "documents/print_setup.h"
 
 #include <gtest/gtest.h>
 

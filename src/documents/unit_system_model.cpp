@@ -1,4 +1,4 @@
-#include "shell/unit_system_model.h"
+#include "documents/unit_system_model.h"
 
 #include <sstream>
 
@@ -8,7 +8,7 @@
 #include "model/store_state.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -1,4 +1,4 @@
-#include "shell/menu_states.h"
+#include "session/menu_states.h"
 
 #include "core/message_ids.h"
 #include "core/messages.h"

@@ -1,10 +1,11 @@
-#include "shell/insert_array_model.h"
+#include "session/insert_array_model.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
@@ -12,14 +13,11 @@
 #include "language/operands.h"
 #include "model/program_units.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 
 namespace voq {
 
 namespace {
 
-constexpr int32_t kMsgEnterArrayName = 422;
-constexpr int32_t kMsgArrayNameInvalid = 423;
 constexpr int32_t kMsgIllegalName = 18;
 constexpr size_t kMaxCellCopyLength = 255;
 
@@ -380,6 +378,11 @@ bool TInsertArrayModel::HasData() const {
     }
   }
   return false;
+}
+
+void ResetInsertArrayState() {
+  InsertArrayDialogState = TInsertArrayDialogState{};
+  LastArrayName.clear();
 }
 
 bool TInsertArrayModel::OKBtnClick(const std::vector<std::string>& lines, int32_t clientWidth, int32_t charWidth,

@@ -1,4 +1,4 @@
-#include "shell/calculate_commands.h"
+#include "tables/calculate_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
-#include "session/min_max.h"
 #include "session/equation_editor.h"  // MacroRecorder
-#include "shell/shell_state.h"
+#include "session/min_max.h"
 #include "solver/evaluator.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
