@@ -27,7 +27,7 @@
 #include "shell/library_menus.h"
 #include "shell/print_select_dlg.h"
 #include "platform/qt/help_window.h"
-#include "shell/command_line.h"
+#include "core/command_line.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
 #include "shell/file_menu.h"

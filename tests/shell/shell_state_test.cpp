@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,28 @@ TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   expected.PrintSetupCopies = 3;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
+}
+
+// "VOQ.DIR", read into the shell's search-directory list at start-up.
+TEST(DirectorySettings, ListIsAlwaysThreeEntriesAtLeast) {
+  struct Case {
+    const char* content;  // nullptr: no file
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, {"", "", ""}},
+      {"one\r\n", {"", "", ""}},
+      {"lib\r\nplots\r\n", {"lib", "plots", ""}},
+      {"lib\nplots\nmacros\n", {"lib", "plots", "macros"}},
+      {"a\nb\nc\nd\n", {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = testing::MakeTempFolder("voq_dir");
+    if (c.content != nullptr) std::ofstream(dir + "/VOQ.DIR", std::ios::binary) << c.content;
+    ReadDirectorySettings(dir);
+    EXPECT_EQ(DirectorySettings, c.expected) << (c.content ? c.content : "(no file)");
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
