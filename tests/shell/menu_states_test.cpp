@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "shell/help_pages.h"
-#include "shell/help_text.h"
 
 namespace voq {
 namespace {

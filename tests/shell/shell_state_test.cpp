@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "session/engine.h"
 #include "shell/distributable_program.h"
-#include "shell/help_text.h"
 #include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
