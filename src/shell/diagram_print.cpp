@@ -6,7 +6,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
-#include "shell/print_order.h"
+#include "output/print_order.h"
 #include "shell/print_select_flags.h"
 
 namespace voq {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/library_manager_list.h"
-#include "shell/print_select_model.h"
+#include "output/print_select_model.h"
 
 namespace voq {
 

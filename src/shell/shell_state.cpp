@@ -8,7 +8,6 @@
 #include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/print_run.h"
 #include "shell/print_setup.h"
 #include "shell/seams.h"
 
@@ -29,7 +28,6 @@ TInsertArrayDialogState& InsertArrayDialogState = ShellState.InsertArrayDialogSt
 std::string& LastArrayName = ShellState.LastArrayName;
 // Declared with the parts that use them.
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
-TPrintChoices& PrintChoices = ShellState.PrintChoices;
 std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
 std::string& PrintSetupPrinter = ShellState.PrintSetupPrinter;
 int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
@@ -47,9 +45,9 @@ void ResetShellState() {
   // window made them and is their parent, and forgetting them would leave
   // shown windows the program can no longer reach. The rest is the start
   // of a run: the program resets the engine once, before Print Setup or a
-  // preview can have set anything. MacroPlayingFromWindow and the print
-  // engine's page range are their own layers' and go back with those
-  // layers' records.
+  // preview can have set anything. MacroPlayingFromWindow, the print
+  // choices and the print engine's page range are their own layers' and go
+  // back with those layers' records.
   const std::array<TGForm*, 12> windows = ShellState.WindowList;
   ShellState = {};
   ShellState.WindowList = windows;

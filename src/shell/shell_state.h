@@ -1,8 +1,8 @@
 #pragma once
 // The application shell's own state: how the program was started, the copy
 // number it took, the search-directory list, the flags the main window's
-// hooks test, the child windows by number, the print choices and the Print
-// Setup's printer and page. Reset by ResetShellState, which InstallShell
+// hooks test, the child windows by number and the Print Setup's printer
+// and page. Reset by ResetShellState, which InstallShell
 // registers with the engine reset.
 #include <array>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "macros/macro_interpreter.h"
-#include "shell/print_order.h"
 #include "shell/print_setup.h"
 
 namespace voq {
@@ -69,9 +68,6 @@ struct TShellState {
   // window made them (shell/main_window.h). Not owned: the main window is
   // their parent; the engine reset keeps them.
   std::array<TGForm*, 12> WindowList{};
-  // `PrintChoices` of the open document (every entry -1 for a new one;
-  // shell/print_run.h).
-  TPrintChoices PrintChoices = FreshPrintChoices();
   // The help files of the loaded libraries and external routines, sorted
   // without regard to case, each once; item i of the help submenu opens
   // entry i (shell/library_manager.h).

@@ -62,6 +62,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   PlotsState.CurrentPlotNumber = 2;
   TablesState.NewTableColumnCount = 4;
   OutputState.PixelScaleX = 3;
+  OutputState.PrintChoices[kPrintSolution] = 1;
   MacrosState.MacroLogPath = "/tmp/run.log";
   DiagramState.DiagramChoiceReplay = true;
   DocumentsState.TextbookFile = "book.txb";

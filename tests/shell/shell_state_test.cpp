@@ -16,7 +16,6 @@
 #include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/print_run.h"
 #include "shell/print_setup.h"
 #include "qt_app.h"
 
@@ -44,7 +43,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
   InsertArrayDialogState = {10, 20, 300, 200};
   LastArrayName = "T";
-  PrintChoices[kPrintEquations] = 1;
   LibraryHelpFiles = {"/lib/steam.htm"};
   PrintSetupPrinter = "Office Laser";
   PrintSetupCopies = 3;
@@ -59,7 +57,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   EXPECT_TRUE(ShellState == TShellState{});
   EXPECT_EQ(InstanceTitle, "VOQ");
   EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
-  EXPECT_EQ(PrintChoices, FreshPrintChoices());
   EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_EQ(PreviewZoomFactor, 1);
   EXPECT_EQ(DistributableHelpLauncher, nullptr);
@@ -86,15 +83,13 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
 }
 
 // The document reset forgets only the Insert/Modify Array dialog's place
-// and name, and the print choices of the document.
+// and name.
 TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   InsertArrayDialogState = {10, 20, 300, 200};
   LastArrayName = "T";
-  PrintChoices[kPrintEquations] = 1;
   PrintSetupCopies = 3;
   InstanceTitle = "VOQ(2)";
   ResetInsertArrayState();
-  ResetPrintChoices();
   TShellState expected;
   expected.PrintSetupCopies = 3;
   expected.InstanceTitle = "VOQ(2)";
