@@ -40,7 +40,7 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   results/debug_form results/solution_form
   session/uncertainty
   shell/add_help_dlg shell/calculate_menu shell/index_dlg shell/insert_array_dlg
-  shell/insert_array_model shell/library_commands shell/library_manager shell/library_menus
+  shell/insert_array_model shell/library_menus
   shell/menu_states shell/min_max_dlg shell/preferences_dlg shell/preferences_fields
   shell/print_dlg shell/print_select_dlg shell/progress_view shell/search_dialogs
   shell/stop_crit_dlg shell/stop_criteria_fields shell/table_windows shell/uncertainty_dlg

@@ -25,6 +25,7 @@ TDistributableInfo& DistributableInfo = DocumentsState.DistributableInfo;
 std::string& DistributableProgramFile = DocumentsState.DistributableProgramFile;
 std::vector<std::string>& LibraryFileList = DocumentsState.LibraryFileList;
 std::string& TextbookFile = DocumentsState.TextbookFile;
+std::vector<std::string>& LibraryHelpFiles = DocumentsState.LibraryHelpFiles;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();

@@ -3,7 +3,7 @@
 // build yet, kept as the file gave it so that opening and saving a document
 // loses none of it: the window layout entries and the colour dialog's
 // custom colours. Also the printer orientation the header records, which
-// the host injects.
+// the host injects, and the help files of the loaded libraries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +42,10 @@ struct TDocumentsState {
   std::vector<std::string> LibraryFileList;
   // The textbook file the last folder scan found; empty when none.
   std::string TextbookFile;
+  // The help files of the loaded libraries and external routines, sorted
+  // without regard to case, each once; item i of the Help menu's library
+  // submenu opens entry i (library_manager.h).
+  std::vector<std::string> LibraryHelpFiles;
 
   bool operator==(const TDocumentsState&) const = default;
 };
@@ -52,6 +56,7 @@ extern std::vector<std::vector<uint8_t>>& WindowLayoutEntries;
 extern int16_t& WindowLayoutActive;
 extern std::vector<std::string>& CustomColors;
 extern bool& PrinterLandscape;
+extern std::vector<std::string>& LibraryHelpFiles;
 
 // Forgets the window layout and the diagram a document brought (every
 // document reset, File/New included, and the start of every document read),

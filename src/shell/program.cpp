@@ -23,7 +23,7 @@
 #include "session/engine.h"
 #include "shell/about_box.h"
 #include "shell/arrays_window.h"
-#include "shell/library_manager.h"
+#include "documents/library_manager.h"
 #include "shell/library_menus.h"
 #include "shell/print_select_dlg.h"
 #include "platform/qt/help_window.h"

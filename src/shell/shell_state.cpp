@@ -5,7 +5,6 @@
 #include "session/engine.h"
 #include "shell/distributable_program.h"
 #include "shell/fatal_exit.h"
-#include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_setup.h"
@@ -28,7 +27,6 @@ TInsertArrayDialogState& InsertArrayDialogState = ShellState.InsertArrayDialogSt
 std::string& LastArrayName = ShellState.LastArrayName;
 // Declared with the parts that use them.
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
-std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
 std::string& PrintSetupPrinter = ShellState.PrintSetupPrinter;
 int32_t& PrintSetupCopies = ShellState.PrintSetupCopies;
 TPrintSetupChoice& PrintSetupPage = ShellState.PrintSetupPage;
@@ -53,7 +51,6 @@ void ResetShellState() {
   ShellState.WindowList = windows;
   ResetShellCommands();
   ResetFatalExitHooks();
-  ResetLibraryManagerState();
 }
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }

@@ -68,10 +68,6 @@ struct TShellState {
   // window made them (shell/main_window.h). Not owned: the main window is
   // their parent; the engine reset keeps them.
   std::array<TGForm*, 12> WindowList{};
-  // The help files of the loaded libraries and external routines, sorted
-  // without regard to case, each once; item i of the help submenu opens
-  // entry i (shell/library_manager.h).
-  std::vector<std::string> LibraryHelpFiles;
   // The printer and copies chosen last ("" and 1 until Print Setup), and
   // the paper and margins (Printer, Landscape and Copies unused there;
   // shell/print_setup.h).
@@ -105,8 +101,7 @@ extern std::string& LastArrayName;
 void ResetInsertArrayState();
 
 // The whole record back to a fresh one, the open child windows kept; also
-// puts the command hooks, the fatal-exit hooks and the library manager's
-// editor back to their defaults.
+// puts the command hooks and the fatal-exit hooks back to their defaults.
 void ResetShellState();
 // Registers ResetShellState with the engine reset; once, before StartEngine.
 void InstallShell();

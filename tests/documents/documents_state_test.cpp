@@ -29,6 +29,7 @@ TEST_F(DocumentsStateTest, EngineResetLeavesAFreshRecord) {
   PrinterLandscape = true;
   LibraryFileList = {"/lib/steam.lib"};
   TextbookFile = "/lib/book.tbk";
+  LibraryHelpFiles = {"/lib/steam.htm"};
   ASSERT_FALSE(DocumentsState == TDocumentsState{});
   ResetEngineState();
   // The whole record, members added later included.

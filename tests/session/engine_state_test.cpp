@@ -66,6 +66,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   MacrosState.MacroLogPath = "/tmp/run.log";
   DiagramState.DiagramChoiceReplay = true;
   DocumentsState.TextbookFile = "book.txb";
+  DocumentsState.LibraryHelpFiles = {"/lib/steam.htm"};
   SetEquationsEditor(nullptr);
 
   ResetEngineState();

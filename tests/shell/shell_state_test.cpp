@@ -13,7 +13,6 @@
 #include "core/program_flags.h"
 #include "session/engine.h"
 #include "shell/distributable_program.h"
-#include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_setup.h"
@@ -43,14 +42,12 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
   InsertArrayDialogState = {10, 20, 300, 200};
   LastArrayName = "T";
-  LibraryHelpFiles = {"/lib/steam.htm"};
   PrintSetupPrinter = "Office Laser";
   PrintSetupCopies = 3;
   PrintSetupPage.PaperWidthMm = 210;
   PreviewZoomFactor = 2.5;
   HelpLauncher launcher;
   DistributableHelpLauncher = &launcher;
-  SetLibraryManagerEditor([](std::vector<TLibraryListItem>&) { return true; });
   ASSERT_FALSE(ShellState == TShellState{});
   ResetEngineState();
   // The whole record, members added later included.
@@ -60,8 +57,6 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_EQ(PreviewZoomFactor, 1);
   EXPECT_EQ(DistributableHelpLauncher, nullptr);
-  // The hooks beside the record go back too.
-  EXPECT_FALSE(LibraryManagerEditorInstalled());
 }
 
 // The child windows are the main window's, made once for the run: a reset

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/library_manager_list.h"
+#include "documents/library_manager_list.h"
 #include "output/print_select_model.h"
 
 namespace voq {
