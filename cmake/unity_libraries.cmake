@@ -39,8 +39,8 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   qtbase/qt_canvas
   results/debug_form results/solution_form
   session/uncertainty
-  shell/add_help_dlg shell/calculate_menu shell/help_text shell/index_dlg shell/insert_array_dlg
-  shell/library_commands shell/library_manager shell/library_menus
+  shell/add_help_dlg shell/calculate_menu shell/index_dlg shell/insert_array_dlg
+  shell/library_menus
   shell/min_max_dlg shell/preferences_dlg
   shell/print_dlg shell/print_select_dlg shell/progress_view shell/search_dialogs
   shell/stop_crit_dlg shell/table_windows shell/uncertainty_dlg

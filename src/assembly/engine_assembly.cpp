@@ -2,6 +2,7 @@
 
 #include "diagram/diagram_model.h"
 #include "documents/documents_state.h"
+#include "documents/library_manager.h"
 #include "documents/user_libraries.h"
 #include "macros/macro_interpreter.h"
 #include "output/palette.h"
@@ -23,6 +24,7 @@ void InstallEngineLayers() {
   InstallDiagram();
   InstallDocuments();
   InstallUserLibraries();
+  InstallLibraryManager();
   InstallMacros();
   InstallOutput();
   InstallView3d();

@@ -28,6 +28,7 @@ std::string& TextbookFile = DocumentsState.TextbookFile;
 std::string& PrintSetupPrinter = DocumentsState.PrintSetupPrinter;
 int32_t& PrintSetupCopies = DocumentsState.PrintSetupCopies;
 TPrintSetupChoice& PrintSetupPage = DocumentsState.PrintSetupPage;
+std::vector<std::string>& LibraryHelpFiles = DocumentsState.LibraryHelpFiles;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();

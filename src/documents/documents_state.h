@@ -3,7 +3,8 @@
 // build yet, kept as the file gave it so that opening and saving a document
 // loses none of it: the window layout entries and the colour dialog's
 // custom colours. Also the printer orientation the header records, which
-// the host injects, and File > Print Setup's choice the print jobs use.
+// the host injects, File > Print Setup's choice the print jobs use, and the
+// help files of the loaded libraries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ struct TDocumentsState {
   std::string PrintSetupPrinter;
   int32_t PrintSetupCopies = 1;
   TPrintSetupChoice PrintSetupPage;
+  // The help files of the loaded libraries and external routines, sorted
+  // without regard to case, each once; item i of the Help menu's library
+  // submenu opens entry i (library_manager.h).
+  std::vector<std::string> LibraryHelpFiles;
 
   bool operator==(const TDocumentsState&) const = default;
 };
@@ -77,6 +82,7 @@ extern bool& PrinterLandscape;
 extern std::string& PrintSetupPrinter;
 extern int32_t& PrintSetupCopies;
 extern TPrintSetupChoice& PrintSetupPage;
+extern std::vector<std::string>& LibraryHelpFiles;
 
 // Forgets the window layout and the diagram a document brought (every
 // document reset, File/New included, and the start of every document read),

@@ -27,6 +27,7 @@ int32_t& PrintRightMargin = OutputState.PrintRightMargin;
 std::string& PrintPageRange = OutputState.PrintPageRange;
 bool& PrintAllPages = OutputState.PrintAllPages;
 bool& PrintPageSelected = OutputState.PrintPageSelected;
+TPrintChoices& PrintChoices = OutputState.PrintChoices;
 bool& VarInfoRestricted = OutputState.VarInfoRestricted;
 bool& VarInfoFromEquations = OutputState.VarInfoFromEquations;
 int32_t& IfDepth = OutputState.IfDepth;

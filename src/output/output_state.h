@@ -14,6 +14,7 @@
 #include "output/debug_listing.h"
 #include "output/format_codes.h"
 #include "output/print_engine.h"
+#include "output/print_order.h"
 #include "output/residual_listing.h"
 #include "output/solution_listing.h"
 
@@ -51,6 +52,9 @@ struct TOutputState {
   std::string PrintPageRange;
   bool PrintAllPages = true;
   bool PrintPageSelected = true;
+  // `PrintChoices` of the open document (every entry -1 for a new one;
+  // print_run.h).
+  TPrintChoices PrintChoices = FreshPrintChoices();
 
   // Set by the windows that open the Variable Information dialog for the
   // variables of one equation, cleared by the other openers.

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <string>
 
-#include "shell/help_text.h"
+#include "core/help_text.h"
 
 class QPlainTextEdit;
 class QPushButton;

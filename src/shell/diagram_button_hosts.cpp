@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "core/file_replace.h"
+#include "core/help_text.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
@@ -38,7 +39,6 @@
 #include "shell/distributable_program.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
-#include "shell/help_text.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/seams.h"

@@ -6,8 +6,8 @@
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
-#include "shell/print_order.h"
-#include "shell/print_select_flags.h"
+#include "documents/print_select_flags.h"
+#include "output/print_order.h"
 
 namespace voq {
 

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "core/help_text.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -30,7 +31,6 @@
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
-#include "shell/help_text.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 

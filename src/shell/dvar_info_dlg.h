@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "shell/default_var_info_grid.h"
+#include "documents/default_var_info_grid.h"
 
 class QMenu;
 class QModelIndex;

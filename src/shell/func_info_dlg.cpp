@@ -22,6 +22,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "documents/library_manager.h"
 #include "language/function_catalog.h"
 #include "language/property_calls.h"
 #include "model/document_settings.h"
@@ -35,7 +36,6 @@
 #include "properties/fluid_catalog.h"
 #include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
-#include "shell/library_manager.h"
 
 namespace voq {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/function_info.h"
+#include "documents/function_info.h"
 
 class QLabel;
 class QLineEdit;

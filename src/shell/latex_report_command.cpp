@@ -7,6 +7,7 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
+#include "documents/print_select_flags.h"
 #include "latex/qt/latex_report_dlg.h"
 #include "model/document_settings.h"
 #include "model/store_state.h"
@@ -19,7 +20,6 @@
 #include "shell/main_window_commands.h"
 #include "shell/plot_window.h"
 #include "shell/print_select_dlg.h"
-#include "shell/print_select_flags.h"
 #include "tables/tables_state.h"
 
 namespace voq {

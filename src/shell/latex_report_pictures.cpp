@@ -8,9 +8,9 @@
 
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
+#include "documents/print_select_flags.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
-#include "shell/print_select_flags.h"
 
 namespace voq {
 

@@ -28,7 +28,7 @@
 #include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
 #include "shell/print_dlg.h"
-#include "shell/print_run.h"
+#include "output/print_run.h"
 #include "shell/print_surfaces.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"

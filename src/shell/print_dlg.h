@@ -15,8 +15,8 @@
 #include <string>
 
 #include "output/print_surface.h"
-#include "shell/print_order.h"
-#include "shell/print_run.h"
+#include "output/print_order.h"
+#include "output/print_run.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/print_select_flags.h"
+#include "documents/print_select_flags.h"
 
 class QLabel;
 class QListWidget;

@@ -5,10 +5,8 @@
 #include "session/engine.h"
 #include "shell/distributable_program.h"
 #include "shell/fatal_exit.h"
-#include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/print_run.h"
 #include "shell/seams.h"
 
 namespace voq {
@@ -25,8 +23,6 @@ bool& DialogOpen = ShellState.DialogOpen;
 TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
 // Declared with the parts that use them.
 std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
-TPrintChoices& PrintChoices = ShellState.PrintChoices;
-std::vector<std::string>& LibraryHelpFiles = ShellState.LibraryHelpFiles;
 double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
 HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
 
@@ -35,15 +31,14 @@ void ResetShellState() {
   // window made them and is their parent, and forgetting them would leave
   // shown windows the program can no longer reach. The rest is the start
   // of a run: the program resets the engine once, before Print Setup or a
-  // preview can have set anything. MacroPlayingFromWindow and the print
-  // engine's page range are their own layers' and go back with those
-  // layers' records.
+  // preview can have set anything. MacroPlayingFromWindow, the print
+  // choices and the print engine's page range are their own layers' and go
+  // back with those layers' records.
   const std::array<TGForm*, 12> windows = ShellState.WindowList;
   ShellState = {};
   ShellState.WindowList = windows;
   ResetShellCommands();
   ResetFatalExitHooks();
-  ResetLibraryManagerState();
 }
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }

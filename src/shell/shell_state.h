@@ -1,15 +1,14 @@
 #pragma once
 // The application shell's own state: how the program was started, the copy
 // number it took, the search-directory list, the flags the main window's
-// hooks test, the child windows by number and the print choices. Reset by
-// ResetShellState, which InstallShell registers with the engine reset.
+// hooks test and the child windows by number. Reset by ResetShellState,
+// which InstallShell registers with the engine reset.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "macros/macro_interpreter.h"
-#include "shell/print_order.h"
 
 namespace voq {
 
@@ -52,13 +51,6 @@ struct TShellState {
   // window made them (shell/main_window.h). Not owned: the main window is
   // their parent; the engine reset keeps them.
   std::array<TGForm*, 12> WindowList{};
-  // `PrintChoices` of the open document (every entry -1 for a new one;
-  // shell/print_run.h).
-  TPrintChoices PrintChoices = FreshPrintChoices();
-  // The help files of the loaded libraries and external routines, sorted
-  // without regard to case, each once; item i of the help submenu opens
-  // entry i (shell/library_manager.h).
-  std::vector<std::string> LibraryHelpFiles;
   // 1 when not zoomed; the shown page's height over the page's height in
   // dots when zoomed (shell/print_preview_dlg.h).
   double PreviewZoomFactor = 1;
@@ -81,8 +73,7 @@ extern bool& DialogOpen;
 extern TConstantDlgGeometry& ConstantDlgGeometry;
 
 // The whole record back to a fresh one, the open child windows kept; also
-// puts the command hooks, the fatal-exit hooks and the library manager's
-// editor back to their defaults.
+// puts the command hooks and the fatal-exit hooks back to their defaults.
 void ResetShellState();
 // Registers ResetShellState with the engine reset; once, before StartEngine.
 void InstallShell();

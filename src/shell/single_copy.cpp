@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "shell/command_line.h"
+#include "core/command_line.h"
 #include "shell/shell_state.h"
 
 namespace voq {

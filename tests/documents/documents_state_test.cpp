@@ -32,6 +32,7 @@ TEST_F(DocumentsStateTest, EngineResetLeavesAFreshRecord) {
   PrintSetupPrinter = "Office Laser";
   PrintSetupCopies = 3;
   PrintSetupPage.PaperWidthMm = 210;
+  LibraryHelpFiles = {"/lib/steam.htm"};
   ASSERT_FALSE(DocumentsState == TDocumentsState{});
   ResetEngineState();
   // The whole record, members added later included.

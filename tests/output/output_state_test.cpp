@@ -9,6 +9,7 @@
 #include "output/formatted_offsets.h"
 #include "output/palette.h"
 #include "output/print_engine.h"
+#include "output/print_run.h"
 #include "output/residual_listing.h"
 #include "output/solution_format.h"
 #include "output/solution_listing.h"
@@ -35,6 +36,7 @@ TEST(OutputStateTest, EngineResetPutsTheWholeRecordBack) {
   PrintLineHeight = 50;
   PrintPageRange = "2-3";
   PrintAllPages = false;
+  PrintChoices[kPrintEquations] = 1;
   VarInfoRestricted = true;
   VarInfoFromEquations = true;
   IfDepth = 2;
@@ -56,6 +58,7 @@ TEST(OutputStateTest, EngineResetPutsTheWholeRecordBack) {
   EXPECT_EQ(PrinterDpi, 300);
   EXPECT_EQ(LineStep, 13);
   EXPECT_TRUE(PrintAllPages);
+  EXPECT_EQ(PrintChoices, FreshPrintChoices());
   EXPECT_FALSE(VarInfoRestricted);
   EXPECT_TRUE(FormattedOffsets.empty());
   EXPECT_EQ(SolutionState().SelectedTab, -1);
@@ -78,6 +81,21 @@ TEST(OutputStateTest, FormattedOffsetsResetKeepsTheRestOfTheRecord) {
   EXPECT_TRUE(FormattedOffsets.empty());
   EXPECT_TRUE(FormattedHeaderOffsets.empty());
   EXPECT_EQ(PrintPageRange, "4");
+}
+
+// A new document forgets its print choices and page selection (the Print
+// dialog's document disposal) and nothing else of the output state.
+TEST(OutputStateTest, PrintChoicesResetKeepsTheRestOfTheRecord) {
+  PrintChoices[kPrintEquations] = 1;
+  PrintChoices[kPrintPlots] = 0;
+  PrintPageRange = "2-3";
+  PrintAllPages = false;
+  PrintPageSelected = false;
+  PrinterDpi = 600;
+  ResetPrintChoices();
+  TOutputState expected;
+  expected.PrinterDpi = 600;
+  EXPECT_TRUE(OutputState == expected);
 }
 
 }  // namespace

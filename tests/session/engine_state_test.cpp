@@ -66,10 +66,12 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
   PlotsState.CurrentPlotNumber = 2;
   TablesState.NewTableColumnCount = 4;
   OutputState.PixelScaleX = 3;
+  OutputState.PrintChoices[kPrintSolution] = 1;
   MacrosState.MacroLogPath = "/tmp/run.log";
   DiagramState.DiagramChoiceReplay = true;
   DocumentsState.TextbookFile = "book.txb";
   DocumentsState.PrintSetupCopies = 3;
+  DocumentsState.LibraryHelpFiles = {"/lib/steam.htm"};
   SetEquationsEditor(nullptr);
 
   ResetEngineState();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/program_flags.h"
 
 namespace voq {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "diagram/button_editing.h"
@@ -49,7 +50,6 @@
 #include "shell/distributable_program.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
-#include "shell/help_text.h"
 #include "shell/seams.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"

@@ -34,7 +34,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/print_dlg.h"
-#include "shell/print_order.h"
+#include "output/print_order.h"
 #include "shell/shell_state.h"
 
 namespace voq {

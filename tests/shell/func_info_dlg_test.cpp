@@ -23,6 +23,7 @@
 
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
+#include "documents/library_manager.h"
 #include "documents/user_libraries.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
@@ -31,7 +32,6 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "shell/equations_form.h"
-#include "shell/library_manager.h"
 #include "shell/library_menus.h"
 #include "shell/main_window.h"
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/help_text.h"
 #include "core/messages.h"
 #include "diagram/diagram_model.h"
 #include "latex/qt/latex_report_dlg.h"
@@ -33,7 +34,6 @@
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
-#include "shell/help_text.h"
 #include "shell/latex_report_command.h"
 #include "shell/latex_report_pictures.h"
 #include "shell/main_window_commands.h"

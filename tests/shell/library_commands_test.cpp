@@ -1,7 +1,7 @@
 // File > Load Library in the main window: files load in order until one
 // fails, whose message the real box shows; a ".LIB" leaves the Equations
 // window's text, selection and changed state exactly as they were.
-#include "shell/library_commands.h"
+#include "documents/library_commands.h"
 
 #include <gtest/gtest.h>
 

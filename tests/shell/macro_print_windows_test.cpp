@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -27,6 +28,7 @@
 
 #include "../pdf_text.h"
 #include "core/calc_state.h"
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "language/export_after_run.h"
@@ -44,7 +46,6 @@
 #include "plots/qt/plot_form.h"
 #include "qt_app.h"
 #include "shell/diagram_window.h"
-#include "shell/help_text.h"
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"

@@ -1,5 +1,4 @@
 #include "shell/help_pages.h"
-#include "shell/help_text.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
 
@@ -19,6 +18,7 @@
 #include <sstream>
 
 #include "core/calc_state.h"
+#include "core/help_text.h"
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/program_flags.h"

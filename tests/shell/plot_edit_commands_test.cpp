@@ -35,7 +35,7 @@
 #include "shell/plot_print.h"
 #include "shell/plot_window.h"
 #include "shell/print_dlg.h"
-#include "shell/print_order.h"
+#include "output/print_order.h"
 #include "shell/table_windows.h"
 #include "tables/tables_state.h"
 

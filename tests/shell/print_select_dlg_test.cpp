@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "documents/library_manager_list.h"
 #include "output/solution_listing.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "session/program_start.h"
-#include "shell/library_manager_list.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "documents/documents_state.h"
 #include "session/engine.h"
 #include "session/insert_array_model.h"
 #include "shell/distributable_program.h"
-#include "shell/help_text.h"
-#include "shell/library_manager.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/print_run.h"
 #include "qt_app.h"
 
 namespace voq {
@@ -40,23 +40,17 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   KeyDialogOpen = true;
   DialogOpen = true;
   ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
-  PrintChoices[kPrintEquations] = 1;
-  LibraryHelpFiles = {"/lib/steam.htm"};
   PreviewZoomFactor = 2.5;
   HelpLauncher launcher;
   DistributableHelpLauncher = &launcher;
-  SetLibraryManagerEditor([](std::vector<TLibraryListItem>&) { return true; });
   ASSERT_FALSE(ShellState == TShellState{});
   ResetEngineState();
   // The whole record, members added later included.
   EXPECT_TRUE(ShellState == TShellState{});
   EXPECT_EQ(InstanceTitle, "VOQ");
   EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
-  EXPECT_EQ(PrintChoices, FreshPrintChoices());
   EXPECT_EQ(PreviewZoomFactor, 1);
   EXPECT_EQ(DistributableHelpLauncher, nullptr);
-  // The hooks beside the record go back too.
-  EXPECT_FALSE(LibraryManagerEditorInstalled());
 }
 
 // The child windows are the main window's, made once for the run: a reset
@@ -78,21 +72,41 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
 }
 
 // The document reset forgets only the Insert/Modify Array dialog's place
-// and name, and the print choices of the document.
+// and name.
 TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   InsertArrayDialogState = {10, 20, 300, 200};
   LastArrayName = "T";
-  PrintChoices[kPrintEquations] = 1;
   PrintSetupCopies = 3;
   InstanceTitle = "VOQ(2)";
   ResetInsertArrayState();
-  ResetPrintChoices();
   TShellState expected;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(PrintSetupCopies, 3);
   EXPECT_TRUE(InsertArrayDialogState == TInsertArrayDialogState{});
   EXPECT_TRUE(LastArrayName.empty());
+}
+
+// "VOQ.DIR", read into the shell's search-directory list at start-up.
+TEST(DirectorySettings, ListIsAlwaysThreeEntriesAtLeast) {
+  struct Case {
+    const char* content;  // nullptr: no file
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, {"", "", ""}},
+      {"one\r\n", {"", "", ""}},
+      {"lib\r\nplots\r\n", {"lib", "plots", ""}},
+      {"lib\nplots\nmacros\n", {"lib", "plots", "macros"}},
+      {"a\nb\nc\nd\n", {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = testing::MakeTempFolder("voq_dir");
+    if (c.content != nullptr) std::ofstream(dir + "/VOQ.DIR", std::ios::binary) << c.content;
+    ReadDirectorySettings(dir);
+    EXPECT_EQ(DirectorySettings, c.expected) << (c.content ? c.content : "(no file)");
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "documents/user_libraries.h"
@@ -31,7 +32,6 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
-#include "shell/help_text.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
 #include "shell/seams.h"

@@ -29,7 +29,7 @@
 #include "shell/diagram_window.h"
 #include "shell/main_window.h"
 #include "shell/print_dlg.h"
-#include "shell/print_order.h"
+#include "output/print_order.h"
 #include "shell/table_windows.h"
 
 namespace voq {

@@ -1,7 +1,7 @@
 // The Print dialog's choice of what prints: the boxes' order and starting
 // states from the windows and print flags, the click rule of the grayable
 // boxes, and the run's plan with its page breaks and PRINT macro line.
-#include "shell/print_order.h"
+#include "output/print_order.h"
 
 #include <gtest/gtest.h>
 

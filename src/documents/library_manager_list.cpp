@@ -1,4 +1,4 @@
-#include "shell/library_manager_list.h"
+#include "documents/library_manager_list.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "shell/print_order.h"
+#include "output/print_order.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // a "Y" line loads what is not, a textbook line replaces or removes the
 // textbook menu; and the help files of the loaded libraries, each once,
 // sorted without regard to case.
-#include "shell/library_manager.h"
+#include "documents/library_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "core/program_flags.h"
+#include "documents/function_info.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
-#include "shell/function_info.h"
+#include "session/engine.h"
 
 namespace voq {
 namespace {
@@ -192,6 +193,9 @@ TEST_F(LibraryManagerTest, EditorRewritesTheFileOrSaysItIsMissing) {
   });
   EXPECT_FALSE(EditLibraryManager(program_.string()));
   EXPECT_EQ(ReadManager(), (userlib_ / "A.LIB").string() + " Y\r\n" + (userlib_ / "B.DLF").string() + " N\r\n");
+  // The engine reset uninstalls the editor the program installed.
+  ResetEngineState();
+  EXPECT_FALSE(LibraryManagerEditorInstalled());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // breaks between windows, the lines a table never starts in, the abort
 // between windows, the macro line, a throwing printer and the preview's
 // Back restarting the job.
-#include "shell/print_run.h"
+#include "output/print_run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../output/print_test_support.h"
+#include "output/print_test_support.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "output/print_engine.h"
@@ -28,9 +28,9 @@ struct Start {
   int32_t Page;
 };
 
-class FakeWindows : public PrintRunWindows {
+class FakeRunWindows : public PrintRunWindows {
  public:
-  explicit FakeWindows(RecordingPrintSurface& surface) : surface_(surface) {}
+  explicit FakeRunWindows(RecordingPrintSurface& surface) : surface_(surface) {}
   // Lines each window prints (counted one at a time, as the windows do).
   std::map<std::string, int32_t> lines;
   std::vector<Start> starts;
@@ -77,7 +77,7 @@ std::vector<TPrintPlanBox> Plan(const std::vector<int32_t>& chosen, const TPrint
 class PrintRunTest : public ::testing::Test {
  protected:
   test::ScopedPrintJobEnvironment env;
-  FakeWindows windows{env.devices.printer};
+  FakeRunWindows windows{env.devices.printer};
   TPrintRunRequest request{"PUMP.VOQ", 1, false};
 };
 

@@ -1,7 +1,7 @@
 // The Function Information dialog's lists and examples, headless: the unit
 // texts after the property functions, the example calls of each mode, the
 // library outline and the outline of the external routines.
-#include "shell/function_info.h"
+#include "documents/function_info.h"
 
 #include <gtest/gtest.h>
 

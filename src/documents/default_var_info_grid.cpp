@@ -1,4 +1,4 @@
-#include "shell/default_var_info_grid.h"
+#include "documents/default_var_info_grid.h"
 
 #include <cmath>
 #include <filesystem>

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/print_order.h"
+#include "output/print_order.h"
 
 namespace voq {
 
 // `PrintChoices` of the open document (every entry -1 for a new one); a
-// member of the shell's state (shell/shell_state.h).
+// member of the output state (output_state.h).
 extern TPrintChoices& PrintChoices;
 // A new document: the choices, the page range and all pages back to start.
 void ResetPrintChoices();

@@ -1,4 +1,4 @@
-#include "shell/print_select_model.h"
+#include "output/print_select_model.h"
 
 #include <algorithm>
 

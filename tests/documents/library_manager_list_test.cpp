@@ -1,6 +1,6 @@
 // The start-up library list "LibraryManager.txt" as the library selection
 // dialog reads and rewrites it.
-#include "shell/library_manager_list.h"
+#include "documents/library_manager_list.h"
 
 #include <gtest/gtest.h>
 

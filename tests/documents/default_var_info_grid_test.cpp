@@ -1,4 +1,4 @@
-#include "shell/default_var_info_grid.h"
+#include "documents/default_var_info_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "platform/scripted_platform.h"
 #include "session/equation_editor.h"
 #include "tables/tables_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {
@@ -57,7 +56,12 @@ class DefaultVarInfoGridTest : public ::testing::Test {
     platform_.ticks = 100000;
     LastBeepTicks = 0;
     SetPlatform(&platform_);
-    dir_ = testing::MakeTempFolder("voq_dvi");
+    // A folder of the test's own in the test program's temporary folder.
+    dir_ = (fs::temp_directory_path() /
+            ("voq_dvi_grid_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+               .string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
     for (const char* name : {"T", "t_in", "Tout", "@T_local", "x", "X2", "s$"}) AddVariable(name);
     grid_.FormActivate();
   }

@@ -1,4 +1,4 @@
-#include "shell/library_manager.h"
+#include "documents/library_manager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "platform/platform.h"
+#include "session/engine.h"
 
 namespace voq {
 
@@ -32,7 +33,7 @@ std::string UpperExtension(const std::string& path) {
   return UpperCaseText(path.substr(dot, 4));
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string HelpFileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -199,7 +200,7 @@ void BuildLibraryHelpFiles() {
 }
 
 std::string LibraryHelpCaption(const std::string& helpFile) {
-  std::string name = FileNameOf(helpFile);
+  std::string name = HelpFileNameOf(helpFile);
   const std::string upper = UpperCaseText(name);
   size_t cut = upper.find(".HLP");
   if (cut == std::string::npos) cut = upper.find(".HTM");
@@ -210,5 +211,7 @@ std::string LibraryHelpCaption(const std::string& helpFile) {
 void ResetLibraryManagerState() {
   Editor() = nullptr;
 }
+
+void InstallLibraryManager() { RegisterEngineReset(&ResetLibraryManagerState); }
 
 }  // namespace voq

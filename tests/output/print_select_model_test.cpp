@@ -1,6 +1,6 @@
 // The print selection dialog's check list: captions by mode, All and None,
 // the click rule for an item's text, and the state OK and Cancel return.
-#include "shell/print_select_model.h"
+#include "output/print_select_model.h"
 
 #include <gtest/gtest.h>
 

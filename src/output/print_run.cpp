@@ -1,4 +1,4 @@
-#include "shell/print_run.h"
+#include "output/print_run.h"
 
 #include <algorithm>
 #include <exception>

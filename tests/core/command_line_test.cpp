@@ -1,12 +1,9 @@
-#include "shell/command_line.h"
+#include "core/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "shell/shell_state.h"
-#include "qt_app.h"
+#include <string>
+#include <vector>
 
 namespace voq {
 namespace {
@@ -55,27 +52,6 @@ TEST(CommandLine, ModelNumberParameter) {
 TEST(CommandLine, MacroFileNameIsCutTo255Characters) {
   const std::string longName = std::string(300, 'a') + ".vmf";
   EXPECT_EQ(ParseStartMode({longName}).MacroFile, longName.substr(0, 255));
-}
-
-TEST(DirectorySettings, ListIsAlwaysThreeEntriesAtLeast) {
-  struct Case {
-    const char* content;  // nullptr: no file
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {nullptr, {"", "", ""}},
-      {"one\r\n", {"", "", ""}},
-      {"lib\r\nplots\r\n", {"lib", "plots", ""}},
-      {"lib\nplots\nmacros\n", {"lib", "plots", "macros"}},
-      {"a\nb\nc\nd\n", {"a", "b", "c", "d"}},
-  };
-  for (const Case& c : cases) {
-    const std::string dir = testing::MakeTempFolder("voq_dir");
-    if (c.content != nullptr) std::ofstream(dir + "/VOQ.DIR", std::ios::binary) << c.content;
-    ReadDirectorySettings(dir);
-    EXPECT_EQ(DirectorySettings, c.expected) << (c.content ? c.content : "(no file)");
-    std::filesystem::remove_all(dir);
-  }
 }
 
 }  // namespace

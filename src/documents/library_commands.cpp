@@ -1,4 +1,4 @@
-#include "shell/library_commands.h"
+#include "documents/library_commands.h"
 
 #include <cctype>
 #include <new>

@@ -1,4 +1,4 @@
-#include "shell/print_select_flags.h"
+#include "documents/print_select_flags.h"
 
 #include <algorithm>
 #include <fstream>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/library_manager_list.h"
-#include "shell/print_select_model.h"
+#include "documents/library_manager_list.h"
+#include "output/print_select_model.h"
 
 namespace voq {
 

@@ -1,4 +1,4 @@
-#include "shell/help_text.h"
+#include "core/help_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {
@@ -31,7 +30,14 @@ class RecordingLauncher : public HelpLauncher {
 
 class HelpTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::MakeTempFolder("voq_help"); }
+  // A folder of the test's own in the test program's temporary folder.
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() /
+            ("voq_help_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+               .string();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::string& bytes) {

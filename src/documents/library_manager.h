@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/library_commands.h"
-#include "shell/library_manager_list.h"
+#include "documents/documents_state.h"
+#include "documents/library_commands.h"
+#include "documents/library_manager_list.h"
 
 namespace voq {
 
@@ -57,18 +58,19 @@ bool ApplyManagerTextbook(const std::string& path, char choice, LibraryManagerWi
 // case, the help part left out) that has none yet.
 void MarkLibraryFileUnloaded(const std::string& path);
 
-// The help files of the loaded libraries and external routines, sorted
-// without regard to case, each once; item i of the help submenu opens
-// entry i. A member of the shell's state (shell/shell_state.h).
-extern std::vector<std::string>& LibraryHelpFiles;
+// LibraryHelpFiles (documents_state.h): the help files of the loaded
+// libraries and external routines, sorted without regard to case, each
+// once; item i of the help submenu opens entry i.
 // Builds LibraryHelpFiles afresh from the routines loaded now.
 void BuildLibraryHelpFiles();
 // A submenu caption: the file name without folder, cut before ".HLP" or
 // ".HTM" in any case.
 std::string LibraryHelpCaption(const std::string& helpFile);
 
-// The engine reset's part besides the shell's record (which holds the help
-// files): no editor.
+// The engine reset's part besides the documents record (which holds the
+// help files): no editor. InstallLibraryManager registers it with the
+// engine reset; once, before StartEngine.
 void ResetLibraryManagerState();
+void InstallLibraryManager();
 
 }  // namespace voq

@@ -1,4 +1,4 @@
-#include "shell/function_info.h"
+#include "documents/function_info.h"
 
 #include <algorithm>
 #include <array>
