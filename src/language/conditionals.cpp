@@ -7,8 +7,9 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/text_utils.h"
+#include "language/nested_statements.h"
+#include "language/operands.h"
 #include "language/reader_state.h"
-#include "language/statement_compiler.h"
 #include "model/compiled_code.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -40,7 +41,7 @@ TStatementPosition ReaderPosition() { return TStatementPosition{CalcErrorStart, 
 void CompileGenerated(std::string text) {
   if (generatedRecorder != nullptr) generatedRecorder->push_back(text);
   if (!compileGenerated) return;
-  CompileStatement(text, kMaxStatementLength, ReaderPosition());
+  StatementCompiler().CompileStatement(text, kMaxStatementLength, ReaderPosition());
 }
 
 bool Failed() { return CalcErrorCode > 0; }
@@ -110,7 +111,7 @@ int32_t EndLabel(const TIfBlockNode& node) { return kFirstIfBlockLabel + 1 + 2 *
 // Compiles text as one equation; true when it made a new equation record.
 bool CompileOne(std::string text, int32_t maxLength, const TStatementPosition& position, bool fromRewrite) {
   TEquationRecord* before = CurrentEquation;
-  CompileEquation(text, maxLength, position, fromRewrite);
+  StatementCompiler().CompileEquation(text, maxLength, position, fromRewrite);
   return !Failed() && CurrentEquation != nullptr && CurrentEquation != before;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "language/operands.h"
+#include "language/statement_position.h"
 #include "model/equation_parts.h"
 
 namespace voq {

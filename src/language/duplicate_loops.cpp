@@ -12,9 +12,9 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "language/conditionals.h"
+#include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/reader_state.h"
-#include "language/statement_compiler.h"
 #include "language/statement_preparation.h"
 #include "model/document_settings.h"
 #include "model/store_state.h"
@@ -253,7 +253,8 @@ void AttachDescription(TEquationRecord* e, const TDuplicateBodyLine& line,
   TEquationRecord* const savedCondition = LastIfCondition;
   TrialCompile = true;
   std::string text = line.Text;
-  CompileEquation(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End}, false);
+  StatementCompiler().CompileEquation(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End},
+                                      false);
   TrialCompile = false;
   if (CurrentEquation != e && CurrentEquation != nullptr) {
     description->Equation = CurrentEquation;
@@ -301,7 +302,7 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
 
   const std::string copy = text;
   TEquationRecord* const before = CurrentEquation;
-  CompileStatement(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End});
+  StatementCompiler().CompileStatement(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End});
   TEquationRecord* const compiled = CurrentEquation;
   if (compiled == nullptr || compiled == before) return;  // nothing to mark
   if (!Stopped() && statementFollowUp != nullptr) statementFollowUp(copy, compiled);

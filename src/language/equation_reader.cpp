@@ -9,7 +9,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "language/comments.h"
-#include "language/statement_compiler.h"
+#include "language/statement_position.h"
 #include "model/store_state.h"
 
 namespace voq {

@@ -18,6 +18,7 @@
 #include "language/builtin_catalogs.h"
 #include "language/lookup_forms.h"
 #include "language/operands.h"
+#include "language/property_calls.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "language/table_value_forms.h"
@@ -862,6 +863,20 @@ bool CompileUnitReference(std::string& text, int32_t maxLength, const std::strin
     p = start - 1;
     return true;
   }
+  return false;
+}
+
+bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::string& name, char after,
+                              int32_t start, int32_t& p) {
+  if (after == '(' || name == "PI") {
+    if (CompileBuiltinCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
+  }
+  if (CompileExternalFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
+  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
+  // A unit is named with its arguments; a plain variable that happens to
+  // share a unit's name (s beside SUBPROGRAM S) stays a variable.
+  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
+  if (DispatchUserFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
   return false;
 }
 

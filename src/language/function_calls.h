@@ -18,40 +18,15 @@
 #include <string>
 
 #include "core/extended.h"
+#include "language/builtin_call_context.h"
 
 namespace voq {
 
 struct TArgumentListRecord;
-struct TFunctionCatalogEntry;
 
 // A SUM or PRODUCT expands to at most this many terms (error 75 beyond it):
 // each term is a piece of text held until it is compiled.
 inline constexpr int64_t kMaxSeriesTerms = 1000000;
-
-// What CompileBuiltinCall learns about a call's argument group.
-struct TCallArguments {
-  int32_t Open = 0;            // the "(" after the name
-  int32_t Close = 0;           // the ")" that closes it
-  int32_t Count = 0;           // top-level separators + 1
-  int32_t LastSeparator = 0;   // position of the last top-level separator, 0 none
-  int32_t FirstBracket = 0;    // position of the first "[", 0 none
-  bool FirstIsString = false;  // the first argument ends in "$"
-  bool HasLiteral = false;     // message mode: a literal was taken out
-  int32_t MessageIndex = 0;    // its StringConstants index
-  int32_t Values = 0;          // with a list: recorded entries (ranges expanded)
-};
-
-// The compiler context of one built-in call, handed to the forms that
-// compile their own arguments (units, tables, integrals).
-struct TBuiltinCallContext {
-  std::string* Text = nullptr;
-  int32_t MaxLength = 0;
-  std::string Name;       // upper-cased
-  std::string TypedName;  // as written in the statement
-  int32_t Start = 0;      // first character of the name
-  const TFunctionCatalogEntry* Entry = nullptr;
-  TCallArguments Arguments;
-};
 
 // A built-in call at position p (only when the name is followed by "(" or
 // is PI): checks the argument count, rewrites the name into its opcode byte
@@ -79,6 +54,16 @@ void AddCallArgument(TArgumentListRecord* list, int32_t code);
 // the terms wait in PendingTextPieces. Error 233 (to the caller) when the
 // arguments are not of the series form.
 void ExpandSeries(TBuiltinCallContext& context, char seriesOperator);
+
+// The order in which a name of an expression is offered to the call
+// compilers, before the operand compiler takes it as a constant, a special
+// name or a variable (SetNameCallCompiler of operands.h): built-in functions
+// (only when followed by "(", or PI), then external functions, property
+// functions, program-unit references and user functions. after: the
+// character after the name. True when one of them took the name or set an
+// error.
+bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::string& name, char after,
+                              int32_t start, int32_t& p);
 
 // --- Hand-off points -----------------------------------------------------------
 // The call forms whose tables do not exist yet are compiled by handlers that

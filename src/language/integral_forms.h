@@ -11,7 +11,7 @@
 // Each INTEGRAL call hangs a term record on the equation (ids 88881, 88882,
 // ...); a call with limits takes the integration slot of its variable and
 // turns that variable from an unknown into the integration variable.
-#include "language/function_calls.h"
+#include "language/builtin_call_context.h"
 
 namespace voq {
 

@@ -12,6 +12,7 @@
 #include "language/function_catalog.h"
 #include "language/language_readers.h"
 #include "language/module_units.h"
+#include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/property_calls.h"
 #include "language/reader_state.h"
@@ -50,8 +51,28 @@ class PropertyRoutineNames : public RoutineNameSources {
 
 const PropertyRoutineNames kPropertyRoutineNames;
 
+// The statement compiler for the readers below it (nested_statements.h).
+class InstalledStatementCompiler : public StatementCompilerEntries {
+ public:
+  void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosition& position) override {
+    voq::CompileStatement(text, maxLength, position);
+  }
+  void CompileEquation(std::string& text, int32_t maxLength, const TStatementPosition& position,
+                       bool fromRewrite) override {
+    voq::CompileEquation(text, maxLength, position, fromRewrite);
+  }
+};
+
+InstalledStatementCompiler statementCompiler;
+
 }  // namespace
 void InstallLanguageServices() {
+  // The folder's own wiring: the modules that call back up the recursive
+  // descent (a reader into the statement compiler, the operand compiler into
+  // the call compilers) reach the module above them through these. They hold
+  // no state, so the reset leaves them.
+  SetStatementCompiler(&statementCompiler);
+  SetNameCallCompiler(&OfferToFunctionCompilers);
   InstallBuiltinFunctionCatalog();
   BuildPropertyFunctionTable();
   BuildScannerCharacterSets();

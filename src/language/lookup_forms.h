@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "language/function_calls.h"
+#include "language/builtin_call_context.h"
 
 namespace voq {
 

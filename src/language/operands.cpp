@@ -14,10 +14,8 @@
 #include "core/program_flags.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
-#include "language/equation_reader.h"
-#include "language/function_calls.h"
 #include "language/builtin_catalogs.h"
-#include "language/property_calls.h"
+#include "language/reader_state.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "model/compiled_code.h"
@@ -29,15 +27,6 @@
 #include "platform/host.h"
 
 namespace voq {
-
-
-namespace {
-
-// Defined with the name compilers below.
-bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::string& name,
-                              const std::string& typed, char after, int32_t start, int32_t& p);
-
-}  // namespace
 
 void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   const int32_t s = p;
@@ -107,33 +96,13 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
   p = close;
 }
 
-// ==== Built-in function calls (the function-call compiler's region) ====
-// CompileBuiltinCall and the hand-off points for external functions, program
-// units and user functions are in function_calls.cpp.
+// --- The call compilers a name is offered to first ------------------------------------
 
 namespace {
-
-// The first kinds of the offer order of a name: built-in functions (only
-// when followed by "(", or PI), then external functions, property
-// functions, program-unit references and user functions. True when one of
-// them took the name or set an error.
-bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::string& name,
-                              const std::string& /*typed*/, char after, int32_t start, int32_t& p) {
-  if (after == '(' || name == "PI") {
-    if (CompileBuiltinCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
-  }
-  if (CompileExternalFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
-  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
-  // A unit is named with its arguments; a plain variable that happens to
-  // share a unit's name (s beside SUBPROGRAM S) stays a variable.
-  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
-  if (DispatchUserFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
-  return false;
-}
-
+NameCallCompiler nameCallCompiler = nullptr;
 }  // namespace
 
-// ==== End of the built-in function call region ====
+void SetNameCallCompiler(NameCallCompiler compiler) { nameCallCompiler = compiler; }
 
 // --- Range flags and routine locals ---------------------------------------------
 
@@ -956,7 +925,7 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
   const std::string name = UpperCaseText(typed);
   const char after = q < Length(text) ? At(text, q + 1) : ' ';
 
-  if (OfferToFunctionCompilers(text, maxLength, name, typed, after, s, p)) return;
+  if (nameCallCompiler != nullptr && nameCallCompiler(text, maxLength, name, after, s, p)) return;
   if (CompileConstantName(name)) return;
   if (CompileSpecialName(name)) return;
   if (after == '(') {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "language/statement_position.h"
 
 namespace voq {
 
@@ -19,14 +20,7 @@ namespace voq {
 // case is rewritten to the spelling of the first use. 0 on error.
 int32_t FindOrAddVariable(const std::string& name, int32_t position, int32_t line);
 
-// Where the statement being compiled lies in the Equations window text.
-// Callers that compile text that is not in the window pass -1 for all three.
-struct TStatementPosition {
-  int32_t Start = -1;
-  int32_t Line = -1;
-  int32_t End = -1;
-  bool operator==(const TStatementPosition&) const = default;
-};
+// Where the statement being compiled lies (statement_position.h).
 extern TStatementPosition& CurrentStatementPosition;
 
 void CompileNumber(std::string& text, int32_t maxLength, int32_t& p);
@@ -35,6 +29,18 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p);
 
 // Error 16 or 18 for a name that cannot be a variable name.
 void CheckVariableName(const std::string& name);
+
+// --- The call compilers a name is offered to -----------------------------------
+// Before CompileIdentifier takes a name as a built-in constant, a special name
+// or a variable, it offers it to the call compilers (built-in, external,
+// property, program-unit and user function calls: OfferToFunctionCompilers
+// of function_calls.h), which sit above the operands and use them. The
+// language's install routine installs them; until then no name is a call.
+// after: the character after the name. True when a compiler took the name
+// or set an error.
+using NameCallCompiler = bool (*)(std::string& text, int32_t maxLength, const std::string& name, char after,
+                                  int32_t start, int32_t& p);
+void SetNameCallCompiler(NameCallCompiler compiler);
 
 // --- Ranges in names ---------------------------------------------------------
 // Set while the arguments of a user or external function call (first) or of

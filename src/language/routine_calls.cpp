@@ -10,8 +10,8 @@
 #include "core/text_utils.h"
 #include "language/conditionals.h"
 #include "language/header_text.h"
+#include "language/nested_statements.h"
 #include "language/routine_reader.h"
-#include "language/statement_compiler.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "model/compiled_code.h"
@@ -73,7 +73,7 @@ void CompileGeneratedEquation(std::string statement, int32_t maxLength, const TS
                               bool stringOutput) {
   RangeInCallArguments = true;
   StringOutputAssignment = stringOutput;
-  CompileEquation(statement, maxLength, pos, true);
+  StatementCompiler().CompileEquation(statement, maxLength, pos, true);
   StringOutputAssignment = false;
 }
 

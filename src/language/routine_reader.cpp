@@ -15,9 +15,9 @@
 #include "language/duplicate_loops.h"
 #include "language/function_calls.h"
 #include "language/builtin_catalogs.h"
+#include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/reader_state.h"
-#include "language/statement_compiler.h"
 #include "model/compiled_code.h"
 #include "model/program_units.h"
 #include "model/routines.h"
@@ -303,8 +303,8 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
   // Every body ends with a labelled empty statement: a GOTO to the end has
   // a target, and a body of only labels still has a last statement.
   std::string closing = (label.empty() ? std::string("99999") : label) + ":";
-  CompileStatement(closing, kMaxStatementLength,
-                   TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd});
+  StatementCompiler().CompileStatement(closing, kMaxStatementLength,
+                                       TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd});
   if (CalcErrorCode != 0) return;
   CloseBodyReuse();
   handled = true;

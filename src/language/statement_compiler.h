@@ -15,9 +15,6 @@ namespace voq {
 
 struct TEquationRecord;
 
-// The longest statement text.
-inline constexpr int32_t kMaxStatementLength = 255;
-
 // Statements compiled afresh (not taken over from the previous compile)
 // since start-up; the compile driver reports the count of each read.
 extern int64_t& FreshCompileCount;

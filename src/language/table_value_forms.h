@@ -9,7 +9,7 @@
 // window the first table's name is inserted as the table argument.
 // UNCERTAINTYOF(X): the argument becomes "X, index of X", so the evaluator
 // finds the main program's variable whatever unit is being solved.
-#include "language/function_calls.h"
+#include "language/builtin_call_context.h"
 
 namespace voq {
 

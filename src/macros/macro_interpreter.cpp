@@ -1,21 +1,18 @@
 #include "macros/macro_interpreter.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
-#include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "macros/macro_commands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_plot_commands.h"
 #include "macros/macro_print_commands.h"
+#include "macros/macro_registry.h"
 #include "macros/macro_table_commands.h"
 #include "macros/macro_text.h"
 #include "macros/macro_word_commands.h"
@@ -28,13 +25,6 @@ namespace voq {
 
 namespace {
 
-// The log of the run in progress; nullptr outside a run and when no log
-// could be written.
-std::FILE* logFile = nullptr;
-bool logReported = false;
-// The error of the line just run was already shown to the user.
-bool lineErrorShown = false;
-
 std::string NowText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -42,66 +32,6 @@ std::string NowText() {
   char buffer[64];
   if (std::strftime(buffer, sizeof buffer, "%x %X", &local) == 0) return std::string();
   return buffer;
-}
-
-// The I/O result a failed log is reported with.
-int32_t LogErrorCode(int error) {
-  if (error == EACCES || error == EPERM || error == EISDIR || error == EROFS) return 5;
-  if (error == ENOSPC) return 101;
-  return 103;
-}
-
-// A log that fails is dropped, and said so once per run: the run and the
-// program go on without it.
-void LogFailed(int error) {
-  if (logFile != nullptr) std::fclose(logFile);
-  logFile = nullptr;
-  MacroLogPath.clear();
-  if (logReported) return;
-  logReported = true;
-  ReportIOError(LogErrorCode(error));
-}
-
-std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
-  path = (std::filesystem::path(folder) / kMacroLogName).string();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) error = errno;
-  return f;
-}
-
-void OpenLog() {
-  logReported = false;
-  MacroLogPath.clear();
-  int error = 0;
-  std::string path;
-  std::FILE* f = CreateLog(ProgramDirectory.empty() ? std::string(".") : ProgramDirectory, path, error);
-  if (f == nullptr) {
-    const std::string folder = Macros().UserDataFolder();
-    if (!folder.empty()) {
-      std::error_code ignored;
-      std::filesystem::create_directories(folder, ignored);
-      f = CreateLog(folder, path, error);
-    }
-  }
-  if (f == nullptr) {
-    LogFailed(error);
-    return;
-  }
-  logFile = f;
-  MacroLogPath = path;
-}
-
-void CloseLog() {
-  if (logFile == nullptr) return;
-  if (std::fclose(logFile) != 0) {
-    logFile = nullptr;
-    LogFailed(errno);
-  }
-  logFile = nullptr;
-}
-
-void FlushLog() {
-  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -166,11 +96,6 @@ class MacroSource {
 
 }  // namespace
 
-void WriteMacroLog(const std::string& text) {
-  if (logFile == nullptr) return;
-  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno);
-}
-
 std::string PrepareMacroLine(const std::string& line) {
   std::string s = line.substr(0, size_t(kMacroLineLength));
   // "//" anywhere comments out the whole line.
@@ -198,95 +123,6 @@ std::string PrepareMacroLine(const std::string& line) {
     from = at + value.size();
   }
   return s;
-}
-
-void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback) {
-  const bool shown = ShownAlertCount > alertsBefore;
-  if (CalcErrorCode > 0) {
-    // The step stopped with an error of its own, which it may have shown.
-    const std::string text = CalcErrorCode == 100 ? MessageText : GetMessageText(CalcErrorCode);
-    // A writer's alert adds the file's name on a line of its own after the
-    // error's text: it is the same message, shown once.
-    lineErrorShown = shown && LastAlertText.compare(0, text.size(), text) == 0;
-    return;
-  }
-  CalcErrorCode = 100;
-  lineErrorShown = shown;
-  MessageText = (shown ? LastAlertText : fallback).substr(0, kMessageTextLength);
-}
-
-void ReportMacroProblem(const std::string& message) {
-  if (MacroPlayingFromWindow) {
-    CalcErrorCode = 100;
-    MessageText = message;
-    return;
-  }
-  WriteMacroLog(message + "\n");
-}
-
-std::vector<TMacroCommandEntry>& MacroCommandTable() {
-  static std::vector<TMacroCommandEntry> table = [] {
-    using T = MacroKeywordTest;
-    using F = MacroLineForm;
-    std::vector<TMacroCommandEntry> t = {
-        {"OPEN ", T::LinePrefix, F::Trimmed, {}},
-        {"UNITS", T::LinePrefix, F::Trimmed, {}},
-        {"QUIT", T::LinePrefix, F::None, {}},
-        {"SOLVETABLE", T::TokenStarts, F::Upper, {}},
-        {"SOLVE", T::LinePrefix, F::None, {}},
-        {"SAVESOL", T::TokenStarts, F::Trimmed, {}},
-        {"SAVETABLE", T::TokenStarts, F::Trimmed, {}},
-        {"SAVELOOK", T::TokenStarts, F::Trimmed, {}},
-        {"SAVEARR", T::TokenStarts, F::Trimmed, {}},
-        {"NEWTABLE", T::LinePrefix, F::Trimmed, {}},
-        {"ALTERVAL", T::TokenStarts, F::Trimmed, {}},
-        {"VAR", T::LinePrefix, F::Trimmed, {}},
-        {"DEFVARINFO", T::LinePrefix, F::Trimmed, {}},
-        {"LOADLIB", T::TokenContains, F::Trimmed, {}},
-        {"PRINT", T::TokenEquals, F::Upper, {}},
-        {"SAVE", T::TokenEquals, F::Trimmed, {}},
-        {"MERGE", T::TokenEquals, F::Trimmed, {}},
-        {"PASTE", T::TokenEquals, F::Upper, {}},
-        {"NEW", T::LineEquals, F::Upper, {}},
-        {"UPDATEGUESS", T::LinePrefix, F::Upper, {}},
-        {"RESETGUESS", T::LinePrefix, F::Upper, {}},
-        {"PRINTSETUP", T::TokenEquals, F::Upper, {}},
-        {"STOPCRIT", T::TokenEquals, F::Upper, {}},
-        {"NEWLOOK", T::TokenStarts, F::Upper, {}},
-        {"OPENLOOK", T::TokenStarts, F::Trimmed, {}},
-        {"NEWXYPLOT", T::TokenEquals, F::Upper, {}},
-        {"NEWPLOT", T::TokenEquals, F::Upper, {}},
-        {"OVERLAYPLOT", T::TokenEquals, F::Upper, {}},
-        {"MODIFYAX", T::TokenContains, F::Upper, {}},
-        {"MODIFYPLOT", T::TokenEquals, F::Upper, {}},
-        {"PROPPLOT", T::LinePrefix, F::Upper, {}},
-        {"DELETEPLOT", T::LineContains, F::Upper, {}},
-        {"PARAMETRIC[", T::TokenStarts, F::Trimmed, {}},
-        {"LOOKUP[", T::TokenStarts, F::Trimmed, {}},
-        {"COPY ", T::LinePrefix, F::Upper, {}},
-        {"SHOW", T::TokenEquals, F::Upper, {}},
-        {"WORD", T::TokenStarts, F::Trimmed, {}},
-        {"MINIMIZE", T::TokenEquals, F::Trimmed, {}},
-        {"MAXIMIZE", T::TokenEquals, F::Trimmed, {}},
-        {"CHECK", T::TokenEquals, F::Trimmed, {}},
-    };
-    return t;
-  }();
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    InstallDocumentMacroCommands();
-    InstallPlotMacroCommands();
-    InstallPrintMacroCommands();
-    InstallWordMacroCommands();
-    InstallTableMacroCommands();
-  }
-  return table;
-}
-
-void SetMacroCommand(const std::string& keyword, MacroCommand command) {
-  for (TMacroCommandEntry& e : MacroCommandTable())
-    if (e.Keyword == keyword) e.Command = command;
 }
 
 void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) {
@@ -333,17 +169,17 @@ void RunMacro(const std::string& source, bool terminate) {
   MacroPlayingFromWindow = input.Window();
   // The word processor a macro drives is opened by the run that uses it.
   WordApplication = std::string(1, '\0');
-  OpenLog();
+  OpenMacroLog();
   WriteMacroLog("Starting execution of " + source + " at: " + NowText() + "\n");
   if (!input.Opened()) {
     SetMessageArg(1, source.substr(0, 120));
     WriteMacroLog(GetMessageText(kMsgFileNotFound) + "\n");
   }
-  FlushLog();
+  FlushMacroLog();
   CalcErrorCode = 0;
   while (!input.AtEnd()) {
     CalcErrorCode = 0;
-    lineErrorShown = false;
+    ClearMacroLineError();
     const int64_t alertsBefore = ShownAlertCount;
     const std::string line = PrepareMacroLine(input.Next());
     if (CalcErrorCode <= 0) {
@@ -354,34 +190,31 @@ void RunMacro(const std::string& source, bool terminate) {
         ExecuteMacroCommand(line, handled, true);
       }
     }
-    FlushLog();
+    FlushMacroLog();
     const bool failed = CalcErrorCode > 0;
     if (failed) {
       if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
       WriteMacroLog("*** Error *** " + MessageText + "\n");
-      FlushLog();
+      FlushMacroLog();
       if (input.Window()) {
         Macros().SelectMacroLine(input.Index());
         // A command that showed its error as it arose (a lookup file's
         // reader, the library compiler) is not told a second time.
         const bool shownByLine = ShownAlertCount > alertsBefore && !MessageText.empty() &&
                                  LastAlertText.compare(0, MessageText.size(), MessageText) == 0;
-        if (!lineErrorShown && !shownByLine) ShowAlert(MessageText, kAlertErrorOk, false);
+        if (!MacroLineErrorShown() && !shownByLine) ShowAlert(MessageText, kAlertErrorOk, false);
       }
     }
     Macros().ProcessEvents();
     if (failed) break;
   }
   WriteMacroLog("Stopping at: " + NowText() + "\n");
-  CloseLog();
+  CloseMacroLog();
   if (terminate) Macros().TerminateApplication();
 }
 
 void ResetMacroState() {
-  if (logFile != nullptr) std::fclose(logFile);
-  logFile = nullptr;
-  logReported = false;
-  lineErrorShown = false;
+  ResetMacroLog();
   // An open Macro window outlives the reset, as it always has: forgetting
   // it would leave a shown window that records nothing and is never asked
   // to save.
@@ -390,6 +223,15 @@ void ResetMacroState() {
   MacrosState.MacroWindow = openWindow;
 }
 
-void InstallMacros() { RegisterEngineReset(&ResetMacroState); }
+void InstallMacros() {
+  // The commands go into the dispatcher's table here, below which they sit:
+  // they reach the interpreter only through macros/macro_registry.h.
+  InstallDocumentMacroCommands();
+  InstallPlotMacroCommands();
+  InstallPrintMacroCommands();
+  InstallWordMacroCommands();
+  InstallTableMacroCommands();
+  RegisterEngineReset(&ResetMacroState);
+}
 
 }  // namespace voq

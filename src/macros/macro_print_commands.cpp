@@ -9,7 +9,7 @@
 #include "core/text_utils.h"
 #include "documents/documents_state.h"
 #include "macros/macro_host.h"
-#include "macros/macro_interpreter.h"
+#include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "macros/macro_window.h"
 #include "model/store_state.h"

@@ -13,7 +13,7 @@
 #include "core/text_utils.h"
 #include "language/operands.h"
 #include "macros/macro_host.h"
-#include "macros/macro_interpreter.h"
+#include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "model/program_units.h"
 #include "model/store_state.h"

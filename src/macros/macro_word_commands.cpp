@@ -7,7 +7,8 @@
 #include "core/messages.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
-#include "macros/macro_interpreter.h"
+#include "macros/macro_registry.h"
+#include "macros/macros_state.h"
 
 namespace voq {
 

@@ -1,6 +1,5 @@
 #include "macros/macros_state.h"
 
-#include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 
 namespace voq {

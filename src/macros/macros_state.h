@@ -32,4 +32,11 @@ struct TMacrosState {
 };
 extern TMacrosState MacrosState;
 
+// Members read by their own names (MacroFileName is declared with the
+// Macro window's model in macros/macro_window.h).
+extern bool& MacroPlayingFromWindow;
+extern std::optional<std::vector<std::string>>& MacroParameters;
+extern std::string& WordApplication;
+extern std::string& MacroLogPath;
+
 }  // namespace voq

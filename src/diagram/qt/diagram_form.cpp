@@ -28,13 +28,10 @@
 #include "diagram/distributable_fit.h"
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
-#include "diagram/qt/diagram_form_clipboard.h"
-#include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/diagram_strings_dlg.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/hot_area_dlg.h"
 #include "diagram/qt/plot_button.h"
-#include "diagram/qt/rich_edit.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
@@ -80,8 +77,7 @@ void TDiagramView::paintEvent(QPaintEvent*) {
     QTimer::singleShot(0, form_, [form = QPointer<TDiagramForm>(form_)] {
       if (form != nullptr) form->FitToScreen(false);
     });
-  form_->Editing().Selection.ContentExtent = form_->ContentExtent;
-  form_->Editing().PaintSelection(painter);
+  form_->PaintSelectedFrames(painter);
   // While Ctrl and Shift are held the hot areas of this window are
   // outlined with the red dotted drag frame.
   if (form_->HotAreaOutlines) {
@@ -103,12 +99,6 @@ void TDiagramView::paintEvent(QPaintEvent*) {
     if (wanted != minimumSize()) QTimer::singleShot(0, this, [this, wanted] { setMinimumSize(wanted); });
   }
 }
-
-void TDiagramView::mousePressEvent(QMouseEvent* event) { form_->Editing().FormMouseDown(event); }
-
-void TDiagramView::mouseMoveEvent(QMouseEvent* event) { form_->Editing().FormMouseMove(event); }
-
-void TDiagramView::mouseReleaseEvent(QMouseEvent* event) { form_->Editing().FormMouseUp(event); }
 
 void TDiagramView::wheelEvent(QWheelEvent* event) {
   // The vertical scroll position moves by minus the wheel's turn.
@@ -134,9 +124,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
   setWidget(scroll);
   edit_ = new QLineEdit(view_);
   edit_->hide();
-  editing_ = new TDiagramEditing(this);
-  InstallDiagramFormClipboard(*this);
-  InstallRichEdit(*this);
+  MakeParts();
   MakeToolBar();
   connect(edit_, &QLineEdit::textChanged, this, [this] { EditTextChanged(); });
   connect(edit_, &QLineEdit::editingFinished, this, [this] {
@@ -176,10 +164,7 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
 
 TDiagramForm::~TDiagramForm() {
   if (TheDiagramForm == this) TheDiagramForm = nullptr;
-  // The view outlives this part of the window while Qt deletes the
-  // children; its last events must not reach the editing filter, which
-  // asks the window (gone by then) about them.
-  if (view_ != nullptr && editing_ != nullptr) view_->removeEventFilter(editing_);
+  DetachEditing();
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
 }
 
@@ -661,29 +646,6 @@ void TDiagramForm::doToolBars(bool show) {
     w.StoreHotAreaWindow();
     w.Repaint();
   });
-}
-
-void TDiagramForm::doSelectAll() {
-  // In a formatted-text control, its text.
-  if (RichEditSelectAll(*this)) return;
-  for (auto& item : DiagramState.MainDiagram.ItemList)
-    if (item->WindowNumber == Model.WindowNumber) item->Selected = 1;
-  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
-    if (o.OwnerNumber == Model.WindowNumber) o.Selected = 1;
-  editing_->UpdateToolbarButtons();
-  Repaint();
-}
-
-void TDiagramForm::keyPressEvent(QKeyEvent* event) {
-  if (editing_->FormKeyDown(event)) return;
-  const Qt::KeyboardModifiers keys = event->modifiers();
-  if ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier) && !HotAreaOutlines) {
-    AllWindows([](TDiagramForm& w) {
-      w.HotAreaOutlines = true;
-      w.Repaint();
-    });
-  }
-  TGForm::keyPressEvent(event);
 }
 
 void TDiagramForm::keyReleaseEvent(QKeyEvent* event) {

@@ -27,6 +27,7 @@
 
 class QLineEdit;
 class QMouseEvent;
+class QPainter;
 class QPushButton;
 
 namespace voq {
@@ -138,6 +139,8 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   TDiagramButtons* Buttons() const { return buttons_.get(); }
   // The mouse and key editing of the window (diagram_form_editing.h).
   TDiagramEditing& Editing() const { return *editing_; }
+  // The editing's frames of the selected items, drawn over the content.
+  void PaintSelectedFrames(QPainter& painter);
   // The "Link Button Properties" dialog over placed button index: OK
   // takes its fields (widened to the caption), Delete removes the button.
   void EditLinkButton(size_t index);
@@ -223,6 +226,11 @@ class TDiagramForm : public TGForm, private ProblemSummaryEnvironment {
   void ChoiceMade(TDropDown* box, int index);
   void ChoicesReloaded(TDropDown* box);
   void FreeHotAreaWindow(int32_t n);
+  // The parts that act on the window (diagram_form_parts.cpp): its
+  // editing, clipboard commands and formatted-text objects made, and the
+  // editing's filter taken off the view before the window goes.
+  void MakeParts();
+  void DetachEditing();
   void AllWindows(const std::function<void(TDiagramForm&)>& f);
 
   bool child_ = false;

@@ -22,7 +22,6 @@
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
-#include "diagram/qt/rich_edit.h"
 #include "model/program_units.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_hit.h"
@@ -475,7 +474,7 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
   int dx = 0, dy = 0;
   if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
-  NudgeSelection(Selection, dx, dy, FocusedRichEdit() != nullptr);
+  NudgeSelection(Selection, dx, dy, FormattedTextFocused && FormattedTextFocused());
   TablesState.DocumentUnchanged = false;
   if (TrackingSelection) overlay_->update();
   Repaint();

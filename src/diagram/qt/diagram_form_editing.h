@@ -96,14 +96,17 @@ class TDiagramEditing : public QObject {
   void PaintOverlay(QPainter& painter);
   QWidget* Overlay() const { return overlay_; }
 
-  // Seams filled by later work: the cut of the diagram clipboard (with
-  // DeleteWithoutClipboard set by Delete), its copy, the formatted-text
-  // objects' copies from and to their lines, the Add Diagram Text
-  // command, and Properties on an item (objects have their dialogs).
+  // Seams filled by the parts above the editing: the cut of the diagram
+  // clipboard (with DeleteWithoutClipboard set by Delete), its copy, the
+  // formatted-text objects' copies from and to their lines and whether one
+  // of their controls has the keyboard focus (rich_edit.h), the Add
+  // Diagram Text command, and Properties on an item (objects have their
+  // dialogs).
   static inline std::function<void(TDiagramForm&)> CuttoClip;
   static inline std::function<void(TDiagramForm&)> CopytoClip;
   static inline std::function<void(TGraphicObjectRecord&)> CopyfromLines;
   static inline std::function<void(TGraphicObjectRecord&)> CopytoLines;
+  static inline std::function<bool()> FormattedTextFocused;
   static inline std::function<void(TDiagramForm&)> AddDiagramText;
   static inline std::function<void(TDiagramForm&)> Properties;
   bool DeleteWithoutClipboard = false;

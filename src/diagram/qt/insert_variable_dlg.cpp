@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "diagram/formatted_text.h"
-#include "diagram/qt/rich_edit.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 
@@ -75,14 +75,14 @@ std::string TInsertVarintoRTFDlg::VariableName() const {
   return item == nullptr ? std::string() : FromQt(item->text());
 }
 
-void InsertVariableReference(TmyRichEdit& edit, int32_t mode, const std::string& name) {
+void InsertVariableReference(QTextEdit& edit, int32_t mode, const std::string& name) {
   if (name.empty()) return;
   QTextCursor cursor = edit.textCursor();
   cursor.insertText(ToQt(voq::InsertVariableReference(mode, name)));
   edit.setTextCursor(cursor);
 }
 
-void InsertVariableRTFClick(TmyRichEdit& edit) {
+void InsertVariableRTFClick(QTextEdit& edit) {
   TInsertVarintoRTFDlg dialog(&edit);
   if (dialog.exec() != QDialog::Accepted) return;
   InsertVariableReference(edit, dialog.Mode(), dialog.VariableName());

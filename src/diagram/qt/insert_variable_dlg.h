@@ -11,10 +11,9 @@ class QCheckBox;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 
 namespace voq {
-
-class TmyRichEdit;
 
 inline constexpr int kInsertVariableHelpContext = 396;
 
@@ -35,9 +34,10 @@ class TInsertVarintoRTFDlg : public QDialog {
   QPushButton* CancelBtn = nullptr;
 };
 
-// InsertVariableRTFClick: the dialog over edit's selection.
-void InsertVariableRTFClick(TmyRichEdit& edit);
+// InsertVariableRTFClick: the dialog over edit's selection (a formatted-text
+// control's, rich_edit.h, whose pop-up menu opens it).
+void InsertVariableRTFClick(QTextEdit& edit);
 // The dialog's OK step on edit: the reference replaces the selection.
-void InsertVariableReference(TmyRichEdit& edit, int32_t mode, const std::string& name);
+void InsertVariableReference(QTextEdit& edit, int32_t mode, const std::string& name);
 
 }  // namespace voq

@@ -792,6 +792,7 @@ void InstallRichEdit(TDiagramForm& form) {
   TDiagramEditing::CopyfromLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = RichControlOf(o)) edit->CopyfromLines();
   };
+  TDiagramEditing::FormattedTextFocused = [] { return FocusedRichEdit() != nullptr; };
   TDiagramEditing::CopytoLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = RichControlOf(o)) {
       edit->CopytoLines();

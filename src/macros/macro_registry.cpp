@@ -1,0 +1,182 @@
+#include "macros/macro_registry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/calc_state.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "macros/macro_host.h"
+#include "macros/macros_state.h"
+
+namespace voq {
+
+namespace {
+
+// The log of the run in progress; nullptr outside a run and when no log
+// could be written.
+std::FILE* logFile = nullptr;
+bool logReported = false;
+// The error of the line just run was already shown to the user.
+bool lineErrorShown = false;
+
+// The I/O result a failed log is reported with.
+int32_t LogErrorCode(int error) {
+  if (error == EACCES || error == EPERM || error == EISDIR || error == EROFS) return 5;
+  if (error == ENOSPC) return 101;
+  return 103;
+}
+
+// A log that fails is dropped, and said so once per run: the run and the
+// program go on without it.
+void LogFailed(int error) {
+  if (logFile != nullptr) std::fclose(logFile);
+  logFile = nullptr;
+  MacroLogPath.clear();
+  if (logReported) return;
+  logReported = true;
+  ReportIOError(LogErrorCode(error));
+}
+
+std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
+  path = (std::filesystem::path(folder) / kMacroLogName).string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) error = errno;
+  return f;
+}
+
+}  // namespace
+
+std::vector<TMacroCommandEntry>& MacroCommandTable() {
+  static std::vector<TMacroCommandEntry> table = [] {
+    using T = MacroKeywordTest;
+    using F = MacroLineForm;
+    std::vector<TMacroCommandEntry> t = {
+        {"OPEN ", T::LinePrefix, F::Trimmed, {}},
+        {"UNITS", T::LinePrefix, F::Trimmed, {}},
+        {"QUIT", T::LinePrefix, F::None, {}},
+        {"SOLVETABLE", T::TokenStarts, F::Upper, {}},
+        {"SOLVE", T::LinePrefix, F::None, {}},
+        {"SAVESOL", T::TokenStarts, F::Trimmed, {}},
+        {"SAVETABLE", T::TokenStarts, F::Trimmed, {}},
+        {"SAVELOOK", T::TokenStarts, F::Trimmed, {}},
+        {"SAVEARR", T::TokenStarts, F::Trimmed, {}},
+        {"NEWTABLE", T::LinePrefix, F::Trimmed, {}},
+        {"ALTERVAL", T::TokenStarts, F::Trimmed, {}},
+        {"VAR", T::LinePrefix, F::Trimmed, {}},
+        {"DEFVARINFO", T::LinePrefix, F::Trimmed, {}},
+        {"LOADLIB", T::TokenContains, F::Trimmed, {}},
+        {"PRINT", T::TokenEquals, F::Upper, {}},
+        {"SAVE", T::TokenEquals, F::Trimmed, {}},
+        {"MERGE", T::TokenEquals, F::Trimmed, {}},
+        {"PASTE", T::TokenEquals, F::Upper, {}},
+        {"NEW", T::LineEquals, F::Upper, {}},
+        {"UPDATEGUESS", T::LinePrefix, F::Upper, {}},
+        {"RESETGUESS", T::LinePrefix, F::Upper, {}},
+        {"PRINTSETUP", T::TokenEquals, F::Upper, {}},
+        {"STOPCRIT", T::TokenEquals, F::Upper, {}},
+        {"NEWLOOK", T::TokenStarts, F::Upper, {}},
+        {"OPENLOOK", T::TokenStarts, F::Trimmed, {}},
+        {"NEWXYPLOT", T::TokenEquals, F::Upper, {}},
+        {"NEWPLOT", T::TokenEquals, F::Upper, {}},
+        {"OVERLAYPLOT", T::TokenEquals, F::Upper, {}},
+        {"MODIFYAX", T::TokenContains, F::Upper, {}},
+        {"MODIFYPLOT", T::TokenEquals, F::Upper, {}},
+        {"PROPPLOT", T::LinePrefix, F::Upper, {}},
+        {"DELETEPLOT", T::LineContains, F::Upper, {}},
+        {"PARAMETRIC[", T::TokenStarts, F::Trimmed, {}},
+        {"LOOKUP[", T::TokenStarts, F::Trimmed, {}},
+        {"COPY ", T::LinePrefix, F::Upper, {}},
+        {"SHOW", T::TokenEquals, F::Upper, {}},
+        {"WORD", T::TokenStarts, F::Trimmed, {}},
+        {"MINIMIZE", T::TokenEquals, F::Trimmed, {}},
+        {"MAXIMIZE", T::TokenEquals, F::Trimmed, {}},
+        {"CHECK", T::TokenEquals, F::Trimmed, {}},
+    };
+    return t;
+  }();
+  return table;
+}
+
+void SetMacroCommand(const std::string& keyword, MacroCommand command) {
+  for (TMacroCommandEntry& e : MacroCommandTable())
+    if (e.Keyword == keyword) e.Command = command;
+}
+
+void WriteMacroLog(const std::string& text) {
+  if (logFile == nullptr) return;
+  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno);
+}
+
+void ReportMacroProblem(const std::string& message) {
+  if (MacroPlayingFromWindow) {
+    CalcErrorCode = 100;
+    MessageText = message;
+    return;
+  }
+  WriteMacroLog(message + "\n");
+}
+
+void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback) {
+  const bool shown = ShownAlertCount > alertsBefore;
+  if (CalcErrorCode > 0) {
+    // The step stopped with an error of its own, which it may have shown.
+    const std::string text = CalcErrorCode == 100 ? MessageText : GetMessageText(CalcErrorCode);
+    // A writer's alert adds the file's name on a line of its own after the
+    // error's text: it is the same message, shown once.
+    lineErrorShown = shown && LastAlertText.compare(0, text.size(), text) == 0;
+    return;
+  }
+  CalcErrorCode = 100;
+  lineErrorShown = shown;
+  MessageText = (shown ? LastAlertText : fallback).substr(0, kMessageTextLength);
+}
+
+void OpenMacroLog() {
+  logReported = false;
+  MacroLogPath.clear();
+  int error = 0;
+  std::string path;
+  std::FILE* f = CreateLog(ProgramDirectory.empty() ? std::string(".") : ProgramDirectory, path, error);
+  if (f == nullptr) {
+    const std::string folder = Macros().UserDataFolder();
+    if (!folder.empty()) {
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      f = CreateLog(folder, path, error);
+    }
+  }
+  if (f == nullptr) {
+    LogFailed(error);
+    return;
+  }
+  logFile = f;
+  MacroLogPath = path;
+}
+
+void FlushMacroLog() {
+  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno);
+}
+
+void CloseMacroLog() {
+  if (logFile == nullptr) return;
+  if (std::fclose(logFile) != 0) {
+    logFile = nullptr;
+    LogFailed(errno);
+  }
+  logFile = nullptr;
+}
+
+bool MacroLineErrorShown() { return lineErrorShown; }
+
+void ClearMacroLineError() { lineErrorShown = false; }
+
+void ResetMacroLog() {
+  if (logFile != nullptr) std::fclose(logFile);
+  logFile = nullptr;
+  logReported = false;
+  lineErrorShown = false;
+}
+
+}  // namespace voq

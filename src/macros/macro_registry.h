@@ -1,0 +1,83 @@
+#pragma once
+// What a macro command is given of the interpreter: the dispatch table it
+// puts itself into, the log of the run in progress and the ways it reports
+// a problem. The command files include only this, so the interpreter, which
+// installs them, stays above them.
+//
+// The log goes to the program folder, or to the user's data folder when the
+// program folder cannot take it. A log that cannot be written anywhere never
+// stops the program: the run goes on without it and the failure is reported
+// once.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace voq {
+
+// --- The dispatch table -----------------------------------------------------------------
+
+// How a command recognises its line.
+enum class MacroKeywordTest {
+  LinePrefix,       // the upper-cased line starts with the keyword
+  TokenStarts,      // the first token starts with it
+  TokenEquals,      // the first token is it
+  TokenContains,    // the first token contains it
+  LineEquals,       // the whole upper-cased line is it
+  LineContains,     // the upper-cased line contains it
+};
+// What the command is given of the line.
+enum class MacroLineForm {
+  None,
+  Upper,         // the upper-cased line, leading blanks kept
+  Trimmed,       // leading blanks removed, case as typed
+  TrimmedUpper,  // both
+};
+// A command: it returns whether it took the line (a command may decline a
+// line its keyword matched, which then falls through).
+using MacroCommand = std::function<bool(const std::string& form)>;
+
+struct TMacroCommandEntry {
+  std::string Keyword;
+  MacroKeywordTest Test;
+  MacroLineForm Form;
+  MacroCommand Command;  // empty until the command is installed
+};
+// The dispatch table in the order the commands are tried.
+std::vector<TMacroCommandEntry>& MacroCommandTable();
+// Sets the command of every entry with this keyword.
+void SetMacroCommand(const std::string& keyword, MacroCommand command);
+
+// --- The run's log and its problems -----------------------------------------------------
+
+inline constexpr const char* kMacroLogName = "VOQMacro.log";
+
+// Appends text to the log of the running macro (nothing outside a run or
+// without a log).
+void WriteMacroLog(const std::string& text);
+
+// A command's problem: from the Macro window it stops the run (error 100
+// with the text); from a file it is logged and the run goes on.
+void ReportMacroProblem(const std::string& message);
+
+// A step that reports its own failures (a file writer) failed: unless it
+// left an error number of its own, the run stops with the message the user
+// was shown while it ran (alertsBefore: ShownAlertCount before the step),
+// or with fallback when it showed none. The Macro window's run then selects
+// the line without showing the same message a second time (nor the step's
+// own error, when that is what it showed).
+void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback);
+
+// The interpreter's side of the log: a run opens it (MacroLogPath names
+// it), flushes it after each line and closes it at the end.
+void OpenMacroLog();
+void FlushMacroLog();
+void CloseMacroLog();
+// Whether StopMacroAfterFailedStep found the line's error already shown;
+// the run clears it before each line.
+bool MacroLineErrorShown();
+void ClearMacroLineError();
+// Closes an unfinished run's log without a report and clears the flags.
+void ResetMacroLog();
+
+}  // namespace voq
