@@ -32,7 +32,6 @@ namespace {
 
 using namespace plot_lines;
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kX = 7;
 constexpr Extended kFailedPoint = 999;
 
 Extended Vector(int32_t kind) { return PropertyStateVector[static_cast<size_t>(kind)]; }

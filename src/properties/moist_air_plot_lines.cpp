@@ -17,7 +17,8 @@ namespace {
 
 using namespace plot_lines;
 
-constexpr int32_t kT = 1, kP = 2, kV = 6, kB = 11, kR = 14;
+// Wet-bulb temperature and relative humidity by their numbers.
+constexpr int32_t kB = 11, kR = 14;
 constexpr int32_t kHumidityLinePoints = 19;
 constexpr int32_t kCrossLinePoints = 12;
 

@@ -22,7 +22,6 @@ namespace {
 
 using namespace plot_lines;
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kX = 7;
 
 // The critical point of the formulation, the lowest temperature of the
 // lines and the temperatures derived from them (K, kPa).
