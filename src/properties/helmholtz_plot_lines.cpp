@@ -236,9 +236,10 @@ void TEosPlotLines::DefaultPvIsentropes() {
   NoCurve(request);
 }
 
-// The saturated-vapour entropies of five pressures between Pc and Plow; where
-// the vapour's enthalpy falls with pressure, the entropies of the lowest
-// pressures are taken along the enthalpies between the first and last.
+// The saturated-vapour entropies of five pressures between Pc and Plow;
+// where the vapour at the lowest pressure has the lower enthalpy, the
+// entropies of the lower four are taken at enthalpies stepped from the
+// first vapour's towards the last's.
 void TEosPlotLines::DefaultPhIsentropes() {
   request.IsolineCount = 5;
   Extended Pi[6], h1 = 0, h5 = 0;
@@ -371,8 +372,9 @@ void TEosPlotLines::TvIsobar() {
 
 // Isotherm T = line of P-v and P-h. Up to Tc: 16 compressed-liquid states
 // from min(10 Pc, PMax) down to Psat, the two saturated states, then 28
-// vapour states down to Plow (46 places); the vapour starts at the dew
-// pressure where the fluid has one of its own. Above Tc, the points that
+// vapour states down to Plow (46 places); the vapour starts at the
+// saturated vapour's pressure on P-v, and on P-h at the dew pressure of a
+// fluid that has one of its own. Above Tc, the points that
 // solve: on P-v 46 volumes in equal ratios between the saturated vapour
 // near Pc and at Plow, on P-h 48 pressures down to Plow.
 void TEosPlotLines::Isotherm() {

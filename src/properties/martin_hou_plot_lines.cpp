@@ -280,8 +280,9 @@ void TMartinHouPlotLines::DefaultPvIsentropes() {
 }
 
 // The saturated-vapour entropies of five pressures between Pc and Plow;
-// where the vapour's enthalpy falls with pressure, the entropies of the
-// lower pressures are taken at enthalpies stepped up from the first.
+// where the vapour at the lowest pressure has the lower enthalpy, the
+// entropies of the lower four are taken at enthalpies stepped up from the
+// first vapour's by a fifth of the difference each.
 void TMartinHouPlotLines::DefaultPhIsentropes() {
   request.IsolineCount = 5;
   Extended P[6], h1 = 0, h5 = 0;
@@ -407,9 +408,11 @@ void TMartinHouPlotLines::VapourByPressure() {
 
 // Isobar P = line of T-s and h-s. Below Pc on T-s: the two saturated states,
 // then 30 steps of s up to the larger of the entropies of the vapour at Tlow
-// and of a hot state at 0.9 Pc (32 places). Otherwise from the largest
-// entropy down to the saturated vapour next to the critical point (or, on
-// h-s above Pc, the state at x = 0.2); the points that solve.
+// and of a hot state at 0.9 Pc (32 places). Otherwise from the larger of
+// the entropies of the saturated state at Tlow and of the state at
+// Tc + 0.25 (Tc - Tlow) down to the saturated vapour next to the critical
+// point (on h-s above Pc, the state at x = 0.2 when it solves); the points
+// that solve.
 void TMartinHouPlotLines::Isobar() {
   const Extended P = line;
   if (plotKind == 13 && P < PcUser) {
@@ -447,8 +450,8 @@ void TMartinHouPlotLines::Isobar() {
 }
 
 // Isobar P = line of T-v: below Pc the two saturated states, then 30 steps
-// of T up to Ttop (32 places); above Pc from Ttop down to 5 R above Tc, the
-// points that solve.
+// of T up to Ttop (32 places); above Pc from 5 R above Ttop down to 5 R
+// above Tc, the points that solve.
 void TMartinHouPlotLines::TvIsobar() {
   const Extended P = line;
   const Extended Ttop = Tc + 0.25L * (Tc - Tlow);
@@ -474,7 +477,7 @@ void TMartinHouPlotLines::TvIsobar() {
 // down to Plow from Psat (from the dew pressure for a blend); 40 places.
 // Above Tc, the points that solve: on P-v 40 volumes in equal ratios
 // between the saturated vapour near Pc and at Plow, on P-h 40 pressures in
-// ratios from 1.2 decades of Pc/Plow above Plow.
+// equal ratios from Plow (Pc/Plow)^1.2 down to Plow.
 void TMartinHouPlotLines::Isotherm() {
   const Extended T = line;
   const Extended PlowUser = User(kP, Plow), PhighUser = User(kP, Phigh);
