@@ -16,7 +16,6 @@ namespace {
 
 using namespace plot_lines;
 
-constexpr int32_t kT = 1, kP = 2, kS = 5, kV = 6;
 constexpr int32_t kLinePoints = 48;
 
 using StateOp = Extended (TIdealGasSubstance::*)(TPropertyArgumentRecord&);
@@ -61,200 +60,228 @@ void ClearPointError() {
   MessageHelpContext = 0;
 }
 
+// One plot request of a gas: its plot range (K) and each line of the
+// diagrams as one member function, chosen by Draw.
+struct TIdealGasPlotLines {
+  TIdealGasSubstance& gas;
+  TPlotLinesRequest& request;
+  const int32_t plotKind;
+  const Extended tMin, tMax;
+  // The requested line's value.
+  Extended line = 0;
+
+  TIdealGasPlotLines(TIdealGasSubstance& o, int32_t code, TPlotLinesRequest& r)
+      : gas(o), request(r), plotKind(code), tMin(o.PlotTMin), tMax(o.PlotTMax) {}
+
+  void Draw();
+
+  // f = (i - 1)/47 of point i = 1..48.
+  static Extended Fraction(int32_t i) { return static_cast<Extended>(i - 1) / (kLinePoints - 1); }
+  // The requested line's value; without one, no curve.
+  bool ReadLine() {
+    if (LineValue(request, line)) return true;
+    NoCurve(request);
+    return false;
+  }
+
+  void GasConstants();
+  void DefaultIsobars();
+  void DefaultIsochores();
+  void DefaultTvIsentropes();
+  void DefaultIsotherms();
+  void DefaultPressureIsentropes();
+  void Isobar();
+  void Isochore();
+  void TvIsentrope();
+  void Isotherm();
+  void PressureIsentrope();
+};
+
+void TIdealGasPlotLines::Draw() {
+  switch (plotKind) {
+    case 1: return GasConstants();
+    // Defaults of the first family: isobars (T-s, T-v, h-s), isotherms
+    // (P-v, P-h).
+    case 10: case 20: case 60: return DefaultIsobars();
+    case 30: case 40: return DefaultIsotherms();
+    // Defaults of the second family: isochores (T-s), isentropes.
+    case 15: return DefaultIsochores();
+    case 25: return DefaultTvIsentropes();
+    case 35: case 45: return DefaultPressureIsentropes();
+    // No dome.
+    case 11: case 12: case 21: case 22: case 31: case 32: case 41: case 42: case 61: case 62:
+      return NoCurve(request);
+    // Lines of the two families.
+    case 13: case 23: case 63: return Isobar();
+    case 33: case 43: return Isotherm();
+    case 16: return Isochore();
+    case 26: return TvIsentrope();
+    case 36: case 46: return PressureIsentrope();
+    default: return;
+  }
+}
+
+// The molar mass; no critical point.
+void TIdealGasPlotLines::GasConstants() {
+  request.IsolineCount = 4;
+  Value(request, 1) = gas.M;
+  Value(request, 2) = Value(request, 3) = Value(request, 4) = 0;
+}
+
+void TIdealGasPlotLines::DefaultIsobars() {
+  request.IsolineCount = 4;
+  const Extended isobars[] = {100, 200, 500, 1000};
+  for (int32_t k = 1; k <= 4; ++k) Value(request, k) = Converted(kP, isobars[k - 1]);
+  NoCurve(request);
+}
+
+// Isochores in equal ratios between the densest state of the plot (Tmin at
+// 1000 kPa) and the lightest (Tmax at 10 kPa).
+void TIdealGasPlotLines::DefaultIsochores() {
+  request.IsolineCount = 6;
+  const Extended vMin =
+      CallWith(gas, &TIdealGasSubstance::Volume, kT, Converted(kT, tMin), kP, Converted(kP, 1000));
+  const Extended vMax =
+      CallWith(gas, &TIdealGasSubstance::Volume, kT, Converted(kT, tMax), kP, Converted(kP, 10));
+  Value(request, 1) = vMin;
+  Value(request, 6) = vMax;
+  for (int32_t k = 2; k <= 5; ++k)
+    Value(request, k) = std::exp(std::log(vMin) + (k - 1) / 5.0L * (std::log(vMax) - std::log(vMin)));
+}
+
+// Isentropes of T-v: a sixth of the way in from the entropy of the densest
+// cold state, in steps of a tenth.
+void TIdealGasPlotLines::DefaultTvIsentropes() {
+  request.IsolineCount = 6;
+  const Extended s1 =
+      CallWith(gas, &TIdealGasSubstance::Entropy, kT, Converted(kT, tMin), kV, Converted(kV, 1000));
+  const Extended s2 =
+      CallWith(gas, &TIdealGasSubstance::Entropy, kT, Converted(kT, tMax), kV, Converted(kV, 0.001L));
+  const Extended first = RoundToMultiple(s1 + 0.5L * (s2 - s1) / 6, 10);
+  Extended step = RoundToMultiple((s2 - first) / 6, 10);
+  if (step == 0) step = RoundToMultiple(s2 - first, 100);
+  Value(request, 1) = first;
+  for (int32_t k = 2; k <= 6; ++k) Value(request, k) = Value(request, k - 1) + step;
+}
+
+// Six isotherms in equal steps over the plot range.
+void TIdealGasPlotLines::DefaultIsotherms() {
+  request.IsolineCount = 6;
+  for (int32_t k = 0; k <= 5; ++k) Value(request, k + 1) = Converted(kT, tMin + k * 0.2L * (tMax - tMin));
+  NoCurve(request);
+}
+
+// Isentropes of P-v and P-h between a cold state at 500 kPa and a hot one
+// at 1000 kPa (100 kPa when that one lies lower).
+void TIdealGasPlotLines::DefaultPressureIsentropes() {
+  request.IsolineCount = 6;
+  const Extended tLow = Converted(kT, tMin), tHigh = Converted(kT, tMax);
+  const Extended s1 = CallWith(gas, &TIdealGasSubstance::Entropy, kT, tLow, kP, Converted(kP, 500));
+  Extended s2 = CallWith(gas, &TIdealGasSubstance::Entropy, kT, tHigh, kP, Converted(kP, 1000));
+  if (s1 > s2) s2 = CallWith(gas, &TIdealGasSubstance::Entropy, kT, tHigh, kP, Converted(kP, 100));
+  const Extended first = RoundToMultiple(s1 + 1.5L * (s2 - s1) / 6, 10);
+  Extended step = RoundToMultiple((s2 - s1) / 6, 10);
+  if (step == 0) step = s2 - s1;
+  Value(request, 1) = first;
+  for (int32_t k = 2; k <= 6; ++k) Value(request, k) = Value(request, k - 1) + step;
+}
+
+// Isobar P = values[line count] of T-s, T-v and h-s from Tmin to Tmax. An
+// error left pending by an earlier request would turn every point into a
+// placeholder, so the line starts clear; within the line errors stay.
+void TIdealGasPlotLines::Isobar() {
+  if (!ReadLine()) return;
+  CalcErrorCode = 0;
+  StartCurve(request, kLinePoints);
+  for (int32_t i = 1; i <= kLinePoints; ++i) {
+    const Extended T = Converted(kT, tMin + Fraction(i) * (tMax - tMin));
+    const size_t at = static_cast<size_t>(i - 1);
+    if (plotKind == 23) {
+      request.CurveX[at] = CallWith(gas, &TIdealGasSubstance::Volume, kT, T, kP, line);
+      request.CurveY[at] = T;
+    } else {
+      request.CurveX[at] = CallWith(gas, &TIdealGasSubstance::Entropy, kT, T, kP, line);
+      request.CurveY[at] = plotKind == 13 ? T : CallWith(gas, &TIdealGasSubstance::Enthalpy, kT, T);
+    }
+  }
+  // The object's arguments as the isobar left them: (T, P).
+  gas.ArgCount = 2;
+  gas.ArgKind[1] = kT;
+  gas.ArgKind[2] = kP;
+}
+
+// Isochore v = line of T-s from Tmax down to Tmin.
+void TIdealGasPlotLines::Isochore() {
+  if (!ReadLine()) return;
+  StartCurve(request, kLinePoints);
+  for (int32_t i = 1; i <= kLinePoints; ++i) {
+    ClearPointError();
+    const Extended T = Converted(kT, tMax + Fraction(i) * (tMin - tMax));
+    PutPoint(request, i, CallWith(gas, &TIdealGasSubstance::Entropy, kV, line, kT, T), T);
+  }
+}
+
+// Isentrope s = line of T-v from Tmax down to Tmin.
+void TIdealGasPlotLines::TvIsentrope() {
+  if (!ReadLine()) return;
+  StartCurve(request, kLinePoints);
+  for (int32_t i = 1; i <= kLinePoints; ++i) {
+    ClearPointError();
+    const Extended T = Converted(kT, tMax + Fraction(i) * (tMin - tMax));
+    PutPoint(request, i, CallWith(gas, &TIdealGasSubstance::Volume, kS, line, kT, T), T);
+  }
+}
+
+// Isotherm T = line of P-v (pressures in equal ratios) and P-h (equal
+// steps) over the two decades of PressureRange.
+void TIdealGasPlotLines::Isotherm() {
+  if (!ReadLine()) return;
+  Extended pMin = 0, pMax = 0;
+  PressureRange(pMin, pMax);
+  StartCurve(request, kLinePoints);
+  for (int32_t i = 1; i <= kLinePoints; ++i) {
+    ClearPointError();
+    const Extended f = Fraction(i);
+    const size_t at = static_cast<size_t>(i - 1);
+    if (plotKind == 33) {
+      const Extended P = pMin * std::pow(pMax / pMin, f);
+      request.CurveY[at] = P;
+      request.CurveX[at] = CallWith(gas, &TIdealGasSubstance::Volume, kT, line, kP, P);
+    } else {
+      // h of an ideal gas is h(T): the isotherm is vertical on P-h.
+      request.CurveY[at] = pMin + f * (pMax - pMin);
+      request.CurveX[at] = CallWith(gas, &TIdealGasSubstance::Enthalpy, kT, line);
+    }
+  }
+  if (plotKind == 43) gas.ArgKind[2] = kP;
+}
+
+// Isentrope s = line of P-v (equal steps of P) and P-h (equal ratios): only
+// the states whose temperature lies in the plot range are kept.
+void TIdealGasPlotLines::PressureIsentrope() {
+  if (!ReadLine()) return;
+  Extended pMin = 0, pMax = 0;
+  PressureRange(pMin, pMax);
+  StartCountedCurve(request, kLinePoints);
+  for (int32_t i = 1; i <= kLinePoints; ++i) {
+    ClearPointError();
+    const Extended f = Fraction(i);
+    const Extended P = plotKind == 36 ? pMin + f * (pMax - pMin) : pMin * std::pow(pMax / pMin, f);
+    const Extended property =
+        CallWith(gas, plotKind == 36 ? &TIdealGasSubstance::Volume : &TIdealGasSubstance::Enthalpy, kS, line, kP, P);
+    Extended T = CallWith(gas, &TIdealGasSubstance::Temperature, kS, line, kP, P);
+    T = Internal(kT, T);
+    if (CalcErrorCode == 0 && T >= tMin && T <= tMax) AppendPoint(request, property, P);
+  }
+}
+
 }  // namespace
 
 void TIdealGasSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
   SuppressWarnings = 0;
   UnitConversionEnabled = true;
-  const Extended tMin = PlotTMin, tMax = PlotTMax;
-  // f = (i - 1)/47 of point i = 1..48.
-  auto fraction = [](int32_t i) { return static_cast<Extended>(i - 1) / (kLinePoints - 1); };
-  Extended line = 0;
-
-  switch (plotKind) {
-    case 1:
-      request.IsolineCount = 4;
-      Value(request, 1) = M;
-      Value(request, 2) = Value(request, 3) = Value(request, 4) = 0;
-      return;
-
-    case 10:
-    case 20:
-    case 60: {
-      request.IsolineCount = 4;
-      const Extended isobars[] = {100, 200, 500, 1000};
-      for (int32_t k = 1; k <= 4; ++k) Value(request, k) = Converted(kP, isobars[k - 1]);
-      NoCurve(request);
-      return;
-    }
-
-    case 11: case 12: case 21: case 22: case 31: case 32: case 41: case 42: case 61: case 62:
-      NoCurve(request);
-      return;
-
-    case 13:
-    case 23:
-    case 63: {
-      // Isobar P = values[line count] from Tmin to Tmax. An error left
-      // pending by an earlier request would turn every point into a
-      // placeholder, so the line starts clear; within the line errors stay.
-      if (!LineValue(request, line)) return NoCurve(request);
-      CalcErrorCode = 0;
-      StartCurve(request, kLinePoints);
-      for (int32_t i = 1; i <= kLinePoints; ++i) {
-        const Extended T = Converted(kT, tMin + fraction(i) * (tMax - tMin));
-        const size_t at = static_cast<size_t>(i - 1);
-        if (plotKind == 23) {
-          request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Volume, kT, T, kP, line);
-          request.CurveY[at] = T;
-        } else {
-          request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Entropy, kT, T, kP, line);
-          request.CurveY[at] = plotKind == 13 ? T : CallWith(*this, &TIdealGasSubstance::Enthalpy, kT, T);
-        }
-      }
-      // The object's arguments as the isobar left them: (T, P).
-      ArgCount = 2;
-      ArgKind[1] = kT;
-      ArgKind[2] = kP;
-      return;
-    }
-
-    case 15: {
-      // Isochores in equal ratios between the densest state of the plot
-      // (Tmin at 1000 kPa) and the lightest (Tmax at 10 kPa).
-      request.IsolineCount = 6;
-      const Extended vMin =
-          CallWith(*this, &TIdealGasSubstance::Volume, kT, Converted(kT, tMin), kP, Converted(kP, 1000));
-      const Extended vMax =
-          CallWith(*this, &TIdealGasSubstance::Volume, kT, Converted(kT, tMax), kP, Converted(kP, 10));
-      Value(request, 1) = vMin;
-      Value(request, 6) = vMax;
-      for (int32_t k = 2; k <= 5; ++k)
-        Value(request, k) = std::exp(std::log(vMin) + (k - 1) / 5.0L * (std::log(vMax) - std::log(vMin)));
-      return;
-    }
-
-    case 16: {
-      if (!LineValue(request, line)) return NoCurve(request);
-      StartCurve(request, kLinePoints);
-      for (int32_t i = 1; i <= kLinePoints; ++i) {
-        ClearPointError();
-        const Extended T = Converted(kT, tMax + fraction(i) * (tMin - tMax));
-        const size_t at = static_cast<size_t>(i - 1);
-        request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Entropy, kV, line, kT, T);
-        request.CurveY[at] = T;
-      }
-      return;
-    }
-
-    case 25: {
-      // Isentropes of T-v: a sixth of the way in from the entropy of the
-      // densest cold state, in steps of a tenth.
-      request.IsolineCount = 6;
-      const Extended s1 =
-          CallWith(*this, &TIdealGasSubstance::Entropy, kT, Converted(kT, tMin), kV, Converted(kV, 1000));
-      const Extended s2 =
-          CallWith(*this, &TIdealGasSubstance::Entropy, kT, Converted(kT, tMax), kV, Converted(kV, 0.001L));
-      const Extended first = RoundToMultiple(s1 + 0.5L * (s2 - s1) / 6, 10);
-      Extended step = RoundToMultiple((s2 - first) / 6, 10);
-      if (step == 0) step = RoundToMultiple(s2 - first, 100);
-      Value(request, 1) = first;
-      for (int32_t k = 2; k <= 6; ++k) Value(request, k) = Value(request, k - 1) + step;
-      return;
-    }
-
-    case 26: {
-      if (!LineValue(request, line)) return NoCurve(request);
-      StartCurve(request, kLinePoints);
-      for (int32_t i = 1; i <= kLinePoints; ++i) {
-        ClearPointError();
-        const Extended T = Converted(kT, tMax + fraction(i) * (tMin - tMax));
-        const size_t at = static_cast<size_t>(i - 1);
-        request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Volume, kS, line, kT, T);
-        request.CurveY[at] = T;
-      }
-      return;
-    }
-
-    case 30:
-    case 40:
-      request.IsolineCount = 6;
-      for (int32_t k = 0; k <= 5; ++k) Value(request, k + 1) = Converted(kT, tMin + k * 0.2L * (tMax - tMin));
-      NoCurve(request);
-      return;
-
-    case 33:
-    case 43: {
-      if (!LineValue(request, line)) return NoCurve(request);
-      Extended pMin = 0, pMax = 0;
-      PressureRange(pMin, pMax);
-      StartCurve(request, kLinePoints);
-      for (int32_t i = 1; i <= kLinePoints; ++i) {
-        ClearPointError();
-        const Extended f = fraction(i);
-        const size_t at = static_cast<size_t>(i - 1);
-        if (plotKind == 33) {
-          const Extended P = pMin * std::pow(pMax / pMin, f);
-          request.CurveY[at] = P;
-          request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Volume, kT, line, kP, P);
-        } else {
-          // h of an ideal gas is h(T): the isotherm is vertical on P-h.
-          request.CurveY[at] = pMin + f * (pMax - pMin);
-          request.CurveX[at] = CallWith(*this, &TIdealGasSubstance::Enthalpy, kT, line);
-        }
-      }
-      if (plotKind == 43) ArgKind[2] = kP;
-      return;
-    }
-
-    case 35:
-    case 45: {
-      // Isentropes of P-v and P-h between a cold state at 500 kPa and a hot
-      // one at 1000 kPa (100 kPa when that one lies lower).
-      request.IsolineCount = 6;
-      const Extended tLow = Converted(kT, tMin), tHigh = Converted(kT, tMax);
-      const Extended s1 = CallWith(*this, &TIdealGasSubstance::Entropy, kT, tLow, kP, Converted(kP, 500));
-      Extended s2 = CallWith(*this, &TIdealGasSubstance::Entropy, kT, tHigh, kP, Converted(kP, 1000));
-      if (s1 > s2) s2 = CallWith(*this, &TIdealGasSubstance::Entropy, kT, tHigh, kP, Converted(kP, 100));
-      const Extended first = RoundToMultiple(s1 + 1.5L * (s2 - s1) / 6, 10);
-      Extended step = RoundToMultiple((s2 - s1) / 6, 10);
-      if (step == 0) step = s2 - s1;
-      Value(request, 1) = first;
-      for (int32_t k = 2; k <= 6; ++k) Value(request, k) = Value(request, k - 1) + step;
-      return;
-    }
-
-    case 36:
-    case 46: {
-      // Isentrope s = values[line count]: only the states whose temperature
-      // lies in the plot range are kept.
-      if (!LineValue(request, line)) return NoCurve(request);
-      Extended pMin = 0, pMax = 0;
-      PressureRange(pMin, pMax);
-      NoCurve(request);
-      request.CurveX.reserve(kLinePoints);
-      request.CurveY.reserve(kLinePoints);
-      for (int32_t i = 1; i <= kLinePoints; ++i) {
-        ClearPointError();
-        const Extended f = fraction(i);
-        const Extended P = plotKind == 36 ? pMin + f * (pMax - pMin) : pMin * std::pow(pMax / pMin, f);
-        const Extended property = CallWith(*this, plotKind == 36 ? &TIdealGasSubstance::Volume
-                                                                 : &TIdealGasSubstance::Enthalpy,
-                                           kS, line, kP, P);
-        Extended T = CallWith(*this, &TIdealGasSubstance::Temperature, kS, line, kP, P);
-        T = Internal(kT, T);
-        if (CalcErrorCode == 0 && T >= tMin && T <= tMax) {
-          request.CurveX.push_back(property);
-          request.CurveY.push_back(P);
-        }
-      }
-      request.PointCount = static_cast<int32_t>(request.CurveX.size());
-      return;
-    }
-
-    default:
-      return;
-  }
+  TIdealGasPlotLines lines(*this, plotKind, request);
+  lines.Draw();
 }
 
 }  // namespace voq

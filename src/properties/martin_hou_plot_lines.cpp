@@ -32,7 +32,6 @@ namespace {
 
 using namespace plot_lines;
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kX = 7;
 constexpr Extended kFailedPoint = 999;
 
 Extended Vector(int32_t kind) { return PropertyStateVector[static_cast<size_t>(kind)]; }
@@ -44,6 +43,532 @@ void RoundAndStep(TPlotLinesRequest& request, int32_t count) {
   Extended step = RoundToMultiple((Value(request, count) - Value(request, 1)) / 4, 10);
   if (step == 0) step = RoundToMultiple((Value(request, count) - Value(request, 1)) / 4, 100);
   for (int32_t i = 1; i < count; ++i) Value(request, i + 1) = Value(request, i) + step;
+}
+
+// A limit of the record's plot range that is set (-999 leaves it to the
+// model).
+bool PlotLimitSet(Extended limit) { return std::fabs(limit - -999) > 1; }
+
+// One plot request of a fluid: its range in English units, the diagram's
+// axes and the state calls every line makes. Each line of the diagrams is
+// one member function below, chosen by Draw.
+struct TMartinHouPlotLines {
+  TMartinHouSubstance& fluid;
+  TPlotLinesRequest& request;
+  const int32_t plotKind, diagram, part;
+  const MartinHouCoefRecord& c;
+  const Extended Tc, Pc, vc, R, M;
+  const bool blend;
+  const Extended Tlow, Thigh, Plow, Phigh, lnPlow, lnPc;
+  Extended PcUser = 0, vcUser = 0, TcUser = 0;
+  TDiagramAxes axes;
+  // The requested line's value (parts 3, 4 and 6).
+  Extended line = 0;
+
+  TMartinHouPlotLines(TMartinHouSubstance& o, int32_t code, TPlotLinesRequest& r)
+      : fluid(o), request(r), plotKind(code), diagram(PlotDiagram(code)), part(PlotPart(code)), c(*o.Coefficients),
+        Tc(c[kMhTc]), Pc(c[kMhPc]), vc(c[kMhVc]), R(c[kMhR]), M(o.MolarMassValue), blend(o.IsBlend != 0),
+        Tlow(PlotLimitSet(o.PlotTLow) ? o.PlotTLow : std::min<Extended>(420, 0.65L * Tc)),
+        Thigh(PlotLimitSet(o.PlotTHigh) ? o.PlotTHigh : 1.25L * Tc),
+        Plow(o.PlotPLow > 0 ? o.PlotPLow : std::min<Extended>(MartinHouSatPressure(Tlow), 14.7L)),
+        Phigh(o.PlotPHigh > 0 ? o.PlotPHigh : 2.5L * Pc), lnPlow(std::log(Plow)), lnPc(std::log(Pc)),
+        axes(DiagramAxes(diagram)) {
+    if (code != 1) UnitConversionEnabled = true;
+    PcUser = User(kP, Pc);
+    vcUser = User(kV, vc);
+    TcUser = User(kT, Tc);
+  }
+
+  void Draw();
+
+  // English units to the document's.
+  Extended User(int32_t kind, Extended value) const {
+    ConvertPropertyResult(kind, value, M);
+    return value;
+  }
+  Extended Lin(Extended i, Extended n) const { return Tlow + i / n * (Tc - Tlow); }
+  Extended Log(Extended i, Extended n) const { return i == n ? 0.998L * Pc : Plow * std::pow(Pc / Plow, i / n); }
+
+  // One state in the document's units; the error code is the solver's own.
+  bool Solve(int32_t outputKind, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+    CalcErrorCode = 0;
+    MartinHouPlotState(fluid, outputKind, kind1, kind2, value1, value2);
+    return CalcErrorCode <= 0;
+  }
+  // Fixed place i: whatever the last state left.
+  void Store(int32_t i) { PutPoint(request, i, Vector(axes.x), Vector(axes.y)); }
+  // Counted: only a state that solved joins the line.
+  void Keep(bool ok) {
+    if (ok) AppendPoint(request, Vector(axes.x), Vector(axes.y));
+  }
+  // A saturation point at T (R) and quality x, tried again 1 unit lower
+  // while it fails. The attempts end below absolute zero, after a bounded
+  // count or on Esc; the point is then kept as failed.
+  bool SaturatedByT(Extended& x, Extended& y, int32_t xk, int32_t yk, Extended T, Extended quality) {
+    Extended t = User(kT, T);
+    const Extended zero = User(kT, 0);
+    for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && t > zero; ++attempt) {
+      CheckUserAbort();
+      if (AbortRequested) break;
+      MessageHelpContext = 0;
+      if (Solve(kH, kT, t, kX, quality)) {
+        x = Vector(xk);
+        y = Vector(yk);
+        return true;
+      }
+      t -= 1;
+    }
+    x = y = kFailedPoint;
+    return false;
+  }
+  // The same at P (psia), 5 units lower on each failure; Y is the pressure.
+  bool SaturatedByP(Extended& x, Extended& y, int32_t xk, Extended P, Extended quality) {
+    Extended p = User(kP, P);
+    for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && p > 0; ++attempt) {
+      CheckUserAbort();
+      if (AbortRequested) break;
+      MessageHelpContext = 0;
+      if (Solve(xk, kP, p, kX, quality)) {
+        x = Vector(xk);
+        y = Vector(kP);
+        return true;
+      }
+      p -= 5;
+    }
+    x = y = kFailedPoint;
+    return false;
+  }
+  void SaturatedByTAt(int32_t i, Extended T, Extended quality) {
+    SaturatedByT(request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)], axes.x,
+                 axes.y, T, quality);
+  }
+  void SaturatedByPAt(int32_t i, Extended P, Extended quality) {
+    SaturatedByP(request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)], axes.x, P,
+                 quality);
+  }
+  // Entropy of a state, or the failure value.
+  Extended Entropy(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+    Solve(kS, kind1, value1, kind2, value2);
+    return Vector(kS);
+  }
+  // A state that was only warned about leaves no error behind.
+  static void Finish() {
+    if (CalcErrorCode < 0) {
+      CalcErrorCode = 0;
+      MessageHelpContext = 0;
+    }
+  }
+
+  void FluidConstants();
+  void DefaultIsobars();
+  void DefaultIsochores();
+  void DefaultIsotherms();
+  void DefaultTvIsentropes();
+  void DefaultPvIsentropes();
+  void DefaultPhIsentropes();
+  void DefaultHsIsobars();
+  void LiquidByTemperature();
+  void VapourByTemperature();
+  void TvLiquid();
+  void TvVapour();
+  void LiquidByPressure();
+  void VapourByPressure();
+  void Isobar();
+  void TvIsobar();
+  void Isotherm();
+  void QualityByTemperature();
+  void QualityByPressure();
+  void HsQuality();
+  void Isochore();
+  void Isentrope();
+};
+
+void TMartinHouPlotLines::Draw() {
+  if (PartNeedsLine(part) && !LineValue(request, line)) return NoCurve(request);
+  switch (plotKind) {
+    case 1: return FluidConstants();
+    // Defaults of the first family: isobars (T-s, T-v, h-s), isotherms
+    // (P-v, P-h).
+    case 10: case 20: DefaultIsobars(); break;
+    case 60: DefaultHsIsobars(); break;
+    case 30: case 40: DefaultIsotherms(); break;
+    // Defaults of the second family: isochores (T-s), isentropes.
+    case 15: DefaultIsochores(); break;
+    case 25: DefaultTvIsentropes(); break;
+    case 35: DefaultPvIsentropes(); break;
+    case 45: DefaultPhIsentropes(); break;
+    // The dome: T-s and h-s, T-v, P-v and P-h.
+    case 11: case 61: LiquidByTemperature(); break;
+    case 12: case 62: VapourByTemperature(); break;
+    case 21: TvLiquid(); break;
+    case 22: TvVapour(); break;
+    case 31: case 41: LiquidByPressure(); break;
+    case 32: case 42: VapourByPressure(); break;
+    // Lines of the first family.
+    case 13: case 63: Isobar(); break;
+    case 23: TvIsobar(); break;
+    case 33: case 43: Isotherm(); break;
+    // Lines of constant quality.
+    case 14: case 24: QualityByTemperature(); break;
+    case 34: case 44: QualityByPressure(); break;
+    case 64: HsQuality(); break;
+    // Lines of the second family.
+    case 16: Isochore(); break;
+    case 26: case 36: case 46: Isentrope(); break;
+    default: return;
+  }
+  Finish();
+}
+
+// ---- Fluid constants and default values --------------------------------------
+
+void TMartinHouPlotLines::FluidConstants() {
+  request.IsolineCount = 4;
+  Value(request, 1) = fluid.MolarMassValue;
+  Value(request, 2) = TcUser;
+  Value(request, 3) = PcUser;
+  Value(request, 4) = Pc * vc / (R * Tc);
+}
+
+// The saturation pressures of four temperatures spread down to Tlow.
+void TMartinHouPlotLines::DefaultIsobars() {
+  request.IsolineCount = 4;
+  for (int32_t i = 1; i <= 4; ++i) Value(request, i) = User(kP, MartinHouSatPressure(Tc - i * (Tc - Tlow) / 4));
+  NoCurve(request);
+}
+
+// Isochores in equal ratios from 1 % quality at Tlow to the saturated
+// vapour there.
+void TMartinHouPlotLines::DefaultIsochores() {
+  fluid.SuppressWarnings = 0;
+  request.IsolineCount = 6;
+  Solve(kS, kT, User(kT, Tlow), kX, 0.01L);
+  const Extended vlow = Vector(kV);
+  Solve(kS, kT, User(kT, Tlow), kX, 1);
+  const Extended vsat = Vector(kV);
+  for (int32_t i = 1; i <= 5; ++i) Value(request, i) = vlow * std::pow(vsat / vlow, Extended(i) / 6);
+  Value(request, 6) = vsat;
+}
+
+// The saturation temperatures of pressures spread in equal ratios from Pc
+// down to Plow by the fractions the dialog passes in values[1..4].
+void TMartinHouPlotLines::DefaultIsotherms() {
+  request.IsolineCount = 4;
+  for (int32_t i = 1; i <= 4; ++i) {
+    const Extended P = std::exp(lnPc - Value(request, i) * (lnPc - lnPlow));
+    Value(request, i) = User(kT, std::fabs(P - Pc) < 1 ? Tc : MartinHouSatTemperature(P));
+  }
+  NoCurve(request);
+}
+
+void TMartinHouPlotLines::DefaultTvIsentropes() {
+  request.IsolineCount = 4;
+  Value(request, 1) = Entropy(kP, User(kP, 0.5L * Pc), kX, 0.9L);
+  Value(request, 4) = Entropy(kT, TcUser, kP, User(kP, 0.5L * Pc));
+  RoundAndStep(request, 4);
+  NoCurve(request);
+}
+
+void TMartinHouPlotLines::DefaultPvIsentropes() {
+  request.IsolineCount = 4;
+  Value(request, 1) = Entropy(kP, User(kP, 0.9L * Pc), kX, 1);
+  Solve(kS, kP, User(kP, Plow), kX, 1);
+  const Extended vg = Vector(kV);
+  Value(request, 4) = Entropy(kP, User(kP, Plow), kV, 1.2L * vg);
+  RoundAndStep(request, 4);
+  NoCurve(request);
+}
+
+// The saturated-vapour entropies of five pressures between Pc and Plow;
+// where the vapour at the lowest pressure has the lower enthalpy, the
+// entropies of the lower four are taken at enthalpies stepped up from the
+// first vapour's by a fifth of the difference each.
+void TMartinHouPlotLines::DefaultPhIsentropes() {
+  request.IsolineCount = 5;
+  Extended P[6], h1 = 0, h5 = 0;
+  for (int32_t i = 1; i <= 5; ++i) {
+    P[i] = User(kP, std::exp(lnPc + (i - 0.5L) / 5 * (lnPlow - lnPc)));
+    Solve(kH, kP, P[i], kX, 1);
+    Value(request, i) = Vector(kS);
+    if (i == 1) h1 = Vector(kH);
+    if (i == 5) h5 = Vector(kH);
+  }
+  if (h5 < h1)
+    for (int32_t i = 2; i <= 5; ++i) Value(request, i) = Entropy(kP, P[i], kH, h1 + (i - 1) * (h1 - h5) / 5);
+  RoundAndStep(request, 5);
+  NoCurve(request);
+}
+
+// Six isobars in equal ratios from 0.9 Pc down to 1 psia or Psat(Tlow).
+void TMartinHouPlotLines::DefaultHsIsobars() {
+  request.IsolineCount = 6;
+  Value(request, 1) = User(kP, 0.9L * Pc);
+  Value(request, 6) = User(kP, std::min<Extended>(1, MartinHouSatPressure(Tlow)));
+  const Extended l1 = std::log(Value(request, 1)), l6 = std::log(Value(request, 6));
+  for (int32_t i = 2; i <= 5; ++i) Value(request, i) = std::exp(l1 + (i - 1) / 5.0L * (l6 - l1));
+  NoCurve(request);
+}
+
+// ---- Saturation curves ------------------------------------------------------
+
+// Liquid of T-s from Tlow, of h-s from Tm (the upper half of the dome), in
+// 32 steps, then closer to Tc (1 R short of it for a blend); 35 places.
+void TMartinHouPlotLines::LiquidByTemperature() {
+  StartCurve(request, 35);
+  const Extended Tm = (Tlow + Tc) / 2;
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i, plotKind == 11 ? Lin(i - 1, 32) : Tm + i / 35.0L * (Tc - Tm), 0);
+  SaturatedByTAt(33, Tlow + 0.96L * (Tc - Tlow), 0);
+  SaturatedByTAt(34, Tlow + 0.98L * (Tc - Tlow), 0);
+  SaturatedByTAt(35, Tc - (blend ? 1 : 0.001L), 0);
+}
+
+// Vapour of T-s and h-s from the critical point down to Tlow; 35 places.
+void TMartinHouPlotLines::VapourByTemperature() {
+  StartCurve(request, 35);
+  const Extended T1 = Tc - (blend ? 1 : 0.0001L);
+  SaturatedByTAt(1, T1, 0);
+  if (plotKind == 12) {
+    SaturatedByTAt(2, T1 + 0.25L * (Lin(31, 32) - T1), 1);
+    SaturatedByTAt(3, T1 + 0.5L * (Lin(31, 32) - T1), 1);
+  } else {
+    SaturatedByTAt(2, T1, 1);
+    SaturatedByTAt(3, T1 - 0.001L, 1);
+  }
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i + 3, Lin(32 - i, 32), 1);
+}
+
+// Liquid of T-v from Tlow to 0.99 Tc, ending at the critical point; 34
+// places.
+void TMartinHouPlotLines::TvLiquid() {
+  StartCurve(request, 34);
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i, Lin(i - 1, 32), 0);
+  SaturatedByTAt(33, 0.99L * Tc, 0);
+  PutPoint(request, 34, vcUser, TcUser);
+}
+
+// Vapour of T-v from the critical point, through the saturated vapour
+// halfway to the volume of the highest step, down to Tlow; 34 places.
+void TMartinHouPlotLines::TvVapour() {
+  StartCurve(request, 34);
+  PutPoint(request, 1, vcUser, TcUser);
+  Solve(kS, kT, User(kT, Lin(31, 32)), kX, 1);
+  const Extended vmid = (vcUser + Vector(kV)) / 2;
+  Solve(kT, kX, 1, kV, vmid);
+  PutPoint(request, 2, Vector(kV), std::min(Vector(kT), TcUser));
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i + 2, Lin(32 - i, 32), 1);
+}
+
+// Liquid of P-v and P-h from Plow in 32 pressure ratios to 0.985 Pc, then
+// the critical point (P-v) or the vapour at 0.995 Pc (P-h), whose enthalpy
+// is kept in values[10] for the vapour curve; 34 places.
+void TMartinHouPlotLines::LiquidByPressure() {
+  StartCurve(request, 34);
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByPAt(i, Log(i - 1, 32), 0);
+  SaturatedByPAt(33, 0.985L * Pc, 0);
+  if (plotKind == 31) {
+    PutPoint(request, 34, vcUser, PcUser);
+  } else {
+    SaturatedByPAt(34, 0.995L * Pc, 1);
+    Value(request, 10) = request.CurveX[33];
+  }
+}
+
+// Vapour of P-v and P-h: from the top of the liquid curve, two points a
+// third of the way to the vapour at the highest step that solve, then 32
+// saturation points down to Plow.
+void TMartinHouPlotLines::VapourByPressure() {
+  StartCountedCurve(request, 35);
+  const Extended X1 = plotKind == 32 ? vcUser : Value(request, 10);
+  AppendPoint(request, X1, PcUser);
+  Extended X2 = 0, P2user = 0;
+  SaturatedByP(X2, P2user, axes.x, Log(31, 32), 1);
+  const Extended P2 = Log(31, 32);
+  for (int32_t k = 1; k <= 2; ++k) {
+    const Extended Xm = X1 + k * (X2 - X1) / 3;
+    if (plotKind == 32) {
+      if (Solve(kP, kV, Xm, kX, 1)) AppendPoint(request, Vector(kV), std::min(Vector(kP), PcUser));
+    } else {
+      Extended P = 0.9999L * Pc;
+      bool ok = false;
+      do {
+        P -= 0.1L * (Pc - P2);
+        ok = Solve(kH, kP, User(kP, P), kX, 1);
+      } while (!(Vector(kH) > Xm) && P > P2);
+      if (ok) AppendPoint(request, Vector(kH), Vector(kP));
+    }
+  }
+  for (int32_t i = 1; i <= 32; ++i) {
+    Extended x = 0, y = 0;
+    SaturatedByP(x, y, axes.x, Log(32 - i, 32), 1);
+    AppendPoint(request, x, y);
+  }
+}
+
+// ---- Lines of the first family ------------------------------------------------
+
+// Isobar P = line of T-s and h-s. Below Pc on T-s: the two saturated states,
+// then 30 steps of s up to the larger of the entropies of the vapour at Tlow
+// and of a hot state at 0.9 Pc (32 places). Otherwise from the larger of
+// the entropies of the saturated state at Tlow and of the state at
+// Tc + 0.25 (Tc - Tlow) down to the saturated vapour next to the critical
+// point (on h-s above Pc, the state at x = 0.2 when it solves); the points
+// that solve.
+void TMartinHouPlotLines::Isobar() {
+  const Extended P = line;
+  if (plotKind == 13 && P < PcUser) {
+    StartCurve(request, 32);
+    Solve(kS, kP, P, kX, 0);
+    Store(1);
+    Solve(kS, kP, P, kX, 1);
+    Store(2);
+    const Extended sg = Vector(kS);
+    const Extended smax = std::max(Entropy(kT, User(kT, Tc + 0.3L * (Tc - Tlow)), kP, User(kP, 0.9L * Pc)),
+                                   Entropy(kT, User(kT, Tlow), kX, 1));
+    for (int32_t i = 3; i <= 32; ++i) {
+      Solve(kT, kP, P, kS, sg + (i - 2) / 30.0L * (smax - sg));
+      Store(i);
+    }
+    return;
+  }
+  const bool above = P >= PcUser;
+  const Extended x0 = plotKind == 63 && above ? 0.2L : 1;
+  Extended sleft = 0, y = 0;
+  bool leftFound = false;
+  if (plotKind == 63 && above) {
+    leftFound = Solve(kT, kP, P, kX, x0);
+    sleft = Vector(kS);
+  }
+  // A pressure at or above Pc has no two-phase state: the left end is
+  // then the saturated vapour next to the critical point, as for 13.
+  if (!leftFound) SaturatedByT(sleft, y, kS, kT, Tc - 0.0001L, 1);
+  Extended slow = 0;
+  SaturatedByT(slow, y, kS, kT, Tlow, x0);
+  const Extended smax = std::max(slow, Entropy(kT, User(kT, Tc + 0.25L * (Tc - Tlow)), kP, P));
+  StartCountedCurve(request, 32);
+  for (int32_t i = 1; i <= 32; ++i)
+    Keep(Solve(plotKind == 13 ? kT : kH, kP, P, kS, smax + (i - 1) / 32.0L * (sleft - smax)));
+}
+
+// Isobar P = line of T-v: below Pc the two saturated states, then 30 steps
+// of T up to Ttop (32 places); above Pc from 5 R above Ttop down to 5 R
+// above Tc, the points that solve.
+void TMartinHouPlotLines::TvIsobar() {
+  const Extended P = line;
+  const Extended Ttop = Tc + 0.25L * (Tc - Tlow);
+  if (P < PcUser) {
+    StartCurve(request, 32);
+    Solve(kV, kP, P, kX, 0);
+    Store(1);
+    Solve(kV, kP, P, kX, 1);
+    Store(2);
+    const Extended Tg = Vector(kT), TtopUser = User(kT, Ttop);
+    for (int32_t i = 3; i <= 32; ++i) {
+      Solve(kV, kT, Tg + (i - 2) / 30.0L * (TtopUser - Tg), kP, P);
+      Store(i);
+    }
+    return;
+  }
+  StartCountedCurve(request, 32);
+  for (int32_t i = 1; i <= 32; ++i) Keep(Solve(kV, kT, User(kT, Tc + 5 + (32 - i) / 31.0L * (Ttop - Tc)), kP, P));
+}
+
+// Isotherm T = line of P-v and P-h. Up to Tc: 16 compressed-liquid states
+// from Phigh down to Psat, the two saturated states, then 22 vapour states
+// down to Plow from Psat (from the dew pressure for a blend); 40 places.
+// Above Tc, the points that solve: on P-v 40 volumes in equal ratios
+// between the saturated vapour near Pc and at Plow, on P-h 40 pressures in
+// equal ratios from Plow (Pc/Plow)^1.2 down to Plow.
+void TMartinHouPlotLines::Isotherm() {
+  const Extended T = line;
+  const Extended PlowUser = User(kP, Plow), PhighUser = User(kP, Phigh);
+  if (T <= TcUser) {
+    StartCurve(request, 40);
+    Solve(axes.x, kT, T, kX, 0);
+    const Extended Psat = Vector(kP);
+    for (int32_t i = 1; i <= 16; ++i) {
+      Solve(axes.x, kT, T, kP, std::exp(std::log(PhighUser) + (i - 1) / 16.0L * (std::log(Psat) - std::log(PhighUser))));
+      Store(i);
+    }
+    Solve(axes.x, kT, T, kX, 0);
+    Store(17);
+    Solve(axes.x, kT, T, kX, 1);
+    Store(18);
+    const Extended Ps = blend ? Vector(kP) : Psat;
+    for (int32_t i = 19; i <= 40; ++i) {
+      const Extended f = i == 19 ? 0.3L : Extended(i - 19);
+      Solve(axes.x, kT, T, kP, std::exp(std::log(Ps) + f / 21 * (std::log(PlowUser) - std::log(Ps))));
+      Store(i);
+    }
+    return;
+  }
+  if (plotKind == 33) {
+    Extended X1 = 0, X2 = 0, y = 0;
+    SaturatedByP(X1, y, kV, Pc - 1, 1);
+    SaturatedByP(X2, y, kV, Plow, 1);
+    StartCountedCurve(request, 40);
+    for (int32_t i = 1; i <= 40; ++i) Keep(Solve(kP, kT, T, kV, X2 * std::pow(X1 / X2, (40 - i) / 39.0L)));
+  } else {
+    StartCountedCurve(request, 40);
+    for (int32_t i = 1; i <= 40; ++i)
+      Keep(Solve(kH, kT, T, kP, User(kP, Plow * std::pow(Pc / Plow, 1.2L * (40 - i) / 39))));
+  }
+}
+
+// ---- Lines of constant quality ------------------------------------------------
+
+// x = line of T-s and T-v from 0.95 Tc down to Tlow; the points that solve.
+void TMartinHouPlotLines::QualityByTemperature() {
+  StartCountedCurve(request, 33);
+  const Extended T0 = 0.95L * Tc;
+  for (int32_t j = 0; j <= 32; ++j)
+    Keep(Solve(diagram == 1 ? kH : kS, kT, User(kT, T0 + j / 32.0L * (Tlow - T0)), kX, line));
+}
+
+// x = line of P-v and P-h in pressure ratios from 90 % of the way from Plow
+// to Pc down to Plow.
+void TMartinHouPlotLines::QualityByPressure() {
+  StartCountedCurve(request, 42);
+  const Extended Ptop = Plow + 0.9L * (Pc - Plow);
+  for (int32_t i = 0; i <= 41; ++i)
+    Keep(Solve(diagram == 3 ? kV : kH, kP, User(kP, std::exp(std::log(Ptop) + i / 41.0L * (lnPlow - std::log(Ptop)))),
+               kX, line));
+}
+
+// x = line of h-s from 0.9 Pc down to 1 psia or Psat(Tlow).
+void TMartinHouPlotLines::HsQuality() {
+  StartCountedCurve(request, 33);
+  const Extended Ptop = 0.9L * Pc, Pbottom = std::min<Extended>(1, MartinHouSatPressure(Tlow));
+  for (int32_t i = 0; i <= 32; ++i)
+    Keep(Solve(kH, kP, User(kP, std::exp(std::log(Ptop) + i / 32.0L * (std::log(Pbottom) - std::log(Ptop)))), kX,
+               line));
+}
+
+// ---- Lines of the second family ------------------------------------------------
+
+// Isochore v = line of T-s: from Thigh to the saturated vapour at v and on
+// through the dome to Tlow; with no saturated vapour at v, from 1.25 Tc
+// straight down. The points that solve.
+void TMartinHouPlotLines::Isochore() {
+  fluid.SuppressWarnings = 0;
+  StartCountedCurve(request, 32);
+  const Extended v = line;
+  if (Solve(kS, kX, 1, kV, v)) {
+    const Extended Tv = Vector(kT), ThighUser = User(kT, Thigh), TlowUser = User(kT, Tlow);
+    for (int32_t i = 1; i <= 16; ++i) Keep(Solve(kS, kT, ThighUser + (i - 1) / 15.0L * (Tv - ThighUser), kV, v));
+    for (int32_t i = 1; i <= 16; ++i) Keep(Solve(kS, kT, Tv + i / 16.0L * (TlowUser - Tv), kV, v));
+  } else {
+    const Extended T1 = 1.25L * Tc;
+    for (int32_t i = 1; i <= 32; ++i) Keep(Solve(kS, kT, User(kT, T1 + i / 32.0L * (Tlow - T1)), kV, v));
+  }
+}
+
+// Isentrope s = line of T-v, P-v and P-h in pressure ratios from Phigh down
+// to Plow; the points that solve.
+void TMartinHouPlotLines::Isentrope() {
+  StartCountedCurve(request, 42);
+  for (int32_t i = 0; i <= 41; ++i)
+    Keep(Solve(diagram == 4 ? kH : kV, kP, User(kP, std::exp(std::log(Phigh) + i / 41.0L * (lnPlow - std::log(Phigh)))),
+               kS, line));
 }
 
 }  // namespace
@@ -58,462 +583,10 @@ void DefaultMartinHouPlotState(TMartinHouSubstance& object, int32_t outputKind, 
 void ResetMartinHouPlotState() { MartinHouPlotState = DefaultMartinHouPlotState; }
 
 void TMartinHouSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
-  const int32_t diagram = plotKind / 10, part = plotKind % 10;
-  const bool known = plotKind == 1 || (plotKind >= 10 && plotKind <= 64 && diagram != 5 && part <= 6 &&
-                                       !(diagram == 6 && (part == 5 || part == 6)));
-  if (!known || Coefficients == nullptr) return;
+  if (!PropertyDiagramCode(plotKind, 6) || Coefficients == nullptr) return;
   MakeCurrent();
-  const MartinHouCoefRecord& c = *Coefficients;
-  const Extended Tc = c[kMhTc], Pc = c[kMhPc], vc = c[kMhVc], R = c[kMhR];
-  const Extended M = MolarMassValue;
-  const bool blend = IsBlend != 0;
-  auto set = [](Extended limit) { return std::fabs(limit - -999) > 1; };
-  const Extended Tlow = set(PlotTLow) ? PlotTLow : std::min<Extended>(420, 0.65L * Tc);
-  const Extended Thigh = set(PlotTHigh) ? PlotTHigh : 1.25L * Tc;
-  const Extended Plow = PlotPLow > 0 ? PlotPLow : std::min<Extended>(MartinHouSatPressure(Tlow), 14.7L);
-  const Extended Phigh = PlotPHigh > 0 ? PlotPHigh : 2.5L * Pc;
-  const Extended lnPlow = std::log(Plow), lnPc = std::log(Pc);
-  if (plotKind != 1) UnitConversionEnabled = true;
-
-  // English units to the document's.
-  auto user = [M](int32_t kind, Extended value) {
-    ConvertPropertyResult(kind, value, M);
-    return value;
-  };
-  const Extended PcUser = user(kP, Pc), vcUser = user(kV, vc), TcUser = user(kT, Tc);
-  auto Lin = [&](Extended i, Extended n) { return Tlow + i / n * (Tc - Tlow); };
-  auto Log = [&](Extended i, Extended n) { return i == n ? 0.998L * Pc : Plow * std::pow(Pc / Plow, i / n); };
-
-  // One state in the document's units; the error code is the solver's own.
-  auto solve = [&](int32_t outputKind, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    CalcErrorCode = 0;
-    MartinHouPlotState(*this, outputKind, kind1, kind2, value1, value2);
-    return CalcErrorCode <= 0;
-  };
-  int32_t xKind = kS, yKind = kT;
-  switch (diagram) {
-    case 2: xKind = kV; break;
-    case 3: xKind = kV; yKind = kP; break;
-    case 4: xKind = kH; yKind = kP; break;
-    case 6: yKind = kH; break;
-    default: break;
-  }
-  auto put = [&](int32_t i, Extended x, Extended y) {
-    request.CurveX[static_cast<size_t>(i - 1)] = x;
-    request.CurveY[static_cast<size_t>(i - 1)] = y;
-  };
-  // Fixed place i: whatever the last state left.
-  auto store = [&](int32_t i) { put(i, Vector(xKind), Vector(yKind)); };
-  // Counted: only a state that solved joins the line.
-  auto startKept = [&](int32_t room) {
-    NoCurve(request);
-    request.CurveX.reserve(static_cast<size_t>(room));
-    request.CurveY.reserve(static_cast<size_t>(room));
-  };
-  auto keep = [&](bool ok) {
-    if (!ok) return;
-    request.CurveX.push_back(Vector(xKind));
-    request.CurveY.push_back(Vector(yKind));
-    request.PointCount = static_cast<int32_t>(request.CurveX.size());
-  };
-  // A saturation point at T (R) and quality x, tried again 1 unit lower
-  // while it fails. The attempts end below absolute zero, after a bounded
-  // count or on Esc; the point is then kept as failed.
-  auto satByT = [&](Extended& x, Extended& y, int32_t xk, int32_t yk, Extended T, Extended quality) {
-    Extended t = user(kT, T);
-    const Extended zero = user(kT, 0);
-    for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && t > zero; ++attempt) {
-      CheckUserAbort();
-      if (AbortRequested) break;
-      MessageHelpContext = 0;
-      if (solve(kH, kT, t, kX, quality)) {
-        x = Vector(xk);
-        y = Vector(yk);
-        return true;
-      }
-      t -= 1;
-    }
-    x = y = kFailedPoint;
-    return false;
-  };
-  // The same at P (psia), 5 units lower on each failure; Y is the pressure.
-  auto satByP = [&](Extended& x, Extended& y, int32_t xk, Extended P, Extended quality) {
-    Extended p = user(kP, P);
-    for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && p > 0; ++attempt) {
-      CheckUserAbort();
-      if (AbortRequested) break;
-      MessageHelpContext = 0;
-      if (solve(xk, kP, p, kX, quality)) {
-        x = Vector(xk);
-        y = Vector(kP);
-        return true;
-      }
-      p -= 5;
-    }
-    x = y = kFailedPoint;
-    return false;
-  };
-  auto satByTAt = [&](int32_t i, Extended T, Extended quality) {
-    satByT(request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)], xKind, yKind, T,
-           quality);
-  };
-  auto satByPAt = [&](int32_t i, Extended P, Extended quality) {
-    satByP(request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)], xKind, P, quality);
-  };
-  // Entropy of a state, or the failure value.
-  auto entropy = [&](int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    solve(kS, kind1, value1, kind2, value2);
-    return Vector(kS);
-  };
-  auto finish = [&]() {
-    if (CalcErrorCode < 0) {
-      CalcErrorCode = 0;
-      MessageHelpContext = 0;
-    }
-  };
-
-  Extended line = 0;
-  if ((part == 3 || part == 4 || part == 6) && !LineValue(request, line)) return NoCurve(request);
-
-  switch (plotKind) {
-    // ---- Fluid constants and default values --------------------------------
-    case 1:
-      request.IsolineCount = 4;
-      Value(request, 1) = MolarMassValue;
-      Value(request, 2) = TcUser;
-      Value(request, 3) = PcUser;
-      Value(request, 4) = Pc * vc / (R * Tc);
-      return;
-
-    case 10:
-    case 20:
-      request.IsolineCount = 4;
-      for (int32_t i = 1; i <= 4; ++i) Value(request, i) = user(kP, MartinHouSatPressure(Tc - i * (Tc - Tlow) / 4));
-      NoCurve(request);
-      return finish();
-
-    case 15: {
-      SuppressWarnings = 0;
-      request.IsolineCount = 6;
-      solve(kS, kT, user(kT, Tlow), kX, 0.01L);
-      const Extended vlow = Vector(kV);
-      solve(kS, kT, user(kT, Tlow), kX, 1);
-      const Extended vsat = Vector(kV);
-      for (int32_t i = 1; i <= 5; ++i) Value(request, i) = vlow * std::pow(vsat / vlow, Extended(i) / 6);
-      Value(request, 6) = vsat;
-      return finish();
-    }
-
-    case 30:
-    case 40:
-      request.IsolineCount = 4;
-      for (int32_t i = 1; i <= 4; ++i) {
-        const Extended P = std::exp(lnPc - Value(request, i) * (lnPc - lnPlow));
-        Value(request, i) = user(kT, std::fabs(P - Pc) < 1 ? Tc : MartinHouSatTemperature(P));
-      }
-      NoCurve(request);
-      return finish();
-
-    case 25:
-      request.IsolineCount = 4;
-      Value(request, 1) = entropy(kP, user(kP, 0.5L * Pc), kX, 0.9L);
-      Value(request, 4) = entropy(kT, TcUser, kP, user(kP, 0.5L * Pc));
-      RoundAndStep(request, 4);
-      NoCurve(request);
-      return finish();
-
-    case 35: {
-      request.IsolineCount = 4;
-      Value(request, 1) = entropy(kP, user(kP, 0.9L * Pc), kX, 1);
-      solve(kS, kP, user(kP, Plow), kX, 1);
-      const Extended vg = Vector(kV);
-      Value(request, 4) = entropy(kP, user(kP, Plow), kV, 1.2L * vg);
-      RoundAndStep(request, 4);
-      NoCurve(request);
-      return finish();
-    }
-
-    case 45: {
-      request.IsolineCount = 5;
-      Extended P[6], h1 = 0, h5 = 0;
-      for (int32_t i = 1; i <= 5; ++i) {
-        P[i] = user(kP, std::exp(lnPc + (i - 0.5L) / 5 * (lnPlow - lnPc)));
-        solve(kH, kP, P[i], kX, 1);
-        Value(request, i) = Vector(kS);
-        if (i == 1) h1 = Vector(kH);
-        if (i == 5) h5 = Vector(kH);
-      }
-      if (h5 < h1)
-        for (int32_t i = 2; i <= 5; ++i) Value(request, i) = entropy(kP, P[i], kH, h1 + (i - 1) * (h1 - h5) / 5);
-      RoundAndStep(request, 5);
-      NoCurve(request);
-      return finish();
-    }
-
-    case 60: {
-      request.IsolineCount = 6;
-      Value(request, 1) = user(kP, 0.9L * Pc);
-      Value(request, 6) = user(kP, std::min<Extended>(1, MartinHouSatPressure(Tlow)));
-      const Extended l1 = std::log(Value(request, 1)), l6 = std::log(Value(request, 6));
-      for (int32_t i = 2; i <= 5; ++i) Value(request, i) = std::exp(l1 + (i - 1) / 5.0L * (l6 - l1));
-      NoCurve(request);
-      return finish();
-    }
-
-    // ---- Saturation curves ----------------------------------------------------
-    case 11:
-    case 61: {
-      StartCurve(request, 35);
-      const Extended Tm = (Tlow + Tc) / 2;
-      for (int32_t i = 1; i <= 32; ++i) satByTAt(i, plotKind == 11 ? Lin(i - 1, 32) : Tm + i / 35.0L * (Tc - Tm), 0);
-      satByTAt(33, Tlow + 0.96L * (Tc - Tlow), 0);
-      satByTAt(34, Tlow + 0.98L * (Tc - Tlow), 0);
-      satByTAt(35, Tc - (blend ? 1 : 0.001L), 0);
-      return finish();
-    }
-
-    case 12:
-    case 62: {
-      StartCurve(request, 35);
-      const Extended T1 = Tc - (blend ? 1 : 0.0001L);
-      satByTAt(1, T1, 0);
-      if (plotKind == 12) {
-        satByTAt(2, T1 + 0.25L * (Lin(31, 32) - T1), 1);
-        satByTAt(3, T1 + 0.5L * (Lin(31, 32) - T1), 1);
-      } else {
-        satByTAt(2, T1, 1);
-        satByTAt(3, T1 - 0.001L, 1);
-      }
-      for (int32_t i = 1; i <= 32; ++i) satByTAt(i + 3, Lin(32 - i, 32), 1);
-      return finish();
-    }
-
-    case 21:
-      StartCurve(request, 34);
-      for (int32_t i = 1; i <= 32; ++i) satByTAt(i, Lin(i - 1, 32), 0);
-      satByTAt(33, 0.99L * Tc, 0);
-      put(34, vcUser, TcUser);
-      return finish();
-
-    case 22: {
-      StartCurve(request, 34);
-      put(1, vcUser, TcUser);
-      solve(kS, kT, user(kT, Lin(31, 32)), kX, 1);
-      const Extended vmid = (vcUser + Vector(kV)) / 2;
-      solve(kT, kX, 1, kV, vmid);
-      put(2, Vector(kV), std::min(Vector(kT), TcUser));
-      for (int32_t i = 1; i <= 32; ++i) satByTAt(i + 2, Lin(32 - i, 32), 1);
-      return finish();
-    }
-
-    case 31:
-    case 41:
-      StartCurve(request, 34);
-      for (int32_t i = 1; i <= 32; ++i) satByPAt(i, Log(i - 1, 32), 0);
-      satByPAt(33, 0.985L * Pc, 0);
-      if (plotKind == 31) {
-        put(34, vcUser, PcUser);
-      } else {
-        satByPAt(34, 0.995L * Pc, 1);
-        Value(request, 10) = request.CurveX[33];
-      }
-      return finish();
-
-    case 32:
-    case 42: {
-      startKept(35);
-      const Extended X1 = plotKind == 32 ? vcUser : Value(request, 10);
-      request.CurveX.push_back(X1);
-      request.CurveY.push_back(PcUser);
-      Extended X2 = 0, P2user = 0;
-      satByP(X2, P2user, xKind, Log(31, 32), 1);
-      const Extended P2 = Log(31, 32);
-      for (int32_t k = 1; k <= 2; ++k) {
-        const Extended Xm = X1 + k * (X2 - X1) / 3;
-        if (plotKind == 32) {
-          if (solve(kP, kV, Xm, kX, 1)) {
-            request.CurveX.push_back(Vector(kV));
-            request.CurveY.push_back(std::min(Vector(kP), PcUser));
-          }
-        } else {
-          Extended P = 0.9999L * Pc;
-          bool ok = false;
-          do {
-            P -= 0.1L * (Pc - P2);
-            ok = solve(kH, kP, user(kP, P), kX, 1);
-          } while (!(Vector(kH) > Xm) && P > P2);
-          if (ok) {
-            request.CurveX.push_back(Vector(kH));
-            request.CurveY.push_back(Vector(kP));
-          }
-        }
-      }
-      for (int32_t i = 1; i <= 32; ++i) {
-        Extended x = 0, y = 0;
-        satByP(x, y, xKind, Log(32 - i, 32), 1);
-        request.CurveX.push_back(x);
-        request.CurveY.push_back(y);
-      }
-      request.PointCount = static_cast<int32_t>(request.CurveX.size());
-      return finish();
-    }
-
-    // ---- Lines of the first family ----------------------------------------------
-    case 13:
-    case 63: {
-      const Extended P = line;
-      if (plotKind == 13 && P < PcUser) {
-        StartCurve(request, 32);
-        solve(kS, kP, P, kX, 0);
-        store(1);
-        solve(kS, kP, P, kX, 1);
-        store(2);
-        const Extended sg = Vector(kS);
-        const Extended smax = std::max(entropy(kT, user(kT, Tc + 0.3L * (Tc - Tlow)), kP, user(kP, 0.9L * Pc)),
-                                       entropy(kT, user(kT, Tlow), kX, 1));
-        for (int32_t i = 3; i <= 32; ++i) {
-          solve(kT, kP, P, kS, sg + (i - 2) / 30.0L * (smax - sg));
-          store(i);
-        }
-        return finish();
-      }
-      const bool above = P >= PcUser;
-      const Extended x0 = plotKind == 63 && above ? 0.2L : 1;
-      Extended sleft = 0, y = 0;
-      bool leftFound = false;
-      if (plotKind == 63 && above) {
-        leftFound = solve(kT, kP, P, kX, x0);
-        sleft = Vector(kS);
-      }
-      // A pressure at or above Pc has no two-phase state: the left end is
-      // then the saturated vapour next to the critical point, as for 13.
-      if (!leftFound) satByT(sleft, y, kS, kT, Tc - 0.0001L, 1);
-      Extended slow = 0;
-      satByT(slow, y, kS, kT, Tlow, x0);
-      const Extended smax = std::max(slow, entropy(kT, user(kT, Tc + 0.25L * (Tc - Tlow)), kP, P));
-      startKept(32);
-      for (int32_t i = 1; i <= 32; ++i)
-        keep(solve(plotKind == 13 ? kT : kH, kP, P, kS, smax + (i - 1) / 32.0L * (sleft - smax)));
-      return finish();
-    }
-
-    case 23: {
-      const Extended P = line;
-      const Extended Ttop = Tc + 0.25L * (Tc - Tlow);
-      if (P < PcUser) {
-        StartCurve(request, 32);
-        solve(kV, kP, P, kX, 0);
-        store(1);
-        solve(kV, kP, P, kX, 1);
-        store(2);
-        const Extended Tg = Vector(kT), TtopUser = user(kT, Ttop);
-        for (int32_t i = 3; i <= 32; ++i) {
-          solve(kV, kT, Tg + (i - 2) / 30.0L * (TtopUser - Tg), kP, P);
-          store(i);
-        }
-        return finish();
-      }
-      startKept(32);
-      for (int32_t i = 1; i <= 32; ++i)
-        keep(solve(kV, kT, user(kT, Tc + 5 + (32 - i) / 31.0L * (Ttop - Tc)), kP, P));
-      return finish();
-    }
-
-    case 33:
-    case 43: {
-      const Extended T = line;
-      const Extended PlowUser = user(kP, Plow), PhighUser = user(kP, Phigh);
-      if (T <= TcUser) {
-        StartCurve(request, 40);
-        solve(xKind, kT, T, kX, 0);
-        const Extended Psat = Vector(kP);
-        for (int32_t i = 1; i <= 16; ++i) {
-          solve(xKind, kT, T, kP, std::exp(std::log(PhighUser) + (i - 1) / 16.0L * (std::log(Psat) - std::log(PhighUser))));
-          store(i);
-        }
-        solve(xKind, kT, T, kX, 0);
-        store(17);
-        solve(xKind, kT, T, kX, 1);
-        store(18);
-        const Extended Ps = blend ? Vector(kP) : Psat;
-        for (int32_t i = 19; i <= 40; ++i) {
-          const Extended f = i == 19 ? 0.3L : Extended(i - 19);
-          solve(xKind, kT, T, kP, std::exp(std::log(Ps) + f / 21 * (std::log(PlowUser) - std::log(Ps))));
-          store(i);
-        }
-        return finish();
-      }
-      if (plotKind == 33) {
-        Extended X1 = 0, X2 = 0, y = 0;
-        satByP(X1, y, kV, Pc - 1, 1);
-        satByP(X2, y, kV, Plow, 1);
-        startKept(40);
-        for (int32_t i = 1; i <= 40; ++i) keep(solve(kP, kT, T, kV, X2 * std::pow(X1 / X2, (40 - i) / 39.0L)));
-      } else {
-        startKept(40);
-        for (int32_t i = 1; i <= 40; ++i)
-          keep(solve(kH, kT, T, kP, user(kP, Plow * std::pow(Pc / Plow, 1.2L * (40 - i) / 39))));
-      }
-      return finish();
-    }
-
-    // ---- Lines of constant quality ------------------------------------------------
-    case 14:
-    case 24: {
-      startKept(33);
-      const Extended T0 = 0.95L * Tc;
-      for (int32_t j = 0; j <= 32; ++j) keep(solve(diagram == 1 ? kH : kS, kT, user(kT, T0 + j / 32.0L * (Tlow - T0)), kX, line));
-      return finish();
-    }
-
-    case 34:
-    case 44: {
-      startKept(42);
-      const Extended Ptop = Plow + 0.9L * (Pc - Plow);
-      for (int32_t i = 0; i <= 41; ++i)
-        keep(solve(diagram == 3 ? kV : kH, kP, user(kP, std::exp(std::log(Ptop) + i / 41.0L * (lnPlow - std::log(Ptop)))),
-                   kX, line));
-      return finish();
-    }
-
-    case 64: {
-      startKept(33);
-      const Extended Ptop = 0.9L * Pc, Pbottom = std::min<Extended>(1, MartinHouSatPressure(Tlow));
-      for (int32_t i = 0; i <= 32; ++i)
-        keep(solve(kH, kP, user(kP, std::exp(std::log(Ptop) + i / 32.0L * (std::log(Pbottom) - std::log(Ptop)))), kX,
-                   line));
-      return finish();
-    }
-
-    // ---- Lines of the second family ------------------------------------------------
-    case 16: {
-      SuppressWarnings = 0;
-      startKept(32);
-      const Extended v = line;
-      if (solve(kS, kX, 1, kV, v)) {
-        const Extended Tv = Vector(kT), ThighUser = user(kT, Thigh), TlowUser = user(kT, Tlow);
-        for (int32_t i = 1; i <= 16; ++i) keep(solve(kS, kT, ThighUser + (i - 1) / 15.0L * (Tv - ThighUser), kV, v));
-        for (int32_t i = 1; i <= 16; ++i) keep(solve(kS, kT, Tv + i / 16.0L * (TlowUser - Tv), kV, v));
-      } else {
-        const Extended T1 = 1.25L * Tc;
-        for (int32_t i = 1; i <= 32; ++i) keep(solve(kS, kT, user(kT, T1 + i / 32.0L * (Tlow - T1)), kV, v));
-      }
-      return finish();
-    }
-
-    case 26:
-    case 36:
-    case 46: {
-      startKept(42);
-      for (int32_t i = 0; i <= 41; ++i)
-        keep(solve(diagram == 4 ? kH : kV, kP, user(kP, std::exp(std::log(Phigh) + i / 41.0L * (lnPlow - std::log(Phigh)))),
-                   kS, line));
-      return finish();
-    }
-
-    default:
-      return;
-  }
+  TMartinHouPlotLines lines(*this, plotKind, request);
+  lines.Draw();
 }
 
 }  // namespace voq
