@@ -166,7 +166,7 @@ inline constexpr int32_t kEditorCharacterLimit = 196608;
 // read too). True when the document was read, also when a later section
 // failed; false when nothing was read (missing or unreadable file, a newer
 // version refused, a text beyond the editor's limit, an external library's
-// extension).
+// extension). Runs the steps of document_reading.h in turn.
 bool ReadDocumentFile(const std::string& fileName, bool merge);
 
 // Back to the start: no write limit, default hooks and windows.

@@ -72,15 +72,23 @@ void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<
     WriteTableSection(out, tag, purge, purgedNumbers);
     return;
   }
+  // Every tab is written from its header, the shown table's brought up to
+  // date first, so that a save leaves the window as it was: its tab, the
+  // pending edit, the grid's widths and the undo copy.
   form->MultipleTableRefresh();
   for (int32_t k = 1; k <= count; ++k) {
-    form->SwitchToTab(k - 1);
+    const TTableHeaderRecord& h = *(*list)[size_t(k - 1)];
     uint8_t header[kTableHeaderSize] = {};
-    PackTableHeader(*(*list)[size_t(k - 1)], header);
+    PackTableHeader(h, header);
     out.insert(out.end(), header, header + kTableHeaderSize);
-    WriteTableSection(out, tag, purge, purgedNumbers);
+    WriteTabTableSection(out, tag, h, purge, purgedNumbers);
   }
-  form->SwitchToTab(shown - 1);
+  // The column order ends in line with the shown table, as writing that
+  // table's section leaves it.
+  if (kind == kParametricTableKind) {
+    const TTableHeaderRecord* h = TableHeader(kind, form->CurrentTable);
+    if (h != nullptr && h->TableNumber == form->CurrentTable) ParametricColumnOrder = TabColumnOrder(*h);
+  }
 }
 
 bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos) {

@@ -401,6 +401,24 @@ void TTableForm::MultipleTableRefresh() {
   }
 }
 
+std::vector<int32_t> TabGridColWidths(const TTableHeaderRecord& h) {
+  std::vector<int32_t> widths(size_t(std::max<int32_t>(h.GridColCount, 1)), kDefaultColumnWidth);
+  for (const TTableColumnRecord* c = h.Columns; c != nullptr; c = c->Next) {
+    if (c->ColumnNumber < 0) continue;
+    if (c->ColumnNumber >= int32_t(widths.size())) widths.resize(size_t(c->ColumnNumber) + 1, kDefaultColumnWidth);
+    widths[size_t(c->ColumnNumber)] = c->Width;
+  }
+  return widths;
+}
+
+std::vector<int32_t> TabColumnOrder(const TTableHeaderRecord& h) {
+  std::vector<int32_t> order(size_t(std::max<int32_t>(h.ColumnCount, 0)) + 1, 0);
+  int32_t i = 1;
+  for (const TTableColumnRecord* c = h.Columns; c != nullptr && i <= h.ColumnCount; c = c->Next, ++i)
+    order[size_t(i)] = c->VariableIndex;
+  return order;
+}
+
 bool TTableForm::SwitchToTab(int32_t tabIndex) {
   if (TableKind == kArraysTableKind) {
     RepaintGrid();
@@ -439,10 +457,9 @@ bool TTableForm::SwitchToTab(int32_t tabIndex) {
   SumRowShown = (TableKind == kParametricTableKind && SumRowPreference()) ? 1 : 0;
   GridRowCount = h.RowCount + SumRowShown + 1;
   Columns = h.Columns;
-  GridColWidths.assign(size_t(std::max<int32_t>(GridColCount, 1)), kDefaultColumnWidth);
-  for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) {
-    if (SumRowShown != 0) FillSumAvg(c->ColumnNumber);
-    SetGridColWidth(c->ColumnNumber, c->Width);
+  GridColWidths = TabGridColWidths(h);
+  if (SumRowShown != 0) {
+    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) FillSumAvg(c->ColumnNumber);
   }
   Selection = h.Selection;
   EditRow = -1;
@@ -466,10 +483,7 @@ bool TTableForm::SwitchToTab(int32_t tabIndex) {
   if (TableKind == kParametricTableKind) {
     FirstRun = h.FirstRun;
     LastRun = h.LastRun;
-    ParametricColumnOrder.assign(size_t(h.ColumnCount) + 1, 0);
-    int32_t i = 1;
-    for (TTableColumnRecord* c = Columns; c != nullptr && i <= h.ColumnCount; c = c->Next, ++i)
-      ParametricColumnOrder[size_t(i)] = c->VariableIndex;
+    ParametricColumnOrder = TabColumnOrder(h);
   }
   RepaintGrid();
   return true;

@@ -295,6 +295,13 @@ class TTableForm {
 // The kind's table list holds its header tableNumber; nullptr otherwise.
 TTableHeaderRecord* TableHeader(int32_t kind, int32_t tableNumber);
 
+// What SwitchToTab gives the window from a tab's header, for a reader that
+// needs the tab's table without showing it (a document save): the grid's
+// column widths by grid column, and (parametric) the variable of each
+// column in column order, [0] unused.
+std::vector<int32_t> TabGridColWidths(const TTableHeaderRecord& h);
+std::vector<int32_t> TabColumnOrder(const TTableHeaderRecord& h);
+
 // Allocates a column whose Values and EnteredFlags hold count + 1 entries,
 // all blank; the flags 0 for the parametric window (4), else 1. On memory
 // failure CalcErrorCode is 75, the message is shown and column is nullptr.

@@ -218,39 +218,56 @@ bool ReadIntoLookupRecord(Cursor& in, TLookupFileRecord& lookup, double version)
   return true;
 }
 
-}  // namespace
+// One table as its section is written: the window's shown table, or a tab's
+// table taken from its header.
+struct TSectionSource {
+  TTableColumnRecord* Columns = nullptr;
+  int32_t RowCount = 0;
+  int32_t ColumnCount = 0;
+  const std::vector<TableRowInfo>* RowInfo = nullptr;
+  // By grid column; a column beyond it has the default width.
+  const std::vector<int32_t>* GridColWidths = nullptr;
+  // Window 4: the variable of each column, which the section starts with;
+  // brought in line with the chain once written.
+  std::vector<int32_t>* ColumnOrder = nullptr;
+};
 
-void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
-                       const std::vector<int32_t>* purgedNumbers) {
+int32_t SourceColumnWidth(const TSectionSource& source, int32_t gridColumn) {
+  const std::vector<int32_t>* widths = source.GridColWidths;
+  if (widths == nullptr || gridColumn < 0 || gridColumn >= int32_t(widths->size())) return kDefaultWidth;
+  return (*widths)[size_t(gridColumn)];
+}
+
+void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, const std::vector<int32_t>* purgedNumbers,
+                          const TSectionSource& source) {
   const int32_t kind = WindowTagToTableKind(tag);
-  TTableForm* form = kind >= 1 ? TableForms[size_t(kind)].get() : nullptr;
-  const int32_t columns = form != nullptr ? std::max<int32_t>(TableColumnCounts[size_t(kind)], 0) : 0;
+  const int32_t columns = std::max<int32_t>(source.ColumnCount, 0);
 
   bool hasStrings = false;
-  if (form != nullptr) {
-    for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
-      if (kind == kParametricTableKind) {
-        const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
-        if (v != nullptr && v->IsString) {
-          c->Format.Style = kStyleStringConstant;
-          c->IsString = 1;
-        }
-      } else if (c->Format.Style == kStyleStringConstant) {
+  for (TTableColumnRecord* c = source.Columns; c != nullptr; c = c->Next) {
+    if (kind == kParametricTableKind) {
+      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      if (v != nullptr && v->IsString) {
+        c->Format.Style = kStyleStringConstant;
         c->IsString = 1;
       }
-      if (c->IsString) hasStrings = true;
+    } else if (c->Format.Style == kStyleStringConstant) {
+      c->IsString = 1;
     }
+    if (c->IsString) hasStrings = true;
   }
   AppendInt16LE(out, hasStrings ? -columns : columns);
   // The writing program's version, which a reader skips.
   if (hasStrings) PutShortString(out, "T" + ProgramVersion, 15);
   if (columns == 0) return;
 
-  const int32_t rows = std::max<int32_t>(TableRowCounts[size_t(kind)], 0);
-  if (HasRowInfo(form->RowInfo, rows)) {
+  static const std::vector<TableRowInfo> noRowInfo;
+  const std::vector<TableRowInfo>& rowInfo = source.RowInfo != nullptr ? *source.RowInfo : noRowInfo;
+  const int32_t rows = std::max<int32_t>(source.RowCount, 0);
+  if (HasRowInfo(rowInfo, rows)) {
     AppendInt16LE(out, -rows);
     for (int32_t r = 1; r <= rows; ++r) {
-      const TableRowInfo info = r < form->RowInfoCount() ? form->RowInfo[size_t(r)] : TableRowInfo{};
+      const TableRowInfo info = r < int32_t(rowInfo.size()) ? rowInfo[size_t(r)] : TableRowInfo{};
       out.push_back(info.Border);
       out.push_back(info.Spare);
       AppendInt16LE(out, info.Colour);
@@ -260,28 +277,29 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
   }
 
   if (tag == 4) {
-    if (ParametricColumnOrder.size() < size_t(columns) + 1) ParametricColumnOrder.resize(size_t(columns) + 1, 0);
+    std::vector<int32_t>& order = *source.ColumnOrder;
+    if (order.size() < size_t(columns) + 1) order.resize(size_t(columns) + 1, 0);
     if (purge && purgedNumbers != nullptr) {
       int32_t i = 1;
-      for (TTableColumnRecord* c = form->Columns; c != nullptr && i <= columns; c = c->Next, ++i) {
+      for (TTableColumnRecord* c = source.Columns; c != nullptr && i <= columns; c = c->Next, ++i) {
         const int32_t v = c->VariableIndex;
         if (v >= 0 && v < int32_t(purgedNumbers->size()) && (*purgedNumbers)[size_t(v)] > 0)
-          ParametricColumnOrder[size_t(i)] = (*purgedNumbers)[size_t(v)];
+          order[size_t(i)] = (*purgedNumbers)[size_t(v)];
       }
     }
-    for (int32_t i = 1; i <= columns; ++i) AppendInt16LE(out, ParametricColumnOrder[size_t(i)]);
+    for (int32_t i = 1; i <= columns; ++i) AppendInt16LE(out, order[size_t(i)]);
     int32_t i = 1;
-    for (TTableColumnRecord* c = form->Columns; c != nullptr && i <= columns; c = c->Next, ++i)
-      ParametricColumnOrder[size_t(i)] = c->VariableIndex;
+    for (TTableColumnRecord* c = source.Columns; c != nullptr && i <= columns; c = c->Next, ++i)
+      order[size_t(i)] = c->VariableIndex;
   } else if (tag == 8) {
     AppendInt16LE(out, TableRunOffset);
   }
 
   int32_t written = 0;
-  for (TTableColumnRecord* c = form->Columns; c != nullptr && written < columns; c = c->Next, ++written) {
+  for (TTableColumnRecord* c = source.Columns; c != nullptr && written < columns; c = c->Next, ++written) {
     std::string name = c->Name.substr(0, 30);
     if (name.size() <= kLongestNameWithWidth) {
-      int32_t width = form->GridColWidth(c->ColumnNumber);
+      int32_t width = SourceColumnWidth(source, c->ColumnNumber);
       if (width > 250 || width < 20) width = kDefaultWidth;
       name += '\n';
       name += char(uint8_t(width));
@@ -316,6 +334,38 @@ void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
       AppendInt16LE(out, 0);
     }
   }
+}
+
+}  // namespace
+
+void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
+                       const std::vector<int32_t>* purgedNumbers) {
+  const int32_t kind = WindowTagToTableKind(tag);
+  TTableForm* form = kind >= 1 ? TableForms[size_t(kind)].get() : nullptr;
+  TSectionSource source;
+  if (form != nullptr) {
+    source.Columns = form->Columns;
+    source.RowCount = TableRowCounts[size_t(kind)];
+    source.ColumnCount = TableColumnCounts[size_t(kind)];
+    source.RowInfo = &form->RowInfo;
+    source.GridColWidths = &form->GridColWidths;
+  }
+  source.ColumnOrder = &ParametricColumnOrder;
+  WriteSectionOfSource(out, tag, purge, purgedNumbers, source);
+}
+
+void WriteTabTableSection(std::vector<uint8_t>& out, int32_t tag, const TTableHeaderRecord& h, bool purge,
+                          const std::vector<int32_t>* purgedNumbers) {
+  const std::vector<int32_t> widths = TabGridColWidths(h);
+  std::vector<int32_t> order = TabColumnOrder(h);
+  TSectionSource source;
+  source.Columns = h.Columns;
+  source.RowCount = h.RowCount;
+  source.ColumnCount = h.ColumnCount;
+  source.RowInfo = &h.RowInfo;
+  source.GridColWidths = &widths;
+  source.ColumnOrder = &order;
+  WriteSectionOfSource(out, tag, purge, purgedNumbers, source);
 }
 
 bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag, TLookupFileRecord* lookup,

@@ -56,6 +56,14 @@ struct TLookupFileRecord {
 void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
                        const std::vector<int32_t>* purgedNumbers = nullptr);
 
+struct TTableHeaderRecord;
+// The same for the tab whose header is h, written as WriteTableSection
+// would with that tab shown (its columns, counts, row records, grid widths
+// and column order from the header), without showing it: the window, its
+// tab and ParametricColumnOrder stay as they are.
+void WriteTabTableSection(std::vector<uint8_t>& out, int32_t tag, const TTableHeaderRecord& h, bool purge,
+                          const std::vector<int32_t>* purgedNumbers = nullptr);
+
 // Reads one section from data[pos..size) and advances pos past it. tag 4, 6
 // or 8 reads into that table window (a new tab for the kinds with tabs);
 // -4 reads a ".PAR" section (columns matched to variables by name; error 70

@@ -341,6 +341,59 @@ TEST_F(DocumentImageTest, RichDocumentRoundTripsByteForByte) {
   EXPECT_EQ(FirstDifference(WriteDocumentImage(read.Text), first), std::string::npos) << first.size();
 }
 
+// A save takes every tab's table from its header: the table windows keep
+// the tab they show, the cell being typed, the grid's widths and the undo
+// copy, whichever tab is in front and whether or not unused variables are
+// purged.
+TEST_F(DocumentImageTest, SavingLeavesTheTableWindowsAsTheyWere) {
+  BuildRichDocument();
+  TTableForm* parametric = TableForms[kParametricTableKind].get();
+  TTableForm* lookup = TableForms[kLookupTableKind].get();
+  ASSERT_NE(parametric, nullptr);
+  ASSERT_NE(lookup, nullptr);
+  ASSERT_EQ(parametric->TabCaptions.size(), 2u);
+  for (int32_t tab : {0, 1}) {
+    for (bool purge : {false, true}) {
+      SCOPED_TRACE(std::to_string(tab) + (purge ? " purged" : ""));
+      ASSERT_TRUE(parametric->SwitchToTab(tab));
+      for (TTableForm* form : {parametric, lookup}) {
+        ASSERT_TRUE(form->MakeUndo());
+        form->EditRow = 2;
+        form->EditCol = 1;
+        form->EditText = "12.5 being typed";
+        form->SetGridColWidth(0, 57);
+      }
+      struct WindowView {
+        int32_t CurrentTable, TabIndex, EditRow, EditCol, Repaints;
+        std::string EditText;
+        std::vector<int32_t> Widths;
+        bool Undo;
+        const TTableColumnRecord* Columns;
+      };
+      auto view = [](const TTableForm& f) {
+        return WindowView{f.CurrentTable, f.TabIndex,   f.EditRow,       f.EditCol, f.RepaintCount,
+                          f.EditText,     f.GridColWidths, f.HasUndo(), f.Columns};
+      };
+      const WindowView before[2] = {view(*parametric), view(*lookup)};
+      const std::vector<int32_t> order = ParametricColumnOrder;
+      WriteDocumentImage(text, purge);
+      const WindowView after[2] = {view(*parametric), view(*lookup)};
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(after[k].CurrentTable, before[k].CurrentTable) << k;
+        EXPECT_EQ(after[k].TabIndex, before[k].TabIndex) << k;
+        EXPECT_EQ(after[k].EditRow, before[k].EditRow) << k;
+        EXPECT_EQ(after[k].EditCol, before[k].EditCol) << k;
+        EXPECT_EQ(after[k].EditText, before[k].EditText) << k;
+        EXPECT_EQ(after[k].Repaints, before[k].Repaints) << k;
+        EXPECT_EQ(after[k].Widths, before[k].Widths) << k;
+        EXPECT_TRUE(after[k].Undo) << k;
+        EXPECT_EQ(after[k].Columns, before[k].Columns) << k;
+      }
+      EXPECT_EQ(ParametricColumnOrder, order);
+    }
+  }
+}
+
 TEST_F(DocumentImageTest, ReadingStopsWhereTheKeysSay) {
   BuildRichDocument();
   const std::vector<uint8_t> image = WriteDocumentImage(text);

@@ -84,7 +84,6 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   setObjectName(QStringLiteral("TContourSetup"));
   setWindowTitle(QStringLiteral("X-Y-Z Plot Setup"));
   setProperty("HelpContext", 227);
-  PlotsState.PlotDrawScale = 1;
 
   title_ = new QLineEdit(this);
   title_->setObjectName(QStringLiteral("TitleEdit"));

@@ -429,6 +429,21 @@ TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
   EXPECT_TRUE(PlotList.empty());
 }
 
+// Opening the dialog writes no engine state. The drawing scale is a print's
+// or a picture export's, each of which puts the screen's back when done (the
+// Plot window draws at the screen's own); a dialog opened meanwhile leaves it.
+TEST_F(ContourSetupTest, OpeningTheDialogLeavesTheDrawingScale) {
+  SquaresTable();
+  PlotsState.PlotDrawScale = 3;
+  {
+    TContourSetup dialog(nullptr, window_.get());
+    EXPECT_TRUE(dialog.HasTable());
+    EXPECT_EQ(PlotsState.PlotDrawScale, 3);
+  }
+  EXPECT_EQ(PlotsState.PlotDrawScale, 3);
+  PlotsState.PlotDrawScale = 1;
+}
+
 TEST_F(ContourSetupTest, WithoutATableWindowNothingCanBeChosen) {
   // The dialog itself, made directly (the menu item is disabled then).
   TContourSetup dialog(nullptr, window_.get());
