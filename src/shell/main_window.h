@@ -15,11 +15,14 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/edit_commands.h"
 #include "platform/host.h"
 #include "platform/qt/qt_font_factory.h"
 
@@ -97,6 +100,12 @@ class TVOQ_D : public QMainWindow, public WindowServices {
   // The handler of a command (empty when none), so that a later part can
   // route the command and hand the rest on.
   std::function<void()> Handler(const std::string& name) const;
+  // The same for the Edit menu's items, by their command.
+  QAction* Action(TEditCommand command) const { return Action(EditCommandItemName(command)); }
+  void SetHandler(TEditCommand command, std::function<void()> handler) {
+    SetHandler(EditCommandItemName(command), std::move(handler));
+  }
+  std::function<void()> Handler(TEditCommand command) const { return Handler(EditCommandItemName(command)); }
 
   // Fields the shell's commands share.
   std::string FileName;
