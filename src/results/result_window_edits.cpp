@@ -54,14 +54,12 @@ void FormattedEquationsEdit(TFormattedEquationsForm& form, TEditCommand command)
 }  // namespace
 
 bool ResultWindowEdit(int32_t window, TEditCommand command) {
-  if (window < 1 || window > 11) return false;
-  TGForm* form = WindowList[size_t(window)];
   if (window == kSolutionWindow || window == kResidualsWindow) {
-    if (auto* result = dynamic_cast<TSolutionForm*>(form)) SolutionListingEdit(*result, window == kSolutionWindow, command);
+    if (auto* result = WindowAs<TSolutionForm>(window)) SolutionListingEdit(*result, window == kSolutionWindow, command);
     return true;
   }
   if (window == kFormattedEquationsWindow) {
-    if (auto* formatted = dynamic_cast<TFormattedEquationsForm*>(form)) FormattedEquationsEdit(*formatted, command);
+    if (auto* formatted = WindowAs<TFormattedEquationsForm>(window)) FormattedEquationsEdit(*formatted, command);
     return true;
   }
   return false;

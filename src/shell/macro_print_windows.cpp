@@ -38,7 +38,7 @@ TTableWindow* MacroTableWindow(int32_t kind) {
   static constexpr int kSlots[] = {0, kParametricTableWindow, kLookupTableWindow, kArraysTableWindow,
                                    kIntegralTableWindow};
   if (kind < 1 || kind > 4) return nullptr;
-  return dynamic_cast<TTableWindow*>(WindowList[size_t(kSlots[kind])]);
+  return WindowAs<TTableWindow>(kSlots[kind]);
 }
 
 const char* WindowItemName(MacroShowTarget target) {

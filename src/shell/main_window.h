@@ -46,6 +46,15 @@ class TCalculateMenu;
 // the shell's state (shell/shell_state.h).
 extern std::array<TGForm*, 12>& WindowList;
 
+// The child window in slot window as a T: nullptr for a number outside
+// 1..11 (the Macro window's 99 among them), an empty slot or a window of
+// another class.
+template <class T>
+T* WindowAs(int32_t window) {
+  if (window < 1 || window >= static_cast<int32_t>(WindowList.size())) return nullptr;
+  return dynamic_cast<T*>(WindowList[static_cast<size_t>(window)]);
+}
+
 class TVOQ_D : public QMainWindow, public WindowServices {
  public:
   explicit TVOQ_D(QWidget* parent = nullptr);

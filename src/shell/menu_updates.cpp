@@ -141,9 +141,7 @@ TEditMenuInput EditInput(TVOQ_D& window) {
   if (in.Tag == kPlotWindow) FillPlotEditInput(in);
   if (auto* diagram = dynamic_cast<TDiagramForm*>(window.MdiArea()->activeSubWindow()))
     FillDiagramEditInput(in, *diagram);
-  // The Macro window (tag 99) has no slot in WindowList.
-  const bool slotted = in.Tag > 0 && in.Tag < int32_t(WindowList.size());
-  if (auto* table = dynamic_cast<TTableWindow*>(slotted ? WindowList[size_t(in.Tag)] : nullptr)) {
+  if (auto* table = WindowAs<TTableWindow>(in.Tag)) {
     if (TTableForm* form = table->Grid().Form()) {
       in.Selection = {form->Selection.Left, form->Selection.Top, form->Selection.Right, form->Selection.Bottom};
       in.GridColCount = form->GridColCount;

@@ -105,9 +105,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
   THotWirePropDlg::TableTabShown = [](int32_t kind) {
-    const int32_t tag = TableKindToWindowTag(kind);
-    if (tag <= 0 || tag >= static_cast<int32_t>(WindowList.size())) return;
-    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(tag)])) table->Refresh();
+    if (auto* table = WindowAs<TTableWindow>(TableKindToWindowTag(kind))) table->Refresh();
   };
   // Curves linked to a table follow every change the user makes to it.
   TTableWindow::AfterTableChange = [this] {

@@ -44,10 +44,7 @@ namespace voq {
 
 namespace {
 
-TTableWindow* Slot(int32_t kind) {
-  const int32_t tag = TableKindToWindowTag(kind);
-  return tag > 0 ? dynamic_cast<TTableWindow*>(WindowList[size_t(tag)]) : nullptr;
-}
+TTableWindow* Slot(int32_t kind) { return WindowAs<TTableWindow>(TableKindToWindowTag(kind)); }
 
 // The Edit menu's command on the active table window's grid.
 void GridEditCommand(TTableGrid& grid, TEditCommand command) {
