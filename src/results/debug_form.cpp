@@ -305,13 +305,13 @@ void TDebugForm::closeEvent(QCloseEvent* event) {
   TGForm::closeEvent(event);
 }
 
-TDebugForm* DebugForm() { return dynamic_cast<TDebugForm*>(WindowList[kDebugWindow]); }
+TDebugForm* DebugForm() { return WindowAs<TDebugForm>(kDebugWindow); }
 
 void OpenDebugWindow(TProgramUnitRecord* unit, int mode) {
   SessionState.DebugProgramUnit = unit;
   DebugState().Unit = unit;
   DebugState().Mode = mode;
-  auto* form = dynamic_cast<TDebugForm*>(WindowList[kDebugWindow]);
+  auto* form = WindowAs<TDebugForm>(kDebugWindow);
   TVOQ_D* main = MainWindow();
   if (form == nullptr) {
     form = new TDebugForm(main != nullptr ? main->MdiArea() : nullptr);
@@ -329,7 +329,7 @@ void OpenDebugWindow(TProgramUnitRecord* unit, int mode) {
 }
 
 void RaiseDebugWindow() {
-  auto* form = dynamic_cast<TDebugForm*>(WindowList[kDebugWindow]);
+  auto* form = WindowAs<TDebugForm>(kDebugWindow);
   if (form == nullptr) return;
   form->raise();
   if (QMdiArea* area = form->mdiArea()) area->setActiveSubWindow(form);

@@ -169,7 +169,7 @@ void TFormattedEquationsForm::closeEvent(QCloseEvent* event) {
 }
 
 TFormattedEquationsForm* EnsureFormattedEquationsForm() {
-  if (auto* form = dynamic_cast<TFormattedEquationsForm*>(WindowList[kFormattedEquationsWindow])) return form;
+  if (auto* form = WindowAs<TFormattedEquationsForm>(kFormattedEquationsWindow)) return form;
   TVOQ_D* main = MainWindow();
   auto* form = new TFormattedEquationsForm(main != nullptr ? main->MdiArea() : nullptr);
   if (main != nullptr) main->MdiArea()->addSubWindow(form);
@@ -180,7 +180,7 @@ TFormattedEquationsForm* EnsureFormattedEquationsForm() {
 }
 
 TFormattedEquations* FormattedEquationsPage() {
-  auto* form = dynamic_cast<TFormattedEquationsForm*>(WindowList[kFormattedEquationsWindow]);
+  auto* form = WindowAs<TFormattedEquationsForm>(kFormattedEquationsWindow);
   return form != nullptr ? &form->Page() : nullptr;
 }
 

@@ -332,7 +332,7 @@ void TResidualForm::closeEvent(QCloseEvent* event) {
 }
 
 TResidualForm* EnsureResidualForm() {
-  if (auto* form = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow])) return form;
+  if (auto* form = WindowAs<TResidualForm>(kResidualsWindow)) return form;
   TVOQ_D* main = MainWindow();
   auto* form = new TResidualForm(main != nullptr ? main->MdiArea() : nullptr);
   if (main != nullptr) main->MdiArea()->addSubWindow(form);
@@ -364,7 +364,7 @@ void ResidualsCommand() {
 }
 
 void HideResidualsWindow() {
-  if (auto* form = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow])) {
+  if (auto* form = WindowAs<TResidualForm>(kResidualsWindow)) {
     form->ResidualView()->verticalScrollBar()->setValue(0);
     form->ResidualView()->horizontalScrollBar()->setValue(0);
     form->Hide();
@@ -374,7 +374,7 @@ void HideResidualsWindow() {
 
 bool FindInResidualsWindow(const std::string& text, bool fromCurrent, bool& notFound, bool wholeWords,
                            bool matchCase) {
-  auto* form = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow]);
+  auto* form = WindowAs<TResidualForm>(kResidualsWindow);
   if (form == nullptr) return false;
   form->Find(text, fromCurrent, notFound, wholeWords, matchCase);
   return true;

@@ -13,26 +13,53 @@
 
 namespace voq {
 
-bool ResultWindowEdit(int32_t window, const std::string& command) {
-  if (window < 1 || window > 11) return false;
-  TGForm* form = WindowList[size_t(window)];
+namespace {
+
+// The Solution window (solution is true) or the Residuals window, which
+// shares its listing.
+void SolutionListingEdit(TSolutionForm& form, bool solution, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Copy:
+      form.CopytoClip(Platform().CtrlKeyDown());
+      return;
+    case TEditCommand::SelectAll:
+      if (solution) form.SelectAll();
+      return;
+    case TEditCommand::Undo:
+      if (solution) form.Undo();
+      return;
+    case TEditCommand::Cut:
+    case TEditCommand::Paste:
+    case TEditCommand::Clear:
+      return;
+  }
+}
+
+void FormattedEquationsEdit(TFormattedEquationsForm& form, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Copy:
+      form.CopytoClip();
+      return;
+    case TEditCommand::SelectAll:
+      form.SelectAll();
+      return;
+    case TEditCommand::Undo:
+    case TEditCommand::Cut:
+    case TEditCommand::Paste:
+    case TEditCommand::Clear:
+      return;
+  }
+}
+
+}  // namespace
+
+bool ResultWindowEdit(int32_t window, TEditCommand command) {
   if (window == kSolutionWindow || window == kResidualsWindow) {
-    auto* result = dynamic_cast<TSolutionForm*>(form);
-    if (result == nullptr) return true;
-    if (command == "Copy1") {
-      result->CopytoClip(Platform().CtrlKeyDown());
-    } else if (command == "SelectAll1" && window == kSolutionWindow) {
-      result->SelectAll();
-    } else if (command == "Undo1" && window == kSolutionWindow) {
-      result->Undo();
-    }
+    if (auto* result = WindowAs<TSolutionForm>(window)) SolutionListingEdit(*result, window == kSolutionWindow, command);
     return true;
   }
   if (window == kFormattedEquationsWindow) {
-    auto* formatted = dynamic_cast<TFormattedEquationsForm*>(form);
-    if (formatted == nullptr) return true;
-    if (command == "Copy1") formatted->CopytoClip();
-    if (command == "SelectAll1") formatted->SelectAll();
+    if (auto* formatted = WindowAs<TFormattedEquationsForm>(window)) FormattedEquationsEdit(*formatted, command);
     return true;
   }
   return false;

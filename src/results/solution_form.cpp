@@ -454,7 +454,7 @@ void TSolutionForm::closeEvent(QCloseEvent* event) {
 TGForm* CreateSolutionWindow() { return new TSolutionForm; }
 
 TSolutionForm* EnsureSolutionForm() {
-  if (auto* form = dynamic_cast<TSolutionForm*>(WindowList[kSolutionWindow])) return form;
+  if (auto* form = WindowAs<TSolutionForm>(kSolutionWindow)) return form;
   TVOQ_D* main = MainWindow();
   auto* form = new TSolutionForm(main != nullptr ? main->MdiArea() : nullptr);
   if (main != nullptr) main->MdiArea()->addSubWindow(form);

@@ -13,7 +13,7 @@ namespace voq {
 namespace {
 
 TTableWindow* ArraysSlot() {
-  return dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
+  return WindowAs<TTableWindow>(TableKindToWindowTag(kArraysTableKind));
 }
 
 }  // namespace

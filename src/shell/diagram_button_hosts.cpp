@@ -87,7 +87,7 @@ void TDiagramCalcHost::SelectTableTab(int32_t tab) {
   // the table's list).
   if (table == nullptr || table->TabIndex == tab - 1 || !table->SwitchToTab(tab - 1)) return;
   // The window's tab bar follows the model.
-  if (auto* view = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow])) view->Refresh();
+  if (auto* view = WindowAs<TTableWindow>(kParametricTableWindow)) view->Refresh();
 }
 
 bool TDiagramCalcHost::CommitTableEdit() {
@@ -179,7 +179,7 @@ void TDiagramLinkHost::EnsureCompiled() {
 
 void TDiagramLinkHost::ShowChildWindow(int32_t n) {
   TDiagramForm* from = ClickedWindow;
-  if (from == nullptr) from = dynamic_cast<TDiagramForm*>(WindowList[kDiagramWindow]);
+  if (from == nullptr) from = WindowAs<TDiagramForm>(kDiagramWindow);
   if (from == nullptr) return;
   if (TDiagramForm* main = from->MainForm()) main->ShowDiagramWindow(n);
 }
@@ -214,7 +214,7 @@ void DiagramInputsButtonClick(bool save, const std::string& documentPath) {
     ShowAlert(GetMessageText(374), kAlertWarningOk, true);
     return;
   }
-  if (auto* diagram = dynamic_cast<TDiagramForm*>(WindowList[kDiagramWindow])) {
+  if (auto* diagram = WindowAs<TDiagramForm>(kDiagramWindow)) {
     diagram->UpdateInputs();
     diagram->InvalidateAllWindows();
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/edit_commands.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
@@ -16,24 +17,45 @@
 
 namespace voq {
 
+namespace {
+
+// The command on the active Diagram window; false for one the window
+// leaves to the commands set before (Undo, Select All). ctrl: Ctrl held
+// over the command chosen with the mouse.
+bool DiagramEditCommand(TDiagramForm& form, TEditCommand command, bool ctrl) {
+  switch (command) {
+    case TEditCommand::Cut:
+      DiagramCuttoClip(form);
+      return true;
+    case TEditCommand::Copy:
+      DiagramCopytoClip(form, false, ctrl);
+      return true;
+    case TEditCommand::Paste:
+      DiagramPaste(form, ctrl);
+      return true;
+    case TEditCommand::Clear:
+      form.Editing().DeletefromMenu();
+      return true;
+    case TEditCommand::Undo:
+    case TEditCommand::SelectAll:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void InstallDiagramEditCommands(TVOQ_D& window) {
-  const auto wrap = [&window](const char* name, std::function<void(TDiagramForm&)> act) {
-    std::function<void()> previous = window.Handler(name);
-    window.SetHandler(name, [&window, previous, act] {
-      if (auto* form = dynamic_cast<TDiagramForm*>(window.MdiArea()->activeSubWindow())) {
-        act(*form);
-        return;
-      }
-      if (previous) previous();
-    });
-  };
   // Ctrl leaves the items out of a copy and keeps a pasted picture's size
   // when it is held over the command; Ctrl+C and Ctrl+V are plain keys.
-  const auto ctrl = [&window] { return window.CtrlHeldForCommand(); };
-  wrap("Cut1", [](TDiagramForm& form) { DiagramCuttoClip(form); });
-  wrap("Copy1", [ctrl](TDiagramForm& form) { DiagramCopytoClip(form, false, ctrl()); });
-  wrap("Paste1", [ctrl](TDiagramForm& form) { DiagramPaste(form, ctrl()); });
-  wrap("Clear1", [](TDiagramForm& form) { form.Editing().DeletefromMenu(); });
+  for (const TEditCommand command : kEditCommands) {
+    std::function<void()> previous = window.Handler(command);
+    window.SetHandler(command, [&window, previous, command] {
+      auto* form = dynamic_cast<TDiagramForm*>(window.MdiArea()->activeSubWindow());
+      if (form != nullptr && DiagramEditCommand(*form, command, window.CtrlHeldForCommand())) return;
+      if (previous) previous();
+    });
+  }
 }
 
 void FillDiagramClipboardInput(TEditMenuInput& in) {

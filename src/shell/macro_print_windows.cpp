@@ -38,7 +38,7 @@ TTableWindow* MacroTableWindow(int32_t kind) {
   static constexpr int kSlots[] = {0, kParametricTableWindow, kLookupTableWindow, kArraysTableWindow,
                                    kIntegralTableWindow};
   if (kind < 1 || kind > 4) return nullptr;
-  return dynamic_cast<TTableWindow*>(WindowList[size_t(kSlots[kind])]);
+  return WindowAs<TTableWindow>(kSlots[kind]);
 }
 
 const char* WindowItemName(MacroShowTarget target) {
@@ -135,7 +135,7 @@ void TShellMacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
 
 void TShellMacroPrintWindows::CopySolution() {
   // The Edit menu's Copy on the Solution window: its text and its picture.
-  if (WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, "Copy1");
+  if (WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, TEditCommand::Copy);
 }
 
 void TShellMacroPrintWindows::CopyPlot(int32_t plot) {

@@ -27,6 +27,7 @@
 #include <map>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -100,8 +101,10 @@ const std::vector<TMenuDef>& MenuDefinitions() {
         {nullptr, nullptr}, {"Print1", "&Print..."}, {"PrintSetup1", "P&rint Setup..."},
         {nullptr, nullptr}, {"Exit1", "E&xit"}}},
       {"Edit1", "&Edit",
-       {{"Undo1", "&Undo"}, {nullptr, nullptr}, {"Cut1", "Cu&t"}, {"Copy1", "&Copy"},
-        {"Paste1", "&Paste"}, {"Clear1", "&Delete"}, {"SelectAll1", "Select &All"},
+       {{EditCommandItemName(TEditCommand::Undo), "&Undo"}, {nullptr, nullptr},
+        {EditCommandItemName(TEditCommand::Cut), "Cu&t"}, {EditCommandItemName(TEditCommand::Copy), "&Copy"},
+        {EditCommandItemName(TEditCommand::Paste), "&Paste"}, {EditCommandItemName(TEditCommand::Clear), "&Delete"},
+        {EditCommandItemName(TEditCommand::SelectAll), "Select &All"},
         {"InsertModifyArray1", "Insert/Modify Array"}}},
       {"Search1", "&Search",
        {{"Find1", "&Find..."}, {"Replace1", "&Replace..."}, {"Next1", "Find &Next"}}},
@@ -300,6 +303,30 @@ bool EscAborts(const QWidget* window, const QWidget* main) {
   return window != nullptr && (window == main || window->property("voqCalculationInput").toBool());
 }
 
+// The Edit menu's commands on the Equations window's editor.
+void EditorCommand(QPlainTextEdit& editor, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Undo:
+      editor.undo();
+      return;
+    case TEditCommand::Cut:
+      editor.cut();
+      return;
+    case TEditCommand::Copy:
+      editor.copy();
+      return;
+    case TEditCommand::Paste:
+      editor.paste();
+      return;
+    case TEditCommand::Clear:
+      editor.textCursor().removeSelectedText();
+      return;
+    case TEditCommand::SelectAll:
+      editor.selectAll();
+      return;
+  }
+}
+
 }  // namespace
 
 TVOQ_D* MainWindow() { return mainWindow; }
@@ -395,8 +422,12 @@ void TVOQ_D::BuildShortcuts() {
   // command is not built yet says so as its menu item does.
   static const std::pair<const char*, const char*> keys[] = {
       {"New1", "Ctrl+N"},          {"Open1", "Ctrl+O"},          {"Save1", "Ctrl+S"},
-      {"Print1", "Ctrl+P"},        {"Undo1", "Ctrl+Z"},          {"Cut1", "Ctrl+X"},
-      {"Copy1", "Ctrl+C"},         {"Paste1", "Ctrl+V"},         {"SelectAll1", "Ctrl+A"},
+      {"Print1", "Ctrl+P"},
+      {EditCommandItemName(TEditCommand::Undo), "Ctrl+Z"},
+      {EditCommandItemName(TEditCommand::Cut), "Ctrl+X"},
+      {EditCommandItemName(TEditCommand::Copy), "Ctrl+C"},
+      {EditCommandItemName(TEditCommand::Paste), "Ctrl+V"},
+      {EditCommandItemName(TEditCommand::SelectAll), "Ctrl+A"},
       {"Find1", "F10"},            {"Replace1", "F11"},          {"Next1", "F12"},
       {"VariableInformation1", "F9"}, {"ChecKFormat1", "Ctrl+K"}, {"Solve1", "F2"},
       {"SolveTable1", "F3"},       {"MinMax1", "F4"},            {"MinMaxTable1", "F5"},
@@ -423,23 +454,18 @@ void TVOQ_D::BuildEditCommands() {
     return ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_ ? equations_->Editor()
                                                                                           : nullptr;
   };
-  auto onEditor = [this, editor](const char* name, std::function<void(QPlainTextEdit&)> act) {
-    const std::string caption = name;
-    SetHandler(name, [this, editor, act, caption] {
+  for (const TEditCommand command : kEditCommands) {
+    SetHandler(command, [editor, command] {
       if (QPlainTextEdit* e = editor()) {
-        act(*e);
+        EditorCommand(*e, command);
         return;
       }
-      std::string plain = caption.substr(0, caption.size() - 1);
-      ShowAlert("\"" + plain + "\" is not yet available.", kAlertInfoOk, false);
+      // No window took the command: the alert names it by its item's name
+      // without the trailing "1".
+      const std::string name = EditCommandItemName(command);
+      ShowAlert("\"" + name.substr(0, name.size() - 1) + "\" is not yet available.", kAlertInfoOk, false);
     });
-  };
-  onEditor("Undo1", [](QPlainTextEdit& e) { e.undo(); });
-  onEditor("Cut1", [](QPlainTextEdit& e) { e.cut(); });
-  onEditor("Copy1", [](QPlainTextEdit& e) { e.copy(); });
-  onEditor("Paste1", [](QPlainTextEdit& e) { e.paste(); });
-  onEditor("Clear1", [](QPlainTextEdit& e) { e.textCursor().removeSelectedText(); });
-  onEditor("SelectAll1", [](QPlainTextEdit& e) { e.selectAll(); });
+  }
   // The Edit menu's captions and enabling by the active window are the
   // menu updates' (InstallMenuUpdates).
   // Windows > Solution shows the window while a solution (or the last

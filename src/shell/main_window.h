@@ -15,11 +15,14 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/edit_commands.h"
 #include "platform/host.h"
 #include "platform/qt/qt_font_factory.h"
 
@@ -42,6 +45,15 @@ class TCalculateMenu;
 // The child windows by number (slots 1 to 11; slot 0 unused); a member of
 // the shell's state (shell/shell_state.h).
 extern std::array<TGForm*, 12>& WindowList;
+
+// The child window in slot window as a T: nullptr for a number outside
+// 1..11 (the Macro window's 99 among them), an empty slot or a window of
+// another class.
+template <class T>
+T* WindowAs(int32_t window) {
+  if (window < 1 || window >= static_cast<int32_t>(WindowList.size())) return nullptr;
+  return dynamic_cast<T*>(WindowList[static_cast<size_t>(window)]);
+}
 
 class TVOQ_D : public QMainWindow, public WindowServices {
  public:
@@ -97,6 +109,12 @@ class TVOQ_D : public QMainWindow, public WindowServices {
   // The handler of a command (empty when none), so that a later part can
   // route the command and hand the rest on.
   std::function<void()> Handler(const std::string& name) const;
+  // The same for the Edit menu's items, by their command.
+  QAction* Action(TEditCommand command) const { return Action(EditCommandItemName(command)); }
+  void SetHandler(TEditCommand command, std::function<void()> handler) {
+    SetHandler(EditCommandItemName(command), std::move(handler));
+  }
+  std::function<void()> Handler(TEditCommand command) const { return Handler(EditCommandItemName(command)); }
 
   // Fields the shell's commands share.
   std::string FileName;

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
@@ -204,9 +205,12 @@ void InstallMainWindowCommands(TVOQ_D& window) {
     const char* Target;
     const char* Hint;
   } forwards[] = {
-      {"OpenButton", "Open1", "Open"},          {"SaveButton1", "Save1", "Save file"},
-      {"Cutbutton1", "Cut1", "Cut"},            {"CopyButton1", "Copy1", "Copy"},
-      {"PasteButton1", "Paste1", "Paste"},      {"SolnWindowButton1", "Solution1", "Solution Window"},
+      {"OpenButton", "Open1", "Open"},
+      {"SaveButton1", "Save1", "Save file"},
+      {"Cutbutton1", EditCommandItemName(TEditCommand::Cut), "Cut"},
+      {"CopyButton1", EditCommandItemName(TEditCommand::Copy), "Copy"},
+      {"PasteButton1", EditCommandItemName(TEditCommand::Paste), "Paste"},
+      {"SolnWindowButton1", "Solution1", "Solution Window"},
       {"AddPlotTextButton1", "ShowToolBar1", "Show/Hide Tool Bar"},
   };
   for (const auto& f : forwards) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/edit_commands.h"
+
 namespace voq {
 
 inline constexpr int32_t kMainWindowHelpContext = 81;
@@ -13,8 +15,10 @@ inline constexpr int32_t kMainWindowHelpContext = 81;
 inline constexpr std::array<std::pair<const char*, int32_t>, 69> kMenuHelpContexts = {{
     {"File1", 14}, {"Open1", 13}, {"New1", 169}, {"Merge1", 15}, {"Save1", 16}, {"SaveAs1", 17},
     {"Print1", 18}, {"PrintSetup1", 19}, {"LoadLibrary1", 20}, {"LoadTextbook1", 192}, {"StandAlone1", 187},
-    {"Exit1", 21}, {"Edit1", 23}, {"Undo1", 24}, {"Cut1", 25}, {"Copy1", 26}, {"Paste1", 27}, {"Clear1", 28},
-    {"SelectAll1", 29}, {"Search1", 30}, {"Find1", 31}, {"Replace1", 32}, {"Next1", 33}, {"Options1", 34},
+    {"Exit1", 21}, {"Edit1", 23}, {EditCommandItemName(TEditCommand::Undo), 24},
+    {EditCommandItemName(TEditCommand::Cut), 25}, {EditCommandItemName(TEditCommand::Copy), 26},
+    {EditCommandItemName(TEditCommand::Paste), 27}, {EditCommandItemName(TEditCommand::Clear), 28},
+    {EditCommandItemName(TEditCommand::SelectAll), 29}, {"Search1", 30}, {"Find1", 31}, {"Replace1", 32}, {"Next1", 33}, {"Options1", 34},
     {"VariableInformation1", 35}, {"FunctionInfo1", 36}, {"UnitSystem1", 37}, {"StopCriteria1", 38},
     {"DefaultInfo1", 39}, {"ShowDiagramToolBar", 197}, {"Preferences1", 41}, {"Calculate1", 42},
     {"ChecKFormat1", 43}, {"Solve1", 44}, {"SolveTable1", 45}, {"UncertaintyPropagation1", 203},

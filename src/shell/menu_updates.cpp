@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/program_flags.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/print_setup.h"
@@ -140,9 +141,7 @@ TEditMenuInput EditInput(TVOQ_D& window) {
   if (in.Tag == kPlotWindow) FillPlotEditInput(in);
   if (auto* diagram = dynamic_cast<TDiagramForm*>(window.MdiArea()->activeSubWindow()))
     FillDiagramEditInput(in, *diagram);
-  // The Macro window (tag 99) has no slot in WindowList.
-  const bool slotted = in.Tag > 0 && in.Tag < int32_t(WindowList.size());
-  if (auto* table = dynamic_cast<TTableWindow*>(slotted ? WindowList[size_t(in.Tag)] : nullptr)) {
+  if (auto* table = WindowAs<TTableWindow>(in.Tag)) {
     if (TTableForm* form = table->Grid().Form()) {
       in.Selection = {form->Selection.Left, form->Selection.Top, form->Selection.Right, form->Selection.Bottom};
       in.GridColCount = form->GridColCount;
@@ -155,13 +154,27 @@ TEditMenuInput EditInput(TVOQ_D& window) {
   return in;
 }
 
+const TMenuItemState& EditItemState(const TEditMenuState& s, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Undo:
+      return s.Undo;
+    case TEditCommand::Cut:
+      return s.Cut;
+    case TEditCommand::Copy:
+      return s.Copy;
+    case TEditCommand::Paste:
+      return s.Paste;
+    case TEditCommand::Clear:
+      return s.Clear;
+    case TEditCommand::SelectAll:
+      return s.SelectAll;
+  }
+  return s.Undo;
+}
+
 void ApplyEdit(TVOQ_D& window, const TEditMenuState& s) {
-  Apply(window, "Undo1", s.Undo);
-  Apply(window, "Cut1", s.Cut);
-  Apply(window, "Copy1", s.Copy);
-  Apply(window, "Paste1", s.Paste);
-  Apply(window, "Clear1", s.Clear);
-  Apply(window, "SelectAll1", s.SelectAll);
+  for (const TEditCommand command : kEditCommands)
+    Apply(window, EditCommandItemName(command), EditItemState(s, command));
   Apply(window, "InsertModifyArray1", s.InsertModifyArray);
   if (s.ButtonsFollow) {
     Enable(window, "Cutbutton1", s.Cut.Enabled);
@@ -393,10 +406,9 @@ void InstallMenuUpdates(TVOQ_D& window) {
   // The Edit menu's commands on the result windows; the other windows keep
   // the commands set before (the Equations window's, and the table
   // windows' routed in front of these).
-  for (const char* name : {"Undo1", "Cut1", "Copy1", "Paste1", "Clear1", "SelectAll1"}) {
-    std::function<void()> previous = window.Handler(name);
-    const std::string command = name;
-    window.SetHandler(name, [w, previous, command] {
+  for (const TEditCommand command : kEditCommands) {
+    std::function<void()> previous = window.Handler(command);
+    window.SetHandler(command, [w, previous, command] {
       if (ResultWindowEdit(ActiveTag(*w), command)) return;
       if (previous) previous();
     });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edit_commands.h"
 #include "plots/plot_clipboard.h"
 #include "plots/plot_working_copy.h"
 #include "plots/qt/plot_export_qt.h"
@@ -26,28 +27,47 @@ int32_t BlockCount(uint32_t format) {
   return n > 0x7FFFFFFF ? 0 : static_cast<int32_t>(n);
 }
 
+// The command on the shown plot; false for one the Plot window leaves to
+// the commands set before (Select All).
+bool PlotEditCommand(TPlotForm& form, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Undo:
+      // The plot and its one-step undo copy change places (a second Undo
+      // redoes).
+      if (PlotWorkingCopy.UndoEnabled()) {
+        PlotWorkingCopy.doUndo();
+        form.SInvalidate();
+      }
+      return true;
+    case TEditCommand::Cut:
+      form.CutEditCommand();
+      return true;
+    case TEditCommand::Copy:
+      form.CopyToClip(false, std::string(), 1);
+      return true;
+    case TEditCommand::Paste:
+      form.PasteCommand((QApplication::keyboardModifiers() & Qt::ControlModifier) != 0);
+      return true;
+    case TEditCommand::Clear:
+      CuttoClip(form.Clipboard());
+      form.SInvalidate();
+      return true;
+    case TEditCommand::SelectAll:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void InstallPlotEditCommands(TVOQ_D& window, std::function<TPlotForm*()> activePlot) {
-  const auto wrap = [&window, activePlot](const char* name, std::function<void(TPlotForm&)> act) {
-    std::function<void()> previous = window.Handler(name);
-    window.SetHandler(name, [previous, activePlot, act] {
-      if (TPlotForm* form = activePlot()) {
-        act(*form);
-        return;
-      }
+  for (const TEditCommand command : kEditCommands) {
+    std::function<void()> previous = window.Handler(command);
+    window.SetHandler(command, [previous, activePlot, command] {
+      if (TPlotForm* form = activePlot(); form != nullptr && PlotEditCommand(*form, command)) return;
       if (previous) previous();
     });
-  };
-  wrap("Cut1", [](TPlotForm& form) { form.CutEditCommand(); });
-  wrap("Copy1", [](TPlotForm& form) { form.CopyToClip(false, std::string(), 1); });
-  wrap("Paste1", [](TPlotForm& form) {
-    form.PasteCommand((QApplication::keyboardModifiers() & Qt::ControlModifier) != 0);
-  });
-  wrap("Clear1", [](TPlotForm& form) {
-    CuttoClip(form.Clipboard());
-    form.SInvalidate();
-  });
+  }
 }
 
 void FillPlotEditInput(TEditMenuInput& in) {

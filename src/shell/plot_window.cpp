@@ -105,32 +105,17 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
   THotWirePropDlg::TableTabShown = [](int32_t kind) {
-    const int32_t tag = TableKindToWindowTag(kind);
-    if (tag <= 0 || tag >= static_cast<int32_t>(WindowList.size())) return;
-    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(tag)])) table->Refresh();
+    if (auto* table = WindowAs<TTableWindow>(TableKindToWindowTag(kind))) table->Refresh();
   };
   // Curves linked to a table follow every change the user makes to it.
   TTableWindow::AfterTableChange = [this] {
     if (form_ != nullptr) form_->CheckHotWire();
   };
-  // Edit > Undo in the Plot window exchanges the plot with its one-step
-  // undo copy (a second Undo redoes); the other windows keep their own.
-  std::function<void()> previous = window_.Handler("Undo1");
-  window_.SetHandler("Undo1", [this, previous] {
-    if (PlotWindowActive()) {
-      if (PlotWorkingCopy.UndoEnabled()) {
-        PlotWorkingCopy.doUndo();
-        form_->SInvalidate();
-      }
-      return;
-    }
-    if (previous) previous();
-  });
   InstallPlotEditCommands(window_, [this]() -> TPlotForm* { return PlotWindowActive() ? form_.data() : nullptr; });
   form->Recorder = &recorder_;
   if (QMenu* edit = window_.Menu("Edit1")) {
     QObject::connect(edit, &QMenu::aboutToShow, form_, [this] {
-      if (PlotWindowActive()) window_.Action("Undo1")->setEnabled(PlotWorkingCopy.UndoEnabled());
+      if (PlotWindowActive()) window_.Action(TEditCommand::Undo)->setEnabled(PlotWorkingCopy.UndoEnabled());
     });
   }
 }

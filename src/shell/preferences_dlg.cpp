@@ -743,7 +743,7 @@ void TPreferencesDlg::RefreshWindows() {
     repaint(WindowList[size_t(slot)]);
   // The Arrays window goes when array variables no longer belong there.
   if (Preferences.UseArraysWindow == 0) {
-    if (auto* arrays = dynamic_cast<TTableWindow*>(WindowList[kArraysTableWindow])) {
+    if (auto* arrays = WindowAs<TTableWindow>(kArraysTableWindow)) {
       WindowList[kArraysTableWindow] = nullptr;
       delete arrays;
     }
@@ -751,7 +751,7 @@ void TPreferencesDlg::RefreshWindows() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
     const int32_t tag = TableKindToWindowTag(kind);
     if (tag <= 0) continue;
-    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(tag)])) {
+    if (auto* table = WindowAs<TTableWindow>(tag)) {
       table->Grid().SetFont(table->logicalDpiX() > 0 ? table->logicalDpiX() : 96);
       table->Refresh();
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/edit_commands.h"
+
 namespace voq {
 
 struct TProgramUnitRecord;
@@ -31,10 +33,9 @@ void RaiseDebugWindow();
 // A document reset frees it.
 void FreeDebugWindow();
 
-// The Edit menu's command ("Undo1", "Cut1", "Copy1", "Paste1", "Clear1",
-// "SelectAll1") on the Solution, Residuals or Formatted Equations window:
-// true when window is one of them (a command it does not offer does
-// nothing), false for every other window.
-bool ResultWindowEdit(int32_t window, const std::string& command);
+// The Edit menu's command on the Solution, Residuals or Formatted
+// Equations window: true when window is one of them (a command it does not
+// offer does nothing), false for every other window.
+bool ResultWindowEdit(int32_t window, TEditCommand command);
 
 }  // namespace voq

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
@@ -44,9 +45,27 @@ namespace voq {
 
 namespace {
 
-TTableWindow* Slot(int32_t kind) {
-  const int32_t tag = TableKindToWindowTag(kind);
-  return tag > 0 ? dynamic_cast<TTableWindow*>(WindowList[size_t(tag)]) : nullptr;
+TTableWindow* Slot(int32_t kind) { return WindowAs<TTableWindow>(TableKindToWindowTag(kind)); }
+
+// The Edit menu's command on the active table window's grid.
+void GridEditCommand(TTableGrid& grid, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Undo:
+      grid.Form()->Undo();
+      return;
+    case TEditCommand::Cut:
+    case TEditCommand::Copy:
+    case TEditCommand::Paste:
+      RunTableEdit(grid, command);
+      return;
+    case TEditCommand::Clear:
+      Clear(grid);
+      grid.ClearSelection();
+      return;
+    case TEditCommand::SelectAll:
+      grid.SelectAll();
+      return;
+  }
 }
 
 std::string FolderOf(const std::string& path) {
@@ -175,9 +194,9 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   });
   // The Edit menu's commands act on the active table window's grid; other
   // windows keep their own.
-  auto route = [this](const char* name, std::function<void(TTableGrid&)> act) {
-    std::function<void()> previous = window_.Handler(name);
-    window_.SetHandler(name, [this, previous, act] {
+  for (const TEditCommand command : kEditCommands) {
+    std::function<void()> previous = window_.Handler(command);
+    window_.SetHandler(command, [this, previous, command] {
       const int32_t kind = WindowTagToTableKind(ActiveChildWindow);
       TTableWindow* table = kind != 0 ? Slot(kind) : nullptr;
       if (table == nullptr || table->Grid().Form() == nullptr) {
@@ -185,19 +204,10 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
         return;
       }
       if (table->View()->Editor()->isVisible() && !table->View()->CommitEditor()) return;
-      act(table->Grid());
+      GridEditCommand(table->Grid(), command);
       AfterTableCommand(table, kind);
     });
-  };
-  route("Undo1", [](TTableGrid& grid) { grid.Form()->Undo(); });
-  route("Cut1", [](TTableGrid& grid) { RunTableEdit(grid, "Cut1"); });
-  route("Copy1", [](TTableGrid& grid) { RunTableEdit(grid, "Copy1"); });
-  route("Paste1", [](TTableGrid& grid) { RunTableEdit(grid, "Paste1"); });
-  route("Clear1", [](TTableGrid& grid) {
-    Clear(grid);
-    grid.ClearSelection();
-  });
-  route("SelectAll1", [](TTableGrid& grid) { grid.SelectAll(); });
+  }
   AskParametricTableFile = [this](const std::string& title, std::string& path, bool save) {
     return RunParametricTableDialog(&window_, title, path, save);
   };

@@ -65,7 +65,7 @@ void ProgramVarInfoWindows::RepaintEquations() {
 }
 
 void ProgramVarInfoWindows::RepaintPlot() {
-  auto* plot = dynamic_cast<TPlotForm*>(WindowList[kPlotWindow]);
+  auto* plot = WindowAs<TPlotForm>(kPlotWindow);
   if (plot != nullptr && plot->isVisible()) plot->SInvalidate();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edit_commands.h"
 #include "output/canvas.h"
 #include "tables/table_model.h"
 
@@ -40,11 +41,12 @@ class TableGridDialogs {
   // built on top of the grid: Alter Values of a column, the column format
   // dialog (Properties, and a right press on an Arrays or Integral
   // header), Sort, and the clipboard and structural items (by menu item
-  // name: "Cut1", "Copy1", "Paste1", "InsertRowAbove1", "InsertRow2",
-  // "DeleteRows1", "InsertColumntotheLeft1", "InsertColumn1",
-  // "Deletecolumn1"). TableEdit runs the edit (RunTableEdit); the others,
-  // and an insert of a parametric column (a variable), tell the user that
-  // the command is not yet available until a window installs its dialogs.
+  // name: the Edit menu's names of Cut, Copy and Paste, core/edit_commands.h,
+  // and "InsertRowAbove1", "InsertRow2", "DeleteRows1",
+  // "InsertColumntotheLeft1", "InsertColumn1", "Deletecolumn1"). TableEdit
+  // runs the edit (RunTableEdit); the others, and an insert of a parametric
+  // column (a variable), tell the user that the command is not yet
+  // available until a window installs its dialogs.
   virtual void AlterValues(TTableGrid& grid, int32_t column);
   virtual void ColumnFormat(TTableGrid& grid, int32_t column);
   virtual void Sort(TTableGrid& grid, int32_t column);
@@ -54,6 +56,9 @@ class TableGridDialogs {
 // The clipboard and structural menu items by name (tables/table_edits.h);
 // false when item is not one the grid runs itself.
 bool RunTableEdit(TTableGrid& grid, const std::string& item);
+// The Edit menu's Cut, Copy and Paste on the grid; false for the other
+// commands, which the pop-up menu does not offer.
+bool RunTableEdit(TTableGrid& grid, TEditCommand command);
 
 // The pop-up menus of the grid: 1 the cells, 2 the row labels, 3 the
 // column headers.

@@ -5,7 +5,9 @@
 // whole rows and columns.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
+#include "core/edit_commands.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "platform/platform.h"
@@ -55,11 +57,28 @@ void TableGridDialogs::TableEdit(TTableGrid& grid, const std::string& item, cons
   if (!RunTableEdit(grid, item)) NotYetAvailable(caption);
 }
 
+bool RunTableEdit(TTableGrid& grid, TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Cut:
+      Cut1Click(grid);
+      return true;
+    case TEditCommand::Copy:
+      CopytoClip(grid);
+      return true;
+    case TEditCommand::Paste:
+      Paste(grid);
+      return true;
+    case TEditCommand::Undo:
+    case TEditCommand::Clear:
+    case TEditCommand::SelectAll:
+      return false;
+  }
+  return false;
+}
+
 bool RunTableEdit(TTableGrid& grid, const std::string& item) {
-  if (item == "Cut1") Cut1Click(grid);
-  else if (item == "Copy1") CopytoClip(grid);
-  else if (item == "Paste1") Paste(grid);
-  else if (item == "InsertRowAbove1") InsertRowAbove1Click(grid);
+  if (const std::optional<TEditCommand> command = EditCommandFromItemName(item)) return RunTableEdit(grid, *command);
+  if (item == "InsertRowAbove1") InsertRowAbove1Click(grid);
   else if (item == "InsertRow2") InsertRow1Click(grid);
   else if (item == "DeleteRows1") DeleteRows1Click(grid);
   else if (item == "Deletecolumn1") Deletecolumn1Click(grid);
@@ -215,9 +234,10 @@ TTablePopup TTableGrid::ContextPopup(int32_t col, int32_t row, bool editingCell,
   const bool manyCells = s.Left != s.Right || s.Top != s.Bottom;
   const bool alter = inPlace && s.Left == s.Right && s.Top >= 1 && s.Top <= TableRowCounts[size_t(Kind)] &&
                      NumericColumn(*f, s.Left);
-  popup.Items = {Item("Cut1", "Cut", manyCells && inPlace, "Ctrl+X"),
-                 Item("Copy1", "Copy", manyCells, "Ctrl+C"),
-                 Item("Paste1", "Paste", clipboardHasText && !DistributableMode, "Ctrl+V"),
+  popup.Items = {Item(EditCommandItemName(TEditCommand::Cut), "Cut", manyCells && inPlace, "Ctrl+X"),
+                 Item(EditCommandItemName(TEditCommand::Copy), "Copy", manyCells, "Ctrl+C"),
+                 Item(EditCommandItemName(TEditCommand::Paste), "Paste", clipboardHasText && !DistributableMode,
+                      "Ctrl+V"),
                  Separator(),
                  Item("AlterValues1", "Alter Values", alter),
                  Separator(),
@@ -248,9 +268,9 @@ void TTableGrid::MenuCommand(const std::string& item, int32_t tag, TableGridDial
     static const struct {
       const char* name;
       const char* caption;
-    } kEdits[] = {{"Cut1", "Cut"},
-                  {"Copy1", "Copy"},
-                  {"Paste1", "Paste"},
+    } kEdits[] = {{EditCommandItemName(TEditCommand::Cut), "Cut"},
+                  {EditCommandItemName(TEditCommand::Copy), "Copy"},
+                  {EditCommandItemName(TEditCommand::Paste), "Paste"},
                   {"InsertRowAbove1", "Insert Row Above"},
                   {"InsertRow2", "Insert Row Below"},
                   {"DeleteRows1", "Delete Row(s)"},

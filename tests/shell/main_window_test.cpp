@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -14,10 +15,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/help_text.h"
 #include "core/locale_settings.h"
 #include "core/messages.h"
@@ -260,6 +263,44 @@ TEST_F(MainWindowTest, EditMenuActsOnTheEquationsWindow) {
   EXPECT_FALSE(window_->Action("Clear1")->isEnabled());
   window_->Action("Undo1")->trigger();
   EXPECT_TRUE(editor->toPlainText().isEmpty());
+}
+
+// Every Edit menu command has its item in the Edit menu, with its caption,
+// its key and its help context, and a handler; the handler of a command
+// routes by the enum, so the item's trigger reaches the Equations editor.
+TEST_F(MainWindowTest, EveryEditCommandHasItsItemKeyAndHelpContext) {
+  struct Case {
+    TEditCommand Command;
+    const char* Caption;
+    const char* Key;
+    int32_t HelpContext;
+  };
+  const Case cases[] = {{TEditCommand::Undo, "&Undo", "Ctrl+Z", 24},   {TEditCommand::Cut, "Cu&t", "Ctrl+X", 25},
+                        {TEditCommand::Copy, "&Copy", "Ctrl+C", 26},   {TEditCommand::Paste, "&Paste", "Ctrl+V", 27},
+                        {TEditCommand::Clear, "&Delete", "", 28},      {TEditCommand::SelectAll, "Select &All", "Ctrl+A", 29}};
+  ASSERT_EQ(std::size(cases), kEditCommands.size());
+  const QList<QAction*> editItems = window_->Menu("Edit1")->actions();
+  for (const Case& c : cases) {
+    const std::string name = EditCommandItemName(c.Command);
+    QAction* action = window_->Action(c.Command);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_EQ(action, window_->Action(name)) << name;
+    EXPECT_TRUE(editItems.contains(action)) << name;
+    EXPECT_EQ(action->objectName().toStdString(), name);
+    EXPECT_EQ(action->text().toStdString(), c.Caption) << name;
+    EXPECT_EQ(action->shortcut().toString().toStdString(), c.Key) << name;
+    EXPECT_EQ(action->property("HelpContext").toInt(), c.HelpContext) << name;
+    EXPECT_TRUE(static_cast<bool>(window_->Handler(c.Command))) << name;
+  }
+  // Copy by its enum reaches the Equations window's editor.
+  window_->show();
+  window_->ShowAndFocus(kEquationsWindow);
+  QPlainTextEdit* editor = window_->EquationForm()->Editor();
+  editor->setPlainText(QStringLiteral("y = 2"));
+  window_->Action(TEditCommand::SelectAll)->trigger();
+  QApplication::clipboard()->clear();
+  window_->Handler(TEditCommand::Copy)();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "y = 2");
 }
 
 // In a client area smaller than the Solution window (a small screen, or the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/edit_commands.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "language/export_after_run.h"
@@ -167,6 +168,40 @@ TEST_F(TableEditsTest, CutCopiesThenBlanksTheCells) {
   EXPECT_EQ(Cell(f, 1, 2), 21.0L);
   f->Undo();
   EXPECT_EQ(Cell(f, 1, 1), 11.0L);
+}
+
+// The Edit menu's Cut, Copy and Paste reach the grid by their command and,
+// from the cells' pop-up menu, by their item name; the grid leaves Undo,
+// Delete and Select All to its window.
+TEST_F(TableEditsTest, EditMenuClipboardCommandsRunByCommandAndByItemName) {
+  TTableForm* f = Lookup(2, 3);
+  TTableGrid grid(kLookupTableKind);
+  struct Case {
+    TEditCommand command;
+    bool runs;
+    const char* clipboard;  // afterwards
+    double first;           // cell (row 1, column 1) afterwards; -1 blank
+  } const cases[] = {{TEditCommand::Undo, false, "99", 11},  {TEditCommand::Cut, true, "11\t12", -1},
+                     {TEditCommand::Copy, true, "11\t12", 11}, {TEditCommand::Paste, true, "99", 99},
+                     {TEditCommand::Clear, false, "99", 11}, {TEditCommand::SelectAll, false, "99", 11}};
+  for (const Case& c : cases) {
+    for (const bool byName : {false, true}) {
+      const std::string what = std::string(EditCommandItemName(c.command)) + (byName ? " by name" : "");
+      FindColumn(f->Columns, 1)->SetCell(1, 11);
+      FindColumn(f->Columns, 2)->SetCell(1, 12);
+      Clipboard("99");
+      f->Selection = TGridRect{1, 1, 2, 1};
+      const bool ran = byName ? RunTableEdit(grid, EditCommandItemName(c.command)) : RunTableEdit(grid, c.command);
+      EXPECT_EQ(ran, c.runs) << what;
+      EXPECT_EQ(platform.clipboard, c.clipboard) << what;
+      if (c.first < 0) {
+        EXPECT_TRUE(IsBlank(Cell(f, 1, 1))) << what;
+      } else {
+        EXPECT_EQ(Cell(f, 1, 1), Extended(c.first)) << what;
+      }
+      EXPECT_EQ(Cell(f, 2, 2), 22.0L) << what << ": the row below stays";
+    }
+  }
 }
 
 // ---------------------------------------------------------------- rows and columns

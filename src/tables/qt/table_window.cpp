@@ -237,8 +237,10 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_V:
       if (event->modifiers() & Qt::ControlModifier) {
         // The cells menu's Copy, Cut and Paste by their keys.
-        const char* item = event->key() == Qt::Key_C ? "Copy1" : event->key() == Qt::Key_X ? "Cut1" : "Paste1";
-        QTimer::singleShot(0, window_, [w = window_, item] { w->MenuItemChosen(item, 0); });
+        const TEditCommand command = event->key() == Qt::Key_C   ? TEditCommand::Copy
+                                     : event->key() == Qt::Key_X ? TEditCommand::Cut
+                                                                 : TEditCommand::Paste;
+        QTimer::singleShot(0, window_, [w = window_, command] { w->MenuItemChosen(EditCommandItemName(command), 0); });
         break;
       }
       if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
