@@ -26,8 +26,7 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   language/routine_calls language/routine_reader language/statement_compiler
   latex/latex_text macros/qt/macro_form model/parametric_table_access
   output/entry_text output/residual_listing plotcalc/plot_auto_data
-  plotcalc/plot_setup_model plotcalc/qt/curve_fit_dlg
-  plotcalc/qt/curve_fit_stats_dlg plots/plot_curves plots/plot_document
+  plotcalc/plot_setup_model plots/plot_curves plots/plot_document
   plots/plot_drawing plots/plot_mouse_edit plots/plot_scaling
   plots/plot_setup plots/plot_spline plots/plot_text results/debug_form
   results/solution_form session/uncertainty shell/add_help_dlg
