@@ -25,14 +25,10 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   output/residual_listing plotcalc/plot_auto_data plotcalc/plot_setup_model
   plots/plot_curves plots/plot_document plots/plot_drawing
   plots/plot_mouse_edit plots/plot_scaling plots/plot_setup plots/plot_spline
-  plots/plot_text session/uncertainty shell/add_help_dlg shell/calculate_menu
-  shell/help_text shell/index_dlg shell/insert_array_dlg
+  plots/plot_text session/uncertainty shell/help_text
   shell/insert_array_model shell/library_commands shell/library_manager
-  shell/library_menus shell/menu_states shell/min_max_dlg
-  shell/preferences_dlg shell/preferences_fields shell/print_dlg
-  shell/print_select_dlg shell/progress_view shell/search_dialogs
-  shell/stop_crit_dlg shell/stop_criteria_fields shell/table_windows
-  shell/uncertainty_dlg shell/unit_dialogs shell/var_info_dlg
+  shell/library_menus shell/menu_states shell/preferences_fields
+  shell/print_dlg shell/print_select_dlg shell/stop_criteria_fields
   solver/lookup_interpolation solver/multiquadric solver/newton_solver
   solver/solver_services solver/sparse_lu solver/string_table_functions
   solver/user_routines tables/lookup_table_files tables/lookup_table_services
