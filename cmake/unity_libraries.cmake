@@ -21,12 +21,10 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   documents/document_sections language/equation_reader
   language/export_after_run language/property_calls language/reference_states
   language/routine_calls language/routine_reader language/statement_compiler
-  plots/plot_curves plots/plot_document plots/plot_drawing
-  plots/plot_mouse_edit plots/plot_scaling plots/plot_setup plots/plot_spline
-  plots/plot_text session/uncertainty shell/help_text
-  shell/insert_array_model shell/library_commands shell/library_manager
-  shell/library_menus shell/menu_states shell/preferences_fields
-  shell/print_dlg shell/print_select_dlg shell/stop_criteria_fields
+  session/uncertainty shell/help_text shell/insert_array_model
+  shell/library_commands shell/library_manager shell/library_menus
+  shell/menu_states shell/preferences_fields shell/print_dlg
+  shell/print_select_dlg shell/stop_criteria_fields
   solver/lookup_interpolation solver/multiquadric solver/newton_solver
   solver/solver_services solver/sparse_lu solver/string_table_functions
   solver/user_routines tables/lookup_table_files tables/lookup_table_services
