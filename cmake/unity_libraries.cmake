@@ -26,9 +26,7 @@ set(VOQ_LIBRARY_SOURCES_ALONE
   shell/preferences_fields shell/print_dlg shell/print_select_dlg
   shell/stop_criteria_fields solver/lookup_interpolation solver/multiquadric
   solver/newton_solver solver/solver_services solver/sparse_lu
-  solver/string_table_functions solver/user_routines
-  tables/lookup_table_files tables/lookup_table_services tables/table_edits
-  tables/table_grid tables/table_grid_menus tables/table_model)
+  solver/string_table_functions solver/user_routines)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
