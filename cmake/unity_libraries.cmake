@@ -17,7 +17,6 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # the unity source that holds both: give the name a file-specific spelling,
 # or add the source here.
 set(VOQ_LIBRARY_SOURCES_ALONE
-  diagram/diagram_inputs diagram/fit_to_screen diagram/hot_areas
   documents/document_sections language/equation_reader
   language/export_after_run language/property_calls language/reference_states
   language/routine_calls language/routine_reader language/statement_compiler
