@@ -17,15 +17,12 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # the unity source that holds both: give the name a file-specific spelling,
 # or add the source here.
 set(VOQ_LIBRARY_SOURCES_ALONE
-  language/equation_reader language/export_after_run language/property_calls
-  language/reference_states language/routine_calls language/routine_reader
-  language/statement_compiler shell/help_text shell/insert_array_model
-  shell/library_commands shell/library_manager shell/library_menus
-  shell/menu_states shell/preferences_fields shell/print_dlg
-  shell/print_select_dlg shell/stop_criteria_fields
-  solver/lookup_interpolation solver/multiquadric solver/newton_solver
-  solver/solver_services solver/sparse_lu solver/string_table_functions
-  solver/user_routines)
+  shell/help_text shell/insert_array_model shell/library_commands
+  shell/library_manager shell/library_menus shell/menu_states
+  shell/preferences_fields shell/print_dlg shell/print_select_dlg
+  shell/stop_criteria_fields solver/lookup_interpolation solver/multiquadric
+  solver/newton_solver solver/solver_services solver/sparse_lu
+  solver/string_table_functions solver/user_routines)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
