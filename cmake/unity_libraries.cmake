@@ -15,14 +15,14 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # unity source, so any batching of the rest builds. A new source whose
 # file-local name clashes with another's shows as a redefinition error in
 # the unity source that holds both: give the name a file-specific spelling,
-# or add the source here.
+# or add the source here. solver/sparse_lu keeps its factor storage types
+# file-local, which g++ warns about (-Wsubobject-linkage) in any source but
+# the main file, so it compiles alone too.
 set(VOQ_LIBRARY_SOURCES_ALONE
   shell/help_text shell/insert_array_model shell/library_commands
   shell/library_manager shell/library_menus shell/menu_states
   shell/preferences_fields shell/print_dlg shell/print_select_dlg
-  shell/stop_criteria_fields solver/lookup_interpolation solver/multiquadric
-  solver/newton_solver solver/solver_services solver/sparse_lu
-  solver/string_table_functions solver/user_routines)
+  shell/stop_criteria_fields solver/sparse_lu)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
