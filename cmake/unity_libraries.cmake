@@ -15,42 +15,11 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # unity source, so any batching of the rest builds. A new source whose
 # file-local name clashes with another's shows as a redefinition error in
 # the unity source that holds both: give the name a file-specific spelling,
-# or add the source here.
+# or add the source here. solver/sparse_lu keeps its factor storage types
+# file-local, which g++ warns about (-Wsubobject-linkage) in any source but
+# the main file, so it compiles alone too.
 set(VOQ_LIBRARY_SOURCES_ALONE
-  diagram/diagram_inputs diagram/fit_to_screen diagram/hot_areas
-  diagram/qt/diagram_form diagram/qt/diagram_form_buttons diagram/qt/diagram_form_fixed_buttons
-  diagram/qt/diagram_strings_dlg
-  diagram/qt/drop_down diagram/qt/hot_area_dlg diagram/qt/link_button_dlg
-  documents/document_sections
-  language/equation_reader language/export_after_run language/property_calls
-  language/reference_states language/routine_calls language/routine_reader
-  language/statement_compiler
-  latex/latex_text
-  macros/qt/macro_form
-  model/parametric_table_access
-  output/entry_text output/residual_listing
-  plotcalc/plot_auto_data plotcalc/plot_setup_model
-  plotcalc/qt/curve_fit_dlg plotcalc/qt/curve_fit_stats_dlg
-  plots/plot_curves plots/plot_document plots/plot_drawing
-  plots/plot_mouse_edit plots/plot_scaling plots/plot_setup
-  plots/plot_spline plots/plot_text
-  plots/qt/hot_wire_dlg plots/qt/mod_axis_dlg plots/qt/mod_plot_dlg plots/qt/plot_box_dlg
-  plots/qt/plot_form plots/qt/plot_line_dlg plots/qt/plot_text_dlg
-  qtbase/qt_canvas
-  results/debug_form results/solution_form
-  session/uncertainty
-  shell/add_help_dlg shell/calculate_menu shell/index_dlg shell/insert_array_dlg
-  shell/library_menus
-  shell/min_max_dlg shell/preferences_dlg
-  shell/print_dlg shell/print_select_dlg shell/progress_view shell/search_dialogs
-  shell/stop_crit_dlg shell/table_windows shell/uncertainty_dlg
-  shell/unit_dialogs shell/var_info_dlg
-  solver/lookup_interpolation solver/multiquadric solver/newton_solver solver/solver_services
-  solver/sparse_lu solver/string_table_functions solver/user_routines
-  tables/lookup_table_files tables/lookup_table_services
-  tables/table_edits tables/table_grid tables/table_grid_menus tables/table_model
-  tables/qt/linear_regression_dlg tables/qt/table_edit_dlgs tables/qt/table_window
-  units/unit_table)
+  shell/library_menus shell/print_dlg shell/print_select_dlg solver/sparse_lu)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

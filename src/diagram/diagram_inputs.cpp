@@ -26,7 +26,7 @@ namespace {
 // Messages about typed values are not stacked: none within this long of
 // the last message or commit.
 constexpr uint32_t kMessageQuietMs = 1000;
-constexpr char kGreyMarker = char(1);
+constexpr char kInputsGreyMarker = char(1);
 
 bool QuietPeriodOver(const TDiagramEditState& edit) {
   const uint32_t now = uint32_t(Platform().TickCount());
@@ -347,7 +347,7 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
     size_t first = s.find_first_not_of(' ');
     s.erase(0, first == std::string::npos ? s.size() : first);
   }
-  if (!SolutionAvailable) s = std::string(1, kGreyMarker) + s + kGreyMarker;
+  if (!SolutionAvailable) s = std::string(1, kInputsGreyMarker) + s + kInputsGreyMarker;
   if (item.ShowUnits != 0 && !v->Units.empty()) s += " [" + units(*v) + "]";
   if (item.ShowName != 0) s = v->Name + "=" + s;
   return s;

@@ -10,7 +10,7 @@ namespace voq {
 
 namespace {
 
-int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t OutputRound(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 void Grow(TRect& r, int32_t x, int32_t y) {
   r.Left = std::min(r.Left, x);
@@ -56,7 +56,7 @@ TCanvasFont ButtonFont(const TDiagramPrintedButton& b, double scale) {
   TCanvasFont font;
   font.Face = "Arial";
   // Points to pixels at 96 dots per inch, then to the device.
-  font.Height = std::max(1, Round(b.FontSize * 96.0 / 72.0 * scale));
+  font.Height = std::max(1, OutputRound(b.FontSize * 96.0 / 72.0 * scale));
   font.Bold = (b.FontStyle & 1) != 0;
   font.Italic = (b.FontStyle & 2) != 0;
   font.Underline = (b.FontStyle & 4) != 0;
@@ -67,17 +67,17 @@ void DrawButton(Canvas& canvas, const TDiagramPrintedButton& b, const TDiagramPr
   const double s = p.Scale;
   const int32_t left = p.MapX(b.Bounds.Left);
   const int32_t top = p.MapY(b.Bounds.Top);
-  const int32_t width = Round((b.Bounds.Right - b.Bounds.Left) * s);
-  const int32_t height = Round((b.Bounds.Bottom - b.Bounds.Top) * s);
-  const int32_t corner = Round(5 * s);
-  canvas.SetPen(kRgbBlack, std::max(1, Round(s / 4)));
+  const int32_t width = OutputRound((b.Bounds.Right - b.Bounds.Left) * s);
+  const int32_t height = OutputRound((b.Bounds.Bottom - b.Bounds.Top) * s);
+  const int32_t corner = OutputRound(5 * s);
+  canvas.SetPen(kRgbBlack, std::max(1, OutputRound(s / 4)));
   canvas.DrawRoundRect(TRect{left, top, left + width, top + height}, corner, corner,
                        TCanvasBrush{TBrushStyle::Solid, kPrintedButtonFill});
   // The glyph's right edge, from the button's left.
   int32_t glyphRight = 0;
   if (!b.GlyphPng.empty() && b.GlyphWidth > 0 && b.GlyphHeight > 0) {
-    const int32_t gw = Round(b.GlyphWidth * s);
-    const int32_t gh = Round(b.GlyphHeight * s);
+    const int32_t gw = OutputRound(b.GlyphWidth * s);
+    const int32_t gh = OutputRound(b.GlyphHeight * s);
     canvas.DrawPicture(TRect{left + corner, top + corner, left + corner + gw, top + corner + gh}, b.GlyphPng);
     glyphRight = corner + gw;
   }
@@ -130,11 +130,11 @@ TDiagramPrintPlacement PlaceDiagramOnPage(const TRect& extent, int32_t pictureLe
   const double yRatio = tall > 0 ? height * p.Scale / tall : 0;
   const double ratio = std::max(xRatio, yRatio);
   if (ratio > 1) p.Scale /= ratio;
-  p.X0 = (pageWidth - Round(width * p.Scale)) / 2 + Round((pictureLeft - extent.Left) * p.Scale);
+  p.X0 = (pageWidth - OutputRound(width * p.Scale)) / 2 + OutputRound((pictureLeft - extent.Left) * p.Scale);
   p.Y0 = y0;
   p.PictureLeft = pictureLeft;
   p.ExtentTop = extent.Top;
-  p.ScaledHeight = Round(height * p.Scale);
+  p.ScaledHeight = OutputRound(height * p.Scale);
   return p;
 }
 

@@ -27,12 +27,12 @@ int32_t Nearest(double v) { return int32_t(std::nearbyint(v)); }
 
 int16_t Clamp16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
-int32_t Get16(const TDiagramKeptEntry& e, size_t pos) {
+int32_t FitGet16(const TDiagramKeptEntry& e, size_t pos) {
   if (pos + 2 > e.size()) return 0;
   return int16_t(uint16_t(e[pos] | uint16_t(e[pos + 1]) << 8));
 }
 
-void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
+void FitSet16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
   if (pos + 2 > e.size()) return;
   const int16_t c = Clamp16(v);
   e[pos] = uint8_t(uint16_t(c) & 0xFF);
@@ -50,16 +50,16 @@ struct TScale {
 
 // A button's bounds (left, top, left + width, top + height) at pos.
 void ScaleButtonRect(TDiagramKeptEntry& e, size_t pos, const TScale& k) {
-  const int32_t left = Get16(e, pos);
-  const int32_t top = Get16(e, pos + 2);
-  const int32_t width = Get16(e, pos + 4) - left;
-  const int32_t height = Get16(e, pos + 6) - top;
+  const int32_t left = FitGet16(e, pos);
+  const int32_t top = FitGet16(e, pos + 2);
+  const int32_t width = FitGet16(e, pos + 4) - left;
+  const int32_t height = FitGet16(e, pos + 6) - top;
   const int32_t newLeft = k.X(left);
   const int32_t newTop = k.Y(top);
-  Set16(e, pos, newLeft);
-  Set16(e, pos + 2, newTop);
-  Set16(e, pos + 4, newLeft + k.Size(width));
-  Set16(e, pos + 6, newTop + k.Size(height));
+  FitSet16(e, pos, newLeft);
+  FitSet16(e, pos + 2, newTop);
+  FitSet16(e, pos + 4, newLeft + k.Size(width));
+  FitSet16(e, pos + 6, newTop + k.Size(height));
 }
 
 void ScaleBounds(TButtonBounds& b, const TScale& k) {
@@ -95,11 +95,11 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
   } else if (owner != nullptr) {
     // The child window's picture entry: offset at +27, +29, extent at +31, +33.
     for (TDiagramKeptEntry& e : owner->Stored) {
-      if (Get16(e, kMarker) != -2) continue;
-      Set16(e, kSecondRect, k.X(Get16(e, kSecondRect)));
-      Set16(e, kSecondRect + 2, k.Y(Get16(e, kSecondRect + 2)));
-      Set16(e, kSecondRect + 4, k.Size(Get16(e, kSecondRect + 4)));
-      Set16(e, kSecondRect + 6, k.Size(Get16(e, kSecondRect + 6)));
+      if (FitGet16(e, kMarker) != -2) continue;
+      FitSet16(e, kSecondRect, k.X(FitGet16(e, kSecondRect)));
+      FitSet16(e, kSecondRect + 2, k.Y(FitGet16(e, kSecondRect + 2)));
+      FitSet16(e, kSecondRect + 4, k.Size(FitGet16(e, kSecondRect + 4)));
+      FitSet16(e, kSecondRect + 6, k.Size(FitGet16(e, kSecondRect + 6)));
     }
   }
 
@@ -133,13 +133,13 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
       if (MainDiagram.LoadButton.Visible) ScaleBounds(MainDiagram.LoadButton.Bounds, k);
     } else if (owner != nullptr) {
       for (TDiagramKeptEntry& e : owner->Stored) {
-        const int32_t marker = Get16(e, kMarker);
+        const int32_t marker = FitGet16(e, kMarker);
         if (marker == -3) {
           // GotoDBtn at +19, UpaLevelBtn at +27 (left, top, right, bottom):
           // only buttons placed by the user (left not 0); the up-a-level
           // button is shown when the window is not opened from the main one.
-          if (Get16(e, kRect) != 0) ScaleButtonRect(e, kRect, k);
-          if (owner->ParentWindow != 0 && Get16(e, kSecondRect) != 0) ScaleButtonRect(e, kSecondRect, k);
+          if (FitGet16(e, kRect) != 0) ScaleButtonRect(e, kRect, k);
+          if (owner->ParentWindow != 0 && FitGet16(e, kSecondRect) != 0) ScaleButtonRect(e, kSecondRect, k);
         }
       }
       if (owner->CalcButton.Visible) ScaleBounds(owner->CalcButton.Bounds, k);

@@ -6,7 +6,7 @@
 namespace voq {
 namespace {
 
-namespace at {
+namespace fixedAt {
 constexpr size_t Parent = 1;
 constexpr size_t Word3 = 3;
 constexpr size_t GotoRect = 19;
@@ -15,35 +15,35 @@ constexpr size_t ToolBarShown = 50;
 constexpr size_t ToolBar = 55;
 constexpr size_t Marker = 61;
 constexpr size_t TextLength = 73;
-}  // namespace at
+}  // namespace fixedAt
 
 constexpr int32_t kNavigationMarker = -3;
 constexpr int32_t kPictureMarker = -2;
-constexpr char kTextSeparator = char(1);
+constexpr char kFixedTextSeparator = char(1);
 
-int32_t Get16(const TDiagramKeptEntry& e, size_t pos) {
+int32_t FixedGet16(const TDiagramKeptEntry& e, size_t pos) {
   if (pos + 2 > e.size()) return 0;
   return int16_t(uint16_t(e[pos] | uint16_t(e[pos + 1]) << 8));
 }
 
-void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
+void FixedSet16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
   e[pos] = uint8_t(v & 0xFF);
   e[pos + 1] = uint8_t((v >> 8) & 0xFF);
 }
 
 THotAreaRect GetRect(const TDiagramKeptEntry& e, size_t pos) {
-  return {Get16(e, pos), Get16(e, pos + 2), Get16(e, pos + 4), Get16(e, pos + 6)};
+  return {FixedGet16(e, pos), FixedGet16(e, pos + 2), FixedGet16(e, pos + 4), FixedGet16(e, pos + 6)};
 }
 
 void SetRect(TDiagramKeptEntry& e, size_t pos, const THotAreaRect& r) {
-  Set16(e, pos, r.Left);
-  Set16(e, pos + 2, r.Top);
-  Set16(e, pos + 4, r.Right);
-  Set16(e, pos + 6, r.Bottom);
+  FixedSet16(e, pos, r.Left);
+  FixedSet16(e, pos + 2, r.Top);
+  FixedSet16(e, pos + 4, r.Right);
+  FixedSet16(e, pos + 6, r.Bottom);
 }
 
 bool IsNavigationEntry(const TDiagramKeptEntry& e) {
-  return e.size() > kDiagramEntryHeadSize && Get16(e, at::Marker) == kNavigationMarker;
+  return e.size() > kDiagramEntryHeadSize && FixedGet16(e, fixedAt::Marker) == kNavigationMarker;
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ TNavigationButtons NavigationButtons(const THotAreaRecord& area) {
   TNavigationButtons b;
   for (const TDiagramKeptEntry& e : area.Stored) {
     if (!IsNavigationEntry(e)) continue;
-    b.GotoButtonPos = GetRect(e, at::GotoRect);
-    b.UpButtonPos = GetRect(e, at::UpRect);
-    const size_t declared = size_t(std::max(0, Get16(e, at::TextLength)));
+    b.GotoButtonPos = GetRect(e, fixedAt::GotoRect);
+    b.UpButtonPos = GetRect(e, fixedAt::UpRect);
+    const size_t declared = size_t(std::max(0, FixedGet16(e, fixedAt::TextLength)));
     const size_t n = std::min({size_t(e[kDiagramEntryHeadSize]), declared, e.size() - kDiagramEntryHeadSize - 1});
     const std::string text(reinterpret_cast<const char*>(e.data() + kDiagramEntryHeadSize + 1), n);
-    const size_t sep = text.find(kTextSeparator);
+    const size_t sep = text.find(kFixedTextSeparator);
     if (sep != std::string::npos) {
       if (sep > 0) b.GotoCaption = text.substr(0, sep);
       if (sep + 1 < text.size()) b.UpCaption = text.substr(sep + 1);
@@ -71,25 +71,25 @@ void SetNavigationButtons(THotAreaRecord& area, const TNavigationButtons& button
   auto found = std::find_if(area.Stored.begin(), area.Stored.end(), IsNavigationEntry);
   if (found == area.Stored.end()) {
     TDiagramKeptEntry e(kDiagramEntryHeadSize, 0);
-    Set16(e, at::Parent, area.ParentWindow);
-    Set16(e, at::Word3, -1);
-    e[at::ToolBarShown] = area.ToolBarVisible ? 1 : 0;
-    Set16(e, at::ToolBar, area.ToolBarLeft);
-    Set16(e, at::ToolBar + 2, area.ToolBarTop);
-    Set16(e, at::Marker, kNavigationMarker);
+    FixedSet16(e, fixedAt::Parent, area.ParentWindow);
+    FixedSet16(e, fixedAt::Word3, -1);
+    e[fixedAt::ToolBarShown] = area.ToolBarVisible ? 1 : 0;
+    FixedSet16(e, fixedAt::ToolBar, area.ToolBarLeft);
+    FixedSet16(e, fixedAt::ToolBar + 2, area.ToolBarTop);
+    FixedSet16(e, fixedAt::Marker, kNavigationMarker);
     // The navigation entry comes before the picture entry.
     const auto picture = std::find_if(area.Stored.begin(), area.Stored.end(), [](const TDiagramKeptEntry& k) {
-      return Get16(k, at::Marker) == kPictureMarker;
+      return FixedGet16(k, fixedAt::Marker) == kPictureMarker;
     });
     found = area.Stored.insert(picture, std::move(e));
   }
   TDiagramKeptEntry& e = *found;
-  SetRect(e, at::GotoRect, buttons.GotoButtonPos);
-  SetRect(e, at::UpRect, buttons.UpButtonPos);
-  std::string text = buttons.GotoCaption + kTextSeparator + buttons.UpCaption;
+  SetRect(e, fixedAt::GotoRect, buttons.GotoButtonPos);
+  SetRect(e, fixedAt::UpRect, buttons.UpButtonPos);
+  std::string text = buttons.GotoCaption + kFixedTextSeparator + buttons.UpCaption;
   if (text.size() > kMaxButtonText) text.resize(kMaxButtonText);
   e.resize(kDiagramEntryHeadSize);
-  Set16(e, at::TextLength, int32_t(text.size()));
+  FixedSet16(e, fixedAt::TextLength, int32_t(text.size()));
   e.push_back(uint8_t(text.size()));
   e.insert(e.end(), text.begin(), text.end());
 }

@@ -20,7 +20,7 @@ bool IsChildWindowLink(const TPlotButtonRecord& b) {
 }
 
 // The entry head's fields that hot areas and buttons use.
-namespace at {
+namespace areaAt {
 constexpr size_t Kind = 0;
 constexpr size_t Word1 = 1;
 constexpr size_t Word3 = 3;
@@ -31,7 +31,7 @@ constexpr size_t ToolBar = 55;
 constexpr size_t Marker = 61;
 constexpr size_t Enabled = 68;
 constexpr size_t TextLength = 73;
-}  // namespace at
+}  // namespace areaAt
 
 constexpr int32_t kHotAreaMarker = -1;
 constexpr int32_t kCalculateButtonEntry = 3;
@@ -39,12 +39,12 @@ constexpr size_t kMaxShortString = 255;
 // Smaller dragged rectangles are taken for a click.
 constexpr int64_t kMinimumHotAreaPixels = 50;
 
-int32_t Get16(const TDiagramKeptEntry& e, size_t pos) {
+int32_t AreaGet16(const TDiagramKeptEntry& e, size_t pos) {
   if (pos + 2 > e.size()) return 0;
   return int16_t(uint16_t(e[pos] | uint16_t(e[pos + 1]) << 8));
 }
 
-void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
+void AreaSet16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
   if (pos + 2 > e.size()) return;
   e[pos] = uint8_t(v & 0xFF);
   e[pos + 1] = uint8_t((v >> 8) & 0xFF);
@@ -54,7 +54,7 @@ void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
 // head; the head's word 73 bounds it.
 std::string EntryText(const TDiagramKeptEntry& e) {
   if (e.size() <= kDiagramEntryHeadSize) return {};
-  const size_t declared = size_t(std::max(0, Get16(e, at::TextLength)));
+  const size_t declared = size_t(std::max(0, AreaGet16(e, areaAt::TextLength)));
   size_t n = std::min<size_t>(e[kDiagramEntryHeadSize], declared);
   n = std::min(n, e.size() - kDiagramEntryHeadSize - 1);
   return std::string(reinterpret_cast<const char*>(e.data() + kDiagramEntryHeadSize + 1), n);
@@ -65,7 +65,7 @@ std::string EntryText(const TDiagramKeptEntry& e) {
 void SetEntryText(TDiagramKeptEntry& e, std::string text) {
   if (text.size() > kMaxShortString) text.resize(kMaxShortString);
   e.resize(kDiagramEntryHeadSize);
-  Set16(e, at::TextLength, int32_t(text.size()));
+  AreaSet16(e, areaAt::TextLength, int32_t(text.size()));
   e.push_back(uint8_t(text.size()));
   e.insert(e.end(), text.begin(), text.end());
 }
@@ -112,40 +112,40 @@ TDiagramKeptEntry PackHotAreaEntry(const THotAreaRecord& area) {
   TDiagramKeptEntry e = area.Head;
   if (e.size() < kDiagramEntryHeadSize) e.assign(kDiagramEntryHeadSize, 0);
   e.resize(kDiagramEntryHeadSize);
-  e[at::Kind] = 0;
-  Set16(e, at::Word1, area.ParentWindow);
-  Set16(e, at::Word3, -1);
-  Set16(e, at::Rect, area.Area.Left);
-  Set16(e, at::Rect + 2, area.Area.Top);
-  Set16(e, at::Rect + 4, area.Area.Right);
-  Set16(e, at::Rect + 6, area.Area.Bottom);
-  Set16(e, at::WindowFrame, area.WindowLeft);
-  Set16(e, at::WindowFrame + 2, area.WindowTop);
-  Set16(e, at::WindowFrame + 4, area.WindowWidth);
-  Set16(e, at::WindowFrame + 6, area.WindowHeight);
-  e[at::ToolBarShown] = area.ToolBarVisible ? 1 : 0;
-  Set16(e, at::ToolBar, area.ToolBarLeft);
-  Set16(e, at::ToolBar + 2, area.ToolBarTop);
-  Set16(e, at::Marker, kHotAreaMarker);
-  e[at::Enabled] = area.Enabled ? 1 : 0;
+  e[areaAt::Kind] = 0;
+  AreaSet16(e, areaAt::Word1, area.ParentWindow);
+  AreaSet16(e, areaAt::Word3, -1);
+  AreaSet16(e, areaAt::Rect, area.Area.Left);
+  AreaSet16(e, areaAt::Rect + 2, area.Area.Top);
+  AreaSet16(e, areaAt::Rect + 4, area.Area.Right);
+  AreaSet16(e, areaAt::Rect + 6, area.Area.Bottom);
+  AreaSet16(e, areaAt::WindowFrame, area.WindowLeft);
+  AreaSet16(e, areaAt::WindowFrame + 2, area.WindowTop);
+  AreaSet16(e, areaAt::WindowFrame + 4, area.WindowWidth);
+  AreaSet16(e, areaAt::WindowFrame + 6, area.WindowHeight);
+  e[areaAt::ToolBarShown] = area.ToolBarVisible ? 1 : 0;
+  AreaSet16(e, areaAt::ToolBar, area.ToolBarLeft);
+  AreaSet16(e, areaAt::ToolBar + 2, area.ToolBarTop);
+  AreaSet16(e, areaAt::Marker, kHotAreaMarker);
+  e[areaAt::Enabled] = area.Enabled ? 1 : 0;
   SetEntryText(e, area.Name);
   return e;
 }
 
 bool UnpackHotAreaEntry(const TDiagramKeptEntry& entry, THotAreaRecord& area) {
   if (entry.size() < kDiagramEntryHeadSize + 1) return false;
-  area.ParentWindow = Get16(entry, at::Word1);
-  area.Area = {Get16(entry, at::Rect), Get16(entry, at::Rect + 2), Get16(entry, at::Rect + 4),
-               Get16(entry, at::Rect + 6)};
-  area.WindowLeft = int16_t(Get16(entry, at::WindowFrame));
-  area.WindowTop = int16_t(Get16(entry, at::WindowFrame + 2));
-  area.WindowWidth = int16_t(Get16(entry, at::WindowFrame + 4));
-  area.WindowHeight = int16_t(Get16(entry, at::WindowFrame + 6));
-  area.ToolBarVisible = entry[at::ToolBarShown] != 0;
-  area.ToolBarLeft = int16_t(Get16(entry, at::ToolBar));
-  area.ToolBarTop = int16_t(Get16(entry, at::ToolBar + 2));
+  area.ParentWindow = AreaGet16(entry, areaAt::Word1);
+  area.Area = {AreaGet16(entry, areaAt::Rect), AreaGet16(entry, areaAt::Rect + 2), AreaGet16(entry, areaAt::Rect + 4),
+               AreaGet16(entry, areaAt::Rect + 6)};
+  area.WindowLeft = int16_t(AreaGet16(entry, areaAt::WindowFrame));
+  area.WindowTop = int16_t(AreaGet16(entry, areaAt::WindowFrame + 2));
+  area.WindowWidth = int16_t(AreaGet16(entry, areaAt::WindowFrame + 4));
+  area.WindowHeight = int16_t(AreaGet16(entry, areaAt::WindowFrame + 6));
+  area.ToolBarVisible = entry[areaAt::ToolBarShown] != 0;
+  area.ToolBarLeft = int16_t(AreaGet16(entry, areaAt::ToolBar));
+  area.ToolBarTop = int16_t(AreaGet16(entry, areaAt::ToolBar + 2));
   area.WindowPlaced = true;
-  area.Enabled = entry[at::Enabled] != 0;
+  area.Enabled = entry[areaAt::Enabled] != 0;
   area.Name = EntryText(entry);
   area.Head = entry;
   return true;
@@ -155,8 +155,8 @@ std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_
   std::vector<TDiagramKeptEntry> out;
   out.push_back(PackHotAreaEntry(area));
   for (TDiagramKeptEntry e : area.Stored) {
-    const int32_t marker = Get16(e, at::Marker);
-    if (marker == -2 || marker == -3) Set16(e, at::Word1, area.ParentWindow);
+    const int32_t marker = AreaGet16(e, areaAt::Marker);
+    if (marker == -2 || marker == -3) AreaSet16(e, areaAt::Word1, area.ParentWindow);
     out.push_back(std::move(e));
   }
   TCalcButtonRecord calc = area.CalcButton;
@@ -166,8 +166,8 @@ std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_
 }
 
 bool TakeChildWindowEntry(THotAreaRecord& area, TDiagramKeptEntry entry) {
-  const int32_t marker = Get16(entry, at::Marker);
-  if (!entry.empty() && entry[at::Kind] == kCalculateButtonEntry && (marker < -3 || marker > -1))
+  const int32_t marker = AreaGet16(entry, areaAt::Marker);
+  if (!entry.empty() && entry[areaAt::Kind] == kCalculateButtonEntry && (marker < -3 || marker > -1))
     return UnpackCalcButtonEntry(entry, area.CalcButton);
   area.Stored.push_back(std::move(entry));
   return true;
@@ -233,7 +233,7 @@ void DisposeHotAreaContents(THotAreaRecord& area, int32_t n) {
                 objects.end());
   auto& stored = area.Stored;
   stored.erase(std::remove_if(stored.begin(), stored.end(),
-                              [](const TDiagramKeptEntry& e) { return Get16(e, at::Marker) == -2; }),
+                              [](const TDiagramKeptEntry& e) { return AreaGet16(e, areaAt::Marker) == -2; }),
                stored.end());
   DocumentUnchanged = false;
 }

@@ -38,12 +38,12 @@ namespace {
 
 // The version this layout's table sections are read as.
 
-bool Damaged() {
+bool SectionsDamaged() {
   SetCalcError(kMsgUnexpectedIOError, "100");
   return false;
 }
 
-bool OutOfMemory() {
+bool SectionsOutOfMemory() {
   SetCalcError(kMsgOutOfMemory);
   return false;
 }
@@ -93,27 +93,27 @@ void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<
 
 bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!in.Has(4)) return Damaged();
+  if (!in.Has(4)) return SectionsDamaged();
   const int32_t count = Get32(in.Here());
   in.pos += 4;
   if (count == 0) {
     pos = in.pos;
     return true;
   }
-  if (!in.Has(5)) return Damaged();
+  if (!in.Has(5)) return SectionsDamaged();
   const bool withList = in.Here()[0] != 0;
   const int32_t shown = Get32(in.Here() + 1);
   in.pos += 5;
   // Every table takes at least its int16 column count, and its header.
   const size_t least = 2 + (withList ? kTableHeaderSize : 0);
-  if (count < 0 || size_t(count) > in.Remaining() / least) return Damaged();
+  if (count < 0 || size_t(count) > in.Remaining() / least) return SectionsDamaged();
   const int32_t tag = TableKindToWindowTag(kind);
   for (int32_t k = 1; k <= count; ++k) {
     TTableHeaderRecord stored;
     if (withList) {
       // The count check above holds on average only: the tables before this
       // one may have taken more than their least.
-      if (!in.Has(kTableHeaderSize)) return Damaged();
+      if (!in.Has(kTableHeaderSize)) return SectionsDamaged();
       UnpackTableHeader(in.Here(), stored);
       in.pos += kTableHeaderSize;
     } else {
@@ -173,7 +173,7 @@ namespace {
 
 constexpr int32_t kLayoutWindows = 9;
 constexpr int32_t kParametricWindow = 4;
-constexpr int32_t kPlotWindow = 9;
+constexpr int32_t kSectionsPlotWindow = 9;
 constexpr int32_t kSolutionEntry = 2;
 constexpr int32_t kResidualsEntry = 3;
 constexpr int32_t kFormattedEntry = 5;
@@ -227,13 +227,13 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
       Set16(e.data() + 11, LastRun);
       Set16(e.data() + 17, (UpdateGuesses ? 1 : 0) | (StopOnWarning ? 2 : 0) | (UseDiagramInput ? 4 : 0));
     }
-    if (w == kPlotWindow && !PlotList.empty()) Set16(e.data() + 17, CurrentPlotNumber);
+    if (w == kSectionsPlotWindow && !PlotList.empty()) Set16(e.data() + 17, CurrentPlotNumber);
     out.insert(out.end(), e.begin(), e.end());
   }
   int32_t active = WindowLayoutActive;
   if (const int32_t now = DocumentFiles().ActiveLayoutWindow(); now != 0) active = now;
   const int32_t window = active < 0 ? -active : active;
-  if (window < 1 || window > kLayoutWindows || (window == kPlotWindow && PlotList.empty())) active = 1;
+  if (window < 1 || window > kLayoutWindows || (window == kSectionsPlotWindow && PlotList.empty())) active = 1;
   Put16(out, active);
 }
 
@@ -272,12 +272,12 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
   } else if (ReadingBefore("3.9")) {
     w = 9;
   } else {
-    if (!in.Has(2)) return Damaged();
+    if (!in.Has(2)) return SectionsDamaged();
     w = Get16(in.Here());
     in.pos += 2;
   }
-  if (w < 0 || size_t(w) > in.Remaining() / kWindowLayoutEntrySize) return Damaged();
-  if (!in.Has(size_t(w) * kWindowLayoutEntrySize + 2)) return Damaged();
+  if (w < 0 || size_t(w) > in.Remaining() / kWindowLayoutEntrySize) return SectionsDamaged();
+  if (!in.Has(size_t(w) * kWindowLayoutEntrySize + 2)) return SectionsDamaged();
   std::vector<std::vector<uint8_t>> entries;
   for (int32_t k = 0; k < w; ++k) {
     entries.emplace_back(in.Here(), in.Here() + kWindowLayoutEntrySize);
@@ -302,17 +302,17 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
     }
     // The Plot window's entry is the first plot's place, shown when any
     // plot's window was, at the front-most of their stacking positions.
-    if (entries.size() > size_t(kPlotWindow)) {
-      uint8_t* plotEntry = entries[kPlotWindow - 1].data();
-      for (size_t k = kPlotWindow; k < entries.size(); ++k) {
+    if (entries.size() > size_t(kSectionsPlotWindow)) {
+      uint8_t* plotEntry = entries[kSectionsPlotWindow - 1].data();
+      for (size_t k = kSectionsPlotWindow; k < entries.size(); ++k) {
         if (entries[k][8] == 0) continue;
         const int32_t stack = Get16(entries[k].data() + 13);
         if (plotEntry[8] == 0 || (stack > 0 && stack < Get16(plotEntry + 13))) Set16(plotEntry + 13, stack);
         plotEntry[8] = 1;
       }
-      entries.resize(size_t(kPlotWindow));
+      entries.resize(size_t(kSectionsPlotWindow));
     }
-    if (entries.size() == size_t(kPlotWindow)) Set16(entries[kPlotWindow - 1].data() + 17, 0);
+    if (entries.size() == size_t(kSectionsPlotWindow)) Set16(entries[kSectionsPlotWindow - 1].data() + 17, 0);
   }
   if (ReadingBefore("6.086")) {
     // Stacking positions came later: the shown windows lie behind the
@@ -343,8 +343,8 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
       UseDiagramInput = (options & 4) != 0;
     }
   }
-  if (w >= kPlotWindow && !plotWindows) {
-    const int32_t plot = Get16(entries[kPlotWindow - 1].data() + 17);
+  if (w >= kSectionsPlotWindow && !plotWindows) {
+    const int32_t plot = Get16(entries[kSectionsPlotWindow - 1].data() + 17);
     if (plot >= 1 && plot <= int32_t(PlotList.size())) CurrentPlotNumber = plot;
   }
   WindowLayoutEntries = std::move(entries);
@@ -394,10 +394,10 @@ void RenumberStoredStrings(const std::vector<std::string>& stored) {
 
 bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!in.Has(4)) return Damaged();
+  if (!in.Has(4)) return SectionsDamaged();
   const int32_t length = Get32(in.Here());
   in.pos += 4;
-  if (length < 0 || !in.Has(size_t(length))) return Damaged();
+  if (length < 0 || !in.Has(size_t(length))) return SectionsDamaged();
   const std::string block(reinterpret_cast<const char*>(in.Here()), size_t(length));
   in.pos += size_t(length);
   std::vector<std::string> stored;
@@ -482,17 +482,17 @@ void WriteProgramUnits(std::vector<uint8_t>& out) {
 
 bool ReadProgramUnits(const uint8_t* data, size_t size, size_t& pos, char documentSeparator, char systemSeparator) {
   Cursor in{data, size, pos};
-  if (!in.Has(2)) return Damaged();
+  if (!in.Has(2)) return SectionsDamaged();
   const int32_t count = Get16(in.Here());
   in.pos += 2;
   // Each unit is its header and at least its int16 variable count.
-  if (count < 0 || size_t(count) > in.Remaining() / (kProgramUnitHeaderSize + 2)) return Damaged();
+  if (count < 0 || size_t(count) > in.Remaining() / (kProgramUnitHeaderSize + 2)) return SectionsDamaged();
   for (int32_t k = 0; k < count; ++k) {
-    if (!in.Has(kProgramUnitHeaderSize)) return Damaged();
+    if (!in.Has(kProgramUnitHeaderSize)) return SectionsDamaged();
     const uint8_t* h = in.Here();
     const std::string name = GetShortString(h + unit_header::Name, 30);
     TProgramUnitRecord* unit = FindOrCreateModule(name);
-    if (unit == nullptr) return OutOfMemory();
+    if (unit == nullptr) return SectionsOutOfMemory();
     unit->Name = name;
     unit->HeaderHasColon = h[unit_header::HeaderHasColon];
     unit->Merged = h[unit_header::Merged];
@@ -537,17 +537,17 @@ void WriteCustomColors(std::vector<uint8_t>& out) {
 
 bool ReadCustomColors(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!in.Has(4)) return Damaged();
+  if (!in.Has(4)) return SectionsDamaged();
   const int32_t count = Get32(in.Here());
   in.pos += 4;
   // An entry is at least its int32 and a length byte.
-  if (count < 0 || size_t(count) > in.Remaining() / 5) return Damaged();
+  if (count < 0 || size_t(count) > in.Remaining() / 5) return SectionsDamaged();
   std::vector<std::string> colours;
   for (int32_t k = 0; k < count; ++k) {
-    if (!in.Has(4)) return Damaged();
+    if (!in.Has(4)) return SectionsDamaged();
     const int32_t n = Get32(in.Here());
     in.pos += 4;
-    if (n < 1 || n > 256 || !in.Has(size_t(n))) return Damaged();
+    if (n < 1 || n > 256 || !in.Has(size_t(n))) return SectionsDamaged();
     const size_t length = std::min<size_t>(in.Here()[0], size_t(n) - 1);
     colours.emplace_back(reinterpret_cast<const char*>(in.Here() + 1), length);
     in.pos += size_t(n);
@@ -665,10 +665,10 @@ void WriteLocalFormats(std::vector<uint8_t>& out) {
 
 bool ReadLocalFormats(const uint8_t* data, size_t size, size_t& pos) {
   Cursor in{data, size, pos};
-  if (!in.Has(4)) return Damaged();
+  if (!in.Has(4)) return SectionsDamaged();
   const int32_t count = Get32(in.Here());
   in.pos += 4;
-  if (count < 0 || size_t(count) > in.Remaining() / kStoredLocalVariableSize) return Damaged();
+  if (count < 0 || size_t(count) > in.Remaining() / kStoredLocalVariableSize) return SectionsDamaged();
   for (TLocalVariableRecord* l : LocalFormatList) delete l;
   LocalFormatList.clear();
   try {
@@ -680,7 +680,7 @@ bool ReadLocalFormats(const uint8_t* data, size_t size, size_t& pos) {
       l.release();
     }
   } catch (const std::bad_alloc&) {
-    return OutOfMemory();
+    return SectionsOutOfMemory();
   }
   pos = in.pos;
   return true;

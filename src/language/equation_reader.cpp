@@ -18,7 +18,7 @@ namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view TrimLeft(std::string_view text) {
+std::string_view TrimLeftView(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlankOrControl(text[i])) ++i;
   return text.substr(i);
@@ -290,7 +290,7 @@ int32_t FindStatementSeparator(std::string& line) {
   // With a comma decimal separator ":" also marks labels, ":=" and the
   // ranges of CALL arguments, so only a ":" that cannot be one of those
   // separates statements.
-  const std::string_view trimmed = TrimLeft(line);
+  const std::string_view trimmed = TrimLeftView(line);
   if (BeginsWithWord(trimmed, "CALL") || BeginsWithWord(trimmed, "PROCEDURE") ||
       BeginsWithWord(trimmed, "MODULE"))
     return 0;
@@ -367,7 +367,7 @@ void SplitAndCleanStatement(std::string& statement) {
   // A statement that follows a separator and begins with a quote comment is
   // selected from behind its comments.
   if (p > 0 && statement.size() < copy.size() && CalcErrorStart >= 0 && !includedLine) {
-    const std::string_view head = TrimLeft(copy);
+    const std::string_view head = TrimLeftView(copy);
     if (!head.empty() && head.front() == '"')
       CalcErrorStart += int32_t(copy.size() - statement.size());
   }

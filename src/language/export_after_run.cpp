@@ -40,7 +40,7 @@ constexpr size_t kExportTextLength = 30;
 constexpr int32_t kMaxRangeGroups = 3;
 // A guard against a range that would name more elements than any program
 // can hold.
-constexpr int64_t kMaxRangeElements = 10000;
+constexpr int64_t kMaxExportRangeElements = 10000;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
@@ -334,7 +334,7 @@ std::vector<std::string> ExpandArrayRange(const std::string& item) {
   for (int32_t g = 0; g < count; ++g) {
     if (highs[g] < lows[g]) return names;
     total *= static_cast<int64_t>(highs[g]) - lows[g] + 1;
-    if (total > kMaxRangeElements) {
+    if (total > kMaxExportRangeElements) {
       CalcErrorCode = kMsgArrayRangeError;
       return names;
     }

@@ -90,7 +90,7 @@ void TrialCall(TSubstanceBase& object, int32_t opcode, int32_t subCode) {
 
 // The argument group of the call: the statement's text from the "(" at open
 // to its matching ")"; 0 when it does not close.
-int32_t MatchingParenthesis(const std::string& text, int32_t open) {
+int32_t PropertyMatchingParenthesis(const std::string& text, int32_t open) {
   // From one ")" to the next by a search, counting the "(" before each by
   // searches: the depth at every ")" is what a walk of the characters
   // gives.
@@ -135,7 +135,7 @@ void LinkInExecutionOrder(const std::string& text, int32_t start, TSubstanceBase
   for (; *link != nullptr; link = &(*link)->Next) {
     const int32_t at = (*link)->CompiledAt;
     if (at <= 0 || at >= start || at <= innermostAt || at >= Length(text) || At(text, at + 1) != '(') continue;
-    const int32_t close = MatchingParenthesis(text, at + 1);
+    const int32_t close = PropertyMatchingParenthesis(text, at + 1);
     if (close == 0 || close > start) {
       innermost = link;
       innermostAt = at;
@@ -206,7 +206,7 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   SourceShift += Length(name) - 1;
 
   const int32_t open = p + 1;
-  const int32_t close = MatchingParenthesis(text, open);
+  const int32_t close = PropertyMatchingParenthesis(text, open);
 
   // The substance: up to the first separator (state arguments follow) or
   // to the first ")" (a substance constant).

@@ -13,7 +13,7 @@ namespace voq {
 
 namespace {
 constexpr int32_t kReferenceFormatHelp = 409;
-constexpr int32_t kUnknownSubstanceHelp = 360;
+constexpr int32_t kReferenceUnknownSubstanceHelp = 360;
 
 int32_t StateOfWord(const std::string& word) {
   if (word == "DFT") return 0;
@@ -40,7 +40,7 @@ void SetReferenceStateDirective(const std::string& upperDirective) {
   const int32_t row = FindSubstanceRow(fluid);
   if (row == 0) {
     SetMessageArg(1, fluid);
-    SetCalcErrorWithHelp(kMsgUnknownSubstance, kUnknownSubstanceHelp);
+    SetCalcErrorWithHelp(kMsgUnknownSubstance, kReferenceUnknownSubstanceHelp);
     return;
   }
   TFluidCatalogRecord& r = SubstanceCatalog[static_cast<size_t>(row)];

@@ -27,7 +27,7 @@ namespace voq {
 namespace {
 
 // The first "]" of a range text kept as a string constant.
-constexpr char kRangeEndMark = static_cast<char>(11);
+constexpr char kReaderRangeEndMark = static_cast<char>(11);
 
 // The string constant that stands for a range in an argument list: the
 // range text with ".." kept, its first "[" as "_" and its first "]" as
@@ -45,7 +45,7 @@ int32_t RangeTextCode(const std::string& argument) {
   const size_t open = marked.find('[');
   if (open != std::string::npos) marked[open] = '_';
   const size_t close = marked.find(']');
-  if (close != std::string::npos) marked[close] = kRangeEndMark;
+  if (close != std::string::npos) marked[close] = kReaderRangeEndMark;
   return StringConstIndex(marked);
 }
 

@@ -83,7 +83,7 @@ bool HasSecondEqualSign(const std::string& compiled) {
 }
 
 
-int32_t WindowPosition() {
+int32_t CompilerWindowPosition() {
   return CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start;
 }
 
@@ -98,7 +98,7 @@ bool AllDigits(const std::string& s) {
 // "GOTO n" of a routine body: the code is the label's jump and nothing else.
 bool CompileGoto(const std::string& text) {
   if (!UpperCaseText(text.substr(0, 5)).starts_with("GOTO ")) return false;
-  SyncVariableNameCase(text.substr(0, 4), "GOTO", WindowPosition(), kKeywordNameCase);
+  SyncVariableNameCase(text.substr(0, 4), "GOTO", CompilerWindowPosition(), kKeywordNameCase);
   std::string label = text.substr(5);
   RemoveBlanks(label);
   if (!AllDigits(label) || label.size() > 5 || std::stoi(label) < 1 || std::stoi(label) > 32766) {
@@ -137,7 +137,7 @@ void ParseStatementLabel(std::string& text, bool fromRewrite) {
       return;
     }
     if (CurrentEquation != nullptr) CurrentEquation->Label = static_cast<int32_t>(n);
-    SyncVariableNameCase(digits, digits, WindowPosition(), kKeywordNameCase);
+    SyncVariableNameCase(digits, digits, CompilerWindowPosition(), kKeywordNameCase);
     text.erase(0, colon + 1);
   }
   if (fromRewrite || text.empty()) return;

@@ -12,7 +12,7 @@ namespace voq {
 namespace {
 
 
-bool InSet(const std::string& set, char c) { return set.find(c) != std::string::npos; }
+bool TextInSet(const std::string& set, char c) { return set.find(c) != std::string::npos; }
 
 std::string Delimiter(bool math) { return math ? std::string() : std::string("$"); }
 
@@ -221,8 +221,8 @@ void LatexGreekLetters(std::string& text, bool math) {
       const size_t p = LatexFindNoCase(text, name, from);
       if (p == std::string::npos) break;
       const size_t end = p + name.size();
-      const bool startOk = p == 0 || InSet(separators, text[p - 1]);
-      const bool endOk = end == text.size() || InSet(separators, text[end]) || isDelta;
+      const bool startOk = p == 0 || TextInSet(separators, text[p - 1]);
+      const bool endOk = end == text.size() || TextInSet(separators, text[end]) || isDelta;
       if (!startOk || !endOk) {
         from = p + 1;
         continue;
@@ -242,7 +242,7 @@ void LatexGreekLetters(std::string& text, bool math) {
         // DELTAT is the difference of T: the letter takes the rest of the
         // word with it.
         size_t stop = end;
-        while (stop < text.size() && !InSet(separators, text[stop])) ++stop;
+        while (stop < text.size() && !TextInSet(separators, text[stop])) ++stop;
         const std::string rest = text.substr(end, stop - end);
         if (stop == text.size() && !rest.empty()) {
           replacement = delim + command + " " + rest + delim;
@@ -269,7 +269,7 @@ void LatexAccents(std::string& text, const std::string& suffix, const std::strin
     const size_t at = LatexFindNoCase(text, upperSuffix);
     if (at == std::string::npos) return;
     size_t start = at;
-    while (start > 0 && !InSet(separators, text[start - 1])) --start;
+    while (start > 0 && !TextInSet(separators, text[start - 1])) --start;
     const std::string word = text.substr(start, at - start);
     text.replace(start, at + suffix.size() - start, delim + command + "{" + word + "}" + delim);
   }
@@ -287,7 +287,7 @@ void LatexSuperscripts(std::string& text, bool math, bool named) {
     size_t stop = m + 1;
     for (; stop < text.size(); ++stop) {
       const char c = text[stop];
-      if ((InSet(LatexOperatorSeparators, c) || static_cast<unsigned char>(c) < 32) && paren == 0) break;
+      if ((TextInSet(LatexOperatorSeparators, c) || static_cast<unsigned char>(c) < 32) && paren == 0) break;
       if (named && (c == '_' || c == '\\' || c == '[')) break;
       if (c == '(') ++paren;
       if (c == ')') --paren;
@@ -320,7 +320,7 @@ void LatexSubscripts(std::string& text, bool math) {
   int depth = 0;
   size_t i = 0;
   while (i < text.size()) {
-    if (open > 0 && depth == 0 && InSet(stopSet, text[i])) {
+    if (open > 0 && depth == 0 && TextInSet(stopSet, text[i])) {
       text.insert(i, "}" + delim);
       i += 1 + delim.size();
       open = 0;
@@ -363,7 +363,7 @@ void LatexArrayIndices(std::string& text) {
       if (quoted || text[i] != '[') continue;
       const size_t close = MatchingClose(text, i, '[', ']');
       if (close == std::string::npos) continue;
-      if (i >= 2 && text[i - 1] == '}' && InSet(DigitChars, text[i - 2])) {
+      if (i >= 2 && text[i - 1] == '}' && TextInSet(DigitChars, text[i - 2])) {
         // A second index of x[1][2], which the first rewrite turned into
         // x_{1}[2]: both indices go into one subscript, x_{1,2}.
         const std::string index = text.substr(i + 1, close - i - 1);
@@ -393,18 +393,18 @@ void LatexExponents(std::string& text, bool boxed) {
     }
     if (e == std::string::npos) break;
     size_t start = e;
-    while (start > 0 && !InSet(TokenSeparators, text[start - 1])) --start;
+    while (start > 0 && !TextInSet(TokenSeparators, text[start - 1])) --start;
     bool number = start < e;
-    for (size_t k = start; k < e && number; ++k) number = InSet(DigitChars, text[k]);
+    for (size_t k = start; k < e && number; ++k) number = TextInSet(DigitChars, text[k]);
     if (!number) {
       pending.push_back(text[e]);
       text[e] = kLatexItemMark;
       continue;
     }
     size_t end = e + 1;
-    if (end < text.size() && (InSet(DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
+    if (end < text.size() && (TextInSet(DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
       ++end;
-      while (end < text.size() && InSet(DigitChars, text[end])) ++end;
+      while (end < text.size() && TextInSet(DigitChars, text[end])) ++end;
     }
     std::string exponent = text.substr(e + 1, end - e - 1);
     if (boxed) {
@@ -460,7 +460,7 @@ void LatexItalicNames(std::string& text) {
     }
     if (IsAsciiLetter(c)) {
       size_t end = i;
-      while (end < text.size() && !InSet(stopSet, text[end])) ++end;
+      while (end < text.size() && !TextInSet(stopSet, text[end])) ++end;
       const bool wrap = end - i >= 2 && (end >= text.size() || text[end] != '\\') &&
                         (i == 0 || text[i - 1] != '\\');
       if (wrap) {

@@ -4,14 +4,14 @@ namespace voq {
 
 namespace {
 ParametricTableAccess noTable;
-ParametricTableAccess* installed = &noTable;
+ParametricTableAccess* installedParametricTable = &noTable;
 }  // namespace
 
 void SetParametricTableAccess(ParametricTableAccess* access) {
-  installed = access != nullptr ? access : &noTable;
+  installedParametricTable = access != nullptr ? access : &noTable;
 }
 
-ParametricTableAccess& ParametricTable() { return *installed; }
+ParametricTableAccess& ParametricTable() { return *installedParametricTable; }
 
 int32_t ParametricTableAccess::ColumnOfVariable(int32_t v) const {
   const int32_t table = CurrentTable();

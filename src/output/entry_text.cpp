@@ -21,7 +21,7 @@ namespace voq {
 
 namespace {
 
-int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t EntryRound(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 Canvas& CanvasOf(TEntryPage& page) { return *page.Target; }
 
@@ -227,7 +227,7 @@ void DrawVariableName(TEntryPage& page, int32_t& column, int32_t line, const std
         if (base.size() < 3) DrawHatAccent(canvas, base, x0, page.Scale, e, y + page.LineHeight / 5 + 1);
         accent = true;
       } else if (first == '.') {
-        const int32_t r = std::max(1, Round(page.Scale));
+        const int32_t r = std::max(1, EntryRound(page.Scale));
         const int32_t cx = x0 + e / 2;
         canvas.FillEllipse(TRect{cx - r, y - r + 2, cx + r, y + r + 2}, kRgbBlack);
         accent = true;
@@ -300,8 +300,8 @@ void WriteNiceUnits(TEntryPage& page, const std::string& units, int32_t column, 
     canvas.SetBackgroundColor(page.WindowColor);
   }
   canvas.SetTransparentText(true);
-  const int32_t raise = Round(2 * page.Scale);
-  const int32_t lower = Round(6 * page.Scale);
+  const int32_t raise = EntryRound(2 * page.Scale);
+  const int32_t lower = EntryRound(6 * page.Scale);
   int32_t x = ColumnX(page, column);
   const int32_t y = LineY(page, line);
   int32_t shift = 0;

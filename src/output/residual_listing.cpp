@@ -27,7 +27,7 @@ namespace voq {
 
 namespace {
 
-TResidualState& TheState() { return OutputState.Residual; }
+TResidualState& TheResidualState() { return OutputState.Residual; }
 
 bool Delimiter(char c) { return c == kBoldMarker || c == kRedMarker || IsTokenSeparator(c); }
 
@@ -144,7 +144,7 @@ struct TColumns {
 
 }  // namespace
 
-TResidualState& ResidualState() { return TheState(); }
+TResidualState& ResidualState() { return TheResidualState(); }
 
 
 std::string ResidualText(Extended value, int32_t digits) {

@@ -25,7 +25,7 @@ Extended Log10(Extended x) {
 
 Extended PowerOfTen(Extended p) { return std::exp(p * std::log(10.0L)); }
 
-Extended SignOf(Extended x) { return x < 0 ? -1.0L : 1.0L; }
+Extended AutoSignOf(Extended x) { return x < 0 ? -1.0L : 1.0L; }
 
 // Counts the major intervals of m..M in steps of step; widens a flat range.
 int32_t CountIntervals(Extended& m, Extended& M, Extended step) {
@@ -186,9 +186,9 @@ THotWireScale HotWireNiceScale(bool logarithmic, Extended m0, Extended M0) {
     s.Intervals = 5;
     if (m0 <= 0) m0 = 1E-6L;
     const Extended a = Log10(m0);
-    Extended m = PowerOfTen(std::trunc(std::fabs(a) + 0.99L) * SignOf(a) - 1);
+    Extended m = PowerOfTen(std::trunc(std::fabs(a) + 0.99L) * AutoSignOf(a) - 1);
     const Extended b = Log10(M0) + 1;
-    Extended M = PowerOfTen(std::trunc(std::fabs(b) + 0.99L) * SignOf(b));
+    Extended M = PowerOfTen(std::trunc(std::fabs(b) + 0.99L) * AutoSignOf(b));
     for (int i = 0; m > m0 && m > 1E-99L && i < kLoopLimit; ++i) m /= 10;
     for (int i = 0; m < m0 / 10 && i < kLoopLimit; ++i) m *= 10;
     for (int i = 0; M > M0 * 10 && i < kLoopLimit; ++i) M /= 10;

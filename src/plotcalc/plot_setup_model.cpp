@@ -21,7 +21,7 @@ namespace voq {
 
 namespace {
 
-int32_t RowCount(int32_t tableKind) {
+int32_t SetupRowCount(int32_t tableKind) {
   return tableKind >= 1 && tableKind <= 4 ? std::max(TableRowCounts[size_t(tableKind)], 0) : 0;
 }
 
@@ -43,7 +43,7 @@ std::string CurveMacroMiddle(const std::string& tableId, const TPlotLineRecord& 
 
 TPlotSetupRows PlotSetupRows(int32_t tableKind) {
   TPlotSetupRows rows;
-  const int32_t count = RowCount(tableKind);
+  const int32_t count = SetupRowCount(tableKind);
   if (tableKind == kParametricTableKind) {
     rows.First = FirstRun;
     rows.Last = LastRun;
@@ -69,7 +69,7 @@ TPlotSetupRows PlotSetupRows(int32_t tableKind) {
 
 int32_t CheckPlotRuns(int32_t tableKind, int32_t firstRun, int32_t lastRun, int32_t rowOffset, int16_t& firstRow,
                       int16_t& lastRow) {
-  const int32_t count = RowCount(tableKind);
+  const int32_t count = SetupRowCount(tableKind);
   const int32_t first = firstRun + rowOffset;
   if (first < 1 || first > count) return 1;
   if (lastRun < firstRun) return 2;

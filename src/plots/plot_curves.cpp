@@ -12,7 +12,7 @@ namespace voq {
 
 namespace {
 
-int32_t Nearest(Extended v) {
+int32_t CurvesNearest(Extended v) {
   if (!std::isfinite(v)) return kPlotPixelLimit;
   // rint rounds as nearbyint (ties to even) without saving the
   // floating-point environment on every pixel.
@@ -20,7 +20,7 @@ int32_t Nearest(Extended v) {
 }
 
 // The points of the curve that both value arrays hold.
-size_t PointCount(const TPlotLineRecord& curve) {
+size_t CurvePointCount(const TPlotLineRecord& curve) {
   return std::min({static_cast<size_t>(std::max<int16_t>(curve.NPoints, 0)), curve.XValues.size(),
                    curve.YValues.size()});
 }
@@ -53,8 +53,8 @@ bool IsSolidLineType(int32_t lineType) {
 }
 
 TDashPattern DashPatternOf(TPenStyle style, double scale) {
-  if (style == TPenStyle::Dot) return {Nearest(5 * scale), Nearest(3 * scale)};
-  if (style == TPenStyle::Dash) return {Nearest(12 * scale), Nearest(4 * scale)};
+  if (style == TPenStyle::Dot) return {CurvesNearest(5 * scale), CurvesNearest(3 * scale)};
+  if (style == TPenStyle::Dash) return {CurvesNearest(12 * scale), CurvesNearest(4 * scale)};
   return {};
 }
 
@@ -77,8 +77,8 @@ void DrawDottedLine(Canvas& canvas, TDashState& state, TCanvasPoint end, double 
   const Extended angle = std::atan2(dy, dx);
   const Extended c = std::cos(angle), s = std::sin(angle);
   const auto piece = [&](Extended from, Extended to) {
-    canvas.MoveTo(Nearest(start.X + from * c), Nearest(start.Y + from * s));
-    canvas.LineTo(Nearest(start.X + to * c), Nearest(start.Y + to * s));
+    canvas.MoveTo(CurvesNearest(start.X + from * c), CurvesNearest(start.Y + from * s));
+    canvas.LineTo(CurvesNearest(start.X + to * c), CurvesNearest(start.Y + to * s));
   };
   const Extended dash = pattern.Dash, gap = pattern.Gap;
   Extended pos = 0;
@@ -133,8 +133,8 @@ TRgb DrawPlotSymbol(Canvas& canvas, int32_t x, int32_t y, int32_t kind, const TR
                     int32_t size, int32_t colour, double scale, const TPlotColourRule& rule) {
   if (kind <= 0) return kRgbBlack;
   while (kind > 21) kind -= 21;
-  const int32_t r = Nearest(scale * (size / 2));
-  const int32_t g = Nearest(scale);
+  const int32_t r = CurvesNearest(scale * (size / 2));
+  const int32_t g = CurvesNearest(scale);
   const TRgb rgb = rule.Black() ? kRgbBlack : PaletteColorRGB(colour);
   const int32_t width = std::max<int32_t>(1, static_cast<int32_t>(std::trunc(scale)) - 1);
   canvas.SetPen(rgb, width, TPenStyle::Solid);
@@ -167,7 +167,7 @@ TRgb DrawPlotSymbol(Canvas& canvas, int32_t x, int32_t y, int32_t kind, const TR
       bar = {{frame.Left, frame.Top + 1}, {frame.Right, frame.Top + 1}, {frame.Right, frame.Bottom - 1},
              {frame.Left, frame.Bottom - 1}};
     } else {
-      const int32_t a = Nearest((frame.Right - frame.Left) * 0.75L / (2.0L * pointCount));
+      const int32_t a = CurvesNearest((frame.Right - frame.Left) * 0.75L / (2.0L * pointCount));
       bar = {{x - a, y}, {x + a, y}, {x + a, frame.Bottom}, {x - a, frame.Bottom}};
     }
     canvas.DrawPolygon(bar, brush);
@@ -211,7 +211,7 @@ void TCurvePainter::DrawCurveData(const TPlotLineRecord& curve) {
   painter_.SetCurve(&curve);
   if (curve.LineType == 0) return;
   if (curve.LineType >= 1 && curve.LineType <= 16) painter_.SetPlotPen(curve.LineType, curve.Color);
-  if (PointCount(curve) == 0) return;
+  if (CurvePointCount(curve) == 0) return;
   const int32_t x0 = painter_.MapToPixel(1, curve.XValues[0]);
   const int32_t y0 = painter_.MapToPixel(2, curve.YValues[0]);
   SymbolColor = painter_.ColourRule.Black() ? kRgbBlack : PaletteColorRGB(curve.Color);
@@ -229,7 +229,7 @@ void TCurvePainter::DrawCurveData(const TPlotLineRecord& curve) {
 }
 
 void TCurvePainter::DrawPolylineCurve(const TPlotLineRecord& curve, int32_t x0, int32_t y0) {
-  const size_t n = PointCount(curve);
+  const size_t n = CurvePointCount(curve);
   TDashState dash;
   TCanvasPoint current{x0, y0};
   for (size_t i = 1; i < n; ++i) {
@@ -252,8 +252,8 @@ void TCurvePainter::DrawSplineCurve(const TPlotLineRecord& curve) {
   const Extended yLo = curve.YLog ? DecimalLog(curve.YMin) : curve.YMin;
   const Extended yHi = curve.YLog ? DecimalLog(curve.YMax) : curve.YMax;
   const auto map = [&](Extended u, Extended v) {
-    return TCanvasPoint{xHi == xLo ? kPlotPixelLimit : Nearest(f.Left + (u - xLo) * (f.Right - f.Left) / (xHi - xLo)),
-                        yHi == yLo ? kPlotPixelLimit : Nearest(f.Bottom + (f.Top - f.Bottom) * (v - yLo) / (yHi - yLo))};
+    return TCanvasPoint{xHi == xLo ? kPlotPixelLimit : CurvesNearest(f.Left + (u - xLo) * (f.Right - f.Left) / (xHi - xLo)),
+                        yHi == yLo ? kPlotPixelLimit : CurvesNearest(f.Bottom + (f.Top - f.Bottom) * (v - yLo) / (yHi - yLo))};
   };
   TDashState dash;
   TCanvasPoint previous = map(work.X[0], work.Y[0]);
@@ -289,7 +289,7 @@ void TCurvePainter::DrawCurveSymbols(const TPlotLineRecord& curve) {
   // externally, those on the left and right edges are left out.
   const TRect test = painter_.DrawingExternal ? TRect{f.Left + 1, f.Top, f.Right - 1, f.Bottom}
                                               : TRect{f.Left - 1, f.Top - 1, f.Right + 1, f.Bottom + 1};
-  const size_t n = PointCount(curve);
+  const size_t n = CurvePointCount(curve);
   const size_t step = static_cast<size_t>(curve.SymbolStep);
   const auto drawn = static_cast<int32_t>((n + step - 1) / step);
   for (size_t i = 0; i < n; i += step) {
@@ -303,7 +303,7 @@ void TCurvePainter::DrawCurveSymbols(const TPlotLineRecord& curve) {
 
 void TCurvePainter::DrawErrorBars(const TPlotLineRecord& curve) {
   if (curve.TableKind != 1) return;
-  const size_t n = PointCount(curve);
+  const size_t n = CurvePointCount(curve);
   const bool xBars = curve.XErrorBars && curve.XErrors.size() >= n;
   const bool yBars = curve.YErrorBars && curve.YErrors.size() >= n;
   if (!xBars && !yBars) return;
@@ -315,7 +315,7 @@ void TCurvePainter::DrawErrorBars(const TPlotLineRecord& curve) {
     canvas_.LineTo(b.X, b.Y);
   };
   if (xBars) {
-    const int32_t e = Nearest(2 * Scale());
+    const int32_t e = CurvesNearest(2 * Scale());
     for (size_t i = 0; i < n; ++i) {
       const int32_t py = painter_.MapToPixel(2, curve.YValues[i]);
       const int32_t c = painter_.MapToPixel(1, curve.XValues[i] + curve.XErrors[i]);

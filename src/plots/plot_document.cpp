@@ -38,7 +38,7 @@ void AppendReals(std::vector<uint8_t>& out, const std::vector<Extended>& values,
   }
 }
 
-size_t PointCount(const TPlotLineRecord& curve) { return curve.NPoints > 0 ? size_t(curve.NPoints) : 0; }
+size_t DocumentPointCount(const TPlotLineRecord& curve) { return curve.NPoints > 0 ? size_t(curve.NPoints) : 0; }
 
 void AppendCurveEntry(std::vector<uint8_t>& out, const TPlotLineRecord& curve, const std::vector<Extended>& x,
                       const std::vector<Extended>& y) {
@@ -46,8 +46,8 @@ void AppendCurveEntry(std::vector<uint8_t>& out, const TPlotLineRecord& curve, c
   PackPlotLineRecord(curve, record);
   AppendInt32LE(out, static_cast<int32_t>(kPlotLineRecordSize));
   AppendBytes(out, record, kPlotLineRecordSize);
-  AppendReals(out, x, PointCount(curve));
-  AppendReals(out, y, PointCount(curve));
+  AppendReals(out, x, DocumentPointCount(curve));
+  AppendReals(out, y, DocumentPointCount(curve));
 }
 
 // --- Reading --------------------------------------------------------------------
@@ -131,7 +131,7 @@ bool ReadCurveEntry(EntryReader& in, TPlotLineRecord& curve, const uint8_t*& rec
   if (record == nullptr) return false;
   UnpackPlotLineRecord(record, curve);
   if (curve.NPoints < 0) return false;
-  return in.Reals(PointCount(curve), curve.XValues) && in.Reals(PointCount(curve), curve.YValues);
+  return in.Reals(DocumentPointCount(curve), curve.XValues) && in.Reals(DocumentPointCount(curve), curve.YValues);
 }
 
 }  // namespace

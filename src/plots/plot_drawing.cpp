@@ -13,7 +13,7 @@ namespace voq {
 namespace {
 
 // Nearest integer, ties to even (the floating-point unit's default mode).
-int64_t Nearest(Extended v) { return static_cast<int64_t>(std::nearbyintl(v)); }
+int64_t DrawingNearest(Extended v) { return static_cast<int64_t>(std::nearbyintl(v)); }
 
 // An axis that would never end (a tick interval so small or of such a sign
 // that the maximum is never passed, a NaN bound) stops after this many
@@ -147,7 +147,7 @@ TPlotPainter::TPlotPainter(Canvas& canvas, const TPlotAxesRecord& axes, double s
   Frame = {axes.FrameRect.Left, axes.FrameRect.Top, axes.FrameRect.Right, axes.FrameRect.Bottom};
 }
 
-int32_t TPlotPainter::Scaled(double v) const { return static_cast<int32_t>(Nearest(scale_ * v)); }
+int32_t TPlotPainter::Scaled(double v) const { return static_cast<int32_t>(DrawingNearest(scale_ * v)); }
 
 int32_t TPlotPainter::MapToPixel(int32_t axis, Extended value) const {
   if (curve_ == nullptr) return kPlotPixelLimit;
@@ -456,7 +456,7 @@ void TPlotPainter::DrawXAxis(const TPlotLineRecord& curve) {
   SetTextAlignment(1, 3);
   LastNumberX = -1000;
   previousPixel_[1] = Frame.Left;
-  int32_t off = static_cast<int32_t>(Nearest(1.2L * canvas_.TextHeight("TEST")));
+  int32_t off = static_cast<int32_t>(DrawingNearest(1.2L * canvas_.TextHeight("TEST")));
   if (axes_.MajorTickSize < 0) off += std::abs(Scaled(axes_.MajorTickSize / 2.0));
   const int32_t t = Scaled(axes_.MajorTickSize);
   const bool x2 = X2ScaleExists();
@@ -516,14 +516,14 @@ void TPlotPainter::DrawYAxis(const TPlotLineRecord& curve) {
         SetTextAlignment(1, 2);
         if (std::abs(py - LastNumberY) > 10) {
           LastNumberY = py;
-          DrawAxisNumber(2, xl, static_cast<int32_t>(Nearest(py - scale_)), tick.Label);
+          DrawAxisNumber(2, xl, static_cast<int32_t>(DrawingNearest(py - scale_)), tick.Label);
         }
       } else if (right && !RightAxisDrawn) {
         SelectAxisFont(3, axes_.LabelSize[3]);
         SetTextAlignment(1, 2);
         if (std::abs(py - LastNumberY) >= 20 || DrawingExternal) {
           LastNumberY = py;
-          DrawAxisNumber(3, xr + Scaled(axes_.Y2LabelOffset), static_cast<int32_t>(Nearest(py - scale_)),
+          DrawAxisNumber(3, xr + Scaled(axes_.Y2LabelOffset), static_cast<int32_t>(DrawingNearest(py - scale_)),
                          tick.Label);
         }
       }
@@ -592,8 +592,8 @@ void TPlotPainter::DrawCurveSteps(const TPlotLineRecord& curve) {
 
 void TPlotPainter::DrawCurveWithAxes(const TPlotLineRecord& curve) {
   curve_ = &curve;
-  if (curve.XLog) LogDecades[1] = static_cast<int32_t>(Nearest(DecimalLog(curve.XMax) - DecimalLog(curve.XMin)));
-  if (curve.YLog) LogDecades[2] = static_cast<int32_t>(Nearest(DecimalLog(curve.YMax) - DecimalLog(curve.YMin)));
+  if (curve.XLog) LogDecades[1] = static_cast<int32_t>(DrawingNearest(DecimalLog(curve.XMax) - DecimalLog(curve.XMin)));
+  if (curve.YLog) LogDecades[2] = static_cast<int32_t>(DrawingNearest(DecimalLog(curve.YMax) - DecimalLog(curve.YMin)));
   if (curve.CurveNumber == 1 || (curve.XAxis == 2 && !TopAxisDrawn)) DrawXAxis(curve);
   DrawYAxis(curve);
   if (curve.YGrid) YGridDrawn = true;

@@ -10,13 +10,13 @@ namespace voq {
 
 namespace {
 
-int16_t Int16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+int16_t MouseInt16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 void Offset(TSmallRect& r, int32_t dx, int32_t dy) {
-  r.Left = Int16(int64_t(r.Left) + dx);
-  r.Right = Int16(int64_t(r.Right) + dx);
-  r.Top = Int16(int64_t(r.Top) + dy);
-  r.Bottom = Int16(int64_t(r.Bottom) + dy);
+  r.Left = MouseInt16(int64_t(r.Left) + dx);
+  r.Right = MouseInt16(int64_t(r.Right) + dx);
+  r.Top = MouseInt16(int64_t(r.Top) + dy);
+  r.Bottom = MouseInt16(int64_t(r.Bottom) + dy);
 }
 
 // A text item's rectangle moved; an edge still marked "not measured" keeps
@@ -153,11 +153,11 @@ void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool 
       TSmallRect& r = o->ObjectRect;
       Offset(r, dx, dy);
       if (r.Left < 0) {
-        r.Right = Int16(int64_t(r.Right) - r.Left);
+        r.Right = MouseInt16(int64_t(r.Right) - r.Left);
         r.Left = 0;
       }
       if (r.Top < 0) {
-        r.Bottom = Int16(int64_t(r.Bottom) - r.Top);
+        r.Bottom = MouseInt16(int64_t(r.Bottom) - r.Top);
         r.Top = 0;
       }
       // Each outline is drawn as its kind moves.
@@ -197,8 +197,8 @@ void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool 
           y = ey - s * (p.X - ex);
         }
       }
-      (first ? r.Left : r.Right) = Int16(x);
-      (first ? r.Top : r.Bottom) = Int16(y);
+      (first ? r.Left : r.Right) = MouseInt16(x);
+      (first ? r.Top : r.Bottom) = MouseInt16(y);
       return;
     }
     default:
@@ -206,7 +206,7 @@ void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool 
   }
   if (ObjectEditMode < kTopLeftHandle || ObjectEditMode > kLeftMiddleHandle) return;
   o.SavedRect = r;
-  const int16_t px = Int16(p.X), py = Int16(p.Y);
+  const int16_t px = MouseInt16(p.X), py = MouseInt16(p.Y);
   switch (ObjectEditMode) {
     case kTopLeftHandle: r.Left = px; r.Top = py; break;
     case kTopMiddleHandle: r.Top = py; break;
@@ -225,14 +225,14 @@ void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool 
   switch (ObjectEditMode) {
     case kTopLeftHandle:
     case kTopRightHandle:
-      if (oldW != 0) r.Top = Int16(int64_t(r.Bottom) - NearestInt(wNew * oldH / oldW));
+      if (oldW != 0) r.Top = MouseInt16(int64_t(r.Bottom) - NearestInt(wNew * oldH / oldW));
       break;
     case kTopMiddleHandle:
     case kBottomMiddleHandle:
-      if (oldH != 0) r.Right = Int16(int64_t(r.Left) + NearestInt(hNew / oldH * oldW));
+      if (oldH != 0) r.Right = MouseInt16(int64_t(r.Left) + NearestInt(hNew / oldH * oldW));
       break;
     default:
-      if (oldW != 0) r.Bottom = Int16(int64_t(r.Top) + NearestInt(wNew * oldH / oldW));
+      if (oldW != 0) r.Bottom = MouseInt16(int64_t(r.Top) + NearestInt(wNew * oldH / oldW));
       break;
   }
 }
@@ -241,8 +241,8 @@ bool TPlotMouseEditor::MouseMove(TCanvasPoint doc, TCanvasPoint client, bool shi
   TPlotWorkingCopy& w = PlotWorkingCopy;
   const int32_t dx = client.X - LastMousePos.X, dy = client.Y - LastMousePos.Y;
   if (DraggingToolBar) {
-    w.Axes.ToolBarLeft = Int16(std::max<int64_t>(0, int64_t(w.Axes.ToolBarLeft) + dx));
-    w.Axes.ToolBarTop = Int16(std::max<int64_t>(0, int64_t(w.Axes.ToolBarTop) + dy));
+    w.Axes.ToolBarLeft = MouseInt16(std::max<int64_t>(0, int64_t(w.Axes.ToolBarLeft) + dx));
+    w.Axes.ToolBarTop = MouseInt16(std::max<int64_t>(0, int64_t(w.Axes.ToolBarTop) + dy));
     LastMousePos = client;
     return true;
   }
@@ -255,11 +255,11 @@ bool TPlotMouseEditor::MouseMove(TCanvasPoint doc, TCanvasPoint client, bool shi
         TSmallRect& r = t->TextRect;
         OffsetText(r, dx, dy);
         if (r.Left < 0) {
-          if (r.Right != kTextNotMeasured) r.Right = Int16(int64_t(r.Right) - r.Left);
+          if (r.Right != kTextNotMeasured) r.Right = MouseInt16(int64_t(r.Right) - r.Left);
           r.Left = 0;
         }
         if (r.Top < 0) {
-          if (r.Bottom != kTextNotMeasured) r.Bottom = Int16(int64_t(r.Bottom) - r.Top);
+          if (r.Bottom != kTextNotMeasured) r.Bottom = MouseInt16(int64_t(r.Bottom) - r.Top);
           r.Top = 0;
         }
       }
@@ -300,8 +300,8 @@ bool TPlotMouseEditor::MouseUp(TCanvasPoint doc, bool shift, bool ctrl) {
   }
   if (ResizingFrame) {
     FrameOutline = ResizeFrameOutline(FrameOutline, doc.X, doc.Y, shift);
-    w.Axes.FrameRect.Right = Int16(FrameOutline.Right);
-    w.Axes.FrameRect.Bottom = Int16(FrameOutline.Bottom);
+    w.Axes.FrameRect.Right = MouseInt16(FrameOutline.Right);
+    w.Axes.FrameRect.Bottom = MouseInt16(FrameOutline.Bottom);
     w.FrameRight = w.Axes.FrameRect.Right;
     w.FrameBottom = w.Axes.FrameRect.Bottom;
     MapPlotText(w, FrameAtDown, ctrl);
@@ -426,9 +426,9 @@ TPlotKeyOutcome TPlotMouseEditor::KeyDown(TPlotKey key, bool ctrl, bool shift, b
     } else if (w.NObjectItemsSelected() == 0) {
       if (!ctrl) return out;
       if (dy != 0 && Areas.HasX2) {
-        w.Axes.X2LabelOffset = Int16(int64_t(w.Axes.X2LabelOffset) + dy);
+        w.Axes.X2LabelOffset = MouseInt16(int64_t(w.Axes.X2LabelOffset) + dy);
       } else if (dx != 0 && Areas.HasY2) {
-        w.Axes.Y2LabelOffset = Int16(int64_t(w.Axes.Y2LabelOffset) + dx);
+        w.Axes.Y2LabelOffset = MouseInt16(int64_t(w.Axes.Y2LabelOffset) + dx);
       } else {
         return out;
       }

@@ -12,7 +12,7 @@ namespace {
 // keep one running.
 constexpr int kLoopLimit = 10000;
 
-Extended SignOf(Extended x) { return x < 0 ? -1.0L : 1.0L; }
+Extended ScalingSignOf(Extended x) { return x < 0 ? -1.0L : 1.0L; }
 
 // The first of 9, 8 ... 3 major intervals that divide x (the range in
 // steps, scaled to at least 10) into whole steps; 5 when none does.
@@ -76,9 +76,9 @@ TAxisScale ScaleFromDataRange(Extended dataMin, Extended dataMax, bool logarithm
     scale.Intervals = 5;
     if (min <= 0) min = 1E-6L;
     const Extended l = std::log10(min);
-    min = std::pow(10.0L, SignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1);
+    min = std::pow(10.0L, ScalingSignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1);
     const Extended u = std::log10(max) + 1;
-    max = std::pow(10.0L, SignOf(u) * std::trunc(std::fabs(u) + 0.99L));
+    max = std::pow(10.0L, ScalingSignOf(u) * std::trunc(std::fabs(u) + 0.99L));
     for (int i = 0; min > dataMin && min > 1E-99L && i < kLoopLimit; ++i) min /= 10;
     for (int i = 0; min < dataMin / 10 && i < kLoopLimit; ++i) min *= 10;
     for (int i = 0; max > dataMax * 10 && i < kLoopLimit; ++i) max /= 10;

@@ -64,7 +64,7 @@ bool FillAxis(TPlotLineRecord& curve, bool isX, const TPlotSourceColumn& column,
   return true;
 }
 
-int16_t ClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t SetupClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 TSmallRect FrameOf(const TPlotRecord& plot) {
   return TSmallRect{plot.FrameLeft, plot.FrameTop, plot.FrameRight, plot.FrameBottom};
@@ -79,10 +79,10 @@ void SetFrame(TPlotRecord& plot, const TSmallRect& frame) {
 }
 
 void OffsetRect(TSmallRect& r, int32_t dx, int32_t dy) {
-  r.Left = ClampToInt16(r.Left + dx);
-  r.Right = ClampToInt16(r.Right + dx);
-  r.Top = ClampToInt16(r.Top + dy);
-  r.Bottom = ClampToInt16(r.Bottom + dy);
+  r.Left = SetupClampToInt16(r.Left + dx);
+  r.Right = SetupClampToInt16(r.Right + dx);
+  r.Top = SetupClampToInt16(r.Top + dy);
+  r.Bottom = SetupClampToInt16(r.Bottom + dy);
 }
 
 // A bold axis title, not yet measured (right and bottom 999).
@@ -136,8 +136,8 @@ void MakeAxisTitles(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotS
     } else {
       top = frame.Bottom + ScreenLineHeight * 6 / 5;
     }
-    title->TextRect.Top = ClampToInt16(top);
-    title->TextRect.Left = ClampToInt16((frame.Left + frame.Right + 1) / 2 - DisplayNameWidth(text) / 2);
+    title->TextRect.Top = SetupClampToInt16(top);
+    title->TextRect.Left = SetupClampToInt16((frame.Left + frame.Right + 1) / 2 - DisplayNameWidth(text) / 2);
     result.XTitle = title;
     if (curve.XAxis == 2 && top < 30) ShiftPlotContents(plot, 0, 30 - top);
   }
@@ -155,8 +155,8 @@ void MakeAxisTitles(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotS
     const int32_t w = YNumberWidth(curve);
     int32_t left = curve.YAxis == 2 ? shifted.Right + w - 5 : shifted.Left - w - ScreenLineHeight;
     if (left < 5) left = 5;
-    title->TextRect.Left = ClampToInt16(left);
-    title->TextRect.Top = ClampToInt16((shifted.Top + shifted.Bottom) / 2 - DisplayNameWidth(text) / 2);
+    title->TextRect.Left = SetupClampToInt16(left);
+    title->TextRect.Top = SetupClampToInt16((shifted.Top + shifted.Bottom) / 2 - DisplayNameWidth(text) / 2);
     result.YTitle = title;
   }
 }
@@ -248,9 +248,9 @@ bool NewPlotLine(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotSour
   // default frame below the tab strip.
   if (!setup.Overlay) {
     const TPreferencesRecord& p = Preferences;
-    SetFrame(plot, TSmallRect{p.PlotLeft, ClampToInt16(p.PlotTop + PlotTabStripHeight),
-                              ClampToInt16(p.PlotLeft + p.PlotWidth),
-                              ClampToInt16(p.PlotTop + PlotTabStripHeight + p.PlotHeight)});
+    SetFrame(plot, TSmallRect{p.PlotLeft, SetupClampToInt16(p.PlotTop + PlotTabStripHeight),
+                              SetupClampToInt16(p.PlotLeft + p.PlotWidth),
+                              SetupClampToInt16(p.PlotTop + PlotTabStripHeight + p.PlotHeight)});
   } else {
     SetFrame(plot, FrameOf(plot));
   }

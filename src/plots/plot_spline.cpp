@@ -12,7 +12,7 @@ namespace {
 // Nearest integer, ties to even; rint rounds as nearbyint does in the
 // default mode without saving the floating-point environment, which made
 // the thinning of long curves several times slower.
-int64_t Nearest(Extended v) { return static_cast<int64_t>(std::rint(v)); }
+int64_t SplineNearest(Extended v) { return static_cast<int64_t>(std::rint(v)); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void PrepareSplinePoints(const TPlotLineRecord& curve, TSplineWork& work, int32_
     for (size_t i = 0; i < n; ++i) {
       const Extended t = (kSplineBins - 1) * (curve.XValues[i] - low) / (high - low);
       if (!(t >= -1 && t <= kSplineBins)) continue;  // outside every bin, or not a number
-      const int64_t bin = Nearest(t) + 1;
+      const int64_t bin = SplineNearest(t) + 1;
       if (bin >= 1 && bin <= kSplineBins && bins[bin] < 0) bins[bin] = static_cast<int64_t>(i);
     }
     for (int32_t b = 1; b <= kSplineBins; ++b)

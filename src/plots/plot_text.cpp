@@ -20,7 +20,7 @@ namespace voq {
 namespace {
 
 // Nearest integer, ties to even (the floating-point unit's default mode).
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t TextNearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 constexpr double kPi = 3.14159265359;
 constexpr int32_t kNoMark = -999;
@@ -132,7 +132,7 @@ class FormattedText {
   TCanvasPoint Place(int32_t u, int32_t v) const {
     if (angle_ == 0) return {ox_ + u, oy_ + v};
     if (angle_ == 90) return {ox_ + v, oy_ - u};
-    return {ox_ + Nearest(u * cos_ + v * sin_), oy_ + Nearest(-u * sin_ + v * cos_)};
+    return {ox_ + TextNearest(u * cos_ + v * sin_), oy_ + TextNearest(-u * sin_ + v * cos_)};
   }
 
   void Font(int32_t size) {
@@ -181,7 +181,7 @@ class FormattedText {
 
   void Dot() {
     if (pass_ != 1 || item_.Orientation == 2) return;
-    const int32_t r = Nearest(item_.TextSize * s_ / 12);
+    const int32_t r = TextNearest(item_.TextSize * s_ / 12);
     const TCanvasPoint at = Place((MarkU() + u_) / 2, AccentV());
     c_.FillEllipse(TRect{at.X - r, at.Y - r, at.X + r, at.Y + r}, Colour());
   }
@@ -197,7 +197,7 @@ class FormattedText {
 
   void Bar() {
     if (pass_ != 1 || item_.Orientation == 2) return;
-    Line(MarkU(), u_, AccentV(), std::max(1, Nearest(s_)));
+    Line(MarkU(), u_, AccentV(), std::max(1, TextNearest(s_)));
   }
 
   void Line(int32_t u1, int32_t u2, int32_t v, int32_t width) {
@@ -272,10 +272,10 @@ void DrawFormattedText(TPlotPainter& painter, const TPlotTextContext& context, i
   } else if (item.Orientation == 2) {
     const double a = item.Angle * kPi / 180;
     const double along = w + context.LineHeight;
-    height = Nearest(std::fabs(std::sin(a)) * along * 1.01);
+    height = TextNearest(std::fabs(std::sin(a)) * along * 1.01);
     // A rising text extends above its Top.
     if (item.Angle > 0) height = 2 - height;
-    width = std::max(Nearest(std::cos(a) * along * 1.01), context.CharWidth);
+    width = std::max(TextNearest(std::cos(a) * along * 1.01), context.CharWidth);
   }
   // Kept in the window: right of its left edge, below the tab strip.
   TSmallRect& r = item.TextRect;
@@ -348,12 +348,12 @@ void DrawTextItem(TPlotPainter& painter, const TPlotTextContext& context, TPlotT
   }
   // The legend's scale: 1 on screen, the drawing scale rounded elsewhere.
   const bool external = painter.ColourRule.Printing || painter.DrawingBitmap || painter.ColourRule.CopyingPlot;
-  const double r = external ? Nearest(painter.Scale()) : 1.0;
+  const double r = external ? TextNearest(painter.Scale()) : 1.0;
   int32_t c = 0;
   const TPlotLineRecord* curve =
       item.Orientation == 0 && item.LegendCurve >= 1 ? CurveNumbered(painter.Axes(), item.LegendCurve) : nullptr;
   if (curve != nullptr) {
-    c = Nearest(25 * r);
+    c = TextNearest(25 * r);
     const TRect t = SmallRectToRect(item.TextRect);
     const int32_t ym = (t.Top + t.Bottom) / 2 - 1;
     if (item.Opaque != 0) {
@@ -362,7 +362,7 @@ void DrawTextItem(TPlotPainter& painter, const TPlotTextContext& context, TPlotT
       DrawFormattedText(painter, context, 1, item);
     }
     painter.SetPlotPen(curve->LineType, curve->Color);
-    const int32_t x1 = t.Left - c, x2 = t.Left - Nearest(2 * r);
+    const int32_t x1 = t.Left - c, x2 = t.Left - TextNearest(2 * r);
     if (curve->LineType == 1 || curve->LineType == 3) {
       canvas.MoveTo(x1, ym);
       canvas.LineTo(x2, ym);
@@ -372,7 +372,7 @@ void DrawTextItem(TPlotPainter& painter, const TPlotTextContext& context, TPlotT
       DrawDottedLine(canvas, dash, {x2, ym}, r);
     }
     // A bar symbol fills the box before the text.
-    const TRect box{t.Left - c, t.Top + Nearest(2 * r), t.Left - Nearest(3 * r), t.Bottom - Nearest(4 * r)};
+    const TRect box{t.Left - c, t.Top + TextNearest(2 * r), t.Left - TextNearest(3 * r), t.Bottom - TextNearest(4 * r)};
     DrawPlotSymbol(canvas, t.Left - c / 2, ym, curve->Symbol, box, -1, curve->SymbolSize, curve->Color, r,
                    painter.ColourRule);
   }

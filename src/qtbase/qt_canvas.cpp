@@ -21,7 +21,7 @@ namespace voq {
 
 namespace {
 
-QColor ToQColor(TRgb c) { return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c))); }
+QColor RgbToQColor(TRgb c) { return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c))); }
 
 // Windows rectangles leave out their right and bottom edges.
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top)); }
@@ -77,9 +77,9 @@ void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   painter_.translate(x, y);
   if (Font().Escapement != 0) painter_.rotate(-Font().Escapement / 10.0);
   if (!TransparentText()) {
-    painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()), ToQColor(BackgroundColor()));
+    painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()), RgbToQColor(BackgroundColor()));
   }
-  painter_.setPen(ToQColor(TextColor()));
+  painter_.setPen(RgbToQColor(TextColor()));
   painter_.drawText(0, metrics.ascent(), s);
   painter_.restore();
 }
@@ -92,7 +92,7 @@ int32_t QtCanvas::TextHeight(const std::string& /*text*/) { return QFontMetrics(
 
 void QtCanvas::LineTo(int32_t x, int32_t y) {
   painter_.save();
-  QPen pen(ToQColor(PenColor()));
+  QPen pen(RgbToQColor(PenColor()));
   pen.setWidth(PenWidth());
   pen.setStyle(ToQtPenStyle(PenStyle()));
   painter_.setPen(pen);
@@ -109,11 +109,11 @@ void QtCanvas::ClipChanged() {
   }
 }
 
-void QtCanvas::FillRect(const TRect& rect, TRgb colour) { painter_.fillRect(ToQRect(rect), ToQColor(colour)); }
+void QtCanvas::FillRect(const TRect& rect, TRgb colour) { painter_.fillRect(ToQRect(rect), RgbToQColor(colour)); }
 
 void QtCanvas::FrameRect(const TRect& rect, TRgb colour) {
   painter_.save();
-  painter_.setPen(ToQColor(colour));
+  painter_.setPen(RgbToQColor(colour));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawRect(ToQRect(rect).adjusted(0, 0, -1, -1));
   painter_.restore();
@@ -123,8 +123,8 @@ void QtCanvas::FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour)
   QPolygon polygon;
   for (const TCanvasPoint& p : points) polygon << QPoint(p.X, p.Y);
   painter_.save();
-  painter_.setPen(ToQColor(colour));
-  painter_.setBrush(ToQColor(colour));
+  painter_.setPen(RgbToQColor(colour));
+  painter_.setBrush(RgbToQColor(colour));
   painter_.drawPolygon(polygon);
   painter_.restore();
 }
@@ -132,18 +132,18 @@ void QtCanvas::FillPolygon(const std::vector<TCanvasPoint>& points, TRgb colour)
 void QtCanvas::FillEllipse(const TRect& rect, TRgb colour) {
   painter_.save();
   painter_.setPen(Qt::NoPen);
-  painter_.setBrush(ToQColor(colour));
+  painter_.setBrush(RgbToQColor(colour));
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.drawEllipse(ToQRect(rect));
   painter_.restore();
 }
 
 void QtCanvas::SelectShapeTools(const TCanvasBrush& brush) {
-  QPen pen(ToQColor(PenColor()));
+  QPen pen(RgbToQColor(PenColor()));
   pen.setWidth(PenWidth());
   pen.setStyle(ToQtPenStyle(PenStyle()));
   painter_.setPen(pen);
-  painter_.setBrush(QBrush(ToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
+  painter_.setBrush(QBrush(RgbToQColor(brush.Colour), ToQtBrushStyle(brush.Style)));
   // Raster operations exist on images only (the Plot window paints into
   // one); a device without them keeps the plain copy.
   if (NotXor() && painter_.paintEngine() != nullptr &&

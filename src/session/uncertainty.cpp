@@ -35,9 +35,9 @@ namespace {
 // within it of 0.
 constexpr Extended kPerturbation = 1E-5L;
 
-UncertaintyDialogView* dialogView = nullptr;
+UncertaintyDialogView* uncertaintyDialogView = nullptr;
 
-TVariableRecord* MainVariable(int32_t i) {
+TVariableRecord* UncertaintyMainVariable(int32_t i) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
 }
 
@@ -76,7 +76,7 @@ void RestoreMainValues(const std::vector<Extended>& values) {
 // MeasuredMark of every measured variable of the stored choice.
 void SetMeasuredMarks(int16_t mark) {
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-    if (TVariableRecord* m = MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+    if (TVariableRecord* m = UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
       m->MeasuredMark = mark;
   }
 }
@@ -176,19 +176,19 @@ void CalculateUncertainty(bool repeatPass) {
     ProgressDlg->FormActivate();
   }
 
-  TVariableRecord* calculated = MainVariable(UncertaintySettings.CalculatedVariable);
+  TVariableRecord* calculated = UncertaintyMainVariable(UncertaintySettings.CalculatedVariable);
   bool solved = calculated != nullptr && CalcErrorCode <= 0 && SolveForUncertainty();
   if (solved) {
     const std::vector<Extended> base = SaveMainValues();
     calculated->Guess = calculated->Value;
     for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-      if (TVariableRecord* m = MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+      if (TVariableRecord* m = UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
         m->Guess = m->Value;
     }
     Extended sum = 0;
     for (int32_t k = 1; k <= MeasuredCount() && solved && CalcErrorCode <= 0; ++k) {
       const int32_t index = UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
-      TVariableRecord* m = MainVariable(index);
+      TVariableRecord* m = UncertaintyMainVariable(index);
       if (m == nullptr) continue;
       const Extended x0 = m->Value;
       bool clamped = false;
@@ -211,7 +211,7 @@ void CalculateUncertainty(bool repeatPass) {
       Extended u = 0;
       const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
       if (named != 0) {
-        const TVariableRecord* uv = MainVariable(named);
+        const TVariableRecord* uv = UncertaintyMainVariable(named);
         if (uv != nullptr && uv->UnknownPosition == kDeterminedVariable) {
           u = uv->Value;
         } else {
@@ -242,7 +242,7 @@ void CalculateUncertainty(bool repeatPass) {
 
 void PropagateUncertaintyForRun() {
   TProgramUnitRecord* main = MainProgramUnit;
-  TVariableRecord* calculated = MainVariable(UncertaintySettings.CalculatedVariable);
+  TVariableRecord* calculated = UncertaintyMainVariable(UncertaintySettings.CalculatedVariable);
   if (main == nullptr || calculated == nullptr) return;
   const int32_t run = CurrentRun;
   ParametricTableAccess& table = ParametricTable();
@@ -254,7 +254,7 @@ void PropagateUncertaintyForRun() {
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
     const int32_t index = UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
-    TVariableRecord* m = MainVariable(index);
+    TVariableRecord* m = UncertaintyMainVariable(index);
     if (m == nullptr) continue;
     const Extended x0 = m->Value;
     // A perturbation that a bound would move is an error here: the run's
@@ -288,7 +288,7 @@ void PropagateUncertaintyForRun() {
     UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
     Extended u = NumericUncertainty(*m);
     const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
-    if (const TVariableRecord* uv = MainVariable(named)) {
+    if (const TVariableRecord* uv = UncertaintyMainVariable(named)) {
       const int32_t column = ParametricTable().ColumnOfVariable(named);
       if (column == 0 || !table.CellEntered(run, column)) {
         SetMessageArg(1, uv->Name);
@@ -365,7 +365,7 @@ void TUncert::FormActivate() {
 }
 
 bool TUncert::Include(int16_t variable) {
-  const TVariableRecord* v = MainVariable(variable);
+  const TVariableRecord* v = UncertaintyMainVariable(variable);
   auto at = std::find(CalculatedList.begin(), CalculatedList.end(), variable);
   if (v == nullptr || v->MeasuredMark >= 0 || at == CalculatedList.end() || CalculatedList.size() < 2) return false;
   CalculatedList.erase(at);
@@ -461,7 +461,7 @@ namespace {
 
 TVariableRecord* RowVariable(int32_t row) {
   if (row < 1 || row > MeasuredCount()) return nullptr;
-  return MainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(row)]);
+  return UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(row)]);
 }
 
 TDisplayFormat FormatOf(const TVariableRecord& v) { return TDisplayFormat{v.Style, v.Digits}; }
@@ -514,7 +514,7 @@ std::string TMeasuredUncertainties::CellText(int32_t row, int32_t column) const 
       }
       if (IsBlank(v->Uncertainty)) return "unspecified";
       const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
-      if (const TVariableRecord* uv = MainVariable(named)) return uv->Name;
+      if (const TVariableRecord* uv = UncertaintyMainVariable(named)) return uv->Name;
       return column == 3 ? FormatValue(FormatOf(*v), v->Uncertainty) : FormatValue(TDisplayFormat{3, 3}, v->Uncertainty);
     }
     default: return "";
@@ -526,7 +526,7 @@ std::string TMeasuredUncertainties::EditText(int32_t row, int32_t column) const 
   if (v == nullptr) return "";
   if (column == 2) return v->Units;
   const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
-  if (const TVariableRecord* uv = MainVariable(named)) return uv->Name;
+  if (const TVariableRecord* uv = UncertaintyMainVariable(named)) return uv->Name;
   if (IsBlank(v->Uncertainty)) return "unspecified";
   return FormatValue(FormatOf(*v), v->Uncertainty);
 }
@@ -557,7 +557,7 @@ void TMeasuredUncertainties::StoreEdit(int32_t row, int32_t column, const std::s
     } else {
       const int32_t i = FindMainVariable(entry);
       named = static_cast<int16_t>(i);
-      const TVariableRecord* uv = MainVariable(i);
+      const TVariableRecord* uv = UncertaintyMainVariable(i);
       v->Uncertainty = uv != nullptr && uv->UnknownPosition == kDeterminedVariable ? uv->Value : 0;
     }
     v->UncertaintyIsRelative = column == 4 ? 1 : 0;
@@ -572,7 +572,7 @@ bool TMeasuredUncertainties::CheckPendingEntry() {
   int32_t error = 0;
   if (!text.empty() && !IsNumberEntry(text)) {
     const int32_t i = FindMainVariable(text);
-    const TVariableRecord* uv = MainVariable(i);
+    const TVariableRecord* uv = UncertaintyMainVariable(i);
     if (uv == nullptr) {
       SetMessageArg(1, text);
       error = kMsgUnknownVariable;
@@ -642,7 +642,7 @@ void TMeasuredUncertainties::Cancel() {
 
 // --- The command -----------------------------------------------------------------------
 
-void SetUncertaintyDialogView(UncertaintyDialogView* view) { dialogView = view; }
+void SetUncertaintyDialogView(UncertaintyDialogView* view) { uncertaintyDialogView = view; }
 
 bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   repeatPass = false;
@@ -654,14 +654,14 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   choices.FirstRun = ParametricTable().FirstRunOfRange();
   choices.LastRun = ParametricTable().LastRunOfRange();
   bool accepted = false;
-  if (dialogView == nullptr) {
+  if (uncertaintyDialogView == nullptr) {
     accepted = !choices.Measured.empty() && dialog.OKClick(choices, repeatPass);
   } else {
     // The user may go back and forth between the two dialogs; a view that
     // keeps asking for the grid ends after many rounds.
     for (int round = 0; round < 1000 && !accepted; ++round) {
       bool setUncertainties = false;
-      if (!dialogView->Choose(dialog, choices, setUncertainties)) break;
+      if (!uncertaintyDialogView->Choose(dialog, choices, setUncertainties)) break;
       if (!setUncertainties && dialog.OKClick(choices, repeatPass)) {
         accepted = true;
         break;
@@ -677,7 +677,7 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
       }
       TMeasuredUncertainties grid(tableMode);
       grid.FormActivate();
-      if (!dialogView->EditUncertainties(grid)) grid.Cancel();
+      if (!uncertaintyDialogView->EditUncertainties(grid)) grid.Cancel();
       choices.Included.clear();
     }
   }

@@ -18,7 +18,7 @@
 namespace voq {
 
 namespace {
-constexpr int kPanelHeight = 41;
+constexpr int kAddHelpPanelHeight = 41;
 constexpr int kCopyRightMargin = 50;
 
 QString MemoText(const std::string& bytes) {
@@ -160,10 +160,10 @@ void TAddHelpDlg::resizeEvent(QResizeEvent* event) {
 void TAddHelpDlg::FormResize() {
   const int w = width();
   const int h = height();
-  memo_->setGeometry(0, 0, w, std::max(0, h - kPanelHeight));
-  panel_->setGeometry(0, std::max(0, h - kPanelHeight), w, kPanelHeight);
+  memo_->setGeometry(0, 0, w, std::max(0, h - kAddHelpPanelHeight));
+  panel_->setGeometry(0, std::max(0, h - kAddHelpPanelHeight), w, kAddHelpPanelHeight);
   const QSize button(75, 25);
-  const int top = (kPanelHeight - button.height()) / 2;
+  const int top = (kAddHelpPanelHeight - button.height()) / 2;
   copy_->setGeometry(w - kCopyRightMargin - button.width(), top, button.width(), button.height());
   ok_->setGeometry(copy_->x() - 16 - button.width(), top, button.width(), button.height());
 }

@@ -34,7 +34,7 @@
 namespace voq {
 
 namespace {
-TGForm* Slot(int window) {
+TGForm* WindowInSlot(int window) {
   return window >= 1 && window <= 11 ? WindowList[static_cast<size_t>(window)] : nullptr;
 }
 }  // namespace
@@ -111,20 +111,20 @@ bool TCalculateMenu::WindowExists(int window) {
   // A table window exists once its table is made ($IntegralTable makes the
   // Integral table while compiling); its view comes when it is first shown.
   const int32_t kind = WindowTagToTableKind(window);
-  return Slot(window) != nullptr || (kind != 0 && TableForms[size_t(kind)] != nullptr);
+  return WindowInSlot(window) != nullptr || (kind != 0 && TableForms[size_t(kind)] != nullptr);
 }
 
 bool TCalculateMenu::IsShown(int window) {
-  TGForm* form = Slot(window);
+  TGForm* form = WindowInSlot(window);
   return form != nullptr && form->IsShown;
 }
 
 void TCalculateMenu::CloseWindow(int window) {
-  if (TGForm* form = Slot(window)) form->Hide();
+  if (TGForm* form = WindowInSlot(window)) form->Hide();
 }
 
 void TCalculateMenu::ScrollToTopLeft(int window) {
-  TGForm* form = Slot(window);
+  TGForm* form = WindowInSlot(window);
   auto* area = form != nullptr ? qobject_cast<QAbstractScrollArea*>(form->widget()) : nullptr;
   if (area == nullptr) return;
   area->verticalScrollBar()->setValue(0);
@@ -141,7 +141,7 @@ void TCalculateMenu::ShowWindow(int window) {
 }
 
 void TCalculateMenu::BringToFront(int window) {
-  TGForm* form = Slot(window);
+  TGForm* form = WindowInSlot(window);
   if (form == nullptr) return;
   form->raise();
   window_.MdiArea()->setActiveSubWindow(form);
@@ -181,9 +181,9 @@ void TCalculateMenu::DisposeTableUndo() {
 void TCalculateMenu::RepaintParametricTable() {
   // The grid is painted by the window's view, which an update of the
   // window itself does not reach.
-  if (auto* table = dynamic_cast<TTableWindow*>(Slot(kParametricTableWindow))) {
+  if (auto* table = dynamic_cast<TTableWindow*>(WindowInSlot(kParametricTableWindow))) {
     table->Refresh();
-  } else if (TGForm* form = Slot(kParametricTableWindow)) {
+  } else if (TGForm* form = WindowInSlot(kParametricTableWindow)) {
     form->update();
   }
   // Curves linked to the table follow its new values.
@@ -191,7 +191,7 @@ void TCalculateMenu::RepaintParametricTable() {
 }
 
 void TCalculateMenu::SetUncertColWidths() {
-  if (auto* table = dynamic_cast<TTableWindow*>(Slot(kParametricTableWindow))) {
+  if (auto* table = dynamic_cast<TTableWindow*>(WindowInSlot(kParametricTableWindow))) {
     table->Grid().SetUncertColWidths();
     table->Refresh();
   }

@@ -55,7 +55,7 @@ namespace voq {
 
 namespace {
 
-TTableForm* ParametricTable() { return TableForms[size_t(kParametricTableKind)].get(); }
+TTableForm* ParametricTableForm() { return TableForms[size_t(kParametricTableKind)].get(); }
 
 }  // namespace
 
@@ -73,16 +73,16 @@ void TDiagramCalcHost::MinMaxTable() {
 }
 
 bool TDiagramCalcHost::TableWindowExists() {
-  return ParametricTable() != nullptr && WindowList[kParametricTableWindow] != nullptr;
+  return ParametricTableForm() != nullptr && WindowList[kParametricTableWindow] != nullptr;
 }
 
 int32_t TDiagramCalcHost::TableTabCount() {
-  const TTableForm* table = ParametricTable();
+  const TTableForm* table = ParametricTableForm();
   return table != nullptr ? int32_t(table->TabCaptions.size()) : 0;
 }
 
 void TDiagramCalcHost::SelectTableTab(int32_t tab) {
-  TTableForm* table = ParametricTable();
+  TTableForm* table = ParametricTableForm();
   // The shown tab stays as it is (its edits are in the window, not yet in
   // the table's list).
   if (table == nullptr || table->TabIndex == tab - 1 || !table->SwitchToTab(tab - 1)) return;

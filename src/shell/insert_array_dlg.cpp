@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "core/calc_state.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
@@ -37,9 +38,7 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kMsgCopyMemory = 404;
-
-QToolButton* MakeSpin(QWidget* parent, Qt::ArrowType arrow) {
+QToolButton* ArrowSpinButton(QWidget* parent, Qt::ArrowType arrow) {
   auto* b = new QToolButton(parent);
   b->setArrowType(arrow);
   b->setFixedSize(18, 12);
@@ -77,10 +76,10 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent, const TProgramUnitRecord* unit
   auto* sizeGroup = new QGroupBox(top);
   rowEdit_ = MakeCountEdit(sizeGroup);
   colEdit_ = MakeCountEdit(sizeGroup);
-  spinRowUp_ = MakeSpin(sizeGroup, Qt::UpArrow);
-  spinRowDown_ = MakeSpin(sizeGroup, Qt::DownArrow);
-  spinColUp_ = MakeSpin(sizeGroup, Qt::UpArrow);
-  spinColDown_ = MakeSpin(sizeGroup, Qt::DownArrow);
+  spinRowUp_ = ArrowSpinButton(sizeGroup, Qt::UpArrow);
+  spinRowDown_ = ArrowSpinButton(sizeGroup, Qt::DownArrow);
+  spinColUp_ = ArrowSpinButton(sizeGroup, Qt::UpArrow);
+  spinColDown_ = ArrowSpinButton(sizeGroup, Qt::DownArrow);
   auto spinPair = [sizeGroup](QToolButton* up, QToolButton* down) {
     auto* box = new QWidget(sizeGroup);
     auto* v = new QVBoxLayout(box);

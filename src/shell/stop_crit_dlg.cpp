@@ -27,7 +27,7 @@ int TStopCritDlg::RememberedPage = 0;
 
 namespace {
 
-QSpinBox* MakeSpin(QWidget* parent, const TSpinRange& range) {
+QSpinBox* StopCritSpin(QWidget* parent, const TSpinRange& range) {
   auto* spin = new QSpinBox(parent);
   spin->setRange(range.Low, range.High);
   spin->setSingleStep(range.Step);
@@ -35,7 +35,7 @@ QSpinBox* MakeSpin(QWidget* parent, const TSpinRange& range) {
   return spin;
 }
 
-std::string Bytes(const QLineEdit* edit) { return FromQt(edit->text()); }
+std::string StopCritBytes(const QLineEdit* edit) { return FromQt(edit->text()); }
 
 }  // namespace
 
@@ -67,13 +67,13 @@ TStopCritDlg::TStopCritDlg(QWidget* parent) : QDialog(parent) {
   auto* integrationPage = new QWidget;
   auto* stepGroup = new QGroupBox(QStringLiteral("Automatic Step Size Selection Parameters"), integrationPage);
   fixedRB_ = new QRadioButton(QStringLiteral("Use fixed step size with"), stepGroup);
-  fixedEdit_ = MakeSpin(stepGroup, kFixedStepsRange);
+  fixedEdit_ = StopCritSpin(stepGroup, kFixedStepsRange);
   useRichardsonCB_ = new QCheckBox(QStringLiteral("Use Richardson Extrapolation"), stepGroup);
   variableRB_ = new QRadioButton(QStringLiteral("Vary step at intervals of "), stepGroup);
-  intervalEdit_ = MakeSpin(stepGroup, kIntervalRange);
+  intervalEdit_ = StopCritSpin(stepGroup, kIntervalRange);
   variableInfoGB_ = new QGroupBox(stepGroup);
-  minEdit_ = MakeSpin(variableInfoGB_, kMinStepsRange);
-  maxEdit_ = MakeSpin(variableInfoGB_, kMaxStepsRange);
+  minEdit_ = StopCritSpin(variableInfoGB_, kMinStepsRange);
+  maxEdit_ = StopCritSpin(variableInfoGB_, kMaxStepsRange);
   halveEdit_ = new QLineEdit(variableInfoGB_);
   doubleEdit_ = new QLineEdit(variableInfoGB_);
   auto* variableForm = new QFormLayout(variableInfoGB_);
@@ -178,18 +178,18 @@ void TStopCritDlg::IntervalEditExit() {
 
 TStopCritFields TStopCritDlg::Fields() const {
   TStopCritFields f;
-  f.Iters = Bytes(iters_);
-  f.RelResid = Bytes(relResid_);
-  f.ChgVars = Bytes(chgVars_);
-  f.Elapsed = Bytes(elapsed_);
+  f.Iters = StopCritBytes(iters_);
+  f.RelResid = StopCritBytes(relResid_);
+  f.ChgVars = StopCritBytes(chgVars_);
+  f.Elapsed = StopCritBytes(elapsed_);
   f.Fixed = fixedRB_->isChecked();
   f.FixedSteps = fixedEdit_->value();
   f.UseRichardson = useRichardsonCB_->isChecked();
   f.Interval = intervalEdit_->value();
   f.MinSteps = minEdit_->value();
   f.MaxSteps = maxEdit_->value();
-  f.Halve = Bytes(halveEdit_);
-  f.Double = Bytes(doubleEdit_);
+  f.Halve = StopCritBytes(halveEdit_);
+  f.Double = StopCritBytes(doubleEdit_);
   return f;
 }
 

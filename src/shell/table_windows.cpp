@@ -45,7 +45,7 @@ namespace voq {
 
 namespace {
 
-TTableWindow* Slot(int32_t kind) { return WindowAs<TTableWindow>(TableKindToWindowTag(kind)); }
+TTableWindow* TableWindowOfKind(int32_t kind) { return WindowAs<TTableWindow>(TableKindToWindowTag(kind)); }
 
 // The Edit menu's command on the active table window's grid.
 void GridEditCommand(TTableGrid& grid, TEditCommand command) {
@@ -68,7 +68,7 @@ void GridEditCommand(TTableGrid& grid, TEditCommand command) {
   }
 }
 
-std::string FolderOf(const std::string& path) {
+std::string TableFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -198,7 +198,7 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     std::function<void()> previous = window_.Handler(command);
     window_.SetHandler(command, [this, previous, command] {
       const int32_t kind = WindowTagToTableKind(ActiveChildWindow);
-      TTableWindow* table = kind != 0 ? Slot(kind) : nullptr;
+      TTableWindow* table = kind != 0 ? TableWindowOfKind(kind) : nullptr;
       if (table == nullptr || table->Grid().Form() == nullptr) {
         if (previous) previous();
         return;
@@ -263,7 +263,7 @@ bool TTableWindows::CheckedWithVariables() {
 
 void TTableWindows::NewParametricTable1Click() {
   if (!CheckedWithVariables()) return;
-  if (TTableWindow* table = Slot(kParametricTableKind))
+  if (TTableWindow* table = TableWindowOfKind(kParametricTableKind))
     if (table->View()->Editor()->isVisible() && !table->View()->CommitEditor()) return;
   if (ExecuteNewTableDlg(false, false, -1, &window_)) ShowTableWindow(kParametricTableKind);
   MarkDocumentChanged();
@@ -329,7 +329,7 @@ int32_t TTableWindows::ActiveLayoutWindow() {
 }
 
 TTableWindow* TTableWindows::Window(int32_t kind) {
-  if (TTableWindow* existing = Slot(kind)) return existing;
+  if (TTableWindow* existing = TableWindowOfKind(kind)) return existing;
   if (kind < 1 || kind > 4 || !TableForms[size_t(kind)]) return nullptr;
   const int32_t tag = TableKindToWindowTag(kind);
   auto* table = new TTableWindow(kind, nullptr);
@@ -366,7 +366,7 @@ void TTableWindows::ResetOtherSettings() { ResetInsertArrayState(); }
 
 void TTableWindows::CloseTableWindows() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    if (TTableWindow* table = Slot(kind)) {
+    if (TTableWindow* table = TableWindowOfKind(kind)) {
       WindowList[size_t(TableKindToWindowTag(kind))] = nullptr;
       delete table;
     }
@@ -386,7 +386,7 @@ void TTableWindows::ApplyTableSumRow(bool on) {
   f->ManageRowInfo();
   if (on)
     for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next) f->FillSumAvg(c->ColumnNumber);
-  if (TTableWindow* table = Slot(kParametricTableKind)) table->Refresh();
+  if (TTableWindow* table = TableWindowOfKind(kParametricTableKind)) table->Refresh();
 }
 
 int32_t TTableWindows::ScreenPixelsPerInch() { return Fonts().ScreenPixelsPerInch(); }
@@ -400,7 +400,7 @@ void TTableWindows::ApplyEquationsFont() {
 }
 
 void TTableWindows::StoreParametricTable1Click() {
-  TTableWindow* table = Slot(kParametricTableKind);
+  TTableWindow* table = TableWindowOfKind(kParametricTableKind);
   TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
   if (table == nullptr || form == nullptr) return;
   std::string path = form->TableName;
@@ -416,17 +416,17 @@ void TTableWindows::StoreParametricTable1Click() {
   form->WindowWidth = table->width();
   form->WindowHeight = table->height();
   StoreTable(*form, path, window_.FileName);
-  AddSearchDirectory(FolderOf(path));
+  AddSearchDirectory(TableFolderOf(path));
 }
 
 void TTableWindows::RetrieveParametricTable1Click() {
   std::string path;
   if (!AskParametricTableFile || !AskParametricTableFile("Retrieve Parametric Table from File", path, false)) return;
-  AddSearchDirectory(FolderOf(path));
+  AddSearchDirectory(TableFolderOf(path));
   if (!RetrieveStoredTable(path, window_.FileName, MarkDocumentChanged)) return;
   TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
   ShowTableWindow(kParametricTableKind);
-  TTableWindow* table = Slot(kParametricTableKind);
+  TTableWindow* table = TableWindowOfKind(kParametricTableKind);
   if (form != nullptr && table != nullptr && form->WindowWidth > 0 && form->WindowHeight > 0) {
     table->setGeometry(form->WindowLeft, form->WindowTop, form->WindowWidth, form->WindowHeight);
   }
@@ -434,7 +434,7 @@ void TTableWindows::RetrieveParametricTable1Click() {
 }
 
 bool CommitParametricTableEdit() {
-  TTableWindow* table = Slot(kParametricTableKind);
+  TTableWindow* table = TableWindowOfKind(kParametricTableKind);
   if (table == nullptr || table->Grid().Form() == nullptr) return true;
   return table->Grid().RegisterEdit() != 0;
 }

@@ -43,7 +43,7 @@ namespace voq {
 namespace {
 
 // Qt's filter form of a "label|pattern|label|pattern" list.
-QString QtFilter(const std::string& filter) {
+QString VarInfoQtFilter(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|');
   QStringList out;
   for (int k = 0; k + 1 < parts.size(); k += 2) out << parts[k] + " (" + parts[k + 1] + ")";
@@ -368,7 +368,7 @@ void TVarInfoDlg::OpenVarInfoFileClick() {
 
 void TVarInfoDlg::SaveVarInfoFileClick() {
   QFileDialog dialog(this, QString::fromLatin1(kSaveVarInfoTitle), QStringLiteral("*.VAR"),
-                     QtFilter(kSaveVarInfoFilter));
+                     VarInfoQtFilter(kSaveVarInfoFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("VAR"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

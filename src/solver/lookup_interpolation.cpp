@@ -14,7 +14,7 @@ namespace voq {
 
 namespace {
 
-constexpr Extended kErrorResult = -999.0L;
+constexpr Extended kInterpolationErrorResult = -999.0L;
 
 
 // Signs with 0 counted as positive, as the bracketing compares them.
@@ -129,20 +129,20 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
       if (rows <= 4) {
         MessageHelpContext = 183;
         SetCalcError(kMsgCubicInterpolationRows, "5");
-        return kErrorResult;
+        return kInterpolationErrorResult;
       }
       if (rows - b < 3) h = rows - 3;
       break;
     default:
       SetCalcError(kMsgDivisionByZero);
-      return kErrorResult;
+      return kInterpolationErrorResult;
   }
   // A table shorter than the window: fewer points, never rows beyond it.
   n = std::min(n, rows);
   h = std::clamp(h, 1, std::max(1, rows - n + 1));
   if (n < 1 || (type >= kDifferentiateLinear && n < 2)) {
     SetCalcError(kMsgDivisionByZero);
-    return kErrorResult;
+    return kInterpolationErrorResult;
   }
 
   std::array<Extended, 4> xa{};
@@ -156,9 +156,9 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
       SetMessageArg(3, IsBlank(xa[i]) ? std::string() : ValueText(xa[i]));
       SetMessageArg(4, table.Label);
       SetCalcError(kMsgDataNotProvided);
-      return kErrorResult;
+      return kInterpolationErrorResult;
     }
-    if (CalcErrorCode != 0) return kErrorResult;
+    if (CalcErrorCode != 0) return kInterpolationErrorResult;
   }
 
   if (type <= kInterpolateCubic) {
@@ -186,7 +186,7 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
         const Extended den = ho - hp;
         if (den == 0) {
           SetCalcError(kMsgDivisionByZero);
-          return kErrorResult;
+          return kInterpolationErrorResult;
         }
         d[i] = hp * w / den;
         c[i] = ho * w / den;
@@ -212,7 +212,7 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
     for (int32_t k = n - 1; k >= 1; --k) phi = k * s[k] + xa[j] * phi;
     if (phi == 0) {
       SetCalcError(kMsgDivisionByZero);
-      return kErrorResult;
+      return kInterpolationErrorResult;
     }
     const Extended ff = ya[j] / phi;
     Extended bb = 1;
@@ -230,7 +230,7 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
   if (!reciprocal) return derivative;
   if (derivative == 0) {
     SetCalcError(kMsgDivisionByZero);
-    return kErrorResult;
+    return kInterpolationErrorResult;
   }
   return 1 / derivative;
 }

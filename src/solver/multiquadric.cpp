@@ -14,7 +14,7 @@ namespace voq {
 
 namespace {
 
-constexpr Extended kErrorResult = -999.0L;
+constexpr Extended kMultiquadricErrorResult = -999.0L;
 constexpr int32_t kMinimumPoints = 8;
 constexpr int32_t kInterpolate2DHelp = 399;
 
@@ -215,7 +215,7 @@ void HeapSortWithIndex(int32_t n, std::vector<Extended>& a, std::vector<int32_t>
 Extended InterpolateMultiquadric(TMultiquadricPoints p, int32_t pointCount, Extended x, Extended y) {
   try {
     SelectNearestPoints(pointCount, p, x, y);
-    if (!NoError()) return kErrorResult;
+    if (!NoError()) return kMultiquadricErrorResult;
     const size_t n = p.X.size();
     Matrix d(n, std::vector<Extended>(n, 0));
     for (size_t i = 0; i < n; ++i) {
@@ -226,7 +226,7 @@ Extended InterpolateMultiquadric(TMultiquadricPoints p, int32_t pointCount, Exte
     std::vector<Extended> weights = p.Z;
     std::vector<int32_t> permutation(n);
     DecomposeLU(d, permutation);
-    if (!NoError()) return kErrorResult;
+    if (!NoError()) return kMultiquadricErrorResult;
     SubstituteLU(d, permutation, weights);
     Extended sum = 0;
     for (size_t i = 0; i < n; ++i)
@@ -234,7 +234,7 @@ Extended InterpolateMultiquadric(TMultiquadricPoints p, int32_t pointCount, Exte
     return sum;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
-    return kErrorResult;
+    return kMultiquadricErrorResult;
   }
 }
 
@@ -242,7 +242,7 @@ Extended Interpolate2DMultiquadric(int32_t tableId, int32_t pointCount, int32_t 
                                    int32_t zColumn, Extended x, Extended y) {
   LookupTableAccess& tables = LookupTables();
   TLookupTableInfo info;
-  if (!tables.Describe(tableId, info)) return kErrorResult;
+  if (!tables.Describe(tableId, info)) return kMultiquadricErrorResult;
   TMultiquadricPoints p;
   const int32_t columns[3] = {xColumn, yColumn, zColumn};
   std::vector<Extended>* blocks[3] = {&p.X, &p.Y, &p.Z};
@@ -252,12 +252,12 @@ Extended Interpolate2DMultiquadric(int32_t tableId, int32_t pointCount, int32_t 
       SetMessageArg(1, std::to_string(c));
       SetMessageArg(2, tables.TableName(tableId));
       SetCalcError(kMsgTableColumnRange);
-      return kErrorResult;
+      return kMultiquadricErrorResult;
     }
     blocks[k]->resize(size_t(std::max(info.Rows, 0)));
     for (int32_t r = 1; r <= info.Rows; ++r) {
       (*blocks[k])[size_t(r - 1)] = tables.Cell(tableId, c, r, kLookupNumeric);
-      if (CalcErrorCode > 0) return kErrorResult;
+      if (CalcErrorCode > 0) return kMultiquadricErrorResult;
     }
   }
   p.XName = tables.ColumnName(tableId, xColumn);

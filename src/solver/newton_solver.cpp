@@ -46,9 +46,9 @@ Extended* stepVector = nullptr;
 SparseLuMemory* blockLuMemory = nullptr;
 IntegralStepper integralStepper = nullptr;
 
-TProgramUnitRecord& Unit() { return *CurrentProgramUnit; }
+TProgramUnitRecord& NewtonUnit() { return *CurrentProgramUnit; }
 
-bool ErrorSet() { return CalcErrorCode > 0; }
+bool NewtonErrorSet() { return CalcErrorCode > 0; }
 
 // The variable of column position i: the first entry of the column's list
 // that has one (fill-in entries have none); 0 when there is none.
@@ -95,15 +95,15 @@ bool StepIsFinite(const TProgramUnitRecord& u) {
 }
 
 void SolveStep() {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   SolveSparseSystem(u, stepVector, blockLuMemory);
-  if (!ErrorSet()) StepIsFinite(u);
+  if (!NewtonErrorSet()) StepIsFinite(u);
 }
 
 // Value := Value - scale * d[i] for every column of the range, clamped and
 // recorded. False when a column has no variable (error 322 set).
 bool UpdateVariables(Extended scale) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   u.MaxChange = 0;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const int32_t v = ColumnVariable(u, i);
@@ -138,7 +138,7 @@ TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vec
 // singular-set error, as a linear dependent set gets from the
 // factorisation. A nearly singular block keeps its values with a warning.
 void JudgeConvergedBlock(int32_t b) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   const TBlockCondition condition = EstimateBlockCondition(u, *blockLuMemory);
   if (condition.ReciprocalCondition < 0) return;
   if (condition.ReciprocalCondition < kSingularReciprocalCondition) {
@@ -161,7 +161,7 @@ void JudgeConvergedBlock(int32_t b) {
 void SetIntegralStepper(IntegralStepper stepper) { integralStepper = stepper; }
 
 void EmptyBlockRowError() {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   u.LastEquation = nullptr;
   SetMessageArg(1, std::to_string(u.CurrentBlock));
   MessageHelpContext = kSingularHelpContext;
@@ -203,7 +203,7 @@ Extended EvalResidualChecked(TEquationRecord* equation) {
 }
 
 void EvaluateBlockResiduals(bool store) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   u.MaxResidual = 0;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     TEquationRecord* e = RowEquation(u, p);
@@ -212,14 +212,14 @@ void EvaluateBlockResiduals(bool store) {
       return;
     }
     e->Residual = EvalResidualChecked(e);
-    if (ErrorSet()) return;
+    if (NewtonErrorSet()) return;
     if (std::fabs(e->RelativeResidual) > std::fabs(u.MaxResidual)) u.MaxResidual = e->RelativeResidual;
     if (store) stepVector[p] = e->Residual;
   }
 }
 
 void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   TVariableRecord* var = u.Variable(variable);
   Extended x = var->Value;
   bool clamped = false;
@@ -230,7 +230,7 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
 }
 
 Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   TVariableRecord* var = u.Variable(variable);
   const Extended x0 = var->Value;
   const Extended base = equation->Residual;
@@ -257,7 +257,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     }
   }
   Extended r = EvalResidualChecked(equation);
-  if (ErrorSet()) {
+  if (NewtonErrorSet()) {
     var->Value = x0;
     return ErrorResultValue;
   }
@@ -270,7 +270,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       const Extended step = var->Value - x0;
       if (step == 0) break;  // the limits leave no room for a larger step
       r = EvalResidualChecked(equation);
-      if (ErrorSet()) break;
+      if (NewtonErrorSet()) break;
       dr = (r - base) / step;
       if (dr != 0) break;
     }
@@ -279,7 +279,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     // half): the blocking still puts both halves in both rows, and such a
     // zero derivative is exact, not a failure to measure one.
     const bool crossPart = var->PartnerVariable != 0 && var->ComplexPart != equation->EquationKind;
-    if (dr == 0 && !ErrorSet() && !crossPart) {
+    if (dr == 0 && !NewtonErrorSet() && !crossPart) {
       SetMessageArg(1, var->Name);
       // The text as written: a leading "~" only marks it as never reused.
       std::string text = equation->Text.value_or("");
@@ -293,12 +293,12 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
 }
 
 void ComputeJacobian() {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   // The progress figures are due every few hundred milliseconds: asking the
   // clock at every entry would cost more than a small equation's derivative.
   int32_t entries = 0;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast && !ErrorSet(); ++p) {
-    for (TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr && !ErrorSet(); e = e->NextInRow) {
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast && !NewtonErrorSet(); ++p) {
+    for (TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr && !NewtonErrorSet(); e = e->NextInRow) {
       e->Value = (e->Variable > 0) ? PartialDerivative(e->Variable, e->Equation) : 0;
       if (++entries % kAbortPollStride == 0) DrawProgress();
     }
@@ -306,29 +306,29 @@ void ComputeJacobian() {
 }
 
 void DampStep(const TSolveOptions& options) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   u.PreviousMaxResidual = std::fabs(u.MaxResidual);
   EvaluateBlockResiduals(false);
   int32_t pass = 1;
   if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
     // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
-    while (std::fabs(u.MaxResidual) > u.PreviousMaxResidual && !ErrorSet() && pass < kDampingPasses &&
+    while (std::fabs(u.MaxResidual) > u.PreviousMaxResidual && !NewtonErrorSet() && pass < kDampingPasses &&
            !AbortRequested) {
       CheckAbortRequested();
-      if (ErrorSet()) break;
+      if (NewtonErrorSet()) break;
       if (!UpdateVariables(kDampingFactor)) break;
       ++pass;
       EvaluateBlockResiduals(false);
     }
   }
-  if (ErrorSet()) return;
+  if (NewtonErrorSet()) return;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     if (TEquationRecord* e = RowEquation(u, p)) stepVector[p] = e->Residual;
   }
 }
 
 void RandomRestart() {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   for (int32_t attempt = 0; attempt < kRestartAttempts; ++attempt) {
     CalcErrorCode = 0;
     MessageHelpContext = 0;
@@ -342,8 +342,8 @@ void RandomRestart() {
       ApplyStepComponent(i, v, before);
     }
     EvaluateBlockResiduals(true);
-    if (!ErrorSet()) ComputeJacobian();
-    if (!ErrorSet()) SolveStep();
+    if (!NewtonErrorSet()) ComputeJacobian();
+    if (!NewtonErrorSet()) SolveStep();
     if (CalcErrorCode <= 0) break;
   }
   if (CalcErrorCode == 0 && LastPivotMagnitude < kNearlySingularPivot) {
@@ -353,7 +353,7 @@ void RandomRestart() {
 }
 
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   FactorBlockNumber = b;
   // The iterations of this block share one pattern and one pivot sequence.
   SparseLuMemory luMemory;
@@ -368,7 +368,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   u.IterationCount = 0;
   EvaluateBlockResiduals(true);
   const size_t warningMark = WarningLineCount();
-  if (ErrorSet()) return false;
+  if (NewtonErrorSet()) return false;
   u.CurrentBlock = b;
   u.MaxChange = 0;
   bool restartUsed = false;
@@ -379,15 +379,15 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   do {
     u.IterationCount += 1;
     ComputeJacobian();
-    if (!ErrorSet()) SolveStep();
+    if (!NewtonErrorSet()) SolveStep();
     if (CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;
       RandomRestart();
     }
-    if (!ErrorSet()) UpdateVariables(1);
-    if (!ErrorSet()) DampStep(options);
-    if (!ErrorSet()) {
+    if (!NewtonErrorSet()) UpdateVariables(1);
+    if (!NewtonErrorSet()) DampStep(options);
+    if (!NewtonErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the
       // changes have died out after the third iteration. The second case
       // also ends a block held by its limits or by a rounding floor: it
@@ -399,17 +399,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);
-  } while (!AbortRequested && !ErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
+  } while (!AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
 
   if (converged) JudgeConvergedBlock(b);
-  if (converged && !ErrorSet()) {
+  if (converged && !NewtonErrorSet()) {
     Converged = 1;
     SolutionAvailable = true;
     return true;
   }
   SolutionAvailable = false;
   SolutionStarted = true;
-  if (ErrorSet() || AbortRequested) return false;
+  if (NewtonErrorSet() || AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
     if (&u != MainProgramUnit) where += " in " + u.Name;
@@ -423,7 +423,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
 }
 
 void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary) {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   if (ProgressDlg != nullptr && ProgressDlg->Integrating == 0 && !MinMaxMode && &u == MainProgramUnit) {
     ProgressDlg->ForceRedraw = 1;
     ProgressDlg->Draw();
@@ -442,7 +442,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     summary.Iterations = u.IterationCount;
     summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));
     summary.Converged = summary.Converged && converged;
-    if (AbortRequested || ErrorSet()) break;
+    if (AbortRequested || NewtonErrorSet()) break;
     offset += u.RangeSize;
   }
   if (u.BlockCount == 0) {
@@ -458,7 +458,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
 }
 
 void MaxResidualOfUnit() {
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   u.MaxResidual = 0;
   for (const TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
     if (IsBlank(e->Residual)) continue;
@@ -475,7 +475,7 @@ TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFro
 
 TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   WarningEquation = nullptr;
-  TProgramUnitRecord& u = Unit();
+  TProgramUnitRecord& u = NewtonUnit();
   TSolveSummary summary;
   if (u.UnknownCount > kMaxBlockUnknowns) {
     CalcErrorCode = kMsgTooManyEquations;
@@ -510,10 +510,10 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   } else {
     integralStepper(options, summary);
   }
-  summary.Converged = summary.Converged && !ErrorSet() && !AbortRequested;
-  summary.ErrorCode = ErrorSet() ? CalcErrorCode : 0;
+  summary.Converged = summary.Converged && !NewtonErrorSet() && !AbortRequested;
+  summary.ErrorCode = NewtonErrorSet() ? CalcErrorCode : 0;
 
-  if (!AbortRequested && !ErrorSet() && plainSolve && ProgressDlg != nullptr) {
+  if (!AbortRequested && !NewtonErrorSet() && plainSolve && ProgressDlg != nullptr) {
     ProgressDlg->ForceRedraw = 1;
     ProgressDlg->FinalDisplay = 1;
     MaxResidualOfUnit();

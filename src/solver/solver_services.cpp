@@ -23,8 +23,8 @@
 namespace voq {
 
 namespace {
-constexpr int32_t kFirstFunctionOpcode = 198;
-constexpr int32_t kLastFunctionOpcode = 255;
+constexpr int32_t kServicesFirstFunctionOpcode = 198;
+constexpr int32_t kServicesLastFunctionOpcode = 255;
 constexpr int32_t kFirstFamilyOpcode = 247;
 constexpr int32_t kLastFamilyOpcode = 250;
 constexpr int32_t kLastFamilySubCode = 15;
@@ -50,7 +50,7 @@ void InstallSolverServices() {
 }
 
 void ResetSolverState() {
-  for (int32_t op = kFirstFunctionOpcode; op <= kLastFunctionOpcode; ++op) SetOpcodeHandler(op, nullptr);
+  for (int32_t op = kServicesFirstFunctionOpcode; op <= kServicesLastFunctionOpcode; ++op) SetOpcodeHandler(op, nullptr);
   for (int32_t op = kFirstFamilyOpcode; op <= kLastFamilyOpcode; ++op) {
     for (int32_t sub = 0; sub <= kLastFamilySubCode; ++sub) SetFamilyMemberHandler(op, sub, nullptr);
   }

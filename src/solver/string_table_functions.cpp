@@ -32,7 +32,7 @@ constexpr int32_t kTableValueHelp = 124;
 constexpr int32_t kTableRequiredHelp = 6;
 
 // Integer arguments are rounded to the nearest integer, a half to even.
-int32_t IntegerArgument(Extended x) {
+int32_t StringIntegerArgument(Extended x) {
   if (std::isnan(x)) return 0;
   const Extended r = std::nearbyint(x);
   if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -44,7 +44,7 @@ bool InStringTable(int32_t n) { return n >= 1 && n <= static_cast<int32_t>(Strin
 
 // The text of entry n, or "??" outside the table (no error).
 std::string TextOrUnset(Extended x) {
-  const int32_t n = IntegerArgument(x);
+  const int32_t n = StringIntegerArgument(x);
   return InStringTable(n) ? StringConstants[static_cast<size_t>(n) - 1] : std::string("??");
 }
 
@@ -52,7 +52,7 @@ Extended StringResult(const std::string& text) {
   return static_cast<Extended>(StringConstIndex(text.substr(0, kStringConstantLength)));
 }
 
-bool Stop(int32_t code) {
+bool StringStop(int32_t code) {
   CalcErrorCode = code;
   return false;
 }
@@ -65,16 +65,16 @@ bool OneArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
   Extended r = 0;
   switch (sub) {
     case 6: {  // STRINGVAL
-      int32_t n = IntegerArgument(x);
+      int32_t n = StringIntegerArgument(x);
       if (n > kStringVariableOffset) n -= kStringVariableOffset;
-      if (!InStringTable(n)) return Stop(kMsgStringValSyntax);
+      if (!InStringTable(n)) return StringStop(kMsgStringValSyntax);
       std::string text = StringConstants[static_cast<size_t>(n) - 1];
       TrimShort(text, static_cast<int32_t>(kStringConstantLength));
       int32_t errorPos = 0;
       StrToReal(text, r, errorPos);
       if (errorPos != 0) {
         SetMessageArg(1, text);
-        return Stop(kMsgStringValConversion);
+        return StringStop(kMsgStringValConversion);
       }
       break;
     }
@@ -88,7 +88,7 @@ bool OneArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
       r = StringResult(UpperCaseText(TextOrUnset(x)));
       break;
     case 13: {  // STRINGLEN
-      const int32_t n = IntegerArgument(x);
+      const int32_t n = StringIntegerArgument(x);
       r = InStringTable(n) ? static_cast<Extended>(StringConstants[static_cast<size_t>(n) - 1].size()) : 0;
       break;
     }
@@ -118,7 +118,7 @@ bool TwoArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
       break;
     }
     case 6: {  // UNCERTAINTYOF: the value, the variable's index in the main program
-      const int32_t i = IntegerArgument(y);
+      const int32_t i = StringIntegerArgument(y);
       const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
       if (UncertaintyMode && v != nullptr && !IsBlank(v->Uncertainty)) {
         r = v->UncertaintyIsRelative != 0 ? v->Uncertainty * v->Value : v->Uncertainty;
@@ -145,8 +145,8 @@ bool ThreeArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
   // COPY$(text, start, count): a start below 1 counts as 1; a start beyond
   // the end or a negative count gives the empty text.
   const std::string text = TextOrUnset(s.Values[h - 2]);
-  const int64_t start = std::max<int64_t>(IntegerArgument(s.Values[h - 1]), 1);
-  const int64_t count = IntegerArgument(s.Values[h]);
+  const int64_t start = std::max<int64_t>(StringIntegerArgument(s.Values[h - 1]), 1);
+  const int64_t count = StringIntegerArgument(s.Values[h]);
   std::string part;
   if (start <= static_cast<int64_t>(text.size()) && count > 0)
     part = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
@@ -158,7 +158,7 @@ bool ThreeArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
 // --- TABLEVALUE (252): table name, row, column ------------------------------------------
 
 bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
-  if (s.Height < 3) return Stop(kMsgSyntaxError);
+  if (s.Height < 3) return StringStop(kMsgSyntaxError);
   const int32_t h = s.Height;
   const ParametricTableAccess& table = ParametricTable();
   const std::string name = TextOrUnset(s.Values[h - 2]);
@@ -177,7 +177,7 @@ bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
       MessageHelpContext = kTableRequiredHelp;
     }
   }
-  const int32_t columnArgument = IntegerArgument(s.Values[h]);
+  const int32_t columnArgument = StringIntegerArgument(s.Values[h]);
   int32_t c = columnArgument;
   if (c > kNamedColumnBase && t > 0) {
     const std::string wanted = UpperCaseText(TextOrUnset(static_cast<Extended>(c - kNamedColumnBase)));
@@ -195,7 +195,7 @@ bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
                          : std::to_string(columnArgument));
     CalcErrorCode = kMsgTableValueColumn;
   }
-  const int32_t r = IntegerArgument(s.Values[h - 1]);
+  const int32_t r = StringIntegerArgument(s.Values[h - 1]);
   if (CalcErrorCode <= 0 && (r < 1 || r > table.RowCount())) {
     CalcErrorCode = kMsgTableValueRow;
     MessageHelpContext = kTableValueHelp;
@@ -209,7 +209,7 @@ bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
     MessageHelpContext = kTableValueHelp;
   }
   if (s.ComplexMode) {
-    if (s.Height > kImaginaryStackSize) return Stop(kMsgStackLimit);
+    if (s.Height > kImaginaryStackSize) return StringStop(kMsgStackLimit);
     s.ImaginaryHeight = s.Height;
     s.Imaginary[s.ImaginaryHeight] = 0;
   }

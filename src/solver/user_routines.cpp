@@ -36,7 +36,7 @@ class NestingLevel {
 };
 
 // Code that does not have what an opcode reads was not made by the compiler.
-bool StopMalformed() {
+bool RoutineStopMalformed() {
   CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
   return false;
 }
@@ -89,9 +89,9 @@ bool BindArguments(TEvaluationState& s, TRoutineRecord& r, const TArgumentListRe
   TLocalVariableRecord* local = r.Locals->Next;
   if (plain) {
     const int32_t n = r.InputCount;
-    if (n < 0 || s.Height < n) return StopMalformed();
+    if (n < 0 || s.Height < n) return RoutineStopMalformed();
     for (int32_t at = s.Height - n + 1; at <= s.Height; ++at, local = local->Next) {
-      if (local == nullptr) return StopMalformed();
+      if (local == nullptr) return RoutineStopMalformed();
       local->Value = s.Values[at];
     }
     s.Height -= n;
@@ -101,7 +101,7 @@ bool BindArguments(TEvaluationState& s, TRoutineRecord& r, const TArgumentListRe
   const TArgumentListRecord* parameters = r.Parameters;
   int32_t supplied = 0;
   for (int32_t g = 1; g <= r.InputGroups; ++g) supplied += GroupSize(call, g);
-  if (s.Height < supplied) return StopMalformed();
+  if (s.Height < supplied) return RoutineStopMalformed();
   int32_t at = s.Height - supplied + 1;
   for (int32_t g = 1; g <= r.InputGroups; ++g) {
     const int32_t c = GroupSize(call, g);
@@ -111,7 +111,7 @@ bool BindArguments(TEvaluationState& s, TRoutineRecord& r, const TArgumentListRe
       return false;
     }
     for (int32_t i = 0; i < d; ++i, local = local->Next) {
-      if (local == nullptr) return StopMalformed();
+      if (local == nullptr) return RoutineStopMalformed();
       local->Value = (i < c) ? s.Values[at++] : BlankValue;
     }
   }
@@ -174,7 +174,7 @@ bool ReadLocalOperand(TEvaluationState& s, int32_t k, Extended& value) {
   std::string name;
   if (k >= 0) {
     const TLocalVariableRecord* l = r != nullptr ? LocalByNumber(*r, k) : nullptr;
-    if (l == nullptr) return StopMalformed();
+    if (l == nullptr) return RoutineStopMalformed();
     raw = l->Value;
     name = l->Name;
     // A string local holds a string-constant index.
@@ -242,7 +242,7 @@ void RunRoutineBody(int32_t slot) {
     if (first == CodeLocalVariable && t >= 0) {
       target = LocalByNumber(*r, t);
       if (target == nullptr) {
-        StopMalformed();
+        RoutineStopMalformed();
         return;
       }
     } else if (first == CodeConstant && t == CodeStringConstant && stmt->AssignedLocal != nullptr) {
@@ -267,20 +267,20 @@ void RunRoutineBody(int32_t slot) {
 }
 
 bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
-  if (s.Height < 1) return StopMalformed();
+  if (s.Height < 1) return RoutineStopMalformed();
   const TArgumentListRecord* call = s.CallCursor;
   const int32_t slot = ResolveRoutineIndex(s, StackInteger(s.Values[s.Height]));
   if (slot < 0) return false;
   --s.Height;
   TRoutineRecord& r = *RoutineAt(slot);
-  if (r.Locals == nullptr) return StopMalformed();
+  if (r.Locals == nullptr) return RoutineStopMalformed();
 
   int32_t k = 0;
   if (r.OutputCount > 0) {
-    if (s.Height < 1) return StopMalformed();
+    if (s.Height < 1) return RoutineStopMalformed();
     k = StackInteger(s.Values[s.Height]);
     --s.Height;
-    if (k < 1 || k > r.OutputCount) return StopMalformed();
+    if (k < 1 || k > r.OutputCount) return RoutineStopMalformed();
   }
   bool plain = true;
   if (!BindArguments(s, r, call, plain)) return false;
@@ -318,9 +318,9 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     }
   } else {
     const int32_t offset = plain ? k : OutputLocalOffset(k, slot, call, r.Parameters);
-    if (offset < 1 || offset > r.OutputCount) return StopMalformed();
+    if (offset < 1 || offset > r.OutputCount) return RoutineStopMalformed();
     const TLocalVariableRecord* out = LocalByNumber(r, r.InputCount + offset);
-    if (out == nullptr) return StopMalformed();
+    if (out == nullptr) return RoutineStopMalformed();
     result = out->Value;
     if (IsUnsetLocalValue(result)) {
       SetMessageArg(1, out->Name);
@@ -345,14 +345,14 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
 }
 
 bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
-  if (s.Height < 1) return StopMalformed();
+  if (s.Height < 1) return RoutineStopMalformed();
   const int32_t n = StackInteger(s.Values[s.Height]) - 1;
   if (n < 1) {
     CalcErrorCode = kMsgSyntaxError;
     return false;
   }
   // Below the count: the subscripts, the array name, the sub-code.
-  if (s.Height < n + 3) return StopMalformed();
+  if (s.Height < n + 3) return RoutineStopMalformed();
   const int32_t nameSlot = s.Height - n - 1;
   std::string name = StringConstText(StackInteger(s.Values[nameSlot])) + "[";
   for (int32_t i = 1; i <= n; ++i) {
@@ -376,7 +376,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   }
 
   TRoutineRecord* r = RoutineAt(slot);
-  if (r == nullptr) return StopMalformed();
+  if (r == nullptr) return RoutineStopMalformed();
   TLocalVariableRecord* local = nullptr;
   const int32_t h = LocalHashSlot(name, slot);
   if (h > 0 && h < static_cast<int32_t>(r->LocalHash.size())) local = r->LocalHash[h];

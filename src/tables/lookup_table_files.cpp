@@ -44,30 +44,30 @@ constexpr const char* kLookupFileVersion = "1.000";
 // A string cell at or above this index is an empty string.
 constexpr Extended kBlankStringIndex = 32766;
 
-std::string BaseName(const std::string& path) {
+std::string LookupBaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ExtensionOf(const std::string& name) {
-  const std::string base = BaseName(name);
+  const std::string base = LookupBaseName(name);
   const size_t dot = base.find_last_of('.');
   return dot == std::string::npos ? std::string() : UpperCaseText(base.substr(dot));
 }
 
 std::string WithoutExtension(const std::string& name) {
-  const std::string base = BaseName(name);
+  const std::string base = LookupBaseName(name);
   const size_t dot = base.find_last_of('.');
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-TTableForm* LookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
+TTableForm* FilesLookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
 
 // A new tab of rows x columns (the window created when needed).
 TTableForm* NewLookupTab(int32_t rows, int32_t columns) {
   TableRowCounts[size_t(kLookupTableKind)] = rows;
   TableColumnCounts[size_t(kLookupTableKind)] = columns;
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) return CreateTableForm(kLookupTableKind);
   form->MultipleTableRefresh();
   form->MultipleTableSetup();
@@ -126,7 +126,7 @@ int32_t ReadLktTab(const std::string& path, bool tellErrors) {
     if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) return CalcErrorCode = kMsgLookupReadError;
   // The stored rectangle is the window's outer bounds (frame and caption
   // included); its size becomes the window's outer size. An empty or
@@ -145,12 +145,12 @@ int32_t ReadLktTab(const std::string& path, bool tellErrors) {
 }
 
 // The widest lookup table the window holds.
-constexpr int64_t kMaxLookupColumns = 1000;
+constexpr int64_t kMaxFileLookupColumns = 1000;
 
 // Removes the tab a failed reading added and shows the table the window
 // showed before (the window goes when it was made for that tab).
 void DropNewTab(bool hadWindow, int32_t previousTable) {
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) return;
   if (!hadWindow) {
     // The window was made for the failed table: it goes with its table
@@ -210,7 +210,7 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
       columns = -columns;
       // An empty format line ends the reading: the columns after it keep
       // their defaults and the values follow it.
-      if (columns <= kMaxLookupColumns) {
+      if (columns <= kMaxFileLookupColumns) {
         for (int64_t c = 0; c < columns && firstData < lines.size() && !TrimBlanksAndControls(lines[firstData]).empty(); ++c, ++firstData) {
           formats.emplace_back();
           ReadLookupFormatLine(lines[firstData], formats.back());
@@ -219,8 +219,8 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
     }
     if (rows < 0) rows = dataLines > firstData ? int64_t(dataLines - firstData) : 0;
   }
-  if (columns > kMaxLookupColumns) {
-    SetCalcError(kMsgColumnLimit, std::to_string(kMaxLookupColumns));
+  if (columns > kMaxFileLookupColumns) {
+    SetCalcError(kMsgColumnLimit, std::to_string(kMaxFileLookupColumns));
     if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
@@ -231,8 +231,8 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
     if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
     return CalcErrorCode;
   }
-  const bool hadWindow = LookupForm() != nullptr;
-  const int32_t previousTable = hadWindow ? LookupForm()->CurrentTable : 0;
+  const bool hadWindow = FilesLookupForm() != nullptr;
+  const int32_t previousTable = hadWindow ? FilesLookupForm()->CurrentTable : 0;
   TTableForm* form = NewLookupTab(int32_t(rows), int32_t(columns));
   if (form == nullptr) return CalcErrorCode != 0 ? CalcErrorCode : 99;
   TTableColumnRecord* c = form->Columns;
@@ -366,7 +366,7 @@ class LookupDirectiveServices : public DirectiveServices {
   void SaveLookupDirective(const std::string& directive) override {
     if (RefusedInRoutine("$SaveLookup")) return;
     const size_t blank = directive.find(' ');
-    TTableForm* form = LookupForm();
+    TTableForm* form = FilesLookupForm();
     if (form == nullptr || blank == std::string::npos) {
       CalcErrorCode = kMsgSaveLookupError;
       return;
@@ -469,7 +469,7 @@ class LookupDirectiveServices : public DirectiveServices {
     }
     std::string path = file;
     FileExistsOnPath(file, &path);
-    TTableForm* form = LookupForm();
+    TTableForm* form = FilesLookupForm();
     std::string tableName;
     int32_t open = 0;
     if (form != nullptr) {
@@ -487,7 +487,7 @@ class LookupDirectiveServices : public DirectiveServices {
       // The error stops the compile, whose report names the directive's
       // line: told here as well, it would be told twice.
       if (ReadLookupFile(path, false) != 0 || CalcErrorCode != 0) return;
-      tableName = LookupForm()->TableName;
+      tableName = FilesLookupForm()->TableName;
     }
     if (target.empty()) return;
     TProgramUnitRecord* saved = CurrentProgramUnit;
@@ -507,7 +507,7 @@ class LookupDirectiveServices : public DirectiveServices {
 LookupDirectiveServices directiveServices;
 
 void SaveLookupTables() {
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr || CalcErrorCode != 0) return;
   for (const TSaveLookupDirective& entry : SaveLookupDirectives) {
     std::string file = entry.File;
@@ -564,7 +564,7 @@ int32_t ReadLookupFile(const std::string& fileName, bool tellErrors) {
 }
 
 void WriteLookupText(std::ostream& out, bool withFormats, bool asCsv) {
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) return;
   const int32_t rows = TableRowCounts[size_t(kLookupTableKind)];
   const int32_t columns = TableColumnCounts[size_t(kLookupTableKind)];
@@ -587,7 +587,7 @@ void WriteLookupText(std::ostream& out, bool withFormats, bool asCsv) {
 }
 
 bool WriteLookupFile(const std::string& fileName) {
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) {
     SetCalcErrorWithHelp(kMsgNoLookupTable, 8);
     return false;
@@ -649,7 +649,7 @@ int32_t OpenLookupFiles(const std::vector<std::string>& fileNames,
 }
 
 std::string CurrentLookupFileName() {
-  TTableForm* form = LookupForm();
+  TTableForm* form = FilesLookupForm();
   if (form == nullptr) return "";
   const TTableHeaderRecord* header = TableHeader(kLookupTableKind, form->CurrentTable);
   return header != nullptr ? header->FileName : std::string();

@@ -24,10 +24,10 @@ struct WindowTable {
   std::string Name;
 };
 
-TTableForm* LookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
+TTableForm* ServicesLookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
 
 int32_t WindowTabCount() {
-  const TTableForm* form = LookupForm();
+  const TTableForm* form = ServicesLookupForm();
   if (form == nullptr) return 0;
   int32_t count = int32_t(form->TabCaptions.size());
   if (const auto& list = TableLists[size_t(kLookupTableKind)]) count = std::max(count, int32_t(list->size()));
@@ -38,7 +38,7 @@ bool IsWindowId(int32_t id) { return id <= 0 && id >= -1000; }
 
 // Tab -id of the window (0: the tab shown); false without the window.
 bool FindWindowTable(int32_t id, WindowTable& table) {
-  TTableForm* form = LookupForm();
+  TTableForm* form = ServicesLookupForm();
   if (form == nullptr) return false;
   const int32_t tab = -id;
   table.Columns = form->Columns;
@@ -75,7 +75,7 @@ std::string StripBrackets(std::string units) {
 
 class TableModelLookupAccess : public LookupTableAccess {
  public:
-  bool WindowExists() override { return LookupForm() != nullptr; }
+  bool WindowExists() override { return ServicesLookupForm() != nullptr; }
   int32_t TabCount() override { return WindowTabCount(); }
 
   int32_t FindTable(const std::string& name) override {
@@ -85,7 +85,7 @@ class TableModelLookupAccess : public LookupTableAccess {
 
   bool Describe(int32_t id, TLookupTableInfo& info) override {
     info = TLookupTableInfo{};
-    if (id < 0 && id >= -1000 && LookupForm() != nullptr && -id <= WindowTabCount()) {
+    if (id < 0 && id >= -1000 && ServicesLookupForm() != nullptr && -id <= WindowTabCount()) {
       WindowTable table;
       FindWindowTable(id, table);
       info.Rows = table.Rows;
@@ -107,7 +107,7 @@ class TableModelLookupAccess : public LookupTableAccess {
         return true;
       }
     }
-    if (id == 0 && LookupForm() != nullptr) {
+    if (id == 0 && ServicesLookupForm() != nullptr) {
       info.Rows = TableRowCounts[size_t(kLookupTableKind)];
       info.Columns = TableColumnCounts[size_t(kLookupTableKind)];
       return true;
@@ -195,7 +195,7 @@ class TableModelLookupAccess : public LookupTableAccess {
 
   bool SetCell(int32_t id, int32_t column, int32_t row, Extended value) override {
     if (!IsWindowId(id)) return false;
-    TTableForm* form = LookupForm();
+    TTableForm* form = ServicesLookupForm();
     WindowTable table;
     if (form == nullptr || !FindWindowTable(id, table)) return false;
     TTableColumnRecord* c = FindColumn(table.Columns, column);

@@ -32,11 +32,11 @@ int32_t ColumnsOf(const TTableForm& f) { return std::max<int32_t>(TableColumnCou
 int32_t LastGridRow(const TTableForm& f) { return f.GridRowCount - 1; }
 int32_t LastGridCol(const TTableForm& f) { return f.GridColCount - 1; }
 
-TVariableRecord* MainVariable(int32_t index) {
+TVariableRecord* EditsMainVariable(int32_t index) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
 }
 
-void AddMacroLine(const std::string& line) {
+void AddEditsMacroLine(const std::string& line) {
   if (MacroRecording) MacroText += line + "\r\n";
 }
 
@@ -222,7 +222,7 @@ void TTableForm::Undo() {
   if (TableKind == kParametricTableKind) {
     RepointIntegralTerms(UndoColumns, Columns);
     for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) {
-      if (TVariableRecord* v = MainVariable(c->VariableIndex)) {
+      if (TVariableRecord* v = EditsMainVariable(c->VariableIndex)) {
         v->Style = c->Format.Style;
         v->Digits = c->Format.Digits;
       }
@@ -261,7 +261,7 @@ std::string TableSelectionText(TTableForm& f, const TGridRect& selection, bool w
       if (c != nullptr) {
         if (f.TableKind == kParametricTableKind || f.TableKind == kIntegralTableKind) {
           title = c->Name;
-          const TVariableRecord* v = MainVariable(c->VariableIndex);
+          const TVariableRecord* v = EditsMainVariable(c->VariableIndex);
           if (v != nullptr && !v->Units.empty()) unit = "[" + v->Units + "]";
         } else {
           title = c->Title();
@@ -295,7 +295,7 @@ void CopytoClip(TTableGrid& grid) {
   TTableForm* f = grid.Form();
   if (f == nullptr) return;
   const TGridRect s = f->Selection;
-  AddMacroLine("Copy " + MacroCopyTableName(*f) + " R" + std::to_string(s.Top) + " C" + std::to_string(s.Left) +
+  AddEditsMacroLine("Copy " + MacroCopyTableName(*f) + " R" + std::to_string(s.Top) + " C" + std::to_string(s.Left) +
                ":R" + std::to_string(s.Bottom) + " C" + std::to_string(s.Right));
   Platform().SetBusyCursor(1);
   const std::string text = TableSelectionText(*f, s, Platform().ShiftKeyDown());
@@ -401,7 +401,7 @@ void Paste(TTableGrid& grid) {
   ++f->RepaintCount;
   Platform().SetBusyCursor(0);
   if (!failed && EditsInPlace(f->TableKind))
-    AddMacroLine(std::string("Paste ") + (f->TableKind == kParametricTableKind ? "Parametric '" : "Lookup '") +
+    AddEditsMacroLine(std::string("Paste ") + (f->TableKind == kParametricTableKind ? "Parametric '" : "Lookup '") +
                  f->TableName + "' R" + std::to_string(startRow) + " C" + std::to_string(startCol));
 }
 

@@ -35,7 +35,7 @@ const TVariableRecord* MainVar(int32_t index) {
 // Points to the pixel height of a canvas font at 96 pixels per inch.
 int32_t PointsToPixels(int32_t points) { return std::max<int32_t>(1, (points * 96 + 36) / 72); }
 
-bool EditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
+bool GridEditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
 
 }  // namespace
 
@@ -193,7 +193,7 @@ int32_t TTableGrid::TotalHeight() const {
 
 bool TTableGrid::EditingEnabled() const {
   const TTableForm* f = Form();
-  return f != nullptr && EditsInPlace(Kind) && !ShiftHeld && f->Selection.Top == f->Selection.Bottom;
+  return f != nullptr && GridEditsInPlace(Kind) && !ShiftHeld && f->Selection.Top == f->Selection.Bottom;
 }
 
 void TTableGrid::HeaderInfo(int32_t column, std::string& title, std::string& units) const {
@@ -309,7 +309,7 @@ void TTableGrid::DrawHeaderCell(Canvas& canvas, TTableForm& f, int32_t col, cons
   }
   const int32_t cellWidth = rect.Right - rect.Left;
   // The Alter Values icon: a small table with a pencil across it.
-  if (EditsInPlace(Kind) && c->IsString == 0) {
+  if (GridEditsInPlace(Kind) && c->IsString == 0) {
     const int32_t x = rect.Right - 14;
     const int32_t y = rect.Top + 1;
     canvas.FillRect(TRect{x, y, x + 11, y + 10}, kRgbWhite);
@@ -469,7 +469,7 @@ void TTableGrid::ScrollIntoView(int32_t col, int32_t row) {
 bool TTableGrid::SelectCell(int32_t col, int32_t row, bool ctrlHeld) {
   TTableForm* f = Form();
   if (f == nullptr || ctrlHeld) return false;
-  if (EditsInPlace(Kind) && RegisterEdit() == 0) return false;
+  if (GridEditsInPlace(Kind) && RegisterEdit() == 0) return false;
   if (col < 1 || row < 1 || col > LastGridCol() || row > LastGridRow()) return false;
   f->Selection = TGridRect{col, row, col, row};
   return true;
@@ -553,7 +553,7 @@ void TTableGrid::Activate(int32_t tick) {
 
 bool TTableGrid::IsAlterIconArea(int32_t col, int32_t x, int32_t y) const {
   const TTableForm* f = Form();
-  if (f == nullptr || !EditsInPlace(Kind)) return false;
+  if (f == nullptr || !GridEditsInPlace(Kind)) return false;
   const TTableColumnRecord* c = FindColumn(f->Columns, col);
   if (c == nullptr || c->IsString != 0) return false;
   const TRect r = CellRect(col, 0);

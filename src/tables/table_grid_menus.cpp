@@ -19,7 +19,7 @@ namespace voq {
 
 namespace {
 
-bool EditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
+bool MenusEditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
 
 void NotYetAvailable(const std::string& caption) {
   ShowAlert("\"" + caption + "\" is not yet available.", kAlertInfoOk, false);
@@ -171,7 +171,7 @@ TTablePopup TTableGrid::ContextPopup(int32_t col, int32_t row, bool editingCell,
   TGridRect& s = f->Selection;
   const int32_t lastRow = LastGridRow();
   const int32_t lastCol = LastGridCol();
-  const bool inPlace = EditsInPlace(Kind);
+  const bool inPlace = MenusEditsInPlace(Kind);
 
   if (col == 0 && row == 0) return popup;  // the top-left cell has none
 
@@ -284,7 +284,7 @@ void TTableGrid::MenuCommand(const std::string& item, int32_t tag, TableGridDial
 
 void TTableGrid::AlterValuesClick(int32_t column, TableGridDialogs& dialogs) {
   TTableForm* f = Form();
-  if (f == nullptr || !EditsInPlace(Kind)) return;
+  if (f == nullptr || !MenusEditsInPlace(Kind)) return;
   if (RegisterEdit() == 0) return;
   if (!NumericColumn(*f, column)) return;
   ClickedColumn = column;

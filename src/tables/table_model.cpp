@@ -32,7 +32,7 @@ std::string Cut(const std::string& s, int32_t maxLength) {
   return s.size() > size_t(maxLength) ? s.substr(0, size_t(maxLength)) : s;
 }
 
-const TVariableRecord* MainVariable(int32_t index) {
+const TVariableRecord* ModelMainVariable(int32_t index) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
 }
 
@@ -154,7 +154,7 @@ void NewTableColumn(TTableColumnRecord*& column, int32_t count, int32_t windowTa
 
 namespace {
 
-void PutShortString(uint8_t* p, const std::string& s, size_t capacity) {
+void ModelPutShortString(uint8_t* p, const std::string& s, size_t capacity) {
   const size_t n = std::min(s.size(), capacity);
   p[0] = uint8_t(n);
   std::copy(s.begin(), s.begin() + std::ptrdiff_t(n), p + 1);
@@ -176,8 +176,8 @@ void PackTableHeader(const TTableHeaderRecord& h, uint8_t* dst) {
   PutInt32LE(dst + o::TopRow, h.TopRow);
   PutInt32LE(dst + o::WindowHeight, h.WindowHeight);
   PutInt32LE(dst + o::WindowWidth, h.WindowWidth);
-  PutShortString(dst + o::Name, h.Name, 255);
-  PutShortString(dst + o::FileName, h.FileName, 255);
+  ModelPutShortString(dst + o::Name, h.Name, 255);
+  ModelPutShortString(dst + o::FileName, h.FileName, 255);
   PutInt32LE(dst + o::RowInfoCount, h.RowInfoCount());
   PutInt32LE(dst + o::Selection, h.Selection.Left);
   PutInt32LE(dst + o::Selection + 4, h.Selection.Top);
@@ -301,7 +301,7 @@ void TTableForm::MultipleTableSetup() {
     switch (TableKind) {
       case kParametricTableKind: {
         c->VariableIndex = i < int32_t(ParametricColumnOrder.size()) ? ParametricColumnOrder[size_t(i)] : 0;
-        const TVariableRecord* v = MainVariable(c->VariableIndex);
+        const TVariableRecord* v = ModelMainVariable(c->VariableIndex);
         if (v == nullptr) {
           ThrottledBeep();
           return;
@@ -569,7 +569,7 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
   if (MacroRecording && (TableKind == kParametricTableKind || TableKind == kLookupTableKind)) {
     TDisplayFormat format = c->Format;
     if (TableKind == kParametricTableKind) {
-      if (const TVariableRecord* v = MainVariable(c->VariableIndex)) format = {v->Style, v->Digits};
+      if (const TVariableRecord* v = ModelMainVariable(c->VariableIndex)) format = {v->Style, v->Digits};
     }
     std::string caption;
     if (tableNumber >= 1 && tableNumber <= int32_t(TabCaptions.size())) caption = TabCaptions[size_t(tableNumber - 1)];
@@ -614,7 +614,7 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
   const TVariableRecord* v = nullptr;
   switch (TableKind) {
     case kParametricTableKind:
-      v = MainVariable(c->VariableIndex);
+      v = ModelMainVariable(c->VariableIndex);
       if (v != nullptr) format = {v->Style, v->Digits};
       entered = c->Flag(row);
       break;
@@ -669,7 +669,7 @@ void TTableForm::FillSumAvg(int32_t column) {
   const int32_t rows = TableRowCounts[1];
   Extended sum = BlankValue;
   Extended squares = 0;
-  const TVariableRecord* v = MainVariable(c->VariableIndex);
+  const TVariableRecord* v = ModelMainVariable(c->VariableIndex);
   if (c->IsString == 0) {
     sum = 0;
     int32_t count = 0;

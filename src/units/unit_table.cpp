@@ -16,7 +16,7 @@ namespace voq {
 
 namespace {
 
-constexpr size_t kLineLength = 255;
+constexpr size_t kUnitLineLength = 255;
 
 int DimensionIndex(char letter) {
   for (int i = 0; i < kDimensionCount; ++i) {
@@ -74,7 +74,7 @@ void AppendUnitDefinition(const std::string& name, Extended factor,
 }
 
 int32_t ReadUnitsFileLine(const std::string& lineRead, TUnitFileReader& reader) {
-  std::string line = lineRead.substr(0, kLineLength);
+  std::string line = lineRead.substr(0, kUnitLineLength);
   line = TrimLeftBlanks(line);
   if (line.empty()) return 0;
   if (line[0] == '$') {

@@ -22,7 +22,7 @@ namespace {
 
 // The Qt canvas that also notes where each text went, so the test can look
 // at those pixels.
-class NotingCanvas : public QtCanvas {
+class CanvasNotingCanvas : public QtCanvas {
  public:
   using QtCanvas::QtCanvas;
   struct Placed {
@@ -37,7 +37,7 @@ class NotingCanvas : public QtCanvas {
   std::vector<Placed> placed;
 };
 
-bool HasInk(const QImage& image, const QRect& box) {
+bool CanvasHasInk(const QImage& image, const QRect& box) {
   const QRect inside = box.intersected(image.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -116,7 +116,7 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
   QImage image(420, 240, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  NotingCanvas canvas(painter);
+  CanvasNotingCanvas canvas(painter);
   TEntryPage page = MakeEntryPage(canvas);
   page.TopOffset = 6;
   page.Scale = 1;
@@ -157,14 +157,14 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
 
   bool sawAlpha = false;
   bool sawAngle = false;
-  for (const NotingCanvas::Placed& p : canvas.placed) {
+  for (const CanvasNotingCanvas::Placed& p : canvas.placed) {
     if (p.Symbol && p.Text == "a") {
       sawAlpha = true;
-      EXPECT_TRUE(HasInk(image, p.Box)) << "alpha";
+      EXPECT_TRUE(CanvasHasInk(image, p.Box)) << "alpha";
     }
     if (p.Symbol && p.Text == std::string(1, kSymbolAngle)) {
       sawAngle = true;
-      EXPECT_TRUE(HasInk(image, p.Box)) << "angle";
+      EXPECT_TRUE(CanvasHasInk(image, p.Box)) << "angle";
     }
   }
   EXPECT_TRUE(sawAlpha);

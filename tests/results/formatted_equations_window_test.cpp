@@ -45,7 +45,7 @@
 namespace voq {
 namespace {
 
-bool HasInk(const QImage& image, const QRect& box) {
+bool WindowHasInk(const QImage& image, const QRect& box) {
   const QRect inside = box.intersected(image.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -56,7 +56,7 @@ bool HasInk(const QImage& image, const QRect& box) {
 }
 
 // The Qt canvas that also notes each text it drew and its face.
-class NotingCanvas : public QtCanvas {
+class WindowNotingCanvas : public QtCanvas {
  public:
   using QtCanvas::QtCanvas;
   void TextOut(int32_t x, int32_t y, const std::string& text) override {
@@ -181,7 +181,7 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCallsSumsAndIntegrals) {
   for (int k = 0; k < 5; ++k) {
     const TScreenRect& r = Statement(k)->DisplayRect;
     const QRect place(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    EXPECT_TRUE(HasInk(shot, place)) << "statement " << k;
+    EXPECT_TRUE(WindowHasInk(shot, place)) << "statement " << k;
     EXPECT_LT(place.right(), shot.width()) << "statement " << k;
   }
 
@@ -190,7 +190,7 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCallsSumsAndIntegrals) {
   QImage image(640, 420, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  NotingCanvas canvas(painter);
+  WindowNotingCanvas canvas(painter);
   TFormattedForm layout(canvas);
   layout.SetupFonts();
   TFormattedEquations page(layout);
@@ -210,7 +210,7 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCallsSumsAndIntegrals) {
   while (sign != nullptr && sign->Role != kRoleSumSign) sign = sign->Next;
   ASSERT_NE(sign, nullptr);
   const int32_t dx = Statement(1)->DisplayRect.Left - sum->Rect.Left;
-  EXPECT_TRUE(HasInk(image, QRect(sign->Rect.Left + dx, sign->Rect.Top, sign->Width, sign->Rect.Bottom - sign->Rect.Top)));
+  EXPECT_TRUE(WindowHasInk(image, QRect(sign->Rect.Left + dx, sign->Rect.Top, sign->Width, sign->Rect.Bottom - sign->Rect.Top)));
   DisposeFormatEqn(sum);
 }
 
@@ -242,7 +242,7 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCommentsModulesAndRanges) {
   auto onShot = [&](const TRect& r) { return QRect(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top); };
   // The first comment heads the page; the second stands right of MAX.
   const TRect head = page.CommentHits[0].Rect;
-  EXPECT_TRUE(HasInk(shot, onShot(head)));
+  EXPECT_TRUE(WindowHasInk(shot, onShot(head)));
   const TFormatRecord* unitHeader = nullptr;
   const TFormatRecord* maxLine = nullptr;
   for (const TFormatRecord& r : page.FormatRecordList) {
@@ -255,11 +255,11 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCommentsModulesAndRanges) {
   ASSERT_NE(unitHeader, nullptr);
   ASSERT_NE(maxLine, nullptr);
   EXPECT_GT(unitHeader->HitRect.Top, head.Top);
-  EXPECT_TRUE(HasInk(shot, onShot(unitHeader->HitRect)));
+  EXPECT_TRUE(WindowHasInk(shot, onShot(unitHeader->HitRect)));
   const TRect beside = page.CommentHits[1].Rect;
   EXPECT_EQ(beside.Left, maxLine->HitRect.Right - 3 + 15);
   EXPECT_LT(beside.Top, maxLine->HitRect.Bottom);
-  EXPECT_TRUE(HasInk(shot, onShot(beside)));
+  EXPECT_TRUE(WindowHasInk(shot, onShot(beside)));
   EXPECT_LT(onShot(beside).right(), shot.width());
 
   // Copy: the picture and the text of every item, in page order.
@@ -378,8 +378,8 @@ TEST_F(FormattedEquationsWindowTest, DraggingAHeaderShowsItsOutlineAndMovesIt) {
   viewport->repaint();
   const QImage moved = viewport->grab().toImage();
   testing::SaveTestPicture(moved, "formatted_header_moved.png");
-  EXPECT_TRUE(HasInk(moved, QRect(header.Left + delta.x() + 4, header.Top + delta.y() + 4, 40, 10)));
-  EXPECT_FALSE(HasInk(moved, QRect(header.Left + 4, header.Top + 4, 60, 10))) << "the old place is empty";
+  EXPECT_TRUE(WindowHasInk(moved, QRect(header.Left + delta.x() + 4, header.Top + delta.y() + 4, 40, 10)));
+  EXPECT_FALSE(WindowHasInk(moved, QRect(header.Left + 4, header.Top + 4, 60, 10))) << "the old place is empty";
   ResetFormattedOffsets();
 }
 

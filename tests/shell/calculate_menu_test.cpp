@@ -41,14 +41,14 @@
 namespace voq {
 namespace {
 
-class FakeRecorder : public MacroRecorder {
+class MenuFakeRecorder : public MacroRecorder {
  public:
   bool Recording() const override { return true; }
   void AppendLine(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
 };
 
-class ScriptedSaveDialog : public SaveAppendDialog {
+class MenuScriptedSaveDialog : public SaveAppendDialog {
  public:
   bool Execute(const std::string& caption, std::string& fileName, bool& append) override {
     shownCaption = caption;
@@ -67,7 +67,7 @@ int16_t VariableNamed(const std::string& name) {
 }
 
 // Minimise y over x in [0, 5] by golden section, tolerance 1E-4.
-class ScriptedMinMax : public MinMaxDialogView {
+class MenuScriptedMinMax : public MinMaxDialogView {
  public:
   bool Choose(const TMinMaxDlg& /*dialog*/, TMinMaxChoices& choices) override {
     choices.ObjectiveVariable = VariableNamed("y");
@@ -118,8 +118,8 @@ class CalculateMenuTest : public ::testing::Test {
 
 TEST_F(CalculateMenuTest, SolveShowsTheSolutionWindowAndRecordsItsMacroLines) {
   ASSERT_NE(menu_, nullptr);
-  FakeRecorder recorder;
-  ScriptedSaveDialog save;
+  MenuFakeRecorder recorder;
+  MenuScriptedSaveDialog save;
   menu_->SetMacroRecorder(&recorder);
   menu_->Commands().SetSaveAppendDialog(&save);
   SetEquations("x+y=3\r\nx-y=1");
@@ -164,7 +164,7 @@ TEST_F(CalculateMenuTest, SolveShowsTheSolutionWindowAndRecordsItsMacroLines) {
 // the file in TSaveAppendDlg; OK with the append box records the line with
 // "  /APPEND", Cancel records none.
 TEST_F(CalculateMenuTest, SolveWhileRecordingAsksForTheResultsFile) {
-  FakeRecorder recorder;
+  MenuFakeRecorder recorder;
   menu_->SetMacroRecorder(&recorder);
   SetEquations("x = 3");
   auto answer = [](bool ok, QString* caption) {
@@ -242,7 +242,7 @@ TEST_F(CalculateMenuTest, SolveTableWithoutAParametricTableIs304) {
 }
 
 TEST_F(CalculateMenuTest, MinMaxFromTheMenuFindsTheVertex) {
-  ScriptedMinMax dialog;
+  MenuScriptedMinMax dialog;
   SetMinMaxDialogView(&dialog);
   platform_.SetScriptedAnswer(kResultYes);  // "Set bounds?"
   // y = (x-2)^2 + 1 is smallest at its vertex x = 2.

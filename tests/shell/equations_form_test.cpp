@@ -36,7 +36,7 @@
 namespace voq {
 namespace {
 
-class FakeRecorder : public MacroRecorder {
+class EquationsFakeRecorder : public MacroRecorder {
  public:
   bool Recording() const override { return recording; }
   void AppendLine(const std::string& line) override { lines.push_back(line); }
@@ -322,7 +322,7 @@ TEST_F(EquationFormTest, CopyWhileRecordingRecordsTheMacroLine) {
   CheckOnlyMode = false;
   CompileEquations(false, false);
   ASSERT_EQ(memo_->LineStartTable, (std::vector<int32_t>{0, 7}));
-  FakeRecorder recorder;
+  EquationsFakeRecorder recorder;
   form_->SetMacroRecorder(&recorder);
   // Column 3 of line 2 is editor position 6 + 2.
   Select(8, 4);

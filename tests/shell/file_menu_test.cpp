@@ -45,7 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -111,7 +111,7 @@ TEST_F(FileMenuTest, OpenAfterATextFileOffersToSaveItAsAProblemFile) {
                                            ".  Do you wish to save it as " + Path("model.VOQ") + "?");
   EXPECT_EQ(platform_.LastAlertKind(), kAlertInfoYesNoCancel);
   ASSERT_TRUE(fs::exists(Path("model.VOQ")));
-  EXPECT_EQ(ReadBytes(Path("model.VOQ")).substr(1, 6), "X6.462");
+  EXPECT_EQ(ReadFileBytes(Path("model.VOQ")).substr(1, 6), "X6.462");
   EXPECT_EQ(window_->FileName, Path("model.VOQ"));
   EXPECT_EQ(dialogTitles_, std::vector<std::string>{"Open VOQ file"});
   // Now unchanged and a problem file: nothing is asked.
@@ -142,7 +142,7 @@ TEST_F(FileMenuTest, CancelInTheQuestionKeepsTheDocument) {
 TEST_F(FileMenuTest, AFailedReadLeavesTheOpenDocumentAsItWas) {
   Equations().SetText("b = 2");
   ASSERT_TRUE(SaveDocumentFile(Path("good.VOQ"), false, false, false));
-  const std::string saved = ReadBytes(Path("good.VOQ"));
+  const std::string saved = ReadFileBytes(Path("good.VOQ"));
   ASSERT_GT(saved.size(), kDocumentHeaderSize + 8);
   // The first bytes of a PNG picture, then pixels.
   const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(300, '\x7f');
@@ -177,7 +177,7 @@ TEST_F(FileMenuTest, AFailedReadLeavesTheOpenDocumentAsItWas) {
     EXPECT_EQ(Equations().GetText(), "a = 1");
     EXPECT_EQ(window_->FileName, Path("mine.VOQ"));
     window_->Action("Save1")->trigger();
-    EXPECT_EQ(ReadBytes(Path(c.Name)), c.Bytes);
+    EXPECT_EQ(ReadFileBytes(Path(c.Name)), c.Bytes);
     ASSERT_TRUE(fs::exists(Path("mine.VOQ")));
     fs::remove(Path("mine.VOQ"));
   }
@@ -233,8 +233,8 @@ TEST_F(FileMenuTest, ExitWritesTheRecentFilesAndTheFolders) {
   window_->Action("Exit1")->trigger();
   EXPECT_TRUE(window_->Exiting);
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(ReadBytes(Path("VOQ.FNL")), "/a/One.voq\r\n/b/Two.txt\r\n");
-  const std::string dirs = ReadBytes(Path("VOQ.DIR"));
+  EXPECT_EQ(ReadFileBytes(Path("VOQ.FNL")), "/a/One.voq\r\n/b/Two.txt\r\n");
+  const std::string dirs = ReadFileBytes(Path("VOQ.DIR"));
   EXPECT_EQ(std::count(dirs.begin(), dirs.end(), '\n'), 3) << dirs;
 }
 

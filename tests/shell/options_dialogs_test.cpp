@@ -49,14 +49,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Recorder : public MacroRecorder {
+class OptionsRecorder : public MacroRecorder {
  public:
   bool Recording() const override { return true; }
   void AppendLine(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
 };
 
-class ScriptedChooser : public DviFileChooser {
+class OptionsScriptedChooser : public DviFileChooser {
  public:
   bool AskSaveName(std::string& path) override { return Answer(path); }
   bool AskOpenName(std::string& path) override { return Answer(path); }
@@ -72,12 +72,12 @@ class ScriptedChooser : public DviFileChooser {
 
 // Runs action on the modal widget of type W once it is up (inside its exec).
 template <typename W>
-void WhenModal(std::function<void(W*)> action) {
+void OptionsWhenModal(std::function<void(W*)> action) {
   QTimer::singleShot(20, testing::TestScope(), [action] {
     if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()))
       action(w);
     else
-      WhenModal<W>(action);
+      OptionsWhenModal<W>(action);
   });
 }
 
@@ -205,8 +205,8 @@ TEST_F(OptionsDialogsTest, TolerancesRefusedFieldKeepsTheDialogOpenAndCancelRest
 }
 
 TEST_F(OptionsDialogsTest, TolerancesCommandRecordsTheMacroLineOnOk) {
-  Recorder recorder;
-  WhenModal<TStopCritDlg>([](TStopCritDlg* d) {
+  OptionsRecorder recorder;
+  OptionsWhenModal<TStopCritDlg>([](TStopCritDlg* d) {
     d->Iters()->setText(QStringLiteral("250"));
     QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
   });
@@ -214,7 +214,7 @@ TEST_F(OptionsDialogsTest, TolerancesCommandRecordsTheMacroLineOnOk) {
   ASSERT_EQ(recorder.lines.size(), 1u);
   EXPECT_EQ(recorder.lines[0].rfind("StopCrit  It=250  Time=", 0), 0u) << recorder.lines[0];
   // Cancel records nothing.
-  WhenModal<TStopCritDlg>([](TStopCritDlg* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  OptionsWhenModal<TStopCritDlg>([](TStopCritDlg* d) { QTest::keyClick(d, Qt::Key_Escape); });
   EXPECT_FALSE(StopCriteria1Click(nullptr, recorder));
   EXPECT_EQ(recorder.lines.size(), 1u);
 }
@@ -287,8 +287,8 @@ class DefaultInfoDialogTest : public OptionsDialogsTest {
     view->edit(index);
     return view->viewport()->findChild<QLineEdit*>();
   }
-  Recorder recorder_;
-  ScriptedChooser chooser_;
+  OptionsRecorder recorder_;
+  OptionsScriptedChooser chooser_;
 };
 
 TEST_F(DefaultInfoDialogTest, ScreenshotOfTheGrid) {
@@ -418,7 +418,7 @@ TEST_F(DefaultInfoDialogTest, LoadOfAShortFileIsReportedInARealMessageBox) {
   dialog.show();
   chooser_.answer = file;
   std::string shown;
-  WhenModal<QMessageBox>([&shown](QMessageBox* box) {
+  OptionsWhenModal<QMessageBox>([&shown](QMessageBox* box) {
     shown = box->text().toStdString();
     QTest::keyClick(box, Qt::Key_Return);
   });
@@ -435,7 +435,7 @@ TEST_F(DefaultInfoDialogTest, LoadOfAShortFileIsReportedInARealMessageBox) {
 
 TEST_F(DefaultInfoDialogTest, CommandOpensTheGridAndCancelKeepsTheDefaults) {
   const auto opening = LetterDefaults;
-  WhenModal<TDVarInfoDlg>([](TDVarInfoDlg* d) {
+  OptionsWhenModal<TDVarInfoDlg>([](TDVarInfoDlg* d) {
     d->Model().SetEditText(0, kGuessColumn, "5");
     QTest::mouseClick(d->CancelBtn(), Qt::LeftButton);
   });
@@ -457,7 +457,7 @@ TEST_F(OptionsDialogsTest, OptionsMenuItemsOpenTheDialogs) {
   MacroRecording = true;
   MacroText.clear();
   bool opened = false;
-  WhenModal<TStopCritDlg>([&opened](TStopCritDlg* d) {
+  OptionsWhenModal<TStopCritDlg>([&opened](TStopCritDlg* d) {
     opened = true;
     QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
   });
@@ -465,7 +465,7 @@ TEST_F(OptionsDialogsTest, OptionsMenuItemsOpenTheDialogs) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(MacroText.rfind("StopCrit  It=", 0), 0u) << MacroText;
   opened = false;
-  WhenModal<TDVarInfoDlg>([&opened](TDVarInfoDlg* d) {
+  OptionsWhenModal<TDVarInfoDlg>([&opened](TDVarInfoDlg* d) {
     opened = true;
     QTest::mouseClick(d->CancelBtn(), Qt::LeftButton);
   });

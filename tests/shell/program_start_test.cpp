@@ -5,8 +5,10 @@
 // the program's own start does to them, so these tests run the program.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/preferences_dlg.h"
+#include "tables/tables_state.h"
 #include "units/constant_dialogs.h"
 
 namespace voq {

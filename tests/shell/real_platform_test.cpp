@@ -447,7 +447,7 @@ TEST_F(RealPlatformTest, RetrievingATableOfAnotherDocumentAsksFirst) {
 // A long solve: Abort in the progress window ends it within half a second
 // as Esc does (error 58); the elapsed time grows meanwhile, and the
 // window sits inside the main window.
-std::string EndlessRing(int n) {
+std::string PlatformEndlessRing(int n) {
   std::ostringstream text;
   for (int i = 1; i <= n; ++i) text << "x" << i << "^2 + x" << (i % n + 1) << "^2 = -1\n";
   return text.str();
@@ -476,7 +476,7 @@ TEST_F(RealPlatformTest, AbortInTheProgressWindowEndsTheSolve) {
     const char* Name;
     std::string Equations;
   };
-  const Case cases[] = {{"ring", EndlessRing(41)}, {"400 unknowns", kLargeBlock}, {"endless REPEAT", kEndlessRepeat}};
+  const Case cases[] = {{"ring", PlatformEndlessRing(41)}, {"400 unknowns", kLargeBlock}, {"endless REPEAT", kEndlessRepeat}};
   auto* progress = window_->ProgressForm();
   ASSERT_NE(progress, nullptr);
   for (const Case& c : cases) {

@@ -18,7 +18,7 @@ namespace voq {
 
 namespace {
 
-int Scaled(const QWidget* w, int pixels) { return pixels * w->logicalDpiX() / 96; }
+int StatsScaled(const QWidget* w, int pixels) { return pixels * w->logicalDpiX() / 96; }
 
 }  // namespace
 
@@ -35,14 +35,14 @@ TCFStatsDlg::TCFStatsDlg(const TCurveFitModel& fit, QWidget* parent) : QDialog(p
   grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int r = 0; r < kFitGridRows; ++r) {
-    grid_->setRowHeight(r, Scaled(this, 20));
+    grid_->setRowHeight(r, StatsScaled(this, 20));
     for (int c = 0; c < 3; ++c) {
       grid_->setItem(r, c, new QTableWidgetItem(ToQt(model_.Cells[size_t(r)][size_t(c)])));
     }
   }
   MarkFixedCells(grid_);
-  grid_->setColumnWidth(0, Scaled(this, 52));
-  for (int c = 1; c <= 2; ++c) grid_->setColumnWidth(c, Scaled(this, 108));
+  grid_->setColumnWidth(0, StatsScaled(this, 52));
+  for (int c = 1; c <= 2; ++c) grid_->setColumnWidth(c, StatsScaled(this, 108));
   int width = 2 * grid_->frameWidth();
   for (int c = 0; c < 3; ++c) width += grid_->columnWidth(c);
   int height = 2 * grid_->frameWidth();

@@ -33,23 +33,23 @@ namespace voq {
 
 namespace {
 
-constexpr int kItemWidth = 90;
-constexpr int kItemHeight = 18;
+constexpr int kModPlotItemWidth = 90;
+constexpr int kModPlotItemHeight = 18;
 
 QIcon ItemIcon(const std::function<void(Canvas&, const TRect&)>& draw) {
-  QImage image(kItemWidth, kItemHeight, QImage::Format_RGB32);
+  QImage image(kModPlotItemWidth, kModPlotItemHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
     QtCanvas canvas(painter);
-    draw(canvas, TRect{0, 0, kItemWidth, kItemHeight});
+    draw(canvas, TRect{0, 0, kModPlotItemWidth, kModPlotItemHeight});
   }
   return QIcon(QPixmap::fromImage(image));
 }
 
 QComboBox* IconList(QWidget* parent) {
   auto* box = new QComboBox(parent);
-  box->setIconSize(QSize(kItemWidth, kItemHeight));
+  box->setIconSize(QSize(kModPlotItemWidth, kModPlotItemHeight));
   return box;
 }
 

@@ -60,10 +60,10 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, boo
   return c;
 }
 
-Qt::CheckState ToQt(uint8_t s) {
+Qt::CheckState CheckStateOf(uint8_t s) {
   return s == kGrayed ? Qt::PartiallyChecked : s == kChecked ? Qt::Checked : Qt::Unchecked;
 }
-uint8_t FromQt(Qt::CheckState s) {
+uint8_t CheckFlagOf(Qt::CheckState s) {
   return s == Qt::PartiallyChecked ? kGrayed : s == Qt::Checked ? kChecked : kUnchecked;
 }
 
@@ -323,8 +323,8 @@ void TPlot3DView::BuildPanel() {
       PanelChanged(rebuild);
     });
   };
-  check(ShowAxesCB, [this](Qt::CheckState s) { state_.Axes = FromQt(s); }, false);
-  check(ColorCB, [this](Qt::CheckState s) { state_.Color = FromQt(s); }, true);
+  check(ShowAxesCB, [this](Qt::CheckState s) { state_.Axes = CheckFlagOf(s); }, false);
+  check(ColorCB, [this](Qt::CheckState s) { state_.Color = CheckFlagOf(s); }, true);
   check(PerspectiveCB, [this](Qt::CheckState s) { state_.Perspective = s == Qt::Checked; }, false);
   check(LightingCB, [this](Qt::CheckState s) { state_.Lighting = s == Qt::Checked; }, false);
   check(XGridLinesCB, [this](Qt::CheckState s) { state_.XGridLines = s == Qt::Checked; }, true);
@@ -498,8 +498,8 @@ void TPlot3DView::ValueExit(int axis) {
 
 void TPlot3DView::SyncControls() {
   syncing_ = true;
-  ShowAxesCB->setCheckState(ToQt(state_.Axes));
-  ColorCB->setCheckState(ToQt(state_.Color));
+  ShowAxesCB->setCheckState(CheckStateOf(state_.Axes));
+  ColorCB->setCheckState(CheckStateOf(state_.Color));
   PerspectiveCB->setChecked(state_.Perspective);
   LightingCB->setChecked(state_.Lighting);
   XGridLinesCB->setChecked(state_.XGridLines);

@@ -24,7 +24,7 @@ namespace voq {
 
 namespace {
 
-QColor ToQColor(int32_t colourValue) {
+QColor PlotBoxColour(int32_t colourValue) {
   const TRgb rgb = ColorRefToRgb(static_cast<TColorRef>(colourValue) & 0xFFFFFF);
   return QColor(static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb)));
 }
@@ -34,8 +34,8 @@ TRgb ButtonFace(const QWidget* w) {
   return MakeRgb(static_cast<uint32_t>(c.red()), static_cast<uint32_t>(c.green()), static_cast<uint32_t>(c.blue()));
 }
 
-constexpr int kItemWidth = 90;
-constexpr int kItemHeight = 16;
+constexpr int kPlotBoxItemWidth = 90;
+constexpr int kPlotBoxItemHeight = 16;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent
   lineColor_ = new QPushButton(line_);
   lineColor_->setFixedSize(40, 22);
   lineBox_ = new QComboBox(line_);
-  lineBox_->setIconSize(QSize(kItemWidth, kItemHeight));
+  lineBox_->setIconSize(QSize(kPlotBoxItemWidth, kPlotBoxItemHeight));
   for (const std::string& name : LineTypeNames()) lineBox_->addItem(QString(), ToQt(name));
   auto* lineLayout = new QGridLayout(line_);
   lineLayout->addWidget(new QLabel(QStringLiteral("Color"), line_), 0, 0);
@@ -72,7 +72,7 @@ TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent
   fillColor_ = new QPushButton(fill_);
   fillColor_->setFixedSize(40, 22);
   fillStyle_ = new QComboBox(fill_);
-  fillStyle_->setIconSize(QSize(kItemWidth, kItemHeight));
+  fillStyle_->setIconSize(QSize(kPlotBoxItemWidth, kPlotBoxItemHeight));
   for (const std::string& name : FillStyleNames()) fillStyle_->addItem(QString(), ToQt(name));
   transparent_ = new QCheckBox(QStringLiteral("Transparent"), fill_);
   auto* fillLayout = new QGridLayout(fill_);
@@ -198,14 +198,14 @@ void TPlotBoxDlg::FromModel() {
 
 void TPlotBoxDlg::PaintPanel(QPushButton* panel, int32_t colour) {
   QPixmap swatch(panel->size() - QSize(8, 8));
-  swatch.fill(ToQColor(colour));
+  swatch.fill(PlotBoxColour(colour));
   panel->setIcon(QIcon(swatch));
   panel->setIconSize(swatch.size());
 }
 
 void TPlotBoxDlg::FillListIcons() {
   const auto icon = [](const std::function<void(Canvas&, const TRect&)>& draw) {
-    QImage image(kItemWidth, kItemHeight, QImage::Format_RGB32);
+    QImage image(kPlotBoxItemWidth, kPlotBoxItemHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QtCanvas canvas(painter);
@@ -213,7 +213,7 @@ void TPlotBoxDlg::FillListIcons() {
     font.Face = "MS Sans Serif";
     font.Height = 12;
     canvas.SetFont(font);
-    draw(canvas, TRect{0, 0, kItemWidth, kItemHeight});
+    draw(canvas, TRect{0, 0, kPlotBoxItemWidth, kPlotBoxItemHeight});
     painter.end();
     return QIcon(QPixmap::fromImage(image));
   };

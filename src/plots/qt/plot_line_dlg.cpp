@@ -29,13 +29,13 @@ namespace voq {
 
 namespace {
 
-QColor ToQColor(int32_t colourValue) {
+QColor PlotLineColour(int32_t colourValue) {
   const TRgb rgb = ColorRefToRgb(static_cast<TColorRef>(colourValue) & 0xFFFFFF);
   return QColor(static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb)));
 }
 
-constexpr int kItemWidth = 90;
-constexpr int kItemHeight = 16;
+constexpr int kPlotLineItemWidth = 90;
+constexpr int kPlotLineItemHeight = 16;
 
 }  // namespace
 
@@ -70,7 +70,7 @@ TPlotLineDlg::TPlotLineDlg(TPlotLineModel& model, QWidget* parent) : QDialog(par
   color_ = new QPushButton(lineGroup);
   color_->setFixedSize(40, 22);
   lineBox_ = new QComboBox(lineGroup);
-  lineBox_->setIconSize(QSize(kItemWidth, kItemHeight));
+  lineBox_->setIconSize(QSize(kPlotLineItemWidth, kPlotLineItemHeight));
   for (const char* name : {"Normal", "Thick", "Dotted"}) lineBox_->addItem(QString(), QString::fromLatin1(name));
   auto* lineLayout = new QGridLayout(lineGroup);
   lineLayout->addWidget(new QLabel(QStringLiteral("Color"), lineGroup), 0, 0);
@@ -171,16 +171,16 @@ TPlotLineDlg::~TPlotLineDlg() {
 
 void TPlotLineDlg::PaintPanel() {
   QPixmap swatch(color_->size() - QSize(8, 8));
-  swatch.fill(ToQColor(model_.fields.Color));
+  swatch.fill(PlotLineColour(model_.fields.Color));
   color_->setIcon(QIcon(swatch));
   color_->setIconSize(swatch.size());
   for (int k = 0; k < lineBox_->count(); ++k) {
-    QImage image(kItemWidth, kItemHeight, QImage::Format_RGB32);
+    QImage image(kPlotLineItemWidth, kPlotLineItemHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
       QPainter painter(&image);
       QtCanvas canvas(painter);
-      DrawLineTypeItem(canvas, TRect{0, 0, kItemWidth, kItemHeight}, k, model_.fields.Color);
+      DrawLineTypeItem(canvas, TRect{0, 0, kPlotLineItemWidth, kPlotLineItemHeight}, k, model_.fields.Color);
     }
     lineBox_->setItemIcon(k, QIcon(QPixmap::fromImage(image)));
   }
