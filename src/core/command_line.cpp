@@ -1,16 +1,10 @@
 #include "core/command_line.h"
+#include "core/text_utils.h"
 
 
 namespace voq {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // From the last "." of the file name (not of a folder), the dot included.
 std::string Extension(const std::string& path) {
@@ -28,10 +22,10 @@ TStartMode ParseStartMode(const std::vector<std::string>& params) {
   if (params.empty()) return mode;
   const std::string& first = params.front();
   mode.FirstParameter = first;
-  if (Upper(Extension(first)).substr(0, 4) == ".VMF") {
+  if (UpperCaseText(Extension(first)).substr(0, 4) == ".VMF") {
     mode.PlayingMacroFile = true;
     mode.MacroFile = first.substr(0, 255);
-  } else if (Upper(first) == "/HIDE") {
+  } else if (UpperCaseText(first) == "/HIDE") {
     mode.HiddenMode = true;
   }
   return mode;
@@ -39,7 +33,7 @@ TStartMode ParseStartMode(const std::vector<std::string>& params) {
 
 bool SkipsCopyCheck(const std::vector<std::string>& params) {
   for (const std::string& p : params) {
-    if (Upper(p).find("/MULT") != std::string::npos) return true;
+    if (UpperCaseText(p).find("/MULT") != std::string::npos) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "platform/platform.h"
 
 namespace voq {
@@ -20,17 +21,6 @@ namespace voq {
 namespace {
 
 const char* const kLineBreak = "\r\n";
-
-std::string HelpUpper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string TrimLeft(const std::string& s) {
-  size_t k = 0;
-  while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
-  return s.substr(k);
-}
 
 // One line of a text file without its line end; false at the end.
 bool ReadTextLine(std::istream& in, std::string& line) {
@@ -63,15 +53,15 @@ void ShowTooLarge(uintmax_t size) {
 int32_t FindHelpContext(const std::string& contextFile, const std::string& item) {
   std::ifstream in(contextFile, std::ios::binary);
   if (!in) return 0;
-  std::string key = HelpUpper(item);
+  std::string key = UpperCaseByLocale(item);
   if (key.size() > 30) key.resize(30);
   std::string line;
   while (ReadTextLine(in, line)) {
-    const std::string trimmed = TrimLeft(line);
+    const std::string trimmed = TrimLeftBlanksAndTabs(line);
     size_t k = 0;
     while (k < trimmed.size() && std::isdigit(static_cast<unsigned char>(trimmed[k]))) ++k;
     if (k == 0 || k > 9) continue;
-    const std::string text = HelpUpper(trimmed.substr(k));
+    const std::string text = UpperCaseByLocale(trimmed.substr(k));
     if (text.find(key) != std::string::npos) return int32_t(std::stol(trimmed.substr(0, k)));
   }
   return 0;
@@ -82,7 +72,7 @@ int32_t FindHelpContext(const std::string& contextFile, const std::string& item)
 void OpenWindowsHelp(const THelpRequest& request, HelpLauncher& launcher, THelpWindowText& result) {
   result.ShownExternally = true;
   int32_t context = 0;
-  const std::string upper = HelpUpper(request.HelpFileName);
+  const std::string upper = UpperCaseByLocale(request.HelpFileName);
   const size_t hlp = upper.find(".HLP");
   if (hlp != std::string::npos && !request.ItemName.empty()) {
     const std::string contextFile = request.HelpFileName.substr(0, hlp) + ".CTX";
@@ -135,7 +125,7 @@ void BlockHelp(const THelpRequest& request, THelpWindowText& result) {
   while (in && ReadTextLine(in, line)) {
     const size_t open = line.find("{$");
     if (open == std::string::npos) continue;
-    const std::string name = HelpUpper(line.substr(open + 2));
+    const std::string name = UpperCaseByLocale(line.substr(open + 2));
     // Only the beginning is compared: MYFUNC also finds a MYFUNCTION block.
     if (name.compare(0, request.ItemName.size(), request.ItemName) != 0) continue;
     std::string rest = line.substr(open + 2 + request.ItemName.size());
@@ -189,7 +179,7 @@ THelpWindowText ShowItemHelp(const THelpRequest& request, HelpLauncher& launcher
       probe.seekg(0);
       std::string line;
       for (int k = 0; k < 5 && ReadTextLine(probe, line); ++k) {
-        if (HelpUpper(TrimLeft(line)).compare(0, 4, "<HTM") != 0) continue;
+        if (UpperCaseByLocale(TrimLeftBlanksAndTabs(line)).compare(0, 4, "<HTM") != 0) continue;
         result.ShownExternally = true;
         std::string target = request.HelpFileName;
         if (std::filesystem::path(target).parent_path().empty()) {

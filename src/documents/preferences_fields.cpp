@@ -5,6 +5,7 @@
 
 #include "core/locale_settings.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 
 namespace voq {
 
@@ -18,14 +19,6 @@ int32_t Density(int32_t pixelsPerInch) { return pixelsPerInch > 0 ? pixelsPerInc
 
 Extended Inches(Extended length, bool siUnits) { return siUnits ? length / kCentimetresPerInch : length; }
 Extended InUnit(Extended inches, bool siUnits) { return siUnits ? inches * kCentimetresPerInch : inches; }
-
-std::string TrimmedEntry(const std::string& text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-  return text.substr(first, last - first);
-}
 
 }  // namespace
 
@@ -42,14 +35,14 @@ Extended LengthOfPlotUnits(int32_t units, bool siUnits, int32_t pixelsPerInch) {
 }
 
 std::string LengthText(Extended length) {
-  std::string text = TrimmedEntry(FixedConversion(length, 2));
+  std::string text = TrimBlanksAndTabs(FixedConversion(length, 2));
   if (DecimalSeparator != '.') std::replace(text.begin(), text.end(), '.', DecimalSeparator);
   return text;
 }
 
 bool ReadLengthText(const std::string& text, Extended& value) {
   Extended read = 0;
-  if (!TryStrToReal(TrimmedEntry(text), read) || !std::isfinite(read)) return false;
+  if (!TryStrToReal(TrimBlanksAndTabs(text), read) || !std::isfinite(read)) return false;
   value = read;
   return true;
 }
@@ -96,7 +89,7 @@ Extended StepTabWidth(Extended shown, int32_t steps) {
 }
 
 bool ReadAxisFontSize(const std::string& text, int32_t& size) {
-  const std::string s = TrimmedEntry(text);
+  const std::string s = TrimBlanksAndTabs(text);
   if (s.empty() || s.size() > 9) return false;
   int32_t value = 0;
   for (char c : s) {

@@ -24,14 +24,6 @@ std::string_view TrimLeftView(std::string_view text) {
   return text.substr(i);
 }
 
-void Trim(std::string& text) {
-  size_t first = 0;
-  while (first < text.size() && IsBlankOrControl(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && IsBlankOrControl(text[last - 1])) --last;
-  if (first > 0 || last < text.size()) text = text.substr(first, last - first);
-}
-
 // text begins with word, upper-cased comparison.
 bool BeginsWithWord(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -371,7 +363,7 @@ void SplitAndCleanStatement(std::string& statement) {
     if (!head.empty() && head.front() == '"')
       CalcErrorStart += int32_t(copy.size() - statement.size());
   }
-  Trim(statement);
+  statement = TrimBlanksAndControls(statement);
   // Comments stripped from a long line cannot, per statement, leave more
   // than the line limit; a joined text that does is still refused here
   // rather than handed on beyond the compiler's limit.

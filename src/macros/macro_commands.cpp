@@ -61,7 +61,7 @@ void StopMacroAfterFailedRead(int64_t alertsBefore, const std::string& file) {
 }
 
 bool OpenCommand(const std::string& line) {
-  const std::string file = MacroLeftTrimmed(line.substr(4));
+  const std::string file = TrimLeftBlanksAndTabs(line.substr(4));
   WriteMacroLog("Opening " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -74,7 +74,7 @@ bool OpenCommand(const std::string& line) {
 }
 
 bool SaveCommand(const std::string& line) {
-  const std::string file = MacroTrimmed(AfterFirstToken(line));
+  const std::string file = TrimBlanksAndTabs(AfterFirstToken(line));
   WriteMacroLog("Saving " + file + "\n");
   const int64_t alerts = ShownAlertCount;
   if (!SaveDocumentFile(file, false, false, false))
@@ -83,7 +83,7 @@ bool SaveCommand(const std::string& line) {
 }
 
 bool MergeCommand(const std::string& line) {
-  const std::string text = MacroTrimmed(AfterFirstToken(line));
+  const std::string text = TrimBlanksAndTabs(AfterFirstToken(line));
   EquationsEditor& editor = Equations();
   std::string file = text;
   int32_t position = 0;
@@ -92,8 +92,8 @@ bool MergeCommand(const std::string& line) {
     editor.SetText(editor.GetText() + "\r\n");
     position = int32_t(editor.GetText().size());
   } else {
-    file = MacroTrimmed(text.substr(0, slash));
-    const std::string number = MacroTrimmed(text.substr(slash + 2));
+    file = TrimBlanksAndTabs(text.substr(0, slash));
+    const std::string number = TrimBlanksAndTabs(text.substr(slash + 2));
     if (!MacroTryInteger(number, position)) {
       MacroIntegerConversionError(number);
       return true;
@@ -125,7 +125,7 @@ bool QuitCommand(const std::string&) {
 }
 
 bool LoadLibCommand(const std::string& line) {
-  const std::string file = MacroTrimmed(AfterFirstToken(line));
+  const std::string file = TrimBlanksAndTabs(AfterFirstToken(line));
   WriteMacroLog("Loading library file " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -183,7 +183,7 @@ bool SolveTableCommand(const std::string& line) {
   const size_t dots = token.find("..");
   if (dots != std::string::npos) {
     a = token.substr(0, dots);
-    b = MacroLeftTrimmed(token.substr(dots + 2));
+    b = TrimLeftBlanksAndTabs(token.substr(dots + 2));
   } else if (!token.empty()) {
     SplitFirstToken(rest, b);
   }
@@ -275,7 +275,7 @@ bool ResetGuessCommand(const std::string&) {
 // --- Settings ---------------------------------------------------------------------------
 
 bool UnitsCommand(const std::string& line) {
-  std::string rest = MacroLeftTrimmed(line.substr(5));
+  std::string rest = TrimLeftBlanksAndTabs(line.substr(5));
   WriteMacroLog("Setting the Unit Sytem to " + rest + "\n");
   TDocumentSettingsRecord& s = DocumentSettings;
   for (;;) {
@@ -333,7 +333,7 @@ bool StopCritCommand(const std::string& line) {
       std::string value;
       SplitFirstToken(rest, value);
       Extended v = 0;
-      if (TryStrToReal(MacroTrimmed(value), v))
+      if (TryStrToReal(TrimBlanksAndTabs(value), v))
         (key == "RES" ? StopCriteria.RelativeResidualTolerance : StopCriteria.ChangeTolerance) = v;
     }
   }
@@ -406,7 +406,7 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
         *target.Digits = 3;
       }
     } else if (upper == "UNITS") {
-      rest = MacroLeftTrimmed(rest);
+      rest = TrimLeftBlanksAndTabs(rest);
       if (!rest.empty() && rest[0] == '\'') {
         const size_t close = rest.find('\'', 1);
         if (close == std::string::npos) {
@@ -416,10 +416,10 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
         const std::string units = rest.substr(1, close - 1).substr(0, 30);
         *target.Units = units;
         WriteMacroLog("Units=" + units);
-        rest = MacroLeftTrimmed(rest.substr(close + 1));
+        rest = TrimLeftBlanksAndTabs(rest.substr(close + 1));
       } else {
         // Without quotes the rest of the line is the units.
-        *target.Units = MacroTrimmed(rest).substr(0, 30);
+        *target.Units = TrimBlanksAndTabs(rest).substr(0, 30);
         WriteMacroLog("Units=" + *target.Units);
         return;
       }

@@ -241,7 +241,7 @@ bool PlotCurveCommand(const std::string& line) {
       WriteMacroLog((xAxis ? "  X=" : "  Y=") + token);
     } else if (const size_t dots = token.find(".."); dots != std::string::npos) {
       const std::string a = token.substr(0, dots);
-      const std::string b = MacroLeftTrimmed(token.substr(dots + 2));
+      const std::string b = TrimLeftBlanksAndTabs(token.substr(dots + 2));
       int32_t first = 0, last = 0;
       if (!MacroTryInteger(a, first) || !MacroTryInteger(b, last)) {
         // The curve is still made; the run stops with the message after it.
@@ -340,7 +340,7 @@ bool ModifyAxisCommand(const std::string& line) {
   while (!rest.empty()) {
     std::string token = NextToken(rest);
     if (token == "PLOT") {
-      token = MacroLeftTrimmed(NextToken(rest));
+      token = TrimLeftBlanksAndTabs(NextToken(rest));
       int32_t n = 0;
       if (!StrToIntOrFail(token, n)) return true;
       if (n < 1 || n > PlotCount()) {
@@ -451,7 +451,7 @@ bool ModifyAxisCommand(const std::string& line) {
 bool ModifyPlotCommand(const std::string& line) {
   std::string rest = line;
   NextToken(rest);
-  rest = MacroLeftTrimmed(rest);
+  rest = TrimLeftBlanksAndTabs(rest);
   int32_t plotNumber = CurrentPlotNumber;
   if (!rest.empty() && ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == DecimalSeparator)) {
     const std::string token = NextToken(rest);
@@ -509,12 +509,12 @@ constexpr int32_t kFamilySlots = 10;
 
 bool PropertyPlotCommand(const std::string& line) {
   WriteMacroLog("PROPPLOT ");
-  std::string text = MacroLeftTrimmed(line.substr(std::string("PROPPLOT").size()));
+  std::string text = TrimLeftBlanksAndTabs(line.substr(std::string("PROPPLOT").size()));
   std::string fluid, type, count;
   if (!NextPart(text, fluid)) return true;
-  text = MacroLeftTrimmed(text);
+  text = TrimLeftBlanksAndTabs(text);
   if (!NextPart(text, type)) return true;
-  text = MacroLeftTrimmed(text);
+  text = TrimLeftBlanksAndTabs(text);
   static const std::pair<const char*, uint8_t> kTypes[] = {
       {"TS", kPropertyPlotTs}, {"TV", kPropertyPlotTv}, {"PV", kPropertyPlotPv}, {"PH", kPropertyPlotPh},
       {"PSY", kPropertyPlotPsychrometric}, {"HS", kPropertyPlothS}, {"TH", kPropertyPlotTh}};
@@ -527,7 +527,7 @@ bool PropertyPlotCommand(const std::string& line) {
   const auto family = [&text, &refused](int32_t first) {
     std::string countText;
     if (!NextPart(text, countText)) return false;
-    text = MacroLeftTrimmed(text);
+    text = TrimLeftBlanksAndTabs(text);
     int32_t n = 0;
     if (!StrToIntOrFail(countText, n)) return false;
     if (n < 0 || n > kFamilySlots) {

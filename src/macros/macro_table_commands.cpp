@@ -274,7 +274,7 @@ bool CellCommand(const std::string& line) {
   // comma after the name read back whatever the separator.
   std::string name;
   size_t at = 0;
-  const std::string trimmedInside = MacroLeftTrimmed(inside);
+  const std::string trimmedInside = TrimLeftBlanksAndTabs(inside);
   at = inside.size() - trimmedInside.size();
   if (at < inside.size() && inside[at] == '\'') {
     const size_t quote = inside.find('\'', at + 1);
@@ -287,7 +287,7 @@ bool CellCommand(const std::string& line) {
   } else {
     const size_t separator = inside.find(ArgumentSeparator);
     if (separator == std::string::npos) return false;
-    name = MacroTrimmed(inside.substr(0, separator));
+    name = TrimBlanksAndTabs(inside.substr(0, separator));
     at = separator + 1;
   }
   const size_t separator = inside.find(ArgumentSeparator, at);
@@ -320,9 +320,9 @@ bool CellCommand(const std::string& line) {
     return true;
   }
   // The value follows the "=" (the token ends before it, or at a blank).
-  rest = MacroLeftTrimmed(rest);
+  rest = TrimLeftBlanksAndTabs(rest);
   if (!rest.empty() && rest[0] == '=') rest.erase(0, 1);
-  const std::string text = MacroTrimmed(Next(rest));
+  const std::string text = TrimBlanksAndTabs(Next(rest));
   Extended value = BlankValue;
   if (text.empty()) {
     value = BlankValue;
@@ -369,7 +369,7 @@ bool NewLookCommand(const std::string& line) {
   // A table needs rows and columns, and no more than the new-lookup dialog
   // allows: a line without them is refused rather than left empty.
   if (rows < 1 || rows > kMacroMaxLookupRows || columns < 1 || columns > kMacroMaxLookupColumns) {
-    Unrecognized(MacroTrimmed(line));
+    Unrecognized(TrimBlanksAndTabs(line));
     return true;
   }
   TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
@@ -394,7 +394,7 @@ bool NewLookCommand(const std::string& line) {
 }
 
 bool OpenLookCommand(const std::string& line) {
-  const std::string file = MacroTrimmed(MacroLeftTrimmed(line).substr(8));
+  const std::string file = TrimBlanksAndTabs(TrimLeftBlanksAndTabs(line).substr(8));
   WriteMacroLog("Opening Lookup File " + file + "\n");
   std::string resolved;
   if (file.empty() || !FileExistsOnPath(file, &resolved)) {

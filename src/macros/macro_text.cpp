@@ -4,20 +4,8 @@
 
 namespace voq {
 
-std::string MacroLeftTrimmed(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.substr(i);
-}
-
-std::string MacroTrimmed(const std::string& text) {
-  std::string s = MacroLeftTrimmed(text);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 bool MacroTryInteger(const std::string& text, int32_t& value) {
-  const std::string s = MacroTrimmed(text);
+  const std::string s = TrimBlanksAndTabs(text);
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';

@@ -1,5 +1,5 @@
-// The small text readings every macro command shares: trimming blanks and
-// tabs, and whole numbers read as the command line's integers.
+// The small text readings every macro command shares: whole numbers read as
+// the command line's integers (the trims are core/text_utils.h's).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 
 namespace voq {
 
-// Leading blanks and tabs removed.
-std::string MacroLeftTrimmed(const std::string& text);
-// Leading and trailing blanks and tabs removed.
-std::string MacroTrimmed(const std::string& text);
 // An integer as the command lines write them: blanks and tabs round an
 // optional sign and digits only, within the 32-bit range.
 bool MacroTryInteger(const std::string& text, int32_t& value);

@@ -23,24 +23,13 @@ bool WordMarkedOpen() { return WordApplication == kWordOpenMarker; }
 
 void MarkWordClosed() { WordApplication = std::string(1, '\0'); }
 
-std::string WordLeftTrimmed(std::string text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.erase(0, i);
-}
-
-std::string WordRightTrimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  return text;
-}
-
 // "(name)" or "( 'name' )": the blanks, one leading "(" and one trailing
 // ")" removed.
 std::string WithoutParentheses(std::string text) {
-  text = WordRightTrimmed(WordLeftTrimmed(text));
+  text = TrimRightBlanksAndTabs(TrimLeftBlanksAndTabs(text));
   if (!text.empty() && text.front() == '(') text.erase(0, 1);
   if (!text.empty() && text.back() == ')') text.pop_back();
-  return WordRightTrimmed(WordLeftTrimmed(text));
+  return TrimRightBlanksAndTabs(TrimLeftBlanksAndTabs(text));
 }
 
 // A new object replaces the one held (released, not told to quit).
@@ -63,7 +52,7 @@ void FileOpenCommand(const std::string& typed) {
     ReportMacroProblem(kWordIllegalFileText + typed);
     return;
   }
-  std::string name = WordRightTrimmed(typed.substr(open + 1));
+  std::string name = TrimRightBlanksAndTabs(typed.substr(open + 1));
   if (!name.empty() && name.back() == ')') name.pop_back();
   RemoveQuoteChars(name);
   if (CalcErrorCode > 0) return;
@@ -81,7 +70,7 @@ void FileOpenCommand(const std::string& typed) {
 int32_t PasteSpecialType(const std::string& upper) {
   const size_t open = upper.find('(');
   if (open == std::string::npos) return kWordPasteText;
-  const std::string argument = WordLeftTrimmed(upper.substr(open + 1));
+  const std::string argument = TrimLeftBlanksAndTabs(upper.substr(open + 1));
   const TWordClipboardFormats formats =
       installedFactory != nullptr ? installedFactory->ClipboardFormats() : TWordClipboardFormats{};
   auto starts = [&argument](const char* word) { return argument.rfind(word, 0) == 0; };
@@ -97,7 +86,7 @@ int32_t PasteSpecialType(const std::string& upper) {
 bool WordCommand(const std::string& line) {
   // The text after "WORD", as typed (for INSERT's text and file names) and
   // upper-cased (for the command words).
-  const std::string typed = WordLeftTrimmed(line).substr(4);
+  const std::string typed = TrimLeftBlanksAndTabs(line).substr(4);
   const std::string upper = UpperCaseText(typed);
   // The command word stands before any argument: an inserted text or a file
   // name that holds ".NEW" or ".QUIT" is never taken for that command.

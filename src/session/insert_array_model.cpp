@@ -21,18 +21,10 @@ namespace {
 constexpr int32_t kMsgIllegalName = 18;
 constexpr size_t kMaxCellCopyLength = 255;
 
-std::string Trim(const std::string& text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
 // An integer index as the name gives it ("3", " 12"); false for anything
 // else (a variable, an expression).
 bool ReadIndex(const std::string& part, int32_t& value) {
-  const std::string t = Trim(part);
+  const std::string t = TrimBlanksAndControls(part);
   if (t.empty() || t.size() > 9) return false;
   size_t k = 0;
   bool negative = false;
@@ -205,7 +197,7 @@ TArrayBlockEdit PlanArrayBlock(const std::vector<std::string>& lines, const std:
         edit.NewLines.push_back(line);
         line.clear();
       }
-      const std::string value = Trim(grid.Cell(r, c));
+      const std::string value = TrimBlanksAndControls(grid.Cell(r, c));
       if (value.empty()) continue;
       if (!line.empty()) line += separator;
       line += name + "[" + std::to_string(r);
@@ -337,7 +329,7 @@ bool TInsertArrayModel::PasteCells(const std::string& text, int32_t row, int32_t
   while (row <= rows_ && NextClipboardCell(text, position, cell, endedAtTab)) {
     // Blank cells paste as blank, so copied cells always paste back.
     Extended value = 0;
-    const std::string trimmed = Trim(cell);
+    const std::string trimmed = TrimBlanksAndControls(cell);
     if (!trimmed.empty() && !TryStrToReal(trimmed, value)) {
       ThrottledBeep();
       return false;
@@ -374,7 +366,7 @@ std::string TInsertArrayModel::CopyCells(int32_t top, int32_t left, int32_t bott
 bool TInsertArrayModel::HasData() const {
   for (int32_t r = 1; r <= rows_; ++r) {
     for (int32_t c = 1; c <= cols_; ++c) {
-      if (!Trim(Cell(r, c)).empty()) return true;
+      if (!TrimBlanksAndControls(Cell(r, c)).empty()) return true;
     }
   }
   return false;
@@ -388,7 +380,7 @@ void ResetInsertArrayState() {
 bool TInsertArrayModel::OKBtnClick(const std::vector<std::string>& lines, int32_t clientWidth, int32_t charWidth,
                                    const TProgramUnitRecord* unit, TArrayBlockEdit& edit) {
   // Blanks around the typed name are no part of it.
-  const std::string name = Trim(NameText);
+  const std::string name = TrimBlanksAndControls(NameText);
   LastArrayName = name.substr(0, kMaxArrayNameLength);
   if (!name.empty() && name[0] == '-') {
     ShowAlert(GetMessageText(kMsgEnterArrayName), kAlertInfoOk, true);

@@ -23,14 +23,6 @@ namespace {
 
 std::string Status() { return CalcErrorCode > 0 ? "ACK Error" : "ACK CalcsDone"; }
 
-std::string Trim(const std::string& text) {
-  size_t a = 0;
-  while (a < text.size() && (text[a] == ' ' || text[a] == '\t')) ++a;
-  size_t b = text.size();
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  return text.substr(a, b - a);
-}
-
 void FileNotFoundAlert(const std::string& text) { ShowAlert(text, kAlertErrorOk, true); }
 
 }  // namespace
@@ -179,7 +171,7 @@ std::optional<std::string> TDdeServer::Request(const std::string& item, const st
   }
   if (command == "PLAY") return Play(commandArgument.empty() ? argument : commandArgument, std::string());
   // RUN takes its file from the request's second part only.
-  if (command == "RUN") return RunDocument(Trim(argument));
+  if (command == "RUN") return RunDocument(TrimBlanksAndTabs(argument));
   if (command == "SOLVE") return SolveCurrent();
   if (command == "QUIT") {
     if (Quit) Quit();
@@ -195,8 +187,8 @@ std::optional<std::string> TDdeServer::Execute(const std::string& text) {
   std::string argument;
   const size_t blank = line.find(' ');
   if (blank != std::string::npos) {
-    argument = Trim(line.substr(blank + 1));
-    command = Trim(line.substr(0, blank));
+    argument = TrimBlanksAndTabs(line.substr(blank + 1));
+    command = TrimBlanksAndTabs(line.substr(0, blank));
   }
   // Execute strings are compared exactly: commands come in capitals.
   if (command == "PLAY") return Play(argument, line);

@@ -1,3 +1,4 @@
+#include "core/text_utils.h"
 #include "voq_solve/console_progress.h"
 
 #include <string>
@@ -11,18 +12,13 @@ namespace {
 // only disturbs.
 constexpr int64_t kQuietMs = 1000;
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 std::string ProgressLineText(const TProgressFigures& f) {
   std::string line = "voq-solve: ";
   if (!f.SubProgram.empty()) line += f.SubProgram + " ";
-  line += "block " + Trimmed(f.Block) + ", iteration " + Trimmed(f.Iteration) + ", residual " +
-          Trimmed(f.Residual) + ", " + Trimmed(f.Seconds);
+  line += "block " + TrimRightBlanks(f.Block) + ", iteration " + TrimRightBlanks(f.Iteration) + ", residual " +
+          TrimRightBlanks(f.Residual) + ", " + TrimRightBlanks(f.Seconds);
   return line;
 }
 
