@@ -595,6 +595,18 @@ TEST_F(PlotSetupTest, ABarPlotOffersBarTypes) {
   EXPECT_EQ(curves, 2);
 }
 
+// Making the dialog leaves the drawing scale a print or export may have set.
+TEST_F(PlotSetupTest, OpeningTheDialogLeavesTheDrawingScale) {
+  SquaresTable();
+  PlotsState.PlotDrawScale = 3;
+  {
+    TPlotSetup dialog(nullptr, window_.get());
+    EXPECT_EQ(PlotsState.PlotDrawScale, 3);
+  }
+  EXPECT_EQ(PlotsState.PlotDrawScale, 3);
+  PlotsState.PlotDrawScale = 1;
+}
+
 // The style and digit panels: opening the digit menu never changes the
 // digit; "Fixed decimal" opens the digit panel and the chosen digit is the
 // curve's; a log scale hides its interval and goes back to automatic.

@@ -13,14 +13,10 @@
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "platform/platform.h"
+#include "qtbase/qt_text.h"
 #include "tables/tables_state.h"
 
 namespace voq {
-
-namespace {
-QString Latin1ToQt(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-std::string Latin1FromQt(const QString& text) { return text.toLatin1().toStdString(); }
-}  // namespace
 
 TMacroWindow::TMacroWindow(QWidget* parent) : TGForm(parent) {
   setObjectName(QStringLiteral("MacroWindow"));
@@ -71,7 +67,7 @@ std::vector<std::string> TMacroWindow::Lines() const {
 
 void TMacroWindow::SetLines(const std::vector<std::string>& lines) {
   QStringList list;
-  for (const std::string& line : lines) list.push_back(Latin1ToQt(line));
+  for (const std::string& line : lines) list.push_back(ToQt(line));
   memo_->setPlainText(list.join(QLatin1Char('\n')));
   memo_->document()->setModified(false);
 }
@@ -83,12 +79,12 @@ int32_t TMacroWindow::LineCount() const {
 }
 
 std::string TMacroWindow::Line(int32_t index) const {
-  return Latin1FromQt(memo_->document()->findBlockByNumber(index).text());
+  return FromQt(memo_->document()->findBlockByNumber(index).text());
 }
 
 void TMacroWindow::TakeRecordedLines() {
   if (!TablesState.MacroRecording || TablesState.MacroText.empty()) return;
-  for (const std::string& line : TakeRecordedMacroLines()) memo_->appendPlainText(Latin1ToQt(line));
+  for (const std::string& line : TakeRecordedMacroLines()) memo_->appendPlainText(ToQt(line));
   // Recorded lines are a change: closing asks to save them.
   memo_->document()->setModified(true);
 }

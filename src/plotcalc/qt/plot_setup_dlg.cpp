@@ -248,7 +248,6 @@ TPlotSetup::TPlotSetup(MacroRecorder* recorder, QWidget* parent, Mode mode)
   setObjectName(QStringLiteral("TPlotSetup"));
   setWindowTitle(QStringLiteral("Plot Setup"));
   shownBefore_ = PlotsState.PlotList.empty() ? 0 : PlotsState.CurrentPlotNumber;
-  PlotsState.PlotDrawScale = 1;
   const bool bar = mode_ == Mode::BarPlot;
   const bool overlay = mode_ == Mode::Overlay;
 

@@ -186,6 +186,19 @@ TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
   EXPECT_TRUE(window_->Action("LoadTextbook1")->isEnabled());
 }
 
+// Macro files are Windows-1252 text like every other file of the program:
+// the euro sign and the typographic quotes and dashes (bytes 0x80-0x9F)
+// show as themselves, and what a user types comes back as those bytes
+// instead of '?'.
+TEST_F(MacroFormTest, WindowsTextShowsAsItsCharactersAndComesBackAsItsBytes) {
+  const std::string line = "LABEL \x93" "5 \x80\x94 \x96\x94";
+  form_->SetLines({line});
+  EXPECT_EQ(form_->MacroMemo()->toPlainText(), QString::fromUtf8("LABEL \u201C5 \u20AC\u201D \u2013\u201D"));
+  EXPECT_EQ(form_->Line(0), line);
+  form_->MacroMemo()->setPlainText(QString::fromUtf8("A \u2013 \u20AC"));
+  EXPECT_EQ(form_->Line(0), "A \x96 \x80");
+}
+
 TEST(MacroWindowModelTest, NamesWithoutAnExtensionGetVmf) {
   EXPECT_EQ(MacroFileNameFor("/d/run"), "/d/run.vmf");
   EXPECT_EQ(MacroFileNameFor("/d/run.txt"), "/d/run.txt");
