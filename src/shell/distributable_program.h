@@ -11,21 +11,11 @@ class QWidget;
 namespace voq {
 
 class TVOQ_D;
-class TFileMenu;
-class HelpLauncher;
 struct TDistributableInfo;
-
-// Opens a model's help file; the desktop's browser unless a test sets it.
-// A member of the shell's state (shell/shell_state.h).
-extern HelpLauncher*& DistributableHelpLauncher;
 
 // Before the engine starts. False when the program must end (the alert has
 // been shown).
 bool RecognizeRunningProgram(const std::string& programFile);
-// After the engine start: the reader's hook, the decimal point when asked
-// for, the model list in the File menu, the Options menu off, the model the
-// command line chooses opened, the start-up message.
-void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params);
 // The current model's options on the menus and windows, its caption and its
 // Help menu items; called after each model read.
 void ApplyDistributableModel(TVOQ_D& window);
@@ -36,8 +26,6 @@ void ApplyDistributableModel(TVOQ_D& window);
 // here.
 void ApplyDistributableModelOptions(const TDistributableInfo& info, int model);
 void ShowStartupMessage(QWidget* parent);
-// Option j of the open model; false outside a distributable program.
-bool CurrentModelOption(int j);
 void AddDistributableMenuItems(TVOQ_D& window);
 void ShowDistributableHelp(TVOQ_D& window);
 

@@ -1,8 +1,8 @@
 #include "shell/equations_form.h"
 
 #include "documents/distributable_file.h"
+#include "documents/distributable_options.h"
 #include "qtbase/qt_text.h"
-#include "shell/distributable_program.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,6 +31,7 @@
 #include "session/compile_driver.h"
 #include "shell/compiling_window.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -471,4 +471,33 @@ void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   if (maximized && form != nullptr && form->isVisible()) form->showMaximized();
 }
 
+void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params) {
+  if (!DistributableMode) return;
+  // The reader finds the chosen model inside the program file.
+  DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
+    return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
+  };
+  if (DistributableInfo.ForceUSSettings != 0) ForceDecimalPointSettings();
+  // The File menu lists the models where the recent files would be: the
+  // list is kept newest last, so model 1 goes last to be listed first.
+  window.RecentFiles.clear();
+  for (int n = DistributableInfo.FileCount; n >= 1; --n) window.RecentFiles.push_back(DistributableInfo.MenuTexts[n]);
+  Preferences.RecentFileCount = DistributableInfo.FileCount;
+  for (const char* name : {"NewTableButton1", "UnitSystemButton1"})
+    if (QAction* a = window.Action(name)) a->setEnabled(false);
+  // Until a model is open the Help menu offers the start-up message after a
+  // separator; the model's own items take its place once one is read.
+  if (QMenu* help = window.Menu("Help1")) {
+    help->addSeparator();
+    QAction* message = help->addAction(ToQt(GetMessageText(kMsgDisplayStartupMessage)));
+    message->setObjectName(QStringLiteral("DisplayStartupMessage1"));
+    QObject::connect(message, &QAction::triggered, &window, [&window] { ShowStartupMessage(&window); });
+  }
+  fileMenu.FixFileNameList();
+  if (QMenu* options = window.Menu("Options1")) options->menuAction()->setEnabled(false);
+  const int n = DistributableModelFromParams(params, DistributableInfo);
+  if (DistributableInfo.FileCount >= 1) fileMenu.ReadaFile(DistributableInfo.FileNames[n]);
+  ShowStartupMessage(&window);
+}
+
 }  // namespace voq

@@ -75,4 +75,12 @@ class TFileMenu : public QObject, public DocumentFileWindows {
   QAction* recentSeparator_ = nullptr;
 };
 
+// A distributable program's start, after the engine's: the reader's hook,
+// the decimal point when asked for, the model list in this menu, the
+// Options menu off, the model the command line chooses read through this
+// menu, the start-up message. Here rather than with the rest of the
+// distributable program (shell/distributable_program.h), which this menu
+// calls after each model read.
+void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params);
+
 }  // namespace voq

@@ -3,7 +3,8 @@
 // windows register themselves, and the macro host has a kind's window follow
 // its tables after NEWTABLE, ALTERVAL, a cell assignment, NEWLOOK, OPENLOOK
 // or a SAVETABLE that showed another tab; the Calculate commands have the
-// Integral table's window follow the table a solve made.
+// Integral table's window follow the table a solve made. Defined in
+// table_windows.cpp; this header is the narrow part the others include.
 #include <cstdint>
 
 namespace voq {

@@ -2,8 +2,6 @@
 
 #include "documents/distributable_file.h"
 #include "qtbase/qt_text.h"
-#include "shell/options_dialogs.h"
-#include "shell/print_command.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,23 +47,11 @@
 #include "qtbase/gform.h"
 #include "session/menu_states.h"
 #include "shell/about_box.h"
-#include "shell/calculate_menu.h"
-#include "shell/compiling_window.h"
-#include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
 #include "shell/formatted_equations_window.h"
 #include "shell/help_pages.h"
-#include "shell/insert_array_dlg.h"
-#include "shell/library_menus.h"
-#include "shell/macro_host_shell.h"
 #include "shell/menu_help_contexts.h"
-#include "shell/menu_updates.h"
-#include "shell/plot_window.h"
-#include "shell/progress_view.h"
-#include "shell/search_dialogs.h"
 #include "shell/shell_state.h"
-#include "shell/unit_dialogs.h"
-#include "shell/var_info_dlg.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 #include "units/constants.h"
@@ -303,30 +289,6 @@ bool EscAborts(const QWidget* window, const QWidget* main) {
   return window != nullptr && (window == main || window->property("voqCalculationInput").toBool());
 }
 
-// The Edit menu's commands on the Equations window's editor.
-void EditorCommand(QPlainTextEdit& editor, TEditCommand command) {
-  switch (command) {
-    case TEditCommand::Undo:
-      editor.undo();
-      return;
-    case TEditCommand::Cut:
-      editor.cut();
-      return;
-    case TEditCommand::Copy:
-      editor.copy();
-      return;
-    case TEditCommand::Paste:
-      editor.paste();
-      return;
-    case TEditCommand::Clear:
-      editor.textCursor().removeSelectedText();
-      return;
-    case TEditCommand::SelectAll:
-      editor.selectAll();
-      return;
-  }
-}
-
 }  // namespace
 
 TVOQ_D* MainWindow() { return mainWindow; }
@@ -346,16 +308,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   BuildSpeedbar();
   BuildShortcuts();
   SetMenuHelpContexts();
-  equations_ = new TEquationForm;
-  mdi_->addSubWindow(equations_);
-  equations_->resize(620, 420);
-  equations_->Hide();
-  BuildEditCommands();
-  compiling_ = new TCompiling(this);
-  progress_ = new TProgressView(this);
-  calculateMenu_ = new TCalculateMenu(*this);
-  WindowList.fill(nullptr);
-  WindowList[kEquationsWindow] = equations_;
+  MakeChildWindows();
   idleTimer_.setSingleShot(true);
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, [this] { Idle(); });
@@ -364,15 +317,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
     if (AutoSaveCommand) AutoSaveCommand();
   });
   resize(1000, 700);
-  InstallPrintCommand(*this);
-  InstallUnitCommands(*this);
-  InstallOptionsDialogs(*this);
-  InstallVarInfoCommand(*this);
-  InstallSearchCommands(*this);
-  InstallInsertArrayCommand(*this);
-  InstallMacroCommands(*this);
-  InstallMenuUpdates(*this);
-  InstallLibraryMenus(*this);
+  InstallChildWindowCommands();
 }
 
 TVOQ_D::~TVOQ_D() {
@@ -444,39 +389,6 @@ void TVOQ_D::BuildShortcuts() {
       action->setShortcutContext(Qt::WindowShortcut);
     }
   }
-}
-
-void TVOQ_D::BuildEditCommands() {
-  // Undo, Cut, Copy, Paste, Clear and Select All act on the Equations
-  // window when it is the active window; Cut, Copy and Clear need a
-  // selection there.
-  auto editor = [this]() -> QPlainTextEdit* {
-    return ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_ ? equations_->Editor()
-                                                                                          : nullptr;
-  };
-  for (const TEditCommand command : kEditCommands) {
-    SetHandler(command, [editor, command] {
-      if (QPlainTextEdit* e = editor()) {
-        EditorCommand(*e, command);
-        return;
-      }
-      // No window took the command: the alert names it by its item's name
-      // without the trailing "1".
-      const std::string name = EditCommandItemName(command);
-      ShowAlert("\"" + name.substr(0, name.size() - 1) + "\" is not yet available.", kAlertInfoOk, false);
-    });
-  }
-  // The Edit menu's captions and enabling by the active window are the
-  // menu updates' (InstallMenuUpdates).
-  // Windows > Solution shows the window while a solution (or the last
-  // iteration's values) exists, also after it was closed.
-  SetHandler("Solution1", [this] {
-    if (WindowExists(kSolutionWindow) && (SolutionAvailable || SolutionStarted)) {
-      ShowAndFocus(kSolutionWindow);
-    } else {
-      ShowAlert("\"Solution\" is not yet available.", kAlertInfoOk, false);
-    }
-  });
 }
 
 void TVOQ_D::BuildSpeedbar() {
@@ -571,8 +483,7 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
   InstallFatalExitHandler();
   qApp->installEventFilter(this);
   SetHelpFile();
-  // The library menus' hooks and the Function Information dialog's start.
-  ConnectLibraryMenuCommands();
+  ConnectChildWindows();
   Calculating = false;
   DdeBusy = false;
   AutoSaveFileName.clear();
@@ -587,29 +498,6 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
     for (const char* name : {"PlotWindowButton", "IntegralButton", "ArraysButton"}) Action(name)->setVisible(false);
   }
   ScheduleIdle();
-}
-
-void TVOQ_D::InstallHostServices(QtPlatform& platform) {
-  platform_ = &platform;
-  SetPlatform(&platform);
-  SetWindows(this);
-  SetEquationsEditor(equations_);
-  SetCommentPainter(equations_);
-  SetCompilingWindow(compiling_);
-  SetProgressView(progress_);
-  SetSolveSequenceServices(calculateMenu_);
-  SetFontFactory(&fonts_);
-  CreateDisplayFonts();
-}
-
-void TVOQ_D::FillHost(THost& host) {
-  host.Windows = this;
-  host.Equations = equations_;
-  host.Comments = equations_;
-  host.Compiling = compiling_;
-  host.Progress = progress_;
-  host.SolveWindows = calculateMenu_;
-  host.Fonts = &fonts_;
 }
 
 void TVOQ_D::SetHelpFile() {
@@ -673,14 +561,8 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
   // goes to the window's off-screen input and back) and goes no further.
   // Tab, Enter and the arrows of the Diagram window wait for that window;
   // Esc outside a calculation does nothing.
-  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !DialogOpen) {
-    TPlotForm* plot = PlotWindow();
-    auto* widget = qobject_cast<QWidget*>(target);
-    if (plot != nullptr && plot->isVisible() && mdi_->activeSubWindow() == plot && widget != nullptr &&
-        (widget == plot || plot->isAncestorOf(widget))) {
-      plot->CommitFocusedEdit();
-      return true;
-    }
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !DialogOpen && PlotWindowTakesEnter(target)) {
+    return true;
   }
   // Enter and the arrows on the Diagram window's focused button.
   if (!DialogOpen) {
@@ -762,7 +644,7 @@ void TVOQ_D::UpdateEditButtons() {
         SetEnabled("CopyButton1", false);
         SetEnabled("PasteButton1", false);
       } else {
-        const bool selection = equations_->Editor()->textCursor().hasSelection();
+        const bool selection = EquationsSelection();
         SetEnabled("CopyButton1", selection);
         SetEnabled("Cutbutton1", selection);
         SetEnabled("PasteButton1", clipboardText);
@@ -885,10 +767,6 @@ void TVOQ_D::ShowAndFocus(int window) {
 
 void TVOQ_D::SetEquationsHideSelection(bool /*hide*/) {
   // A plain text editor keeps its selection visible when it loses the focus.
-}
-
-void TVOQ_D::SelectEquationsText(int32_t start, int32_t end, int32_t line) {
-  equations_->Memo->ScrollToRange(start, end, line);
 }
 
 void TVOQ_D::closeEvent(QCloseEvent* event) {

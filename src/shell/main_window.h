@@ -25,6 +25,7 @@
 #include "core/edit_commands.h"
 #include "platform/host.h"
 #include "platform/qt/qt_font_factory.h"
+#include "shell/window_list.h"
 
 class QAction;
 class QSize;
@@ -41,19 +42,7 @@ class TEquationForm;
 class TCompiling;
 class TProgressView;
 class TCalculateMenu;
-
-// The child windows by number (slots 1 to 11; slot 0 unused); a member of
-// the shell's state (shell/shell_state.h).
-extern std::array<TGForm*, 12>& WindowList;
-
-// The child window in slot window as a T: nullptr for a number outside
-// 1..11 (the Macro window's 99 among them), an empty slot or a window of
-// another class.
-template <class T>
-T* WindowAs(int32_t window) {
-  if (window < 1 || window >= static_cast<int32_t>(WindowList.size())) return nullptr;
-  return dynamic_cast<T*>(WindowList[static_cast<size_t>(window)]);
-}
+class CalculateWindows;
 
 class TVOQ_D : public QMainWindow, public WindowServices {
  public:
@@ -104,6 +93,11 @@ class TVOQ_D : public QMainWindow, public WindowServices {
   TProgressView* ProgressForm() const { return progress_; }
   // The Calculate menu's commands and the warnings window.
   TCalculateMenu* CalculateMenu() const { return calculateMenu_; }
+  // The same menu as the two engine interfaces it serves, for the windows
+  // that the menu's own dialogs open (Variable Information), which cannot
+  // include the menu.
+  CalculateWindows* CalculateMenuWindows() const;
+  SolveSequenceServices* CalculateMenuServices() const;
   // The command a menu item or tool button runs; later parts set theirs.
   void SetHandler(const std::string& name, std::function<void()> handler);
   // The handler of a command (empty when none), so that a later part can
@@ -154,6 +148,19 @@ class TVOQ_D : public QMainWindow, public WindowServices {
   void UpdateWindowButtons();
   void SetEnabled(const char* name, bool enabled);
   bool ToolBarHidden() const;
+
+  // The members that make or reach the child windows, in
+  // main_window_children.cpp; the frame's own file includes no window.
+  // The Equations window, the Compiling and progress windows, the Calculate
+  // menu, the edit commands and WindowList's first slot.
+  void MakeChildWindows();
+  // Each window family's commands and menu updates.
+  void InstallChildWindowCommands();
+  // FormCreate's part: the hooks the engine's start put back.
+  void ConnectChildWindows();
+  bool EquationsSelection() const;
+  // Enter in the shown Plot window commits the focused control's edit.
+  bool PlotWindowTakesEnter(QObject* target);
 
   QMdiArea* mdi_;
   QToolBar* speedbar_;

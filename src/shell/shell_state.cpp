@@ -2,12 +2,14 @@
 
 #include <fstream>
 
+#include "core/program_flags.h"
+#include "documents/distributable_file.h"
+#include "documents/distributable_options.h"
 #include "session/engine.h"
-#include "shell/distributable_program.h"
 #include "shell/fatal_exit.h"
-#include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/seams.h"
+#include "shell/window_list.h"
 
 namespace voq {
 
@@ -40,6 +42,8 @@ void ResetShellState() {
   ResetShellCommands();
   ResetFatalExitHooks();
 }
+
+bool CurrentModelOption(int j) { return DistributableMode && ModelOption(DistributableInfo, DistributableFileIndex, j); }
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }
 

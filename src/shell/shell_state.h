@@ -71,12 +71,19 @@ extern std::vector<std::string>& DirectorySettings;
 extern bool& KeyDialogOpen;
 extern bool& DialogOpen;
 extern TConstantDlgGeometry& ConstantDlgGeometry;
+// Opens a model's help file; the desktop's browser unless a test sets it
+// (shell/distributable_program.h).
+extern HelpLauncher*& DistributableHelpLauncher;
 
 // The whole record back to a fresh one, the open child windows kept; also
 // puts the command hooks and the fatal-exit hooks back to their defaults.
 void ResetShellState();
 // Registers ResetShellState with the engine reset; once, before StartEngine.
 void InstallShell();
+
+// Option j of the open model (DistributableFileIndex); false outside a
+// distributable program.
+bool CurrentModelOption(int j);
 
 // Reads "VOQ.DIR" from directory into DirectorySettings: one entry a line;
 // missing, unreadable or of fewer than two lines gives three empty entries,

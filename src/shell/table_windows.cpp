@@ -439,4 +439,21 @@ bool CommitParametricTableEdit() {
   return table->Grid().RegisterEdit() != 0;
 }
 
+// The table windows the macro commands and the Calculate commands reach
+// (shell/macro_table_windows.h), kept here with the windows they follow.
+namespace {
+TTableWindows* macroTableWindows = nullptr;
+}  // namespace
+
+void SetMacroTableWindows(TTableWindows* tables) { macroTableWindows = tables; }
+
+void FollowMacroTables(int32_t kind, bool show) {
+  if (macroTableWindows == nullptr || kind < 1 || kind > 4 || !TableForms[size_t(kind)]) return;
+  if (show) {
+    macroTableWindows->ShowTableWindow(kind);
+  } else if (TTableWindow* table = macroTableWindows->Window(kind)) {
+    table->Refresh();
+  }
+}
+
 }  // namespace voq

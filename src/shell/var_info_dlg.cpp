@@ -31,8 +31,8 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
-#include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
+#include "tables/calculate_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/table_model.h"
@@ -82,12 +82,12 @@ void ProgramVarInfoWindows::RefreshParametricTable(bool nameChanged) {
       for (const auto& header : *tables) rename(header->Columns);
     }
   }
-  window_->CalculateMenu()->RepaintParametricTable();
+  window_->CalculateMenuWindows()->RepaintParametricTable();
 }
 
 void ProgramVarInfoWindows::RefreshArraysTable() {
   if (!refreshesArrays_ || window_ == nullptr || WindowList[kArraysTableWindow] == nullptr) return;
-  window_->CalculateMenu()->ShowArraysTable(false);
+  window_->CalculateMenuServices()->ShowArraysTable(false);
   if (activeAtOpen_ != kNoWindow && activeAtOpen_ != kArraysTableWindow && WindowList[size_t(activeAtOpen_)] != nullptr)
     window_->ShowAndFocus(activeAtOpen_);
 }
