@@ -1,0 +1,129 @@
+// Checks that the modules of the named folders of src/ include each other
+// without a circle. A module is a .h/.cpp pair (table_model.h with
+// table_model.cpp): a header that includes a second module whose source
+// includes the first one back ties the two as firmly as two headers would,
+// so the pair is one node. An include of "x/y.h" is an edge from the
+// including file's module to module x/y when that file exists in the tree.
+//
+// Usage: check_include_circles SRC FOLDER...   e.g. src language shell diagram/qt
+// Exits 1 naming every circle (a strongly connected set of two or more
+// modules) that holds a module of a named folder, and 1 when the tree is
+// missing or no include was read: a check that read nothing has checked
+// nothing. Folders are matched whole: "diagram" names src/diagram/ and not
+// src/diagram/qt/.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ModuleOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+std::string FolderOf(const std::string& module) {
+  const size_t slash = module.rfind('/');
+  return slash == std::string::npos ? std::string() : module.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: check_include_circles SRC FOLDER...\n";
+    return 2;
+  }
+  const fs::path src = argv[1];
+  const std::set<std::string> folders(argv + 2, argv + argc);
+  std::error_code error;
+  if (!fs::is_directory(src, error)) {
+    std::cout << "include circles: no source tree at " << src.string() << "\n";
+    return 1;
+  }
+
+  const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
+  std::map<std::string, std::set<std::string>> edges;
+  size_t includesRead = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    const std::string file = fs::relative(entry.path(), src).generic_string();
+    const std::string from = ModuleOf(file);
+    edges[from];
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, match, include)) continue;
+      ++includesRead;
+      const std::string target = match[1].str();
+      const std::string to = ModuleOf(target);
+      if (to != from && fs::exists(src / target)) edges[from].insert(to);
+    }
+  }
+  if (includesRead == 0) {
+    std::cout << "include circles: no include read under " << src.string() << "\n";
+    return 1;
+  }
+
+  // Tarjan's strongly connected sets, iterating over the modules in name
+  // order so that a report lists the same circle the same way every time.
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> onStack;
+  std::vector<std::vector<std::string>> circles;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    onStack.insert(v);
+    for (const std::string& w : edges[v]) {
+      if (!index.count(w)) {
+        visit(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (onStack.count(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<std::string> set;
+    for (;;) {
+      const std::string w = stack.back();
+      stack.pop_back();
+      onStack.erase(w);
+      set.push_back(w);
+      if (w == v) break;
+    }
+    if (set.size() > 1) circles.push_back(set);
+  };
+  for (const auto& [module, targets] : edges)
+    if (!index.count(module)) visit(module);
+
+  int reported = 0;
+  for (std::vector<std::string>& set : circles) {
+    if (std::none_of(set.begin(), set.end(), [&](const std::string& m) { return folders.count(FolderOf(m)) > 0; }))
+      continue;
+    std::sort(set.begin(), set.end());
+    ++reported;
+    std::cout << "include circle of " << set.size() << " modules:";
+    for (const std::string& m : set) std::cout << ' ' << m;
+    std::cout << "\n";
+    const std::set<std::string> members(set.begin(), set.end());
+    for (const std::string& m : set)
+      for (const std::string& to : edges[m])
+        if (members.count(to)) std::cout << "    " << m << " -> " << to << "\n";
+  }
+  if (reported > 0) return 1;
+  std::cout << "include circles: none in";
+  for (const std::string& f : folders) std::cout << ' ' << f << '/';
+  std::cout << " (" << includesRead << " includes read)\n";
+  return 0;
+}

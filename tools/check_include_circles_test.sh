@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Cases of check_include_circles: each builds a small source tree and expects
+# the check to accept or refuse it. Usage: check_include_circles_test.sh BINARY
+set -u
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME accept|refuse FOLDER... ; the tree is $work/NAME
+expect() {
+  local name=$1 wanted=$2
+  shift 2
+  "$check" "$work/$name" "$@" > "$work/$name.out" 2>&1
+  local rc=$?
+  local got=accept
+  [ $rc -ne 0 ] && got=refuse
+  if [ "$got" != "$wanted" ]; then
+    echo "FAIL $name: expected $wanted, got $got"
+    cat "$work/$name.out"
+    failures=$((failures + 1))
+  fi
+}
+
+# put TREE FILE [INCLUDE...]: FILE in TREE including each INCLUDE
+put() {
+  local tree=$1 file=$2
+  shift 2
+  mkdir -p "$(dirname "$work/$tree/$file")"
+  : > "$work/$tree/$file"
+  for i in "$@"; do echo "#include \"$i\"" >> "$work/$tree/$file"; done
+}
+
+# A header that includes a module whose source includes it back.
+put pair shell/a.h
+put pair shell/a.cpp shell/a.h shell/b.h
+put pair shell/b.h
+put pair shell/b.cpp shell/b.h shell/a.h
+expect pair refuse shell
+
+# Three modules in a ring, through headers only.
+put ring language/a.h language/b.h
+put ring language/b.h language/c.h
+put ring language/c.h language/a.h
+expect ring refuse language
+
+# A chain, and a leaf header both ends include.
+put chain shell/a.cpp shell/a.h shell/b.h shell/leaf.h
+put chain shell/a.h
+put chain shell/b.cpp shell/b.h shell/leaf.h
+put chain shell/b.h
+put chain shell/leaf.h
+expect chain accept shell
+
+# A circle in a folder not named passes; "diagram" does not name diagram/qt.
+put other tables/a.h tables/b.h
+put other tables/b.h tables/a.h
+put other diagram/qt/x.h diagram/qt/y.h
+put other diagram/qt/y.h diagram/qt/x.h
+expect other accept shell diagram
+expect other refuse diagram/qt
+
+# An include of a file that is not in the tree is no edge.
+put outside shell/a.h shell/missing.h core/text.h
+put outside shell/missing.cpp shell/a.h
+expect outside accept shell
+
+# Nothing to read.
+mkdir -p "$work/empty/shell"
+expect empty refuse shell
+expect nowhere refuse shell
+
+[ $failures -eq 0 ] && echo "include circle cases: all passed"
+exit $((failures > 0))
