@@ -14,7 +14,7 @@
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 
 namespace voq {

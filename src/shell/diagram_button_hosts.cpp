@@ -41,7 +41,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "tables/calculate_commands.h"
 #include "tables/qt/table_window.h"

@@ -12,7 +12,7 @@
 #include "platform/foreign_calls.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 
 namespace voq {
 

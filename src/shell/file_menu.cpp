@@ -35,7 +35,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
 

@@ -28,11 +28,11 @@
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/func_info_dlg.h"
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 
 namespace voq {

@@ -49,7 +49,7 @@
 #include "shell/about_box.h"
 #include "shell/fatal_exit.h"
 #include "shell/formatted_equations_window.h"
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/menu_help_contexts.h"
 #include "shell/shell_state.h"
 #include "tables/table_model.h"

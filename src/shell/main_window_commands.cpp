@@ -1,6 +1,6 @@
 #include "shell/main_window_commands.h"
 
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 
 #include <QAction>
 #include <QDesktopServices>

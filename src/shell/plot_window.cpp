@@ -25,7 +25,7 @@
 #include "plots/qt/plot_text_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/add_help_dlg.h"
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"
 #include "shell/shell_state.h"

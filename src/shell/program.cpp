@@ -42,9 +42,9 @@
 #include "shell/stand_alone_dlg.h"
 #include "shell/diagram_button_hosts.h"
 #include "shell/latex_report_command.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
-#include "shell/single_copy.h"
+#include "core/single_copy.h"
 #include "shell/warn_mult_copy.h"
 #include "tables/tables_state.h"
 
@@ -144,7 +144,7 @@ int RunProgram(int argc, char** argv) {
     return yes;
   };
   check.EndProcess = [] { std::_Exit(0); };
-  CheckRunningCopies(check);
+  InstanceTitle = InstanceTitleOf(CheckRunningCopies(check));
   QApplication::setApplicationName(QString::fromStdString(InstanceTitle));
 
   // 7 to 9. The command line.

@@ -8,7 +8,7 @@
 #include "session/engine.h"
 #include "shell/fatal_exit.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/window_list.h"
 
 namespace voq {

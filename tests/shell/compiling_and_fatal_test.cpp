@@ -25,7 +25,7 @@
 #include "shell/compiling_window.h"
 #include "shell/fatal_exit.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "qt_app.h"
 
 namespace voq {

@@ -17,7 +17,7 @@
 #include "platform/scripted_platform.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "qt_app.h"
 

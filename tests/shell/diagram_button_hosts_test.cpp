@@ -50,7 +50,7 @@
 #include "shell/distributable_program.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
 #include "tables/table_model.h"

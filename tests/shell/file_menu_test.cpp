@@ -36,7 +36,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "tables/tables_state.h"
 #include "qt_app.h"
 

@@ -25,7 +25,7 @@
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "qt_app.h"
 
 namespace voq {

@@ -1,4 +1,4 @@
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
 

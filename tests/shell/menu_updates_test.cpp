@@ -35,7 +35,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/file_menu.h"
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/result_windows.h"
 #include "shell/main_window.h"
 #include "shell/table_windows.h"

@@ -35,7 +35,7 @@
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dlg.h"
 #include "shell/shell_state.h"

@@ -22,7 +22,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "tables/tables_state.h"
 #include "qt_app.h"
 

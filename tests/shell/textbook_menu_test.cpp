@@ -34,7 +34,7 @@
 #include "qt_app.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 
 namespace voq {
 namespace {

@@ -20,11 +20,11 @@
 #include "macros/macro_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 #include "tables/tables_state.h"
 #include "shell/qt_app.h"
 

@@ -1,5 +1,5 @@
 // The Help menu's items and the manual's folder.
-#include "shell/help_pages.h"
+#include "core/help_pages.h"
 
 #include <gtest/gtest.h>
 

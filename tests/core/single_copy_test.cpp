@@ -2,7 +2,7 @@
 // single-copy check against one temporary program folder, reports what
 // happened through a pipe and keeps running (holding its locks) until the
 // test lets it end.
-#include "shell/single_copy.h"
+#include "core/single_copy.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,8 +14,8 @@
 #include <deque>
 #include <set>
 
-#include "shell/shell_state.h"
-#include "qt_app.h"
+#include "temp_folder.h"
+
 
 namespace voq {
 namespace {
@@ -52,7 +52,7 @@ Copy StartCopy(const std::string& dir, bool answerYes, bool tickBox = false,
     };
     check.EndProcess = [] { ::_exit(kDeclinedStatus); };
     const int number = CheckRunningCopies(check);
-    const std::string line = "N" + std::to_string(number) + "|" + InstanceTitle + "\n";
+    const std::string line = "N" + std::to_string(number) + "|" + InstanceTitleOf(number) + "\n";
     (void)!::write(report[1], line.data(), line.size());
     char c;
     while (::read(hold[0], &c, 1) > 0) {

@@ -26,10 +26,14 @@ struct TCopyCheck {
 std::string CopyLockFileName(int copy);
 
 // Runs the check. Gives the copy number taken (1 when no other copy runs or
-// the check was skipped with "/MULT"); sets InstanceTitle. When the user
-// declines, the lock files this copy created are removed again and
-// EndProcess runs; the result is then 0.
+// the check was skipped with "/MULT"). When the user declines, the lock
+// files this copy created are removed again and EndProcess runs; the result
+// is then 0.
 int CheckRunningCopies(const TCopyCheck& check);
+
+// The program's title for copy number copy (the shell's InstanceTitle):
+// "VOQ" for the first copy (and for 0), "VOQ(n)" for copy n.
+std::string InstanceTitleOf(int copy);
 
 // Releases the locks this process holds (the process ending does the same).
 void ReleaseCopyLocks();

@@ -4,7 +4,8 @@
 // loading the user libraries behind the splash box. Each is a hook the
 // provider sets when the program starts; until then a call says the command
 // is not yet available (the library loader does nothing: no library is
-// loaded is what the user sees then).
+// loaded is what the user sees then). Only the desktop program's windows
+// set and call them; the shell's reset puts the defaults back.
 #include <functional>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/seams.h"
+#include "documents/shell_commands.h"
 
 #include "core/messages.h"
 #include "documents/document_files.h"

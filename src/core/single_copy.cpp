@@ -1,4 +1,4 @@
-#include "shell/single_copy.h"
+#include "core/single_copy.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "core/command_line.h"
-#include "shell/shell_state.h"
 
 namespace voq {
 
@@ -58,7 +57,6 @@ std::string CopyLockFileName(int copy) {
 }
 
 int CheckRunningCopies(const TCopyCheck& check) {
-  InstanceTitle = "VOQ";
   bool noMoreWarn = false;
   if (SkipsCopyCheck(check.Params)) return 1;
 
@@ -94,8 +92,12 @@ int CheckRunningCopies(const TCopyCheck& check) {
       marker << "N\r\n";
     }
   }
-  InstanceTitle = ("VOQ(" + std::to_string(chosen) + ")").substr(0, 30);
   return chosen;
+}
+
+std::string InstanceTitleOf(int copy) {
+  if (copy <= 1) return "VOQ";
+  return ("VOQ(" + std::to_string(copy) + ")").substr(0, 30);
 }
 
 void ReleaseCopyLocks() {
