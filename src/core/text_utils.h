@@ -3,6 +3,7 @@
 // Windows-1252 code page; case is folded for ASCII letters only).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace voq {
 
@@ -50,6 +51,10 @@ std::string TrimBlanksAndControls(const std::string& text);
 std::string TrimSpace(const std::string& text);
 // Deletes every blank.
 void RemoveBlanks(std::string& text);
+// The lines of a text read whole from a file: split at each LF, a CR just
+// before it dropped; a last line without a break counts, a break at the
+// very end adds no empty line, and an empty text has none.
+std::vector<std::string> SplitTextLines(const std::string& text);
 // Replaces find by replacement one occurrence at a time, searching again from
 // the beginning after each, the result cut to maxLength. A replacement that
 // contains find is replaced in a single left-to-right pass instead (searching

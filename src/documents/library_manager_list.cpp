@@ -9,16 +9,7 @@ namespace voq {
 
 std::vector<TLibraryListItem> ParseLibraryManagerList(const std::string& text,
                                                       const std::string& userlibPrefix) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = SplitTextLines(text);
   std::sort(lines.begin(), lines.end());
   std::vector<TLibraryListItem> items;
   for (std::string& line : lines) {

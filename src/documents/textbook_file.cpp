@@ -2,29 +2,17 @@
 
 #include <cctype>
 
+#include "core/text_utils.h"
+
 namespace voq {
 
 namespace {
 
 inline constexpr size_t kTextbookStringLength = 255;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string WithoutLeadingBlanks(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string Trimmed(const std::string& s) {
-  std::string t = WithoutLeadingBlanks(s);
-  while (!t.empty() && IsBlank(t.back())) t.pop_back();
-  return t;
-}
-
 // Line 2 read as an integer: blanks around it allowed, nothing else.
 bool IsFormatOne(const std::string& line) {
-  const std::string t = Trimmed(line);
+  const std::string t = TrimBlanksAndTabs(line);
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   if (i == t.size()) return false;
@@ -48,19 +36,7 @@ bool CutField(std::string& rest, std::string& field) {
 
 }  // namespace
 
-std::vector<std::string> TextbookLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> TextbookLines(const std::string& text) { return SplitTextLines(text); }
 
 TTextbookMenuText ParseTextbookMenu(const std::string& text) {
   TTextbookMenuText menu;
@@ -69,8 +45,8 @@ TTextbookMenuText ParseTextbookMenu(const std::string& text) {
   menu.FormatOk = lines.size() >= 2 && IsFormatOne(lines[1]);
   if (!menu.FormatOk) return menu;
   for (size_t i = kTextbookBodyLine - 1; i < lines.size(); ++i) {
-    const std::string line = Trimmed(lines[i]);
-    if (!line.empty() && line[0] == '>') menu.Chapters.push_back(Trimmed(line.substr(1)));
+    const std::string line = TrimBlanksAndTabs(lines[i]);
+    if (!line.empty() && line[0] == '>') menu.Chapters.push_back(TrimBlanksAndTabs(line.substr(1)));
   }
   return menu;
 }
@@ -92,12 +68,12 @@ TTextbookChapter ReadTextbookChapter(const std::string& text, int32_t chapterNum
   size_t i = kTextbookBodyLine - 1;
   int32_t count = 0;
   while (i < lines.size() && count < chapterNumber) {
-    const std::string line = WithoutLeadingBlanks(lines[i++]);
+    const std::string line = TrimLeftBlanksAndTabs(lines[i++]);
     if (!line.empty() && line[0] == '>') ++count;
   }
   if (count < chapterNumber) return chapter;
   for (; i < lines.size(); ++i) {
-    const std::string line = WithoutLeadingBlanks(lines[i]);
+    const std::string line = TrimLeftBlanksAndTabs(lines[i]);
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '>') break;
     TTextbookProblem problem;

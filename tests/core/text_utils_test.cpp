@@ -259,5 +259,24 @@ TEST(TextUpperCase, OnlyByLocaleFollowsASingleByteLocale) {
   std::setlocale(LC_CTYPE, previous.c_str());
 }
 
+// A text read whole from a file, in lines (worked out by hand).
+TEST(TextLines, SplitAtLineFeedsWithTheirCarriageReturns) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"\r\n\r\nx", {"", "", "x"}},
+      {"a\rb\r\n", {"a\rb"}},  // a lone CR inside a line stays
+      {"a\r\r\n", {"a\r"}},    // only the CR just before the LF goes
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace voq
