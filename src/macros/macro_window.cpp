@@ -9,6 +9,7 @@
 #include "core/file_replace.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -55,16 +56,7 @@ int32_t WriteMacroFileLines(const std::string& fileName, const std::vector<std::
 }
 
 std::vector<std::string> TakeRecordedMacroLines() {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < MacroText.size()) {
-    size_t end = MacroText.find('\n', start);
-    if (end == std::string::npos) end = MacroText.size();
-    std::string line = MacroText.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
+  std::vector<std::string> lines = SplitTextLines(MacroText);
   MacroText.clear();
   return lines;
 }
