@@ -65,7 +65,8 @@ QFont QtCanvas::ToQFont(const TCanvasFont& font) {
 
 QString QtCanvas::ToQString(const TCanvasFont& font, const std::string& text) {
   if (IsSymbolFace(font)) return QString::fromUtf8(SymbolTextToUtf8(text).c_str());
-  return QString::fromUtf8(Cp1252ToUtf8(text).c_str());
+  // Drawn as a C string: up to the first NUL.
+  return ToQt(text.substr(0, text.find('\0')));
 }
 
 void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {

@@ -4,8 +4,8 @@
 
 namespace voq {
 
-QString ToQt(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+QString ToQt(const std::string& bytes) { return FromCp1252(bytes); }
 
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+std::string FromQt(const QString& text) { return ToCp1252(text); }
 
 }  // namespace voq

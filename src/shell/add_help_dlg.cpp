@@ -14,6 +14,7 @@
 
 #include "model/warnings_window.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/qt_text.h"
 
 namespace voq {
 
@@ -22,15 +23,14 @@ constexpr int kAddHelpPanelHeight = 41;
 constexpr int kCopyRightMargin = 50;
 
 QString MemoText(const std::string& bytes) {
-  std::string text = Cp1252ToUtf8(bytes);
   // The memo's lines end in CR LF; the editor wants one break a line.
   std::string plain;
-  plain.reserve(text.size());
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
-    plain += text[k];
+  plain.reserve(bytes.size());
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') continue;
+    plain += bytes[k];
   }
-  return QString::fromStdString(plain);
+  return ToQt(plain);
 }
 }  // namespace
 

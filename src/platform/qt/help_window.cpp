@@ -112,7 +112,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser
 void THelpWindow::ShowPage(const std::string& path, const std::string& anchor) {
   shownFile_ = path;
   shownAnchor_ = anchor;
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(Cp1252ToUtf8(path)));
+  QUrl url = QUrl::fromLocalFile(FromCp1252(path));
   if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
   browser_->setSource(url);
   // Changing only the fragment of the page shown does not scroll again.

@@ -22,7 +22,7 @@ bool IsSymbol(const std::string& face) {
 
 QFont QFontOfRequest(const TFontRequest& request) {
   InstallFontSubstitutions();
-  QFont font(IsSymbol(request.Face) ? SymbolUnicodeFamily() : QString::fromStdString(Cp1252ToUtf8(request.Face)));
+  QFont font(IsSymbol(request.Face) ? SymbolUnicodeFamily() : FromCp1252(request.Face));
   if (request.Height < 0) {
     // The character height: the cell less the internal leading, which Qt's
     // pixel size is.

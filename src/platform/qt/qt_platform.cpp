@@ -26,6 +26,8 @@ constexpr char16_t kHighControls[32] = {
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
+}  // namespace
+
 QString FromCp1252(const std::string& bytes) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
@@ -52,11 +54,6 @@ std::string ToCp1252(const QString& text) {
   }
   return out;
 }
-
-}  // namespace
-
-std::string Cp1252ToUtf8(const std::string& bytes) { return FromCp1252(bytes).toStdString(); }
-std::string Utf8ToCp1252(const std::string& text) { return ToCp1252(QString::fromStdString(text)); }
 
 QtPlatform::QtPlatform() : start_(std::chrono::steady_clock::now()), random_(std::random_device{}()) {}
 

@@ -77,8 +77,10 @@ void InstallFontSubstitutions();
 // The Unicode face the Symbol font's codes are drawn from.
 QString SymbolUnicodeFamily();
 
-// Windows-1252 bytes to a QString-ready UTF-8 text and back.
-std::string Cp1252ToUtf8(const std::string& bytes);
-std::string Utf8ToCp1252(const std::string& text);
+// The one Windows-1252 conversion of the Qt program: bytes to the text a
+// widget shows and back, a character the code page lacks becoming '?'.
+// Windows above platform/qt call it as ToQt and FromQt (qtbase/qt_text.h).
+QString FromCp1252(const std::string& bytes);
+std::string ToCp1252(const QString& text);
 
 }  // namespace voq

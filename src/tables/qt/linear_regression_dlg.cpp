@@ -19,17 +19,11 @@
 
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {
-
-namespace {
-
-// Window texts are Windows-1252 bytes; the controls take Unicode.
-QString Ui(const std::string& text) { return QString::fromUtf8(Cp1252ToUtf8(text).c_str()); }
-
-}  // namespace
 
 // The equation picture: drawn by the model, clicks go to its terms.
 class TRegressionPicture : public QWidget {
@@ -188,18 +182,18 @@ QWidget* TLinearRegressionDlg::Image() const { return picture_; }
 void TLinearRegressionDlg::Refresh() {
   refreshing_ = true;
   whichTable_->clear();
-  for (const std::string& caption : model_.WindowCaptions) whichTable_->addItem(Ui(caption));
+  for (const std::string& caption : model_.WindowCaptions) whichTable_->addItem(ToQt(caption));
   whichTable_->setCurrentIndex(model_.WindowIndex);
   tableId_->clear();
-  for (const std::string& id : model_.TableIds) tableId_->addItem(Ui(id));
+  for (const std::string& id : model_.TableIds) tableId_->addItem(ToQt(id));
   tableId_->setCurrentIndex(model_.RememberedTab[size_t(std::clamp(model_.TableKind, 1, 4))]);
   tableId_->setVisible(model_.TableIdShown);
   if (listBox1_->count() != int(model_.VariableNames.size())) {
     listBox1_->clear();
     listBox2_->clear();
     for (const std::string& name : model_.VariableNames) {
-      listBox1_->addItem(Ui(name));
-      listBox2_->addItem(Ui(name));
+      listBox1_->addItem(ToQt(name));
+      listBox2_->addItem(ToQt(name));
     }
     spinFirst_->setRange(model_.RowLow, std::max(model_.RowLow, model_.RowHigh));
     spinLast_->setRange(model_.RowLow, std::max(model_.RowLow, model_.RowHigh));
@@ -214,10 +208,10 @@ void TLinearRegressionDlg::Refresh() {
   order_->setValue(model_.Order);
   crossTerms_->setChecked(model_.CrossTerms);
   exclude_->setEnabled(model_.ExcludeEnabled);
-  exclude_->setText(Ui(model_.ExcludeCaption));
+  exclude_->setText(ToQt(model_.ExcludeCaption));
   ok_->setEnabled(model_.FitEnabled || model_.Fitted);
-  ok_->setText(Ui(model_.OkCaption));
-  cancel_->setText(Ui(model_.CancelCaption));
+  ok_->setText(ToQt(model_.OkCaption));
+  cancel_->setText(ToQt(model_.CancelCaption));
   stats_->setEnabled(model_.StatsEnabled);
   picture_->ViewWidth = scrollBox_->viewport()->width();
   picture_->update();
@@ -248,7 +242,7 @@ TLinRegressStatsDlg::TLinRegressStatsDlg(const TLinearRegressionModel& model, QW
   const TRegressionStatsTexts texts = model.StatsTexts();
   auto* layout = new QVBoxLayout(this);
   for (const std::string* line : {&texts.Points, &texts.Rms, &texts.Bias, &texts.RSquared})
-    layout->addWidget(new QLabel(Ui(*line), this));
+    layout->addWidget(new QLabel(ToQt(*line), this));
   const double scale = logicalDpiY() > 0 ? logicalDpiY() / 96.0 : 1.0;
   grid_ = new QTableWidget(int(texts.Cells.size()), 3, this);
   grid_->horizontalHeader()->hide();
@@ -260,7 +254,7 @@ TLinRegressStatsDlg::TLinRegressStatsDlg(const TLinearRegressionModel& model, QW
   for (int r = 0; r < grid_->rowCount(); ++r) {
     grid_->setRowHeight(r, int(20 * scale));
     for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem(Ui(texts.Cells[size_t(r)][size_t(c)]));
+      auto* item = new QTableWidgetItem(ToQt(texts.Cells[size_t(r)][size_t(c)]));
       if (r == 0 || c == 0) item->setBackground(palette().button());
       grid_->setItem(r, c, item);
     }
