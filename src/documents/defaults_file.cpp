@@ -31,12 +31,6 @@ namespace {
 constexpr size_t kOldSettingsBytes = 15;
 constexpr size_t kMaxTextBlock = 255;
 
-void SetInt16(uint8_t* dst, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  dst[0] = static_cast<uint8_t>(u);
-  dst[1] = static_cast<uint8_t>(u >> 8);
-}
-
 template <size_t N>
 void Append(std::vector<uint8_t>& out, const std::array<uint8_t, N>& bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
@@ -184,7 +178,7 @@ std::vector<uint8_t> PackDefaultsBlock() {
   const TDefaultsReservedData& r = StoredDefaultsReserved;
   out[1994] = r.Byte1994;
   out[1995] = DefaultsWritable;
-  for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) SetInt16(out.data() + 1996 + 2 * k, StartupNoticeBlock[k]);
+  for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) PutInt16LE(out.data() + 1996 + 2 * k, StartupNoticeBlock[k]);
   std::copy(r.Bytes2020.begin(), r.Bytes2020.end(), out.begin() + 2020);
   out[2022] = r.Byte2022;
   out[2023] = r.Byte2023;
@@ -231,12 +225,12 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
     std::copy(at + 7, at + 13, prefs + 8);
     int16_t size = GetInt16LE(prefs + 10);
     while (size > 1000) size = static_cast<int16_t>(size - 1000);
-    SetInt16(prefs + 10, size);
+    PutInt16LE(prefs + 10, size);
     std::copy(at + 13, at + 17, prefs + 14);
     prefs[18] = prefs[19] = prefs[20] = 0;
     prefs[17] = 1;
     prefs[21] = prefs[22] = prefs[23] = prefs[24] = 1;
-    for (size_t off : {25, 27, 31, 154, 156}) SetInt16(prefs + off, 0);
+    for (size_t off : {25, 27, 31, 154, 156}) PutInt16LE(prefs + off, 0);
   } else if (version <= 4) {
     if (!in.Take(33, at)) return kShort;
     std::copy(at, at + 33, prefs);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_layout.h"
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "core/message_ids.h"
@@ -39,14 +40,6 @@ using TextBytes = std::array<uint8_t, kPlotTextRecordSize>;
 using ObjectBytes = std::array<uint8_t, kGraphicObjectRecordSize>;
 using AxesBytes = std::array<uint8_t, kPlotAxesRecordSize + kAxesInPlot>;  // as the plot record
 
-int32_t Word(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-void SetWord(uint8_t* p, int32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(uint32_t(v) >> 8);
-}
-void SetInt32(uint8_t* p, uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (8 * k));
-}
 void Clear(uint8_t* p, size_t n) { std::memset(p, 0, n); }
 
 TPlotEntryResult Corrupt() {
@@ -67,7 +60,7 @@ class Reader {
   bool Int16(int32_t& v) {
     const uint8_t* b = Take(2);
     if (b == nullptr) return false;
-    v = Word(b);
+    v = GetInt16LE(b);
     return true;
   }
   bool Int32(int32_t& v) {
@@ -108,19 +101,19 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
   if (ReadingBefore("3.2")) {
     // The curves came from the parametric table; the names are those of
     // the columns' variables.
-    SetWord(r + co::TableKind, 1);
+    PutInt16LE(r + co::TableKind, 1);
     for (const auto& [column, name] : {std::pair{co::XColumn, co::XName}, std::pair{co::YColumn, co::YName}}) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(Word(r + column)) : nullptr;
+      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(GetInt16LE(r + column)) : nullptr;
       const std::string text = v != nullptr ? v->Name.substr(0, size_t(kPlotLineNameLength)) : std::string();
       Clear(r + name, size_t(kPlotLineNameLength) + 1);
       r[name] = uint8_t(text.size());
       std::memcpy(r + name + 1, text.data(), text.size());
     }
   }
-  if (ReadingBefore("3.41")) SetWord(r + co::YAxis, index == 0 ? 1 : 2);
+  if (ReadingBefore("3.41")) PutInt16LE(r + co::YAxis, index == 0 ? 1 : 2);
   if (ReadingBefore("4.04")) {
-    SetInt32(r + co::IsolineValue, 0x99999A8Au);
-    SetWord(r + co::IsolineValue + 4, 0xF9F9);
+    PutInt32LE(r + co::IsolineValue, static_cast<int32_t>(0x99999A8Au));
+    PutInt16LE(r + co::IsolineValue + 4, 0xF9F9);
   }
   if (ReadingBefore("4.64")) {
     Clear(r + co::XErrors, 4);
@@ -129,28 +122,28 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
     r[co::YErrorBars] = 0;
   }
   if (ReadingBefore("4.896")) {
-    SetWord(r + co::SymbolSize, 6);
-    SetWord(r + co::SymbolStep, 1);
+    PutInt16LE(r + co::SymbolSize, 6);
+    PutInt16LE(r + co::SymbolStep, 1);
   }
   if (ReadingBefore("5.5")) {
     // The curve's table: the first of its kind, when that window exists.
-    const int32_t kind = Word(r + co::TableKind);
+    const int32_t kind = GetInt16LE(r + co::TableKind);
     const bool linked = (kind == 1 || kind == 2) && TableForms[size_t(kind)] != nullptr;
     Clear(r + 188, 16);
-    SetInt32(r + co::TableNumber, linked ? 1 : 0);
+    PutInt32LE(r + co::TableNumber, linked ? 1 : 0);
     Clear(r + 236, 32);
     r[268] = 0;
-    SetWord(r + co::XAxis, 1);
-    SetWord(r + co::ZVariable, 0);
+    PutInt16LE(r + co::XAxis, 1);
+    PutInt16LE(r + co::ZVariable, 0);
   }
   if (ReadingBefore("6.04")) {
-    SetWord(r + co::XAxis, 1);
-    SetWord(r + co::ZVariable, 0);
+    PutInt16LE(r + co::XAxis, 1);
+    PutInt16LE(r + co::ZVariable, 0);
     // The tick interval was the range over the interval count.
     for (const auto& [count, low, high, interval] :
          {std::array<size_t, 4>{co::XIntervals, co::XMin, co::XMax, 212},
           std::array<size_t, 4>{co::YIntervals, co::YMin, co::YMax, 222}}) {
-      const int32_t n = Word(r + count);
+      const int32_t n = GetInt16LE(r + count);
       const Extended step = n != 0 ? (UnpackExtended(r + high) - UnpackExtended(r + low)) / n : Extended(1);
       PackExtended(r + interval, step);
     }
@@ -164,7 +157,7 @@ void ConvertText(TextBytes& t, size_t index) {
     Clear(r + 132, 20);
   }
   if (ReadingBefore("6.005")) {
-    SetWord(r + to::VariableIndex, 0);
+    PutInt16LE(r + to::VariableIndex, 0);
     r[to::ShowVarName] = 1;
     r[to::ShowVarUnits] = 1;
     r[to::AutoUpdate] = 0;
@@ -173,21 +166,21 @@ void ConvertText(TextBytes& t, size_t index) {
     // The oldest layout kept no places: the title, the X and Y labels,
     // then the further items down a diagonal. Their size is measured when
     // they are drawn.
-    SetWord(r + to::TextSize, 12);
-    SetWord(r + to::TextColor, 1);
-    SetWord(r + to::TextStyle, 1);
+    PutInt16LE(r + to::TextSize, 12);
+    PutInt16LE(r + to::TextColor, 1);
+    PutInt16LE(r + to::TextStyle, 1);
     static constexpr int32_t kPlaces[3][2] = {{240, 280}, {40, 140}, {440, 140}};
     const int32_t n = int32_t(index) + 1;
     const int32_t left = index < 3 ? kPlaces[index][0] : 25 * n + 100;
     const int32_t top = index < 3 ? kPlaces[index][1] : 25 * n + 60;
-    SetWord(r + to::TextRect, left);
-    SetWord(r + to::TextRect + 2, top);
-    SetWord(r + to::TextRect + 4, 999);
-    SetWord(r + to::TextRect + 6, 999);
+    PutInt16LE(r + to::TextRect, left);
+    PutInt16LE(r + to::TextRect + 2, top);
+    PutInt16LE(r + to::TextRect + 4, 999);
+    PutInt16LE(r + to::TextRect + 6, 999);
   }
   if (ReadingBefore("5.507") && ReadingRecognisedHeader()) {
-    SetWord(r + to::TextRect + 2, Word(r + to::TextRect + 2) + PlotTabStripHeight);
-    SetWord(r + to::TextRect + 6, Word(r + to::TextRect + 6) + PlotTabStripHeight);
+    PutInt16LE(r + to::TextRect + 2, GetInt16LE(r + to::TextRect + 2) + PlotTabStripHeight);
+    PutInt16LE(r + to::TextRect + 6, GetInt16LE(r + to::TextRect + 6) + PlotTabStripHeight);
   }
 }
 
@@ -196,18 +189,18 @@ void ConvertObject(ObjectBytes& o) {
   const bool line = r[oo::ObjectKind] == 0;
   if (ReadingBefore("5.014")) {
     if (line) {
-      SetWord(r + oo::ShapeSize, 3);
+      PutInt16LE(r + oo::ShapeSize, 3);
       r[oo::SingleArrow] = 1;
     }
-  } else if (Word(r + oo::ShapeSize) < 1 || Word(r + oo::ShapeSize) > 10) {
-    SetWord(r + oo::ShapeSize, 3);
+  } else if (GetInt16LE(r + oo::ShapeSize) < 1 || GetInt16LE(r + oo::ShapeSize) > 10) {
+    PutInt16LE(r + oo::ShapeSize, 3);
   }
   if (ReadingBefore("5.042")) {
     // Colours were palette indices.
-    SetInt32(r + oo::FillColor, PaletteColor(Word(r + oo::Reserved63)));
-    SetInt32(r + oo::LineColor, PaletteColor(Word(r + oo::Reserved3)));
-    SetWord(r + oo::Reserved63, 0);
-    SetWord(r + oo::Reserved3, 0);
+    PutInt32LE(r + oo::FillColor, PaletteColor(GetInt16LE(r + oo::Reserved63)));
+    PutInt32LE(r + oo::LineColor, PaletteColor(GetInt16LE(r + oo::Reserved3)));
+    PutInt16LE(r + oo::Reserved63, 0);
+    PutInt16LE(r + oo::Reserved3, 0);
   }
   if (ReadingBefore("5.5")) {
     Clear(r + 78, 5);
@@ -218,18 +211,18 @@ void ConvertObject(ObjectBytes& o) {
     r[75] = r[76] = r[77] = 0;
   }
   if (ReadingBefore("5.507")) {
-    SetWord(r + oo::ObjectRect + 2, Word(r + oo::ObjectRect + 2) + PlotTabStripHeight);
-    SetWord(r + oo::ObjectRect + 6, Word(r + oo::ObjectRect + 6) + PlotTabStripHeight);
+    PutInt16LE(r + oo::ObjectRect + 2, GetInt16LE(r + oo::ObjectRect + 2) + PlotTabStripHeight);
+    PutInt16LE(r + oo::ObjectRect + 6, GetInt16LE(r + oo::ObjectRect + 6) + PlotTabStripHeight);
   }
 }
 
 void ConvertAxes(AxesBytes& a) {
   uint8_t* r = a.data();
-  if (ReadingBefore("4.04")) SetWord(r + 20, -1);
+  if (ReadingBefore("4.04")) PutInt16LE(r + 20, -1);
   if (ReadingBefore("4.882")) {
     r[86] = 1;
-    SetWord(r + 73, Word(r + 12) + 50);
-    SetWord(r + 75, Word(r + 10));
+    PutInt16LE(r + 73, GetInt16LE(r + 12) + 50);
+    PutInt16LE(r + 75, GetInt16LE(r + 10));
   }
   if (ReadingBefore("5.182")) Clear(r + 22, 4);
   if (ReadingBefore("5.5")) {
@@ -238,14 +231,14 @@ void ConvertAxes(AxesBytes& a) {
     Clear(r + 349, 16);
     Clear(r + 369, 8);
     Clear(r + 377, a.size() - 377);
-    SetWord(r + kAxesInPlot + plot_axes_offsets::WindowWidth, 400);
-    SetWord(r + kAxesInPlot + plot_axes_offsets::WindowHeight, 300);
+    PutInt16LE(r + kAxesInPlot + plot_axes_offsets::WindowWidth, 400);
+    PutInt16LE(r + kAxesInPlot + plot_axes_offsets::WindowHeight, 300);
   }
   if (ReadingBefore("5.507")) {
-    SetWord(r + 10, Word(r + 10) + PlotTabStripHeight);
-    SetWord(r + 14, Word(r + 14) + PlotTabStripHeight);
+    PutInt16LE(r + 10, GetInt16LE(r + 10) + PlotTabStripHeight);
+    PutInt16LE(r + 14, GetInt16LE(r + 14) + PlotTabStripHeight);
   }
-  if (ReadingBefore("6.04")) SetWord(r + 26, Word(r + 28));
+  if (ReadingBefore("6.04")) PutInt16LE(r + 26, GetInt16LE(r + 28));
 }
 
 }  // namespace
@@ -365,7 +358,7 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
     if (ReadingBefore("5.5")) plot->PlotName.clear();
     for (size_t k = 0; k < texts.size(); ++k) {
       auto item = std::make_unique<TPlotTextRecord>();
-      if (Word(texts[k].data() + to::LegendCurve) == kPlotNameLegendCurve) {
+      if (GetInt16LE(texts[k].data() + to::LegendCurve) == kPlotNameLegendCurve) {
         UnpackPlotTextRecord(texts[k].data(), *item);
         plot->PlotName = item->Text;
         continue;
