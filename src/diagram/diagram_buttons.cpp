@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/byte_layout.h"
 #include "diagram/hot_areas.h"
 
 namespace voq {
@@ -25,12 +26,9 @@ constexpr size_t TextLength = 73;
 
 constexpr char kTextSeparator = char(1);
 
-void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) {
-  e[pos] = uint8_t(v & 0xFF);
-  e[pos + 1] = uint8_t((v >> 8) & 0xFF);
-}
-
-int32_t Get16(const TDiagramKeptEntry& e, size_t pos) { return int16_t(uint16_t(e[pos] | uint16_t(e[pos + 1]) << 8)); }
+// A kept entry's int16 field at pos.
+void Set16(TDiagramKeptEntry& e, size_t pos, int32_t v) { PutInt16LE(&e[pos], v); }
+int32_t Get16(const TDiagramKeptEntry& e, size_t pos) { return GetInt16LE(&e[pos]); }
 
 // Bounds as the stored rectangle: left, top, left + width, top + height.
 void SetBounds(TDiagramKeptEntry& e, size_t pos, const TButtonBounds& b) {

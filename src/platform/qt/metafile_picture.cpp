@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -19,10 +20,10 @@ namespace voq {
 
 namespace {
 
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint16_t Get16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+// The metafile headers' little-endian fields, read with the toolkit's own
+// byte-order helper (this layer sits below core's byte helpers).
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) { return qFromLittleEndian<quint32>(b.data() + at); }
+uint16_t Get16(const std::vector<uint8_t>& b, size_t at) { return qFromLittleEndian<quint16>(b.data() + at); }
 
 // A picture larger than this is no picture a document keeps.
 constexpr size_t kLargestMetafile = size_t(64) << 20;
