@@ -114,6 +114,13 @@ int32_t ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, size
   return result;
 }
 
+std::string ExtensionOf(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return name.substr(dot);
+}
+
 double FileDateOf(const std::string& name) {
   // Read-only, without any lock that would keep others from the file.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

@@ -47,4 +47,9 @@ int32_t ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
 // cannot be opened.
 double FileDateOf(const std::string& name);
 
+// The extension of a file name with its dot: from the last dot of the last
+// part of the name (after the last '/' or '\\'); "" when that part has no
+// dot. "a.b.lib" gives ".lib", ".lib" gives ".lib", "x.y/name" gives "".
+std::string ExtensionOf(const std::string& name);
+
 }  // namespace voq

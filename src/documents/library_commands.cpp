@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "model/program_units.h"
 #include "model/routines.h"
@@ -22,14 +23,7 @@ namespace {
 
 // The extension as a Windows name compares it: upper case, its dot and at
 // most three letters.
-std::string UpperExtension4(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  std::string ext = name.substr(dot, 4);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext;
-}
+std::string UpperExtension4(const std::string& name) { return UpperCaseByLocale(ExtensionOf(name).substr(0, 4)); }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

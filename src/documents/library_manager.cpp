@@ -9,6 +9,7 @@
 #include "core/file_replace.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/search_path.h"
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
@@ -26,12 +27,7 @@ LibraryManagerEditor& Editor() {
   return editor;
 }
 
-std::string UpperExtension(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return UpperCaseText(path.substr(dot, 4));
-}
+std::string UpperExtension(const std::string& path) { return UpperCaseText(ExtensionOf(path).substr(0, 4)); }
 
 std::string HelpFileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

@@ -47,10 +47,7 @@ TManagerLine* FindManagerLine(const std::string& line) {
   return nullptr;
 }
 
-std::string UpperExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : UpperCaseText(name.substr(dot, 4));
-}
+std::string UpperExtensionOf(const std::string& name) { return UpperCaseText(ExtensionOf(name).substr(0, 4)); }
 
 // The ordinary files of the current directory whose extension is ext
 // (compared in capitals, as the names of the original setting would be), by

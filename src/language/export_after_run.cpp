@@ -44,12 +44,7 @@ constexpr int64_t kMaxExportRangeElements = 10000;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
-std::string UpperExtension(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return UpperCaseText(name.substr(dot));
-}
+std::string UpperExtension(const std::string& name) { return UpperCaseText(ExtensionOf(name)); }
 
 void CutTo(std::string& text, size_t length) {
   if (text.size() > length) text.resize(length);

@@ -49,11 +49,7 @@ std::string LookupBaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ExtensionOf(const std::string& name) {
-  const std::string base = LookupBaseName(name);
-  const size_t dot = base.find_last_of('.');
-  return dot == std::string::npos ? std::string() : UpperCaseText(base.substr(dot));
-}
+std::string UpperExtension(const std::string& name) { return UpperCaseText(ExtensionOf(name)); }
 
 std::string WithoutExtension(const std::string& name) {
   const std::string base = LookupBaseName(name);
@@ -195,7 +191,7 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   int64_t columns = 0;
   size_t firstData = 0;
   std::vector<TLookupColumnNode> formats;
-  if (ExtensionOf(path) == ".CSV") {
+  if (UpperExtension(path) == ".CSV") {
     rows = int64_t(dataLines);
     columns = rows > 0 ? LookupCsvColumnCount(lines[0], LookupCsvSeparator(lines[0])) : 0;
   } else {
@@ -414,7 +410,7 @@ class LookupDirectiveServices : public DirectiveServices {
       std::string file = rest;
       RemoveQuoteChars(file);
       if (CalcErrorCode != 0) return;
-      const std::string extension = ExtensionOf(file);
+      const std::string extension = UpperExtension(file);
       if (extension.empty()) {
         file += ".LKT";
       } else if (extension != ".LKT" && extension != ".TXT" && extension != ".CSV") {
@@ -538,7 +534,7 @@ void SaveLookupTables() {
     // names it.
     if (const TTableHeaderRecord* header = TableHeader(kLookupTableKind, form->CurrentTable)) {
       if (!header->FileName.empty() && UpperCaseText(WithoutExtension(header->FileName)) == UpperCaseText(WithoutExtension(file)) &&
-          ExtensionOf(header->FileName) == ExtensionOf(file))
+          UpperExtension(header->FileName) == UpperExtension(file))
         file = header->FileName;
     }
     if (!WriteLookupFile(file)) return;
@@ -549,7 +545,7 @@ void SaveLookupTables() {
 
 int32_t ReadLookupFile(const std::string& fileName, bool tellErrors) {
   try {
-    if (ExtensionOf(fileName).substr(0, 4) == ".LKT") {
+    if (UpperExtension(fileName).substr(0, 4) == ".LKT") {
       if (!std::filesystem::exists(fileName)) {
         SetCalcError(kMsgFileNotFound, fileName);
         return CalcErrorCode;
@@ -603,7 +599,7 @@ bool WriteLookupFile(const std::string& fileName) {
     return false;
   };
   if (!out) return failed();
-  const std::string extension = ExtensionOf(fileName);
+  const std::string extension = UpperExtension(fileName);
   if (extension == ".LKT") {
     std::vector<uint8_t> bytes(16, 0);
     const std::string header = std::string("W") + kLookupFileVersion;

@@ -152,5 +152,17 @@ TEST_F(SearchPathTest, FileDateOfGivesDaysSince1899) {
   EXPECT_EQ(FileDateOf(Dir("Second") + "/none.txt"), 0);
 }
 
+// File extensions by hand: the last dot of the name's last part, with either
+// separator; a dot in a folder's name is no extension.
+TEST(FileExtension, FromTheLastDotOfTheLastPart) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"lib.LIB", ".LIB"},      {"a.b.lib", ".lib"},         {"noext", ""},
+      {".lib", ".lib"},         {"name.", "."},              {"/u/x.y/name", ""},
+      {"C:\\x.y\\name", ""},  {"C:\\lib\\f.Dlf", ".Dlf"}, {"/u/f.fdl1", ".fdl1"},
+      {"", ""},
+  };
+  for (const auto& [name, ext] : cases) EXPECT_EQ(ExtensionOf(name), ext) << name;
+}
+
 }  // namespace
 }  // namespace voq
