@@ -249,8 +249,7 @@ std::vector<std::string> InsertVariableNames(bool hideArrays) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
     if (v == nullptr || v->Name.empty() || v->Name[0] == '@') continue;
     if (hideArrays && v->Name.back() == ']') continue;
-    std::string upper = v->Name;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper = UpperCaseByLocale(v->Name);
     names.push_back(upper);
   }
   return names;

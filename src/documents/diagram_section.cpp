@@ -184,7 +184,7 @@ std::vector<uint8_t> SeparatePictureBlock(int32_t n) {
   std::string name = slash == std::string::npos ? document : document.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.resize(dot);
-  for (char& c : name) c = char(std::toupper(uint8_t(c)));
+  name = UpperCaseByLocale(name);
   const std::string folder = slash == std::string::npos ? std::string() : document.substr(0, slash + 1);
   std::vector<uint8_t> block;
   if (ReadFileBytes(folder + name + "_" + std::to_string(n) + ".WMF", block) != 0) return none;

@@ -211,8 +211,7 @@ int32_t CheckDistributableExeName(std::string& name) {
     name += ".EXE";
     return 0;
   }
-  std::string ext = base.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string ext = UpperCaseByLocale(base.substr(dot));
   if (ext == ".EXE") return 0;
   SetCalcError(420);
   return 420;
@@ -461,14 +460,10 @@ int DistributableModelFromParams(const std::vector<std::string>& params, const T
 }
 
 int DistributableModelNumber(const TDistributableInfo& info, const std::string& name) {
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const std::string wanted = upper(BaseName(TrimSpace(name)));
+  const std::string wanted = UpperCaseByLocale(BaseName(TrimSpace(name)));
   if (wanted.empty()) return 0;
   for (int n = 1; n <= info.FileCount && n <= kDistributableSlots; ++n)
-    if (upper(info.FileNames[n]) == wanted) return n;
+    if (UpperCaseByLocale(info.FileNames[n]) == wanted) return n;
   return 0;
 }
 
@@ -489,8 +484,7 @@ namespace voq {
 
 std::string DistributableCaption(const std::string& programFile, const TDistributableInfo& info, int n) {
   std::string name = n >= 1 && n <= kDistributableSlots ? info.FileNames[n] : std::string();
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = UpperCaseByLocale(name);
   const size_t cut = upper.find(".VOQ");
   if (cut != std::string::npos) name.erase(cut);
   return "VOQ Distributable  " + programFile + "   " + std::to_string(n) + ". " + name;

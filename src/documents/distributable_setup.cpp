@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
 #include "properties/fluid_catalog.h"
@@ -25,8 +26,7 @@ TDistributableSetup ProposedDistributableSetup(const std::string& documentFullNa
   for (int p = 1; p <= kDistributablePages; ++p) setup.Pages[p].Options = DefaultDistributableOptions();
   setup.Pages[1].FileName = documentFullName;
   std::string menu = doc.filename().string();
-  std::string upper = menu;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = UpperCaseByLocale(menu);
   const size_t cut = upper.find(".VOQ");
   if (cut != std::string::npos) menu.erase(cut, 4);
   setup.Pages[1].MenuText = documentFullName.empty() ? std::string() : menu;

@@ -12,6 +12,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "documents/document_bytes.h"
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
@@ -118,8 +119,7 @@ std::string DocumentExtension(const std::string& fileName) {
   const std::string name = NamePart(fileName);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return std::string();
-  std::string extension = name.substr(dot, 4);
-  for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+  std::string extension = UpperCaseByLocale(name.substr(dot, 4));
   return extension;
 }
 

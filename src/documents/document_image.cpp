@@ -15,6 +15,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "diagram/diagram_model.h"
 #include "documents/diagram_section.h"
 #include "documents/document_bytes.h"
@@ -338,7 +339,7 @@ bool WriteDocumentBinary(const std::string& fileName, const std::string& text, b
   std::string extension;
   const size_t dot = fileName.find_last_of('.');
   if (dot != std::string::npos) extension = fileName.substr(dot, 4);
-  for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+  extension = UpperCaseByLocale(extension);
   const std::vector<uint8_t> image = extension == ".LIB" && ProgramUnitList.size() > 1
                                          ? WriteLibraryImage(text)
                                          : WriteDocumentImage(text, purge);

@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/number_text.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/function_catalog.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
@@ -416,8 +417,7 @@ bool ThreeArgumentFamily(TTypesetWalk& walk) {
       StrToLongSafe(t, n, ok);
       if (!ok) continue;
       if (n > kUnitStringBase) n -= kUnitStringBase;
-      std::string text = StringConstText(n);
-      for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      std::string text = UpperCaseByLocale(StringConstText(n));
       DisposeFormatEqn(*unit);
       *unit = form.NewBox(text, form.BaseFontSize, 0);
     }

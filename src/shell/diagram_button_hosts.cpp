@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "diagram/diagram_model.h"
 #include "diagram/help_button_action.h"
 #include "diagram/print_from_button.h"
@@ -235,8 +236,7 @@ std::vector<std::string> PlotNamesForButtons() {
 // --- Help ------------------------------------------------------------------------
 
 void ShowHelpFileFromButton(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string ext = UpperCaseByLocale(std::filesystem::path(path).extension().string());
   if (ext == ".HLP") {
     ShowAlert("Help files of the .HLP form cannot be shown on this system: " + path, kAlertInfoOk, false);
     return;

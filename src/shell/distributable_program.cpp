@@ -19,6 +19,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "diagram/distributable_fit.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
@@ -133,8 +134,7 @@ void ShowDistributableHelp(TVOQ_D& /*window*/) {
     ShowAlert(GetMessageText(374), kAlertWarningOk, true);
     return;
   }
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string ext = UpperCaseByLocale(std::filesystem::path(path).extension().string());
   if (ext == ".HLP") {
     ShowAlert("Help files of the .HLP form cannot be shown on this system: " + path, kAlertInfoOk, false);
     return;

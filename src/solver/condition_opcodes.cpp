@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -54,8 +55,7 @@ bool StopWithIfOperatorError() {
 }  // namespace
 
 std::string ExpandMessagePlaceholder(const std::string& text, Extended v) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = UpperCaseByLocale(text);
   const size_t p = upper.find("XXX");
   if (p == std::string::npos) return text;
   const size_t size = text.size();

@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/export_after_run.h"
 #include "language/operands.h"
 #include "model/document_settings.h"
@@ -499,9 +500,8 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
     target->Name = stored.Name;
     if (parFile && MainProgramUnit != nullptr && target != &scratch) {
       const TVariableRecord* v = MainProgramUnit->Variable(target->VariableIndex);
-      std::string upperName = stored.Name, upperVariable = v != nullptr ? v->Name : "";
-      for (char& ch : upperName) ch = char(std::toupper(uint8_t(ch)));
-      for (char& ch : upperVariable) ch = char(std::toupper(uint8_t(ch)));
+      const std::string upperName = UpperCaseByLocale(stored.Name);
+      const std::string upperVariable = UpperCaseByLocale(v != nullptr ? v->Name : "");
       if (upperName != upperVariable && !stored.Name.empty()) {
         TProgramUnitRecord* const saved = CurrentProgramUnit;
         CurrentProgramUnit = MainProgramUnit;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/locale_settings.h"
+#include "core/text_utils.h"
 #include "output/display_names.h"
 #include "output/drawing.h"
 
@@ -31,8 +32,7 @@ int32_t Piece(Canvas& canvas, const TCanvasFont& font, int32_t x, int32_t y, con
 
 bool IsDeltaWord(const std::string& s) {
   if (s.size() != 5) return false;
-  std::string u = s;
-  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  std::string u = UpperCaseByLocale(s);
   return u == "DELTA";
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
@@ -51,8 +52,7 @@ constexpr int kRichOffsetProperty = QTextFormat::UserProperty + 3;
 const QString kRichSymbolStandIn = QStringLiteral("DejaVu Sans");
 
 bool RichIsSymbolFace(const std::string& name) {
-  std::string upper;
-  for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = UpperCaseByLocale(name);
   return upper == "SYMBOL";
 }
 
@@ -372,8 +372,7 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
     if (e == nullptr) return;
     TRtfDocument rtf;
     const TRtfCharFormat f = RichSelectionFormat(*e, rtf);
-    std::string name = rtf.Fonts.empty() ? std::string() : rtf.Fonts[size_t(f.FontIndex)].Name;
-    for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    std::string name = UpperCaseByLocale(rtf.Fonts.empty() ? std::string() : rtf.Fonts[size_t(f.FontIndex)].Name);
     for (QAction* a : font->actions())
       if (a->data().toInt() != 0) a->setChecked(a->text().toUpper().toStdString() == name);
   });
