@@ -29,7 +29,8 @@
 // Thermal-Fluids Central nitrogen table, 0.06 % and 0.5 % from the values
 // above. R134a at 0.5 bar (-40.69 C): v_g 0.3690 m3/kg, hfg 224.6 kJ/kg; at
 // 3 bar (0.59 C): v_g 0.0679 m3/kg, hfg 198.0 kJ/kg (Mechanical Engineers'
-// Handbook, vol. 4, Table 14), which bracket the points used here.
+// Handbook, vol. 4, Table 14), within 0.7 K of the points used here and
+// consistent with them.
 #include <gtest/gtest.h>
 
 #include <array>
