@@ -25,9 +25,8 @@
 // the record's, Tc 673.65 R (374.25 K), Pc 589.8 psia.
 // Cross-checks from independent tables: nitrogen Tc 126.192 K and
 // Pc 3.3958 MPa as measured by Nowak et al. (J. Chem. Thermodynamics 29
-// (1997) 1157); P(80 K) 1.3690 bar and hfg(80 K) 194.5 kJ/kg in the
-// Thermal-Fluids Central nitrogen table, 0.06 % and 0.5 % from the values
-// above. R134a at 0.5 bar (-40.69 C): v_g 0.3690 m3/kg, hfg 224.6 kJ/kg; at
+// (1997) 1157); P(80 K) 1.3690 bar in the Thermal-Fluids Central nitrogen
+// table, 0.06 % below the value above. R134a at 0.5 bar (-40.69 C): v_g 0.3690 m3/kg, hfg 224.6 kJ/kg; at
 // 3 bar (0.59 C): v_g 0.0679 m3/kg, hfg 198.0 kJ/kg (Mechanical Engineers'
 // Handbook, vol. 4, Table 14), within 0.7 K of the points used here and
 // consistent with them.
