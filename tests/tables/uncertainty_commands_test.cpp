@@ -23,7 +23,6 @@
 #include "platform/scripted_platform.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/uncertainty.h"
-#include "shell/shell_state.h"
 #include "solver/evaluator.h"
 #include "tables/calculate_commands.h"
 #include "tables/table_model.h"
