@@ -293,8 +293,7 @@ std::string FindAssociatedCommand(const std::string& extension, FileAssociations
   if (!command.empty() && command[0] == '"') command.erase(0, 1);
   const size_t quote = command.find('"');
   if (quote != std::string::npos) command.resize(quote);
-  while (!command.empty() && command.back() == ' ') command.pop_back();
-  return command;
+  return TrimRightBlanks(command);
 }
 
 std::string BrowserCommandLine(const std::string& target, FileAssociations& associations) {

@@ -6,6 +6,7 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 
 namespace voq {
 
@@ -30,11 +31,6 @@ int32_t DecimalsFor(int32_t sd, Extended ax) {
   fesetexceptflag(&saved, FE_ALL_EXCEPT);
   if (raised || !std::isfinite(d) || std::fabs(d) > 1E6L) return 0;
   return static_cast<int32_t>(d);
-}
-
-void DeleteLeadingBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ void FormatValue(std::string& text, const TDisplayFormat& format, Extended x) {
       if (chosen.Digits == 0 && e >= 2) text.erase(e - 2, 2);
     }
   }
-  DeleteLeadingBlanks(text);
+  text = TrimLeftBlanks(text);
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (IsInfinityValue(x)) text = x < 0 ? "-infinity" : "infinity";
   if (DecimalSeparator != '.') {

@@ -11,6 +11,7 @@
 
 #include "core/locale_settings.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 
 namespace voq {
 
@@ -168,8 +169,7 @@ void RealToStr(std::string& text, const TDisplayFormat& format, Extended value) 
   } else {
     text = ExponentialConversion(value, format.Digits + 1);
   }
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
+  text = TrimLeftBlanks(text);
   if (format.Style != kStyleFixed) {
     size_t e = text.find('E');
     if (e != std::string::npos) {

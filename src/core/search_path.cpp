@@ -27,9 +27,8 @@ bool IsRegularFile(const std::string& name) {
 }  // namespace
 
 void AddSearchDirectory(const std::string& dir) {
-  const size_t first = dir.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  const std::string name = dir.substr(first);
+  const std::string name = TrimLeftBlanks(dir);
+  if (name.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(name, ec)) {
     ThrottledBeep();

@@ -422,9 +422,7 @@ void TDiagTextDlgModel::EditClick() {
 
 bool TDiagTextDlgModel::SizeExit(const std::string& text) {
   // A whole number of points: "12.5" or "1e1" is no size.
-  size_t first = text.find_first_not_of(' ');
-  size_t last = text.find_last_not_of(' ');
-  const std::string digits = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+  const std::string digits = TrimBlanks(text);
   const bool ok = !digits.empty() && digits.size() <= 3 &&
                   std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const int32_t size = ok ? std::stoi(digits) : 0;

@@ -360,8 +360,7 @@ class TFormattedWalk {
 std::string GreekLead(const std::string& s, size_t& nameLength) {
   nameLength = std::min(s.find('='), s.find('_'));
   if (nameLength == std::string::npos) nameLength = s.size();
-  std::string name = s.substr(0, nameLength);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::string name = TrimRightBlanks(s.substr(0, nameLength));
   if (name.empty()) return std::string();
   bool symbolFirst = false;
   const std::string display = DisplayVarName(name, 255, &symbolFirst);

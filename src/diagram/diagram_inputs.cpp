@@ -343,9 +343,7 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
   if ((SolutionAvailable && v->UnknownPosition == 0) || IsBlank(v->Value)) {
     s = "????";
   } else {
-    s = DiagramValueText(*v, v->Value);
-    size_t first = s.find_first_not_of(' ');
-    s.erase(0, first == std::string::npos ? s.size() : first);
+    s = TrimLeftBlanks(DiagramValueText(*v, v->Value));
   }
   if (!SolutionAvailable) s = std::string(1, kInputsGreyMarker) + s + kInputsGreyMarker;
   if (item.ShowUnits != 0 && !v->Units.empty()) s += " [" + units(*v) + "]";

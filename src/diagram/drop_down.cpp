@@ -33,9 +33,8 @@ std::vector<std::string> EntryStatements(const std::string& text) {
   std::string list = text.substr(slashes + 2);
   const char separator = StatementSeparatorChar();
   while (!list.empty()) {
-    const size_t first = list.find_first_not_of(' ');
-    if (first == std::string::npos) break;
-    list.erase(0, first);
+    list = TrimLeftBlanks(list);
+    if (list.empty()) break;
     size_t cut = list.find(separator);
     if (separator == ':' && UpperCaseText(list.substr(0, 4)) == "CALL") cut = std::string::npos;
     out.push_back(list.substr(0, cut));

@@ -162,8 +162,7 @@ TSubstitutedTemplate SubstituteReferences(const std::string& templateStream, con
       // No delimiter in reach: the last position examined starts ordinary text.
       end = limit > nameStart ? limit - 1 : nameStart;
     }
-    std::string name = text.substr(nameStart, end - nameStart);
-    name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+    const std::string name = TrimLeftBlanks(text.substr(nameStart, end - nameStart));
     std::optional<TReferenceVariable> v = name.empty() ? std::nullopt : lookup(name);
     bool period = false;
     if (!v && name.size() > 1 && name.back() == '.') {

@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/text_utils.h"
 #include "platform/platform.h"
 #include "tables/tables_state.h"
 
@@ -82,11 +83,10 @@ THotAreaRect Normalised(THotAreaRect r) {
 
 // A whole number, blanks around it allowed.
 std::optional<int32_t> WholeNumberText(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const size_t last = text.find_last_not_of(' ');
-  const char* b = text.data() + first;
-  const char* e = text.data() + last + 1;
+  const std::string digits = TrimBlanks(text);
+  if (digits.empty()) return std::nullopt;
+  const char* b = digits.data();
+  const char* e = digits.data() + digits.size();
   if (*b == '+') ++b;
   int32_t v = 0;
   const auto [p, ec] = std::from_chars(b, e, v);

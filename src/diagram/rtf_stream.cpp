@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/text_utils.h"
+
 namespace voq {
 
 namespace {
@@ -290,8 +292,7 @@ class TRtfReader {
     if (!fontOpen_) return;
     fontOpen_ = false;
     // Leading blanks before the name are the delimiter's kin, not the name's.
-    size_t b = pendingName_.find_first_not_of(' ');
-    std::string name = b == std::string::npos ? std::string() : pendingName_.substr(b);
+    std::string name = TrimLeftBlanks(pendingName_);
     if (fontNumbers_.size() < 4096) {
       fontNumbers_.emplace_back(pendingNumber_, int32_t(doc_.Fonts.size()));
       doc_.Fonts.push_back(TRtfFont{name, pendingCharset_});

@@ -298,9 +298,7 @@ int32_t WriteDistributable(const TDistributableSetup& setup, const std::string& 
     }
     const int n = ++info.FileCount;
     info.HelpFiles[n] = RelativeHelpFileName(p.HelpFile);
-    size_t lead = 0;
-    while (lead < p.MenuText.size() && p.MenuText[lead] == ' ') ++lead;
-    info.MenuTexts[n] = p.MenuText.substr(lead);
+    info.MenuTexts[n] = TrimLeftBlanks(p.MenuText);
     if (!CopyModelFile(n, fileName, out, info)) return CalcErrorCode;
     for (int j = 1; j <= kDistributableOptions; ++j) info.FileOptions[j][n] = p.Options[j] ? 1 : 0;
   }

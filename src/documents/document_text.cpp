@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/search_path.h"
+#include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
@@ -162,7 +163,7 @@ class TExportReader {
     std::string line;
     if (!LineText(line)) return false;
     bool ok = false;
-    StrToLongSafe(Trimmed(line), n, ok);
+    StrToLongSafe(TrimBlanksAndTabs(line), n, ok);
     if (!ok) Result = kBadNumberResult;
     return ok;
   }
@@ -170,7 +171,7 @@ class TExportReader {
     std::string line;
     if (!LineText(line)) return false;
     int32_t errorPos = 0;
-    StrToReal(Trimmed(line), x, errorPos);
+    StrToReal(TrimBlanksAndTabs(line), x, errorPos);
     if (errorPos != 0) Result = kBadNumberResult;
     return errorPos == 0;
   }
@@ -178,12 +179,12 @@ class TExportReader {
   bool Pair(int32_t& a, int32_t& b) {
     std::string line;
     if (!LineText(line)) return false;
-    line = Trimmed(line);
+    line = TrimBlanksAndTabs(line);
     const size_t gap = line.find_first_of(" \t");
     bool ok1 = false, ok2 = false;
     if (gap != std::string::npos) {
       StrToLongSafe(line.substr(0, gap), a, ok1);
-      StrToLongSafe(Trimmed(line.substr(gap)), b, ok2);
+      StrToLongSafe(TrimBlanksAndTabs(line.substr(gap)), b, ok2);
     }
     if (!ok1 || !ok2) Result = kBadNumberResult;
     return ok1 && ok2;
@@ -195,11 +196,6 @@ class TExportReader {
   }
 
  private:
-  static std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-  }
   TTableTextReader in_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "core/text_utils.h"
 #include "documents/documents_state.h"
 #include "plots/real48.h"
 
@@ -19,10 +20,8 @@ std::string readingFile;
 
 double RoundedVersion(const std::string& text) {
   double v = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  while (first < last && *first == ' ') ++first;
-  std::from_chars(first, last, v);
+  const std::string number = TrimLeftBlanks(text);
+  std::from_chars(number.data(), number.data() + number.size(), v);
   uint8_t packed[kReal48Size];
   PackReal48(packed, Extended(v + 0.0001));
   return double(UnpackReal48(packed));

@@ -154,10 +154,7 @@ void ApplyLibraryManager(const std::string& managerPath, LibraryManagerWindows& 
   // Equations compiled before may call a routine that is about to go.
   ClearCompiledEquations();
   for (const std::string& raw : lines) {
-    const size_t first = raw.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    std::string line = raw.substr(first);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    const std::string line = TrimBlanks(raw);
     if (line.size() <= 2) continue;
     const char choice = static_cast<char>(UpperCaseText(line.substr(line.size() - 1))[0]);
     // The path keeps its case: the file system here tells cases apart, so a

@@ -13,7 +13,7 @@ std::vector<TLibraryListItem> ParseLibraryManagerList(const std::string& text,
   std::sort(lines.begin(), lines.end());
   std::vector<TLibraryListItem> items;
   for (std::string& line : lines) {
-    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+    line = TrimLeftBlanks(line);
     TLibraryListItem item;
     // The start-up loader writes the lines it adds in capitals, so the
     // prefix is matched without regard to case and kept as the line has it.

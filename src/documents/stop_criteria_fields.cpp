@@ -8,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
 
@@ -34,15 +35,12 @@ int64_t NearestCount(Extended reciprocal, int64_t whenZero) {
 // A whole number as typed: blanks around it, an optional sign, digits; no
 // fraction and nothing beyond the int32 range.
 bool ReadWholeNumber(const std::string& text, int32_t& n) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  if (first < last && text[first] == '+') ++first;
-  if (first == last) return false;
+  const std::string digits = TrimBlanks(text);
+  const char* begin = digits.data();
+  const char* end = digits.data() + digits.size();
+  if (begin < end && *begin == '+') ++begin;
+  if (begin == end) return false;
   int32_t value = 0;
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
   if (ec != std::errc() || ptr != end) return false;
   n = value;

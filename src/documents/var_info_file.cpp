@@ -32,8 +32,7 @@ std::string NumberField(const TDisplayFormat& format, Extended x, bool formatted
   if (x == -InfinityValue) return "-infinity";
   std::string text = formatted ? FormatValue(format, x) : RealToStr(format, x);
   // The runtime conversions lead a non-negative value with a blank.
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
+  return TrimLeftBlanks(text);
 }
 
 std::string NameField(const std::string& line) { return line.substr(0, line.find('\t')); }
@@ -61,10 +60,7 @@ std::string TakeField(std::string& rest) {
 // platform's before conversion.
 bool ReadNumber(std::string& rest, Extended& value) {
   std::string field = TakeField(rest);
-  std::string trimmed = field;
-  trimmed.erase(0, trimmed.find_first_not_of(' '));
-  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  const std::string upper = UpperCaseText(trimmed);
+  const std::string upper = UpperCaseText(TrimBlanks(field));
   if (upper == "-INFINITY") {
     value = -InfinityValue;
     return true;

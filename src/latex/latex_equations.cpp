@@ -266,10 +266,8 @@ void WriteEquationsSection(LatexReportContext& context) {
 }
 
 void TranslateEquationLine(std::string line, LatexReportContext& context) {
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  line.erase(0, first);
-  line = TrimRightBlanks(line);
+  line = TrimBlanks(line);
+  if (line.empty()) return;
   const bool commentLine = line[0] == '"';
   bool emphasised = false;
   if (commentLine) {

@@ -267,9 +267,7 @@ void LatexUnitConversion(std::string& text) {
     auto unitText = [](std::string units, bool empty) {
       if (empty) return std::string();
       std::replace(units.begin(), units.end(), '/', kLatexSlash);
-      units.erase(0, units.find_first_not_of(' ') == std::string::npos ? units.size()
-                                                                        : units.find_first_not_of(' '));
-      return units;
+      return TrimLeftBlanks(units);
     };
     fromUnits = unitText(fromUnits, fromEmpty);
     toUnits = unitText(toUnits, toEmpty);

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "latex/latex_equations.h"
 #include "latex/latex_solution.h"
 #include "latex/latex_tables.h"
@@ -107,8 +108,7 @@ void WriteLatexPreamble(LatexReportContext& context) {
     context.WriteLine("\\setlength{\\textwidth}{" + latex_report::Automatic(x + 0.3L) + "in}");
   context.WriteLine("\\usepackage{longtable}");
   context.WriteLine("\\begin{document}");
-  std::string title = o.Title;
-  title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
+  const std::string title = TrimLeftBlanks(o.Title);
   if (!title.empty()) {
     context.WriteLine("\\begin{center}");
     context.WriteLine("\\bf " + latex_report::EscapedTitle(title));

@@ -34,14 +34,6 @@ std::string NowText() {
   return buffer;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string WithoutLeadingBlanks(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  return text.substr(i);
-}
-
 // A strict integer: optional sign and digits only.
 bool ParseMacroInteger(const std::string& text, int64_t& value) {
   size_t i = 0;
@@ -128,7 +120,7 @@ std::string PrepareMacroLine(const std::string& line) {
 void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) {
   handled = false;
   const std::string upper = UpperCaseText(line);
-  const std::string trimmed = WithoutLeadingBlanks(line);
+  const std::string trimmed = TrimLeftBlanksAndTabs(line);
   std::string rest = line;
   std::string token;
   SplitFirstToken(rest, token);

@@ -88,25 +88,20 @@ std::string TakeItemToken(std::string& rest) {
   return token;
 }
 
-std::string ItemTrimmed(std::string text) {
-  TrimShort(text, int32_t(text.size()) + 1);
-  return text;
-}
-
 bool ItemStartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // StrToInt: optional blanks and sign, then digits only.
 bool ReadItemInteger(const std::string& text, int32_t& value) {
-  return MacroTryInteger(ItemTrimmed(text), value);
+  return MacroTryInteger(TrimBlanksAndControls(text), value);
 }
 
 // A number the line must hold: anything else is a conversion error, which
 // ends the run.
 bool ItemIntegerOrFail(const std::string& text, int32_t& value) {
   if (ReadItemInteger(text, value)) return true;
-  MacroIntegerConversionError(ItemTrimmed(text));
+  MacroIntegerConversionError(TrimBlanksAndControls(text));
   return false;
 }
 
@@ -264,7 +259,7 @@ bool PrintCommand(const std::string& line) {
     PrintState.JobRunning = false;
     return true;
   }
-  while (CalcErrorCode <= 0 && !ItemTrimmed(rest).empty()) {
+  while (CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
     std::string numberText;
     const PrintItem item = PrintItemOf(TakeItemToken(rest), numberText);
     if (!PrintOneItem(item, numberText)) break;
@@ -308,7 +303,7 @@ void PrinterItem(std::string& rest) {
 bool PrintSetupCommand(const std::string& line) {
   std::string rest = line;
   TakeItemToken(rest);  // PRINTSETUP
-  while (CalcErrorCode <= 0 && !ItemTrimmed(rest).empty()) {
+  while (CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
     const std::string token = TakeItemToken(rest);
     if (token == "PRINTER") {
       PrinterItem(rest);
@@ -382,7 +377,7 @@ bool CopyCommand(const std::string& line) {
   MacroPrintWindows& windows = MacroWindowsHost();
   if (ItemStartsWith(object, "EQUATION")) {
     std::string range;
-    while (!ItemTrimmed(rest).empty()) range += TakeItemToken(rest);
+    while (!TrimBlanksAndControls(rest).empty()) range += TakeItemToken(rest);
     if (range.empty()) {
       windows.CopyEquations(0, int32_t(windows.EquationsText().size()));
     } else {
@@ -414,7 +409,7 @@ bool PasteCommand(const std::string& line) {
   int32_t kind = 0;
   int32_t row = 1;
   int32_t column = 1;
-  while (!ItemTrimmed(rest).empty()) {
+  while (!TrimBlanksAndControls(rest).empty()) {
     std::string token = TakeItemToken(rest);
     token.erase(std::remove(token.begin(), token.end(), '\''), token.end());
     if (token == "PARAMETRIC" || token == "LOOKUP") {
@@ -498,7 +493,7 @@ std::string MacroPrintJobTitle(const std::string& documentName, const std::strin
 }
 
 bool EquationPosition(const std::string& text, const std::string& item, int32_t& position) {
-  const std::string s = ItemTrimmed(item);
+  const std::string s = TrimBlanksAndControls(item);
   if (s.empty() || (s[0] != 'L' && s[0] != 'l')) {
     int32_t p = 0;
     if (!ItemIntegerOrFail(s, p)) return false;
@@ -527,14 +522,14 @@ bool EquationPosition(const std::string& text, const std::string& item, int32_t&
 bool ParseCopyRange(std::string line, int32_t rowCount, int32_t columnCount, TGridRect& block) {
   int32_t firstRow = 1, lastRow = rowCount, firstCol = 1, lastCol = columnCount;
   bool rowSeen = false, colSeen = false;
-  while (!ItemTrimmed(line).empty()) {
+  while (!TrimBlanksAndControls(line).empty()) {
     std::string token = TakeItemToken(line);
     // "R2:R5" is read as "R2" then "R5".
     if (const size_t colon = token.find(':'); colon != std::string::npos) {
       line = token.substr(colon + 1) + " " + line;
       token.resize(colon);
     }
-    token = ItemTrimmed(token);
+    token = TrimBlanksAndControls(token);
     if (token.empty() || (token[0] != 'R' && token[0] != 'C')) continue;
     int32_t n = 0;
     if (!ItemIntegerOrFail(token.substr(1), n)) return false;

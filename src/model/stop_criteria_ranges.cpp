@@ -4,6 +4,7 @@
 
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 
 namespace voq {
 
@@ -89,8 +90,7 @@ std::string ResetSettingsMessage(const std::string& what, const std::vector<TRes
   if (resets.empty()) return std::string();
   std::string text = what + " holds stop criteria or integration settings out of their range; they were reset:";
   for (const TResetSetting& r : resets) {
-    std::string label = r.Label;
-    while (!label.empty() && label.back() == ' ') label.pop_back();
+    const std::string label = TrimRightBlanks(r.Label);
     text += "\n" + label + " " + r.Read + " is now " + r.Used;
   }
   return text;

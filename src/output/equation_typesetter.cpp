@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
@@ -107,8 +108,7 @@ std::string ConstantText(Extended x) {
   if (p != std::string::npos) text.erase(p, 1);
   p = text.find("E+");
   if (p != std::string::npos) text.erase(p + 1, 1);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+  return TrimLeftBlanks(text);
 }
 
 TFormatBox* FormatConstant(TFormattedForm& form, Extended x) {

@@ -25,11 +25,6 @@ constexpr int32_t kNormalSize = 10;
 
 std::string RowLabel(int32_t r) { return "    a" + std::to_string(r - 1); }
 
-std::string WithoutLeadingBlanks(const std::string& s) {
-  const size_t p = s.find_first_not_of(' ');
-  return p == std::string::npos ? std::string() : s.substr(p);
-}
-
 // An axis name from a plot text item: the part before its first "[" (the
 // units), without blanks.
 std::string AxisNameFromText(const std::string& text) {
@@ -47,7 +42,7 @@ TVariableRecord* SlotVariable(const TCurveFitModel& fit, int32_t k) {
 }  // namespace
 
 std::string FitExponentText(Extended value, int32_t significant) {
-  std::string s = WithoutLeadingBlanks(ExponentialConversion(value, significant));
+  std::string s = TrimLeftBlanks(ExponentialConversion(value, significant));
   const size_t e = s.find('E');
   if (e == std::string::npos || e + 2 > s.size()) return s;
   // The conversion pads the exponent to four digits; two are kept unless
@@ -331,9 +326,7 @@ void TCurveFitGuessModel::FormActivate() {
   TolText = RealToStr(TDisplayFormat{0, 3}, CurveFitSettings.Tolerance);
   shownCells_ = Cells;
   shownTol_ = TolText;
-  Caption = CurveFitSettings.EquationText;
-  Caption.erase(0, Caption.find_first_not_of(' '));
-  Caption.erase(Caption.find_last_not_of(' ') + 1);
+  Caption = TrimBlanks(CurveFitSettings.EquationText);
 }
 
 void TCurveFitGuessModel::SelectGuessCell(int32_t row, int32_t column, bool& ok) {
@@ -369,9 +362,9 @@ bool TCurveFitGuessModel::OKBtnClick() {
     if (rowRead && ok && (v->Guess < v->LowerLimit || v->Guess > v->UpperLimit)) {
       SelectGuessCell(row, 1, ok);
       SetMessageArg(1, v->Name.substr(0, 2));
-      SetMessageArg(2, WithoutLeadingBlanks(cells[1]));
-      SetMessageArg(3, WithoutLeadingBlanks(cells[2]));
-      SetMessageArg(4, WithoutLeadingBlanks(cells[3]));
+      SetMessageArg(2, TrimLeftBlanks(cells[1]));
+      SetMessageArg(3, TrimLeftBlanks(cells[2]));
+      SetMessageArg(4, TrimLeftBlanks(cells[3]));
       ShowAlert(GetMessageText(kMsgGuessOutsideBounds), kAlertErrorOk, true);
     }
   }
@@ -409,7 +402,7 @@ void TCurveFitStatsModel::FormActivate() {
     // Every linear fit has an R^2, 0 % included (the mean as an order-0
     // polynomial).
     std::string r2 = kNotAvailable;
-    if (fit_.RSquaredAvailable) r2 = WithoutLeadingBlanks(FixedConversion(fit_.FitRSquared, 2)) + "%";
+    if (fit_.RSquaredAvailable) r2 = TrimLeftBlanks(FixedConversion(fit_.FitRSquared, 2)) + "%";
     R2Text = "R^2 = " + r2;
   } else {
     R2Text = "No. iterations = " + std::to_string(CurveFitSettings.IterationCount);

@@ -6,6 +6,7 @@
 
 #include "core/calc_state.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "plots/plot_drawing.h"
 #include "plots/plot_working_copy.h"
@@ -106,8 +107,7 @@ std::string ReadoutValueText(const TDisplayFormat& format, Extended value) {
   } else {
     FormatValue(text, format, value);
   }
-  const size_t at = text.find_first_not_of(' ');
-  return at == std::string::npos ? std::string() : text.substr(at);
+  return TrimLeftBlanks(text);
 }
 
 void PropertyAxisLabels(int32_t code, int32_t axis, std::string& label, std::string& units, size_t n) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/text_utils.h"
 #include "language/export_after_run.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -49,18 +50,15 @@ TXyzRowCheck CheckXyzRows(int32_t first, int32_t last, int32_t rows, int32_t row
 }
 
 bool ReadWholeNumber(const std::string& text, int32_t& value) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  if (b == e || e - b > 9) return false;
-  size_t i = b;
-  if (text[i] == '-' || text[i] == '+') ++i;
-  if (i == e) return false;
-  for (size_t k = i; k < e; ++k) {
-    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+  const std::string number = TrimSpace(text);
+  if (number.empty() || number.size() > 9) return false;
+  size_t i = 0;
+  if (number[i] == '-' || number[i] == '+') ++i;
+  if (i == number.size()) return false;
+  for (size_t k = i; k < number.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(number[k]))) return false;
   }
-  value = int32_t(std::strtol(text.substr(b, e - b).c_str(), nullptr, 10));
+  value = int32_t(std::strtol(number.c_str(), nullptr, 10));
   return true;
 }
 

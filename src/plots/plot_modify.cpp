@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "model/display_fonts.h"
 #include "plots/plot_describe.h"
 #include "plots/plot_list.h"
@@ -27,9 +28,7 @@ constexpr Extended kCentimetresPerInch = 2.54L;
 constexpr Extended kSmallestFrameInches = 0.5L;
 
 std::string Fixed(Extended v, int16_t digits) {
-  std::string t = RealToStr(TDisplayFormat{kStyleFixed, digits}, v);
-  const size_t a = t.find_first_not_of(' ');
-  return a == std::string::npos ? "" : t.substr(a);
+  return TrimLeftBlanks(RealToStr(TDisplayFormat{kStyleFixed, digits}, v));
 }
 
 int16_t Ppi() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/text_utils.h"
 #include "output/drawing.h"
 #include "output/palette.h"
 
@@ -26,11 +27,10 @@ TRect NormalRect(const TSmallRect& r) {
 
 // The whole text as an integer, blanks around it allowed.
 bool ParseInteger(const std::string& text, int32_t& value) {
-  size_t a = text.find_first_not_of(' ');
-  size_t b = text.find_last_not_of(' ');
-  if (a == std::string::npos) return false;
-  const char* first = text.data() + a;
-  const char* last = text.data() + b + 1;
+  const std::string digits = TrimBlanks(text);
+  if (digits.empty()) return false;
+  const char* first = digits.data();
+  const char* last = digits.data() + digits.size();
   if (*first == '+') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   return error == std::errc() && end == last;

@@ -812,9 +812,7 @@ void CollectDiagramInputs() {
         const char separator = StatementSeparatorChar();
         EquationLineNo = -99;
         while (!list.empty()) {
-          size_t first = 0;
-          while (first < list.size() && list[first] == ' ') ++first;
-          list.erase(0, first);
+          list = TrimLeftBlanks(list);
           if (list.empty()) break;
           size_t cut = list.find(separator);
           if (separator == ':' && UpperCaseText(list.substr(0, 4)) == "CALL") cut = std::string::npos;

@@ -158,10 +158,7 @@ std::optional<std::string> TDdeServer::SolveCurrent() {
 }
 
 std::optional<std::string> TDdeServer::Request(const std::string& item, const std::string& argument) {
-  std::string command = UpperCaseText(item.substr(0, 255));
-  size_t i = 0;
-  while (i < command.size() && command[i] == ' ') ++i;
-  command = command.substr(i);
+  std::string command = TrimLeftBlanks(UpperCaseText(item.substr(0, 255)));
   if (!command.empty() && command[0] == '[') return Bracketed(command);
   std::string commandArgument;
   const size_t blank = command.find(' ');

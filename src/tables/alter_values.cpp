@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/text_utils.h"
 #include "language/export_after_run.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -22,10 +23,7 @@ const char* const TAlterValuesModel::ModeItems[3] = {"Last value", "Increment", 
 namespace {
 
 std::string Shown(const TTableColumnRecord& c, Extended x) {
-  std::string text = FormatValue(c.Format, x);
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return TrimBlanks(FormatValue(c.Format, x));
 }
 
 void AddMacroLine(std::string line) {

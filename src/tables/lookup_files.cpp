@@ -149,9 +149,7 @@ bool ReadCsv(const std::string& path, const std::vector<std::string>& lines, TLo
       const size_t comma = line.find(separator, start);
       std::string field = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       start = comma == std::string::npos ? line.size() + 1 : comma + 1;
-      size_t lead = 0;
-      while (lead < field.size() && field[lead] == ' ') ++lead;
-      field = field.substr(lead);
+      field = TrimLeftBlanks(field);
       if (TrimBlanksAndControls(field).empty()) continue;  // a blank cell
       Extended v = 0;
       bool ok = false;

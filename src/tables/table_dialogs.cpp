@@ -394,10 +394,7 @@ bool TNewLookupModel::Ok() {
     Platform().Beep();
     return false;
   }
-  std::string name = Title;
-  const size_t a = name.find_first_not_of(' ');
-  const size_t b = name.find_last_not_of(' ');
-  name = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
+  const std::string name = TrimBlanks(Title);
   TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
   int32_t index = 0;
   if (name.empty() || (form != nullptr && form->ExistingName(name, index) != 0)) {

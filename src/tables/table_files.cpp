@@ -249,12 +249,11 @@ bool ReadFlagCell(TTableTextReader& in, uint8_t& flag, Extended& value) {
   bool ok = false;
   StrToLongSafe(first, f, ok);
   if (!ok) return false;
-  size_t a = rest.find_first_not_of(" \t");
-  if (a == std::string::npos) return false;
-  size_t b = rest.find_last_not_of(" \t");
+  const std::string number = TrimBlanksAndTabs(rest);
+  if (number.empty()) return false;
   Extended v = 0;
   int32_t errorPos = 0;
-  StrToReal(rest.substr(a, b - a + 1), v, errorPos);
+  StrToReal(number, v, errorPos);
   if (errorPos != 0) return false;
   flag = f != 0 ? 1 : 0;
   // Older files wrote the blank as 9.99E+98.

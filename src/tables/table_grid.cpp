@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/number_text.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "language/export_after_run.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -429,8 +430,7 @@ uint8_t TTableGrid::RegisterEdit() {
   if (f->EditRow <= 0 || f->EditCol > TableColumnCounts[size_t(Kind)]) return 1;
   Extended value = BlankValue;
   if (f->EditIsString != 0) {
-    const size_t first = f->EditText.find_first_not_of(' ');
-    const std::string text = first == std::string::npos ? std::string() : f->EditText.substr(first);
+    const std::string text = TrimLeftBlanks(f->EditText);
     if (!text.empty()) value = StringConstIndex(text);
   } else {
     std::string text;

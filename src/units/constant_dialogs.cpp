@@ -209,10 +209,7 @@ bool TNewConstDlgModel::ConvertBtnClick() {
 
 bool TNewConstDlgModel::OKBtnClick() {
   FocusField = TNewConstField::None;
-  std::string name = NameE;
-  size_t lead = 0;
-  while (lead < name.size() && name[lead] == ' ') ++lead;
-  name.erase(0, lead);
+  std::string name = TrimLeftBlanks(NameE);
   if (name.empty()) {
     FocusField = TNewConstField::Name;
     return false;

@@ -166,11 +166,7 @@ int32_t UnitTableCount() {
 
 Extended FindUnitDefinition(const std::string& nameIn, TDimensionVector& exponents) {
   exponents = TDimensionVector{};
-  size_t b = 0;
-  size_t e = nameIn.size();
-  while (b < e && static_cast<unsigned char>(nameIn[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(nameIn[e - 1]) <= ' ') --e;
-  const std::string name = nameIn.substr(b, e - b);
+  const std::string name = TrimBlanksAndControls(nameIn);
   const TUnitDefinitionRecord* unit = UnitSearchFromEnd ? UnitTableTail : UnitTableHead;
   while (unit != nullptr) {
     if (unit->UpperName == name) {

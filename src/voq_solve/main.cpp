@@ -29,6 +29,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/string_constants.h"
+#include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "language/equation_reader.h"
 #include "model/document_settings.h"
@@ -231,7 +232,7 @@ class SolvePlatform : public ConsolePlatform {
     std::string text = declinedNoConvergence;
     const size_t question = text.find("Update guess values and continue?");
     if (question != std::string::npos) text.resize(question);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text = TrimRightBlanks(text);
     std::cerr << "Error " << kMsgNoConvergence << ": " << text << "\n"
               << "  voq-solve: --continue goes on from where the iteration stopped; "
                  "--guess NAME=VALUE and --limits NAME=LO:HI start it elsewhere\n";
@@ -306,8 +307,7 @@ bool ParseSetting(const std::string& flag, const std::string& text, VariableSett
               << (setting.isGuess ? " NAME=VALUE" : " NAME=LO:HI") << "\n";
     return false;
   }
-  setting.name = text.substr(0, equals);
-  while (!setting.name.empty() && setting.name.back() == ' ') setting.name.pop_back();
+  setting.name = TrimRightBlanks(text.substr(0, equals));
   const std::string value = text.substr(equals + 1);
   if (setting.isGuess) return ParseSettingNumber(setting.option, value, setting.guess);
   const size_t colon = value.find(':');

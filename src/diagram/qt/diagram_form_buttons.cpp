@@ -20,6 +20,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "diagram/button_dialogs.h"
 #include "diagram/button_editing.h"
 #include "diagram/diagram_state.h"
@@ -430,9 +431,7 @@ bool TDiagramForm::HelpButtonSetup(THelpButtonRecord& help) {
   const bool ok = dialog.Run();
   if (ok) {
     help.Caption = dialog.Fields.Caption;
-    std::string file = dialog.Fields.HelpFileName;
-    const size_t first = file.find_first_not_of(" \t");
-    file = first == std::string::npos ? std::string() : file.substr(first, file.find_last_not_of(" \t") - first + 1);
+    const std::string file = TrimBlanksAndTabs(dialog.Fields.HelpFileName);
     // Without a file the button goes; the old file name stays with it.
     if (file.empty()) {
       help.Visible = false;
