@@ -18,7 +18,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +27,19 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ModuleOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+// The file named by a line `#include "name"` (blanks allowed around the
+// '#'); "" for any other line.
+std::string QuotedInclude(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return std::string();
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::string();
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return std::string();
+  const size_t close = line.find('"', at + 1);
+  return close == std::string::npos ? std::string() : line.substr(at + 1, close - at - 1);
+}
 
 std::string FolderOf(const std::string& module) {
   const size_t slash = module.rfind('/');
@@ -49,7 +61,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
   std::map<std::string, std::set<std::string>> edges;
   size_t includesRead = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
@@ -60,11 +71,10 @@ int main(int argc, char** argv) {
     edges[from];
     std::ifstream in(entry.path());
     std::string line;
-    std::smatch match;
     while (std::getline(in, line)) {
-      if (!std::regex_search(line, match, include)) continue;
+      const std::string target = QuotedInclude(line);
+      if (target.empty()) continue;
       ++includesRead;
-      const std::string target = match[1].str();
       const std::string to = ModuleOf(target);
       if (to != from && fs::exists(src / target)) edges[from].insert(to);
     }
