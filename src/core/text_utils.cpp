@@ -111,6 +111,12 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
 
 std::string TrimBlanksAndControls(const std::string& text) { return TrimWith(text, IsBlankOrControl); }
 
+std::string TrimLeftBlanksAndControls(const std::string& text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlankOrControl(text[first])) ++first;
+  return text.substr(first);
+}
+
 std::string TrimSpace(const std::string& text) {
   return TrimWith(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }

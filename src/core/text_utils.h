@@ -46,6 +46,8 @@ std::string TrimRightBlanksAndTabs(const std::string& text);
 // Every byte up to ' ' (blanks, tabs, CR, LF and the other control
 // characters) at both ends; bytes >= 128 stay.
 std::string TrimBlanksAndControls(const std::string& text);
+// The same at the start only.
+std::string TrimLeftBlanksAndControls(const std::string& text);
 // What std::isspace calls white space under the current locale at both ends
 // (' ', '\t', '\n', '\v', '\f', '\r' under the "C" locale).
 std::string TrimSpace(const std::string& text);

@@ -71,12 +71,6 @@ std::string UpperCaseOutsideQuotes(const std::string& text) {
   return result;
 }
 
-void TrimLeft(std::string& text) {
-  size_t k = 0;
-  while (k < text.size() && static_cast<unsigned char>(text[k]) <= ' ') ++k;
-  text.erase(0, k);
-}
-
 // The $EXPORT text as it is kept: upper-cased outside quotes, except the
 // target (after an optional "/A"), which keeps its case even unquoted: it
 // names a file on a case-sensitive file system.
@@ -514,14 +508,14 @@ void ProcessDirective(std::string& statement, bool& handled) {
       break;
     case 8: {  // INTEGRAL
       std::string rest = TextAfterFirstBlank(upperDirective);
-      TrimLeft(rest);
+      rest = TrimLeftBlanksAndControls(rest);
       if (rest.size() > kShortTextLength) rest.resize(kShortTextLength);
       IntegralTableDirective = rest;
       break;
     }
     case 9: {  // EXPORT: the text after the keyword itself
       std::string rest = text.substr(keywordEnd);
-      TrimLeft(rest);
+      rest = TrimLeftBlanksAndControls(rest);
       ExportDirectives.push_back(ExportDirectiveText(rest));
       break;
     }

@@ -196,21 +196,23 @@ TEST(TextTrims, EachRemovesExactlyItsCharacters) {
 // The one-sided trims, each column written out by hand.
 TEST(TextTrims, OneSidedTrimsKeepTheOtherEnd) {
   struct Case {
-    std::string text, rightBlanks, leftBlanksAndTabs, rightBlanksAndTabs;
+    std::string text, rightBlanks, leftBlanksAndTabs, rightBlanksAndTabs, leftBlanksAndControls;
   };
   const std::vector<Case> cases = {
-      {"", "", "", ""},
-      {" \t ", " \t", "", ""},
-      {"  a b  ", "  a b", "a b  ", "  a b"},
-      {"\t a \t", "\t a \t", "a \t", "\t a"},
-      {" \xE9\r ", " \xE9\r", "\xE9\r ", " \xE9\r"},
-      {" a\0 "s, " a\0"s, "a\0 "s, " a\0"s},
+      {"", "", "", "", ""},
+      {" \t ", " \t", "", "", ""},
+      {"  a b  ", "  a b", "a b  ", "  a b", "a b  "},
+      {"\t a \t", "\t a \t", "a \t", "\t a", "a \t"},
+      {" \xE9\r ", " \xE9\r", "\xE9\r ", " \xE9\r", "\xE9\r "},
+      {" a\0 "s, " a\0"s, "a\0 "s, " a\0"s, "a\0 "s},
+      {"\r\n\x01 \x7F "s, "\r\n\x01 \x7F"s, "\r\n\x01 \x7F "s, "\r\n\x01 \x7F"s, "\x7F "s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(TrimRightBlanks(c.text), c.rightBlanks);
     EXPECT_EQ(TrimLeftBlanksAndTabs(c.text), c.leftBlanksAndTabs);
     EXPECT_EQ(TrimRightBlanksAndTabs(c.text), c.rightBlanksAndTabs);
+    EXPECT_EQ(TrimLeftBlanksAndControls(c.text), c.leftBlanksAndControls);
   }
 }
 
