@@ -10,11 +10,11 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 
 namespace voq {

@@ -7,12 +7,12 @@
 #include <exception>
 
 #include "core/program_flags.h"
+#include "documents/shell_commands.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/foreign_calls.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "documents/shell_commands.h"
 
 namespace voq {
 

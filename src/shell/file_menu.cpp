@@ -23,6 +23,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "documents/file_commands.h"
+#include "documents/shell_commands.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -35,7 +36,6 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
 

@@ -11,11 +11,13 @@
 #include <system_error>
 
 #include "core/calc_state.h"
+#include "core/help_pages.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "documents/library_manager.h"
+#include "documents/shell_commands.h"
 #include "documents/textbook_file.h"
 #include "documents/user_libraries.h"
 #include "model/solve_session.h"
@@ -28,11 +30,9 @@
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/func_info_dlg.h"
-#include "core/help_pages.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
-#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 
 namespace voq {

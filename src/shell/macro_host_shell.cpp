@@ -15,11 +15,13 @@
 #include <filesystem>
 
 #include "core/calc_state.h"
-#include "core/program_flags.h"
+#include "core/help_pages.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/program_flags.h"
 #include "core/search_path.h"
 #include "documents/library_commands.h"
+#include "documents/shell_commands.h"
 #include "documents/user_libraries.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
@@ -29,12 +31,10 @@
 #include "plots/qt/plot_form.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
-#include "core/help_pages.h"
 #include "shell/macro_print_windows.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
-#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
 

@@ -26,6 +26,7 @@
 
 #include "core/calc_state.h"
 #include "core/edit_commands.h"
+#include "core/help_pages.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -49,7 +50,6 @@
 #include "shell/about_box.h"
 #include "shell/fatal_exit.h"
 #include "shell/formatted_equations_window.h"
-#include "core/help_pages.h"
 #include "shell/menu_help_contexts.h"
 #include "shell/shell_state.h"
 #include "tables/table_model.h"

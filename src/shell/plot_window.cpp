@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "core/help_pages.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "plotcalc/hot_wire_prop.h"
@@ -21,11 +22,10 @@
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_delete_dlg.h"
+#include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
-#include "plots/qt/plot_form.h"
 #include "shell/add_help_dlg.h"
-#include "core/help_pages.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"
 #include "shell/shell_state.h"

@@ -5,10 +5,10 @@
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
+#include "documents/shell_commands.h"
 #include "session/engine.h"
 #include "shell/fatal_exit.h"
 #include "shell/print_preview_dlg.h"
-#include "documents/shell_commands.h"
 #include "shell/window_list.h"
 
 namespace voq {

@@ -16,17 +16,17 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/document_files.h"
+#include "documents/shell_commands.h"
 #include "model/external_routines.h"
-#include "platform/host.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_app.h"
 #include "session/compile_driver.h"
 #include "shell/compiling_window.h"
 #include "shell/fatal_exit.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

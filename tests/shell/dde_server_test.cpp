@@ -11,15 +11,15 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/document_files.h"
+#include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "qt_app.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
 #include "shell/shell_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

@@ -27,18 +27,18 @@
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
 #include "documents/file_commands.h"
+#include "documents/shell_commands.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_app.h"
 #include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "documents/shell_commands.h"
 #include "tables/tables_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

@@ -15,18 +15,18 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/document_files.h"
+#include "documents/shell_commands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_app.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

@@ -23,6 +23,7 @@
 
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
+#include "documents/shell_commands.h"
 #include "language/export_after_run.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -31,11 +32,11 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_app.h"
 #include "session/compile_driver.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dlg.h"
 #include "shell/shell_state.h"
@@ -43,7 +44,6 @@
 #include "tables/qt/table_window.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

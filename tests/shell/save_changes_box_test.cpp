@@ -15,16 +15,16 @@
 #include <filesystem>
 #include <string>
 
+#include "documents/shell_commands.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_app.h"
 #include "shell/fatal_exit.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
-#include "documents/shell_commands.h"
 #include "tables/tables_state.h"
-#include "qt_app.h"
 
 namespace voq {
 namespace {

@@ -25,6 +25,7 @@
 #include "core/help_text.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "documents/shell_commands.h"
 #include "documents/user_libraries.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -34,7 +35,6 @@
 #include "qt_app.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
-#include "documents/shell_commands.h"
 
 namespace voq {
 namespace {

@@ -15,18 +15,18 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "core/help_pages.h"
 #include "core/program_flags.h"
+#include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
-#include "core/help_pages.h"
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
-#include "documents/shell_commands.h"
-#include "tables/tables_state.h"
 #include "shell/qt_app.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
