@@ -269,9 +269,11 @@ PY
 
 start=$SECONDS
 # Xvfb picks a display no other server holds and writes its number once it
-# takes connections.
+# takes connections. -noreset: by default the server resets when its last
+# client leaves, and the window manager, connecting just after the probe
+# below has left, was once refused ("Failed to open the display").
 displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$displayfile" >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
 display=":$(tr -dc 0-9 <"$displayfile")"
