@@ -523,11 +523,20 @@ wait_active "$main" 15 || fail "the main window did not take the keyboard back a
 # run holds x = 3 and y = 1.5, so OK refuses each axis range and interval
 # in turn and puts the keyboard in it: X maximum 4, X interval 0.5, Y
 # maximum 2, Y interval 0.1. Then the Plot window comes up.
-xdotool key alt+p
-xdotool key n
-xdotool key x
-dialog=$(wait_new_active "$main" 15 "^New Plot Setup$") ||
-  fail "no Plot Setup dialog took the keyboard within 15 s after Alt+P N X"
+# The table's runs may still be finishing when the main window has the
+# keyboard back: the program drops keys while it calculates, so on a slow
+# machine the menu keys are tried again (Esc first closes a menu they may
+# have opened).
+dialog=""
+for _ in 1 2 3; do
+  xdotool key alt+p
+  xdotool key n
+  xdotool key x
+  dialog=$(wait_new_active "$main" 8 "^New Plot Setup$") && break
+  xdotool key Escape Escape Escape
+  wait_active "$main" 5 || true
+done
+[ -n "$dialog" ] || fail "no Plot Setup dialog took the keyboard within 24 s of three tries of Alt+P N X"
 xdotool key Tab Tab Tab Tab Down Down space
 # (The refusal moves the keyboard while it handles Enter, before the keys
 # typed after it.)
