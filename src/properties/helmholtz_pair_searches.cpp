@@ -165,7 +165,9 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   const Extended yFound = ValueOfKind(TEosPoint{state.T, state.P, state.v, state.u, state.h, state.s}, kind);
   if (ErrorPending() || !(std::fabs(y - yFound) < kFineTolerance)) return false;
   w = state;
-  w.x = liquid ? -100 : 100;
+  // Above PCrit a state below TCrit is the compressed liquid, as (T, P)
+  // labels it.
+  w.x = (liquid || (supercritical && T < Tc)) ? -100 : 100;
   return true;
 }
 
@@ -465,7 +467,9 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     return;
   }
   w = trial;
-  w.x = label;
+  // Above PCrit the (T, P) solver's own label stands: compressed liquid
+  // below TCrit.
+  w.x = P < o.PCrit ? label : trial.x;
 }
 
 void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState& w) {

@@ -227,7 +227,11 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   TakePoint(StateFromTauDeltaAtPressure(o, tau, delta, P, pSat), w);
   w.P = P;
   w.x = 100;
-  if (T < o.TCrit && P < o.PCrit) {
+  // Below TCrit a state above the vapour pressure is the compressed liquid
+  // whatever its pressure: beyond PCrit the density goes on from the
+  // liquid's without a break, and the transport correlations must go on
+  // with the liquid's too (as the same state given by T and v does).
+  if (T < o.TCrit) {
     const bool liquid = firstTry ? P > pSat : w.v < 1 / o.SatVaporDensity(T);
     if (liquid) w.x = -100;
   }

@@ -115,8 +115,9 @@ TEST_F(NitrogenPairsTest, EnthalpyWithInternalEnergyIsRefused) {
 }
 
 TEST_F(NitrogenPairsTest, TemperaturePairsAtTheirEdges) {
-  // 80 K, 5 MPa: above the vapour pressure and above the critical pressure.
-  EXPECT_EQ(State(kT, 80, kP, 5000)[kX], 100);
+  // 80 K, 5 MPa: above the vapour pressure and above the critical pressure,
+  // below the critical temperature: the compressed liquid.
+  EXPECT_EQ(State(kT, 80, kP, 5000)[kX], -100);
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(State(kT, 80, kP, 2000)[kX], -100);
   // (T, h) inside the dome: the quality of that h and the vapour pressure.
@@ -146,12 +147,13 @@ TEST_F(NitrogenPairsTest, PressurePairsAtTheirEdges) {
   EXPECT_EQ(CalcErrorCode, 0);
   State(kP, 1.001L * n2->PCrit, kX, 0.5L);
   EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
-  // At or above the critical pressure (P, h) does not look for two phases,
-  // even for a liquid-like state.
+  // At or above the critical pressure (P, h) does not look for two phases;
+  // a state it finds below the critical temperature is the compressed
+  // liquid, one above it supercritical.
   const Extended hLiquid = State(kT, 80, kP, 5000)[kH];
   const std::array<Extended, 8> high = State(kP, 5000, kH, hLiquid);
   ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(high[kX], 100);
+  EXPECT_EQ(high[kX], -100);
   EXPECT_NEAR(static_cast<double>(high[kT]), 80, 1e-6);
   const Extended hNear = State(kT, 130, kP, n2->PCrit)[kH];
   EXPECT_EQ(State(kP, n2->PCrit, kH, hNear)[kX], 100);

@@ -3,11 +3,14 @@
 // limits, English units and the Prandtl number.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "eos_call.h"
 #include "model/document_settings.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
@@ -182,6 +185,110 @@ TEST(GeneralFamilyTransportTest, GasViscosityOfEveryFluidAgreesWithPublishedValu
     EXPECT_NEAR(static_cast<double>(mu), static_cast<double>(c.mu), c.tolerance * static_cast<double>(c.mu))
         << c.fluid << " at " << static_cast<double>(c.T) << " K";
   }
+  ClearEosStateCache();
+}
+
+
+// ---- Compressed liquid above the critical pressure ------------------------
+
+// A state below the critical temperature is liquid-like whatever its
+// pressure: raising P through PCrit at 0.9 TCrit changes the density by a
+// fraction of a percent, so viscosity and conductivity must not jump there
+// (a jump means the state was handed to the dense-gas correlations). The
+// same state given by (T, P) and by (T, v) has one phase and one value.
+// Every built-in fluid whose transport answers at both pressures is checked
+// (48 of them); the step from 0.98 to 1.02 PCrit may change
+// either property by 3 % at most (the liquid correlations change by less
+// than 1 % there, the dense-gas ones by 16 to 165 %).
+TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalPressure) {
+  using testing::Call;
+  using testing::kK;
+  using testing::kMu;
+  using testing::kP;
+  using testing::kT;
+  using testing::kV;
+  using testing::kX;
+  testing::UseSiMassKpaKjK();
+  int checked = 0;
+  for (int32_t row = 1; row <= kBuiltinSubstanceCount; ++row) {
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(row));
+    if (o == nullptr || o->isIdealGas() != 0) continue;
+    const std::string name = SubstanceCatalog[size_t(row)].Name;
+    SCOPED_TRACE(name);
+    CalcErrorCode = 0;
+    const Extended tCrit = o->T_crit(), pCrit = o->P_crit();
+    if (CalcErrorCode != 0 || !(tCrit > 0 && pCrit > 0)) {
+      CalcErrorCode = 0;
+      continue;
+    }
+    const Extended T = 0.9L * tCrit;
+    bool answers = true;
+    std::array<Extended, 2> mu{}, k{};
+    for (size_t side = 0; side < 2; ++side) {
+      const Extended P = (side == 0 ? 0.98L : 1.02L) * pCrit;
+      ClearEosStateCache();
+      CalcErrorCode = 0;
+      mu[side] = Call(*o, kMu, kT, T, kP, P);
+      const int32_t muError = CalcErrorCode;
+      CalcErrorCode = 0;
+      k[side] = Call(*o, kK, kT, T, kP, P);
+      const int32_t kError = CalcErrorCode;
+      CalcErrorCode = 0;
+      // A fluid without transport data refuses at both pressures alike.
+      if (muError != 0 || kError != 0) {
+        answers = false;
+        break;
+      }
+      // Above PCrit too the state is the compressed liquid, by (T, P) as by
+      // (P, h) and by (T, v) at the state (T, P) found. (The models of
+      // another family label a compressed liquid their own way, and the
+      // blends' (T, v) solver is not part of this.)
+      const auto* eos = dynamic_cast<const TGeneralEosSubstance*>(o.get());
+      if (eos == nullptr || eos->TwoPhaseDewPressure != 0) continue;
+      EXPECT_EQ(double(Call(*o, kX, kT, T, kP, P)), -100) << double(P) << " kPa";
+      const Extended v = Call(*o, kV, kT, T, kP, P);
+      const Extended h = Call(*o, testing::kH, kT, T, kP, P);
+      ClearEosStateCache();
+      EXPECT_EQ(double(Call(*o, kX, kP, P, testing::kH, h)), -100) << double(P) << " kPa";
+      ClearEosStateCache();
+      EXPECT_EQ(double(Call(*o, kX, kT, T, kV, v)), -100) << double(P) << " kPa";
+      EXPECT_NEAR(double(Call(*o, kMu, kT, T, kV, v) / mu[side]), 1, 1E-9) << double(P) << " kPa";
+      EXPECT_NEAR(double(Call(*o, kK, kT, T, kV, v) / k[side]), 1, 1E-9) << double(P) << " kPa";
+      EXPECT_EQ(CalcErrorCode, 0);
+    }
+    if (!answers) continue;
+    ++checked;
+    EXPECT_NEAR(double(mu[1] / mu[0]), 1, 0.03) << "viscosity " << double(mu[0]) << " to " << double(mu[1]);
+    EXPECT_NEAR(double(k[1] / k[0]), 1, 0.03) << "conductivity " << double(k[0]) << " to " << double(k[1]);
+  }
+  EXPECT_GE(checked, 48);
+  ClearEosStateCache();
+}
+
+// R32 compressed liquid at 260.9 K and 11.6 MPa, twice its critical
+// pressure: conductivity 0.171 W/m-K (CoolProp 8.0, R32's reference
+// correlation); the liquid-side model stands within 5 % of it, and its
+// viscosity answers without a range error.
+TEST(GeneralFamilyTransportTest, R32CompressedLiquidAboveTheCriticalPressure) {
+  using testing::Call;
+  testing::UseSiMassKpaKjK();
+  std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("R32")));
+  ASSERT_NE(o, nullptr);
+  for (const Extended P : {5000.0L, 5900.0L, 8000.0L, 11600.0L}) {
+    SCOPED_TRACE(double(P));
+    ClearEosStateCache();
+    CalcErrorCode = 0;
+    const Extended mu = Call(*o, testing::kMu, testing::kT, 260.9L, testing::kP, P);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_GT(mu, 0);
+    CalcErrorCode = 0;
+  }
+  ClearEosStateCache();
+  CalcErrorCode = 0;
+  const Extended k = Call(*o, testing::kK, testing::kT, 260.9L, testing::kP, 11600);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(double(k), 0.171, 0.05 * 0.171);
+  CalcErrorCode = 0;
   ClearEosStateCache();
 }
 
