@@ -4,6 +4,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/number_format.h"
 #include "model/document_settings.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs_core.h"
@@ -24,6 +25,35 @@ bool EnergyOrVolumeKind(int32_t kind) { return kind >= kH && kind <= kV; }
 
 void FillBlock(Extended value) {
   for (size_t i = 1; i <= 11; ++i) SteamStateBlock[i] = value;
+}
+
+// The formulation was fitted to data from the melting line to 1273.15 K
+// (1000 C) at pressures up to 1000 MPa (L. Haar, J. S. Gallagher and G. S.
+// Kell, NBS/NRC Steam Tables, 1984). Beyond that its polynomial terms run
+// away: cp at 4500 K and 1 MPa comes out 190 kJ/kg-K against 3.25 of
+// IAPWS-95. A state found beyond the range is refused like the other
+// fluids' (137, 140).
+constexpr Extended kSteamTMax = 1273.15L;
+constexpr Extended kSteamPMax = 1E6L;
+
+// A state found by a search may stand beyond a limit by its rounding.
+constexpr Extended kRangeRounding = 1 + 1E-9L;
+
+bool SteamStateInRange(const TSteamState& st) {
+  auto text = [](Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 6}, value); };
+  if (st.T > kSteamTMax * kRangeRounding) {
+    SetMessageArg(1, "T [K] <= " + text(kSteamTMax));
+    SetMessageArg(2, text(st.T) + " K");
+    SetMessageArg(3, "");
+    CalcErrorCode = kMsgTemperatureRange;
+    return false;
+  }
+  if (st.P > kSteamPMax * kRangeRounding) {
+    SetMessageArg(1, "0 < P [kPa] <= " + text(kSteamPMax));
+    CalcErrorCode = kMsgPressureRange;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -94,7 +124,7 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     if (EnergyOrVolumeKind(kind2)) value2 /= kSteamMolarMass;
   }
   TSteamState st = SolveSteamPair(kind1, kind2, value1, value2, iceFlag != 0);
-  if (CalcErrorCode > 0) {
+  if (CalcErrorCode > 0 || !SteamStateInRange(st)) {
     FillBlock(999);
     return;
   }

@@ -93,6 +93,7 @@ constexpr TGridPoint kIapws95Grid[] = {
     {800, 20000, 3326.3973L, 6.25298L, 1.5773771e-02L, 3.0783L, 638.50L},
     {1000, 1000, 3985.7234L, 8.33797L, 4.6034082e-01L, 2.3048L, 759.50L},
     {1000, 50000, 3701.2583L, 6.30573L, 8.0984265e-03L, 3.1763L, 740.02L},
+    {1270, 1000, 4632.1244L, 8.90935L, 5.8574984e-01L, 2.4819L, 848.84L},
 };
 
 TEST_F(SteamTest, SingleStatesAgainstIapws95) {
@@ -107,6 +108,39 @@ TEST_F(SteamTest, SingleStatesAgainstIapws95) {
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SoundSpeed, kT, p.T, kP, p.P), p.w), 0.01L);
     EXPECT_EQ(CalcErrorCode, 0);
   }
+}
+
+// The formulation holds to 1273.15 K and 1000 MPa, the range it was fitted
+// on (Haar, Gallagher and Kell 1984); beyond it the range errors of the
+// other fluids, whether the temperature is given or found (at 4500 K and
+// 1 MPa its cp is 190 kJ/kg-K, IAPWS-95's 3.2503: steam_iapws95_reference.py;
+// h = 4632 kJ/kg at 1270 K and 1 MPa, so 6000 kJ/kg lies beyond 1273 K).
+TEST_F(SteamTest, StatesBeyondTheFittedRangeAreRefused) {
+  auto steam = Steam("Steam");
+  struct Case {
+    Slot slot;
+    int32_t k1;
+    Extended v1;
+    int32_t k2;
+    Extended v2;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {&TSubstanceBase::SpecHeat, kT, 4500, kP, 1000, kMsgTemperatureRange},
+      {&TSubstanceBase::Enthalpy, kT, 10000, kP, 1000, kMsgTemperatureRange},
+      {&TSubstanceBase::Volume, kT, 1273.2L, kP, 1000, kMsgTemperatureRange},
+      {&TSubstanceBase::Temperature, kP, 1000, kH, 6000, kMsgTemperatureRange},
+      {&TSubstanceBase::Enthalpy, kT, 1000, kP, 1.5E6L, kMsgPressureRange},
+      {&TSubstanceBase::Enthalpy, kT, 1273.15L, kP, 1000, 0},
+      {&TSubstanceBase::Enthalpy, kT, 1000, kP, 1E6L, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2);
+    CalcErrorCode = 0;
+    Call(*steam, c.slot, c.k1, c.v1, c.k2, c.v2);
+    EXPECT_EQ(CalcErrorCode, c.error);
+  }
+  CalcErrorCode = 0;
 }
 
 TEST_F(SteamTest, QualityIsThePhaseIndicatorOutsideTheDome) {
