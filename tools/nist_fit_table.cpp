@@ -7,11 +7,16 @@
 // matter: fits with 4 correct digits, and fits that offer Plot while a
 // coefficient is wrong in its first digit (there must be none).
 //
-//   nist_fit_table [tests/data [iteration limit [tolerance [problem]]]]
+//   nist_fit_table [tests/data [iteration limit [tolerance [problem [bounded]]]]]
 //
 // Empty texts for the limit and the tolerance keep the dialog's defaults;
 // with a problem named, only its two fits are made and each coefficient is
-// printed beside its certified value.
+// printed beside its certified value (an empty name: every problem). With
+// "bounded", each coefficient in turn gets a lower limit 3 certified
+// standard deviations above its certified value and starts 10 deviations
+// above it, the others starting from the published start; a line per fit
+// gives the coefficients reached, to compare with a bounded least-squares
+// reference (tests/plotcalc/nist_bounded_reference.py).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -36,6 +41,39 @@ int main(int argc, char** argv) {
   const std::string maxIterations = argc > 2 ? argv[2] : "";
   const std::string tolerance = argc > 3 ? argv[3] : "";
   const std::string only = argc > 4 ? argv[4] : "";
+  if (argc > 5 && std::string(argv[5]) == "bounded") {
+    auto text = [](Extended value) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.17Lg", value);
+      return std::string(buffer);
+    };
+    for (const nist::TNistModel& m : nist::NistModels()) {
+      if (!only.empty() && only != m.Name) continue;
+      nist::TNistProblem p;
+      if (!nist::ReadNistProblem(dataDir, m.Name, p)) return 2;
+      for (int start = 0; start < 2; ++start) {
+        for (size_t k = 0; k < p.Certified.size(); ++k) {
+          ResetEngineState();
+          platform.alerts.clear();
+          nist::TNistBound bound;
+          bound.Coefficient = int(k);
+          bound.Lower = text(p.Certified[k] + 3 * p.CertifiedDeviation[k]);
+          bound.Guess = text(p.Certified[k] + 10 * p.CertifiedDeviation[k]);
+          const auto begin = std::chrono::steady_clock::now();
+          const nist::TNistFit fit = nist::FitThroughDialog(p, start, maxIterations, tolerance, bound);
+          const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+          std::string messages;
+          for (const auto& alert : platform.alerts) messages += (messages.empty() ? "" : " | ") + alert.text;
+          std::printf("%s %d %zu %d %d %.3f [%s]", m.Name, start + 1, k + 1, fit.Converged ? 1 : 0, fit.Iterations,
+                      took, messages.c_str());
+          for (const Extended a : fit.Coefficients) std::printf(" %.17Lg", a);
+          std::printf("\n");
+          std::fflush(stdout);
+        }
+      }
+    }
+    return 0;
+  }
   int fourDigits = 0, wrongAsSuccess = 0, fits = 0;
   double seconds = 0;
   std::printf("%-9s start  digits  plot  iterations  message\n", "problem");

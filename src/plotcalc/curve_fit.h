@@ -200,10 +200,11 @@ class TCurveFitModel {
   // The user equation at x; false when it cannot be evaluated there
   // (CalcErrorCode then tells why) or gives no finite value.
   bool PredictPoint(Extended x, Extended& y);
-  // Which slots may move (not held at equal limits) and which stand on
-  // their lower or upper limit at the coefficients a.
-  void LimitFlags(const TFitVector& a, std::array<bool, kMaxFitCoefficients>& use,
-                  std::array<bool, kMaxFitCoefficients>& atLower, std::array<bool, kMaxFitCoefficients>& atUpper) const;
+  // Which slots may move (not held at equal limits) and how far each
+  // coefficient of a may go down (below, <= 0) and up (above, >= 0) before
+  // it meets a limit.
+  void LimitRoom(const TFitVector& a, std::array<bool, kMaxFitCoefficients>& use, TFitVector& below,
+                 TFitVector& above) const;
   // Whether the accepted coefficients a (squared deviations chi2) are the
   // minimum to within Tolerance, judged by the undamped Gauss-Newton step,
   // which is returned in step.

@@ -26,6 +26,10 @@
 // meets the data to rounding; the step is then taken as the last one. Slow
 // progress never ends a fit: only the iteration limit does, or a point
 // from which no step lowers chi2, and the fit then says that it did not
+// converge. A fit that ends where the columns of J depend on each other
+// says that the data cannot determine a coefficient only where they did so
+// at the guesses too; one that merged two terms on its way (two rates of
+// exponentials met) has not found a minimum and says that it did not
 // converge.
 //
 // Standard errors are s sqrt(diag((J^T J)^-1)) with s^2 = chi2 / (N - p) at
@@ -154,24 +158,51 @@ class TScaledCholesky {
   TFitMatrix l_{};
 };
 
-// The step of (a + diag(damping)) delta = g over the slots in use. A slot on
-// a limit whose step points beyond it is held there and the step is solved
-// again without it, so the other coefficients take up what it cannot.
+// The step of (a + diag(damping)) delta = g over the slots in use, kept
+// within the room each coefficient has to its limits (below_k <= delta_k <=
+// above_k). The slot whose step would cross a limit first is set on that
+// limit and the step is solved again for the others with its move given,
+// so that they take up what it cannot. (Clamping the step afterwards
+// instead would leave the others with the moves made for a coefficient
+// that does not make its own, and a fit whose minimum lies on a limit
+// would crawl along it.)
 void SolveHeldStep(const TFitMatrix& a, const TFitVector& damping, const TFitVector& g, TSlotFlags use,
-                   const TSlotFlags& atLower, const TSlotFlags& atUpper, int32_t n, TFitVector& delta,
+                   const TFitVector& below, const TFitVector& above, int32_t n, TFitVector& delta,
                    TScaledCholesky& factor) {
+  TFitVector given{};  // the moves of the slots set on a limit
+  TSlotFlags onLimit{};
   for (int32_t pass = 0; pass <= n; ++pass) {
-    factor.Factor(a, damping, use, n);
-    factor.Solve(g, delta);
-    bool held = false;
-    for (int32_t k = 0; k < n; ++k) {
-      if (!factor.Kept(k)) continue;
-      if ((atLower[size_t(k)] && delta[size_t(k)] < 0) || (atUpper[size_t(k)] && delta[size_t(k)] > 0)) {
-        use[size_t(k)] = false;
-        held = true;
+    TFitVector right = g;
+    for (int32_t j = 0; j < n; ++j) {
+      for (int32_t k = 0; k < n; ++k) {
+        if (onLimit[size_t(k)]) right[size_t(j)] -= a[size_t(j)][size_t(k)] * given[size_t(k)];
       }
     }
-    if (!held) return;
+    factor.Factor(a, damping, use, n);
+    factor.Solve(right, delta);
+    // The slot that meets its limit at the smallest share of its step.
+    int32_t first = -1;
+    Extended share = 1;
+    for (int32_t k = 0; k < n; ++k) {
+      if (!factor.Kept(k)) continue;
+      const Extended d = delta[size_t(k)];
+      Extended room = 0;
+      if (d < below[size_t(k)]) room = below[size_t(k)];
+      else if (d > above[size_t(k)]) room = above[size_t(k)];
+      else continue;
+      const Extended reach = room / d;  // in [0, 1): the limit lies within the step
+      if (first < 0 || reach < share) {
+        first = k;
+        share = reach;
+      }
+    }
+    if (first < 0) break;
+    given[size_t(first)] = delta[size_t(first)] < 0 ? below[size_t(first)] : above[size_t(first)];
+    onLimit[size_t(first)] = true;
+    use[size_t(first)] = false;
+  }
+  for (int32_t k = 0; k < n; ++k) {
+    if (onLimit[size_t(k)]) delta[size_t(k)] = given[size_t(k)];
   }
 }
 
@@ -287,25 +318,25 @@ void TCurveFitModel::AccumulateCurvature(const TFitVector& t, const std::vector<
   for (int32_t k = 0; k < n; ++k) dampingScale_[size_t(k)] = std::max(dampingScale_[size_t(k)], c[size_t(k)][size_t(k)]);
 }
 
-void TCurveFitModel::LimitFlags(const TFitVector& a, std::array<bool, kMaxFitCoefficients>& use,
-                                std::array<bool, kMaxFitCoefficients>& atLower,
-                                std::array<bool, kMaxFitCoefficients>& atUpper) const {
+void TCurveFitModel::LimitRoom(const TFitVector& a, std::array<bool, kMaxFitCoefficients>& use, TFitVector& below,
+                               TFitVector& above) const {
   use.fill(false);
-  atLower.fill(false);
-  atUpper.fill(false);
+  below.fill(-std::numeric_limits<Extended>::infinity());
+  above.fill(std::numeric_limits<Extended>::infinity());
   for (int32_t k = 0; k < CoefficientCount; ++k) {
     const TVariableRecord* v = slotVariable_[size_t(k)];
     use[size_t(k)] = !pinned_[size_t(k)];
     if (v == nullptr) continue;
-    atLower[size_t(k)] = a[size_t(k)] <= v->LowerLimit;
-    atUpper[size_t(k)] = a[size_t(k)] >= v->UpperLimit;
+    below[size_t(k)] = std::min(Extended(0), v->LowerLimit - a[size_t(k)]);
+    above[size_t(k)] = std::max(Extended(0), v->UpperLimit - a[size_t(k)]);
   }
 }
 
 TCurveFitModel::TTrial TCurveFitModel::MarquardtStep(Extended& lambda, Extended& chi2, TFitVector& a) {
   const int32_t n = CoefficientCount;
-  TSlotFlags use{}, atLower{}, atUpper{};
-  LimitFlags(a, use, atLower, atUpper);
+  TSlotFlags use{};
+  TFitVector below{}, above{};
+  LimitRoom(a, use, below, above);
   TFitVector damping{};
   for (int32_t k = 0; k < n; ++k) {
     const Extended scale = dampingScale_[size_t(k)] > 0 ? dampingScale_[size_t(k)] : 1;
@@ -313,7 +344,7 @@ TCurveFitModel::TTrial TCurveFitModel::MarquardtStep(Extended& lambda, Extended&
   }
   TScaledCholesky factor;
   TFitVector delta{};
-  SolveHeldStep(alpha_, damping, beta_, use, atLower, atUpper, n, delta, factor);
+  SolveHeldStep(alpha_, damping, beta_, use, below, above, n, delta, factor);
   TFitVector trial = a;
   bool moves = false;
   for (int32_t k = 0; k < n; ++k) {
@@ -399,10 +430,11 @@ bool TCurveFitModel::GaussNewtonConverged(const TFitVector& a, Extended chi2, TF
   const int32_t n = CoefficientCount;
   step.fill(0);
   if (chi2 <= exactFitChi2_) return true;
-  TSlotFlags use{}, atLower{}, atUpper{};
-  LimitFlags(a, use, atLower, atUpper);
+  TSlotFlags use{};
+  TFitVector below{}, above{};
+  LimitRoom(a, use, below, above);
   TScaledCholesky factor;
-  SolveHeldStep(alpha_, TFitVector{}, beta_, use, atLower, atUpper, n, step, factor);
+  SolveHeldStep(alpha_, TFitVector{}, beta_, use, below, above, n, step, factor);
   // On the kept slots J^T J step = J^T r, so step . J^T r is the reduction
   // of chi2 the full step promises.
   Extended promised = 0;
@@ -503,6 +535,18 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
     return;
   }
   AccumulateCurvature(Coefficients, predicted_, alpha_, beta_);
+  // Whether the data tell the coefficients apart at the guesses: a fit that
+  // ends where two of them act alike, having started where they did not,
+  // has merged two terms on its way (an exponential's rate met another's)
+  // rather than met data that cannot determine them.
+  bool apartAtStart = true;
+  {
+    TSlotFlags use{};
+    for (int32_t k = 0; k < n; ++k) use[size_t(k)] = !pinned_[size_t(k)];
+    TScaledCholesky factor;
+    factor.Factor(alpha_, TFitVector{}, use, n);
+    for (int32_t k = 0; k < n; ++k) apartAtStart = apartAtStart && !factor.Dependent[size_t(k)];
+  }
 
   Extended lambda = kFirstDamping;
   int32_t iterations = 0;
@@ -561,10 +605,19 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
   if (converged) {
     int32_t dependent = -1;
     if (!UserStdErrors(chi2, dependent)) {
-      ReportUndetermined(dependent);
-      return;
+      if (!apartAtStart) {
+        ReportUndetermined(dependent);
+        return;
+      }
+      // Not a minimum of the equation as typed: the merged terms could
+      // still part and lower chi2. Other guesses may get there.
+      StdErrors.fill(0);
+      StdErrorsAvailable = false;
+      converged = false;
+      stalled = true;
+    } else {
+      FitConverged = true;
     }
-    FitConverged = true;
   }
   for (int32_t k = 0; k < n; ++k) {
     Extended value = Coefficients[size_t(k)];

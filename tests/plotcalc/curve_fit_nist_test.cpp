@@ -7,7 +7,12 @@
 // Wampler2 (StRD linear regression, generated data).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +150,140 @@ TEST_F(CurveFitNistTest, WholeSuiteReachesFourDigitsOrSaysSo) {
     }
   }
   EXPECT_GE(fourDigits, 49) << table.str();
+}
+
+// A fit whose minimum lies on a limit ends there, converged, and says which
+// coefficient its limit holds. Reference: the constrained minima by SciPy
+// least_squares(method='trf', bounds=...) (python3-scipy 1.10.1, from both
+// starts alike): Misra1a with a0 >= 240: a0 = 240, a1 = 5.47334633383E-4
+// (residual sum of squares 0.126116358616); Chwirut2 with a0 >= 0.17,
+// just above its certified 0.16657666537: a0 = 0.17, a1 =
+// 5.21520597707E-3, a2 = 1.20221708619E-2 (513.124169965). From NIST's
+// starts these used to crawl along the limit to the iteration limit.
+TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
+  struct Case {
+    const char* name;
+    int start;
+    nist::TNistBound bound;
+    std::vector<Extended> minimum;
+  };
+  const std::vector<Case> cases = {
+      {"Misra1a", 1, {0, "", "240", ""}, {240, 5.47334633383E-4L}},
+      {"Misra1a", 2, {0, "", "240", ""}, {240, 5.47334633383E-4L}},
+      {"Chwirut2", 1, {0, "0.2", "0.17", ""}, {0.17L, 5.21520597707E-3L, 1.20221708619E-2L}},
+      {"Chwirut2", 2, {0, "0.2", "0.17", ""}, {0.17L, 5.21520597707E-3L, 1.20221708619E-2L}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " from start " + std::to_string(c.start));
+    platform.alerts.clear();
+    const nist::TNistFit fit = nist::FitThroughDialog(Problem(c.name), c.start - 1, "", "", c.bound);
+    ASSERT_FALSE(fit.Refused);
+    EXPECT_EQ(fit.ErrorCode, 0);
+    EXPECT_TRUE(fit.Converged);
+    EXPECT_LE(fit.Iterations, 50);
+    for (size_t k = 0; k < c.minimum.size(); ++k) {
+      EXPECT_GE(nist::CorrectDigits(fit.Coefficients[k], c.minimum[k]), 4) << "a" << k;
+    }
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_EQ(platform.alerts[0].kind, kAlertWarningOk);
+    EXPECT_EQ(platform.alerts[0].text.rfind("The value of a0 (", 0), 0u) << platform.alerts[0].text;
+    EXPECT_NE(platform.alerts[0].text.find("constrained by the lower or upper bound"), std::string::npos);
+  }
+}
+
+// Every problem from both starts with a lower bound 3 certified standard
+// deviations above one coefficient, that coefficient starting 10 deviations
+// above it, each coefficient in turn (240 fits), against the constrained
+// minima of SciPy's bounded least squares (tests/data/nist/bounded_minima.txt,
+// written by tests/plotcalc/nist_bounded_reference.py):
+//  - a fit that offers Plot stands at the constrained minimum: its residual
+//    sum of squares no more than 1E-6 above the reference's (Hahn1's fits
+//    end below it: trf stops short there in double precision), or every
+//    coefficient to 4 digits (Lanczos1, whose sums are rounding); or at
+//    another local minimum of the bounded problem, listed below, where trf
+//    started from the coefficients reached does not lower the sum;
+//  - where trf from the same start reaches the minimum, the fit converges,
+//    except from the starts where the unbounded fit does not converge
+//    either (MGH17, MGH09 and MGH10 from start 1; see
+//    WholeSuiteReachesFourDigitsOrSaysSo) and Thurber's b7, where the fit
+//    stalls in a valley and says that it did not converge;
+//  - "cannot be determined" is said only where the derivatives at the
+//    guesses already cannot tell the coefficients apart.
+TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
+  struct Reference {
+    bool trfReaches = false;
+    Extended rss = 0;
+    std::vector<Extended> minimum;
+  };
+  std::map<std::string, Reference> references;
+  std::ifstream in(std::string(VOQ_TEST_DATA_DIR) + "/nist/bounded_minima.txt");
+  ASSERT_TRUE(in);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name;
+    int start = 0, coefficient = 0, reaches = 0;
+    Reference r;
+    words >> name >> start >> coefficient >> reaches >> r.rss;
+    r.trfReaches = reaches == 1;
+    for (long double v; words >> v;) r.minimum.push_back(v);
+    references[name + " " + std::to_string(start) + " " + std::to_string(coefficient)] = r;
+  }
+  ASSERT_EQ(references.size(), 240u);
+  // Another local minimum of the bounded problem: the residual sum of
+  // squares trf reaches from the coefficients the fit ended with (the
+  // fit's own, to 4 digits).
+  const std::map<std::string, double> otherMinimum = {
+      {"MGH17 2 3", 1.506E-4}, {"ENSO 1 5", 830.5},   {"ENSO 1 7", 853.1},     {"ENSO 1 8", 1115},
+      {"ENSO 2 7", 853.1},     {"Thurber 1 2", 10280}, {"Thurber 2 2", 10280}, {"Thurber 1 5", 12730},
+      {"Thurber 2 5", 14110},
+  };
+  const std::set<std::string> mayFail = {"MGH17 1 1", "MGH17 1 2", "MGH17 1 3", "MGH09 1 1", "MGH10 1 2",
+                                         "Thurber 1 7"};
+  int fits = 0;
+  for (const nist::TNistModel& m : nist::NistModels()) {
+    const nist::TNistProblem p = Problem(m.Name);
+    for (int start = 0; start < 2; ++start) {
+      for (size_t k = 0; k < p.Certified.size(); ++k) {
+        const std::string key = std::string(m.Name) + " " + std::to_string(start + 1) + " " + std::to_string(k + 1);
+        SCOPED_TRACE(key);
+        const auto found = references.find(key);
+        ASSERT_NE(found, references.end());
+        const Reference& r = found->second;
+        nist::TNistBound bound;
+        bound.Coefficient = int(k);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17Lg", p.Certified[k] + 3 * p.CertifiedDeviation[k]);
+        bound.Lower = text;
+        std::snprintf(text, sizeof text, "%.17Lg", p.Certified[k] + 10 * p.CertifiedDeviation[k]);
+        bound.Guess = text;
+        platform.alerts.clear();
+        const nist::TNistFit fit = nist::FitThroughDialog(p, start, "", "", bound);
+        ++fits;
+        ASSERT_FALSE(fit.Refused);
+        if (fit.Converged) {
+          double digits = 11;
+          for (size_t j = 0; j < r.minimum.size(); ++j) {
+            digits = std::min(digits, nist::CorrectDigits(fit.Coefficients[j], r.minimum[j]));
+          }
+          const auto other = otherMinimum.find(key);
+          if (other != otherMinimum.end()) {
+            EXPECT_NEAR(double(fit.Rss), other->second, 1E-3 * other->second);
+          } else {
+            EXPECT_TRUE(fit.Rss <= r.rss * (1 + 1E-6L) || digits >= 4)
+                << "sum " << double(fit.Rss) << " against " << double(r.rss) << ", " << digits << " digits";
+          }
+        } else if (r.trfReaches) {
+          EXPECT_TRUE(mayFail.count(key) == 1) << "did not converge where trf does";
+        }
+        for (const auto& alert : platform.alerts) {
+          if (alert.text.find("cannot be determined") == std::string::npos) continue;
+          EXPECT_TRUE(key == "MGH10 1 3" || key == "MGH17 1 1") << alert.text;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(fits, 240);
 }
 
 // The polynomial form on exact data (NIST StRD linear regression, Wampler1:

@@ -22,6 +22,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
+#include "model/store_state.h"
 #include "plotcalc/curve_fit_dialog.h"
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
@@ -174,6 +175,8 @@ struct TNistFit {
   int32_t Iterations = 0;
   // The fewest correct digits of any coefficient.
   double Digits = 0;
+  // The residual sum of squares at the coefficients reached.
+  Extended Rss = 0;
 };
 
 // Shows the problem's points as the one curve of a new plot.
@@ -196,12 +199,20 @@ inline TPlotLineRecord* ShowNistCurve(const TNistProblem& p) {
   return c;
 }
 
+// Texts typed into the "Guess values" grid besides the published start:
+// for coefficient Coefficient (0-based; -1 none) a Guess in place of the
+// published one and a Lower and an Upper limit (empty: as shown).
+struct TNistBound {
+  int Coefficient = -1;
+  std::string Guess, Lower, Upper;
+};
+
 // One fit of problem p from its published start (0 or 1) through the
 // dialog's model with the dialog's defaults, or with the iteration limit
-// and tolerance texts given. The engine's plots and the curve-fit settings
-// are reset first.
+// and tolerance texts given, and a bound typed. The engine's plots and the
+// curve-fit settings are reset first.
 inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::string& maxIterations = "",
-                                 const std::string& tolerance = "") {
+                                 const std::string& tolerance = "", const TNistBound& bound = {}) {
   TNistFit result;
   const TNistModel* model = FindNistModel(p.Name);
   if (model == nullptr) {
@@ -211,6 +222,16 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
   ResetPlotsState();
   SetCurveFitDefaults();
   SetAngleUnit(DocumentSettings, model->Radians ? 1 : 0);
+  // The coefficient variables keep the limits of the last fit: each fit
+  // starts with open ones, as in a new document.
+  if (MainProgramUnit != nullptr) {
+    for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
+      TVariableRecord* v = MainProgramUnit->Variable(i);
+      if (v == nullptr || v->Name.size() != 3 || v->Name[2] != '!') continue;
+      v->LowerLimit = -InfinityValue;
+      v->UpperLimit = InfinityValue;
+    }
+  }
   ShowNistCurve(p);
   TCurveFitDialogModel dlg;
   dlg.FormActivate();
@@ -221,6 +242,12 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
     TCurveFitGuessModel guess(dlg.Fit);
     guess.FormActivate();
     for (size_t k = 0; k < p.StartText[start].size(); ++k) guess.Cells[k + 1][1] = "  " + p.StartText[start][k];
+    if (bound.Coefficient >= 0) {
+      auto& row = guess.Cells[size_t(bound.Coefficient) + 1];
+      if (!bound.Guess.empty()) row[1] = bound.Guess;
+      if (!bound.Lower.empty()) row[2] = bound.Lower;
+      if (!bound.Upper.empty()) row[3] = bound.Upper;
+    }
     if (!maxIterations.empty()) guess.MaxItText = maxIterations;
     if (!tolerance.empty()) guess.TolText = tolerance;
     guessesTaken = guess.OKBtnClick();
@@ -240,6 +267,14 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
     result.Digits = std::min(result.Digits, CorrectDigits(a, p.Certified[k]));
   }
   if (result.Refused) result.Digits = 0;
+  std::vector<Extended> xs, ys;
+  NistCurvePoints(p, xs, ys);
+  const int32_t error = CalcErrorCode;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    const Extended e = ys[i] - dlg.Fit.YPredicted(xs[i]);
+    result.Rss += e * e;
+  }
+  CalcErrorCode = error;
   return result;
 }
 
