@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -206,9 +207,11 @@ int RunProgram(int argc, char** argv) {
     EnsureCompiled(true);
   }
   if (ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
-  // The data-exchange server: the first copy serves "VOQ".
+  // The data-exchange server: the first copy of the user's session serves
+  // the session's name; a later copy of the session says why it serves none.
   TDdeServer dde(window);
-  dde.Listen();
+  std::string ddeWhy;
+  if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
   if (PlayingMacroFile) ShellCommands().RunMacro(StartupMacroFile, true);
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
