@@ -22,6 +22,7 @@
 #include "core/text_utils.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "model/store_state.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -306,12 +307,15 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
   if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
   PlayingMacroFile = true;
   if (auto solve = window_.Handler("Solve1")) solve();
-  const int32_t error = CalcErrorCode;
-  SaveSolution(DdeSolutionFileName(resolved), false, true);
-  if (CalcErrorCode <= 0) CalcErrorCode = error;
-  const std::string reply = Status();
+  // Values of a solve that failed are no solution: nothing is written, and
+  // a solution file that could not be written is a failure of the command.
+  bool done = CalcErrorCode <= 0 && SolutionAvailable;
+  if (done) {
+    CalcErrorCode = 0;
+    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CalcErrorCode <= 0;
+  }
   PlayingMacroFile = false;
-  return reply;
+  return std::string(done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {

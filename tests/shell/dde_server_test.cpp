@@ -197,6 +197,35 @@ TEST_F(DdeServerTest, ADocumentThatCannotBeReadAnswersError) {
   EXPECT_EQ(scripted.alerts.size(), 1u);
 }
 
+// RUN answers "Error" when the document does not solve (and writes none of
+// its unsolved values) or when its solution file cannot be written.
+TEST_F(DdeServerTest, RunThatFailsAnswersErrorAndWritesNoUnsolvedValues) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    bool SolutionFileIsAFolder;
+  };
+  const TCase cases[] = {
+      // ln of a negative number stops the solve after y got its value.
+      {"a solve that fails", "y = 2\r\nx = ln(-1 - y^2)", false},
+      {"a solution file that cannot be written", "x = 3\r\ny = x^2", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Path("m.TXT"));
+    const std::string doc = Document(Path("m.voq"), c.Equations);
+    if (c.SolutionFileIsAFolder) fs::create_directory(Path("m.TXT"));
+    EXPECT_EQ(Send("EXECUTE RUN " + doc), "ACK Error");
+    EXPECT_EQ(Send("REQUEST RUN\t" + doc), "ACK Error");
+    if (!c.SolutionFileIsAFolder) {
+      EXPECT_FALSE(fs::exists(Path("m.TXT")));
+    }
+    EXPECT_FALSE(PlayingMacroFile);
+  }
+}
+
 // A client that gives up while its command waits in a box: the socket the
 // command answers on lives until the command returns, and goes then; the
 // server serves the next client.
