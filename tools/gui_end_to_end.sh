@@ -26,7 +26,11 @@
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
 # folder. Then two macros named on the command line play and end the program
-# by themselves, one of them an optimisation. Everything it starts it stops,
+# by themselves, one of them an optimisation; one without a display fails
+# and ends at once with a failure status; two programs in two sessions (this
+# display and none) serve data-exchange sockets of their own, never reached
+# by the other's client, and one serves on after a client left while its
+# command's box was up. Everything it starts it stops,
 # by pid; a window or a text that
 # does not come within its time limit fails the check with its name.
 #
@@ -710,6 +714,86 @@ printf 'OPEN %s\r\nVAR P2 GUESS=150 LOWER=100 UPPER=900\r\nMINIMIZE w P2\r\nSAVE
   "$work/opt.txt" >"$work/opt.vmf"
 run_macro "$work/opt.vmf" "opt.vmf"
 grep -qx 'P2=300' <(tr -d '\r' <"$work/opt.txt" 2>/dev/null) || fail "opt.vmf saved no P2=300: $(tr '\r\n' '  ' <"$work/opt.txt" 2>/dev/null)"
+
+# A command-line macro without a display that fails (its solution file
+# cannot be written) waits for no box: it ends within a minute with a
+# failure status and the reason on stderr.
+printf 'OPEN %s\r\nSAVESOL %s\r\nSAVESOL %s\r\n' "$work/eq.txt" "$work/missing/out.txt" "$work/after.txt" >"$work/fail.vmf"
+QT_QPA_PLATFORM=offscreen timeout 60 "$build/voq" "$work/fail.vmf" >"$out/voq_fail_macro.log" 2>&1
+status=$?
+[ "$status" -ne 124 ] || fail "the failing macro without a display did not end within 60 s"
+[ "$status" -ne 0 ] || fail "the failing macro without a display ended with status 0"
+grep -q "stopped: " "$out/voq_fail_macro.log" || fail "the failing macro said nothing on stderr: $(cat "$out/voq_fail_macro.log")"
+[ ! -e "$work/after.txt" ] || fail "the macro went on after its failed line"
+
+# Data exchange: two programs of one user in two sessions (this display and
+# none) each serve a socket of their own session, closed to other users,
+# and never see each other's commands; a client of a session nobody serves
+# is told so. A client that leaves while its command waits in a box does not
+# take the program down.
+dde() { # socket name, line, [leave]; prints the reply line
+  python3 - "$@" <<'PY'
+import socket, sys, time
+name, line = sys.argv[1], sys.argv[2]
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+try:
+    s.connect(name)
+except OSError:
+    print("no VOQ program serves this session (%s)" % name)
+    sys.exit(2)
+s.sendall((line + "\n").encode())
+if len(sys.argv) > 3:
+    time.sleep(0.5)
+    s.close()
+    sys.exit(0)
+s.settimeout(20)
+reply = b""
+try:
+    while not reply.endswith(b"\n"):
+        part = s.recv(4096)
+        if not part:
+            break
+        reply += part
+except socket.timeout:
+    pass
+print(reply.decode().rstrip("\n"))
+PY
+}
+run="$work/run"
+mkdir -m 700 "$run"
+XDG_RUNTIME_DIR="$run" "$build/voq" /HIDE /MULT >>"$out/voq_dde.log" 2>&1 &
+ddea=$!
+pids+=("$ddea")
+XDG_RUNTIME_DIR="$run" QT_QPA_PLATFORM=offscreen "$build/voq" /HIDE /MULT >>"$out/voq_dde.log" 2>&1 &
+ddeb=$!
+pids+=("$ddeb")
+namea="$run/voq-dde-xcb-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.-' _)"
+nameb="$run/voq-dde-offscreen-p$ddeb"
+for _ in $(seq 1 300); do [ -S "$namea" ] && [ -S "$nameb" ] && break; sleep 0.1; done
+[ -S "$namea" ] || fail "the program on $DISPLAY serves no socket $namea: $(ls "$run")"
+[ -S "$nameb" ] || fail "the program without a display serves no socket $nameb: $(ls "$run")"
+[ "$(stat -c %a "$namea")" = 700 ] || fail "the socket $namea has mode $(stat -c %a "$namea"), not 700"
+said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
+[ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] || fail "a client of an unserved session heard '$said'"
+# The client leaves while its command's error box is up; the box is
+# answered and the program serves on.
+dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]" leave
+box=$(wait_named "VOQ" 15) || fail "the failed SAVESOL of a data-exchange client showed no box"
+xdotool windowactivate "$box" 2>/dev/null
+wait_active "$box" 10 || fail "the data-exchange error box did not take the keyboard"
+xdotool key Return
+gone_window "$box" 10 || fail "the data-exchange error box did not close on Enter"
+kill -0 "$ddea" 2>/dev/null || fail "the program ended after a client left during its command"
+[ "$(dde "$namea" "INITIATE VOQ")" = "ACK VOQ DDE" ] || fail "the program did not serve a new client after one left mid-command"
+# QUIT through one session's socket ends that program only.
+dde "$nameb" "EXECUTE QUIT" leave
+for _ in $(seq 1 100); do kill -0 "$ddeb" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ddeb" 2>/dev/null && fail "QUIT did not end the program without a display"
+kill -0 "$ddea" 2>/dev/null || fail "QUIT sent to the session without a display ended the program on $DISPLAY"
+dde "$namea" "EXECUTE QUIT" leave
+for _ in $(seq 1 100); do kill -0 "$ddea" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ddea" 2>/dev/null && fail "QUIT did not end the program on $DISPLAY"
+[ -z "$(ls "$run")" ] || fail "the programs left $(ls "$run") behind"
 
 echo "gui_end_to_end: passed in $((SECONDS - start)) s on $display; screenshots in $out"
 rm -rf "$work"
