@@ -195,7 +195,7 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
     }
     // An error nobody could read is not passed over: the run ends with it.
     if (terminate && CalcErrorCode <= 0 && ShownAlertCount > alertsBefore && Macros().NobodyAnswers() &&
-        (LastAlertKind == kAlertErrorOk || LastAlertKind == kAlertWarningOk)) {
+        LastAlertKind == kAlertErrorOk) {
       CalcErrorCode = 100;
       MessageText = LastAlertText;
     }
