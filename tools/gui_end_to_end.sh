@@ -26,7 +26,13 @@
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
 # folder. Then two macros named on the command line play and end the program
-# by themselves, one of them an optimisation. Everything it starts it stops,
+# by themselves, one of them an optimisation. Two programs in two sessions
+# (this display and none) serve data-exchange sockets of their own, never
+# reached by the other's client; meanwhile macros without a display beside
+# the desktop copy wait for no box (a failed SAVESOL and STOPCRIT TIME end
+# them with a failure status, NEW saves nothing); and the desktop copy
+# serves on after a client left while its command's box was up. Everything
+# it starts it stops,
 # by pid; a window or a text that
 # does not come within its time limit fails the check with its name.
 #
@@ -710,6 +716,104 @@ printf 'OPEN %s\r\nVAR P2 GUESS=150 LOWER=100 UPPER=900\r\nMINIMIZE w P2\r\nSAVE
   "$work/opt.txt" >"$work/opt.vmf"
 run_macro "$work/opt.vmf" "opt.vmf"
 grep -qx 'P2=300' <(tr -d '\r' <"$work/opt.txt" 2>/dev/null) || fail "opt.vmf saved no P2=300: $(tr '\r\n' '  ' <"$work/opt.txt" 2>/dev/null)"
+
+# Data exchange: two programs of one user in two sessions (this display and
+# none) each serve a socket of their own session, closed to other users,
+# and never see each other's commands; a client of a session nobody serves
+# is told so. A client that leaves while its command waits in a box does not
+# take the program down.
+dde() { # socket name, line, [leave]; prints the reply line
+  python3 - "$@" <<'PY'
+import socket, sys, time
+name, line = sys.argv[1], sys.argv[2]
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+try:
+    s.connect(name)
+except OSError:
+    print("no VOQ program serves this session (%s)" % name)
+    sys.exit(2)
+s.sendall((line + "\n").encode())
+if len(sys.argv) > 3:
+    time.sleep(0.5)
+    s.close()
+    sys.exit(0)
+s.settimeout(20)
+reply = b""
+try:
+    while not reply.endswith(b"\n"):
+        part = s.recv(4096)
+        if not part:
+            break
+        reply += part
+except socket.timeout:
+    pass
+print(reply.decode().rstrip("\n"))
+PY
+}
+run="$work/run"
+mkdir -m 700 "$run"
+XDG_RUNTIME_DIR="$run" "$build/voq" /HIDE >>"$out/voq_dde.log" 2>&1 &
+ddea=$!
+pids+=("$ddea")
+XDG_RUNTIME_DIR="$run" QT_QPA_PLATFORM=offscreen "$build/voq" /HIDE /MULT >>"$out/voq_dde.log" 2>&1 &
+ddeb=$!
+pids+=("$ddeb")
+namea="$run/voq-dde-xcb-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.-' _)"
+nameb="$run/voq-dde-offscreen-p$ddeb"
+for _ in $(seq 1 300); do [ -S "$namea" ] && [ -S "$nameb" ] && break; sleep 0.1; done
+[ -S "$namea" ] || fail "the program on $DISPLAY serves no socket $namea: $(ls "$run")"
+[ -S "$nameb" ] || fail "the program without a display serves no socket $nameb: $(ls "$run")"
+[ "$(stat -c %a "$namea")" = 700 ] || fail "the socket $namea has mode $(stat -c %a "$namea"), not 700"
+# Macros named on the command line without a display, while the desktop
+# copy above runs in the same folder (its single-copy question must not
+# wait): each waits for no box and ends within a minute. One whose
+# solution file cannot be written, and one whose routine loops for ever
+# past STOPCRIT TIME, end with a failure status and the reason on stderr;
+# one whose NEW finds the opened text file changed does not save it.
+printf 'FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\ny = Forever(1)\r\n' \
+  >"$work/loop.txt"
+printf 'OPEN %s\r\nSAVESOL %s\r\nSAVESOL %s\r\n' "$work/eq.txt" "$work/missing/out.txt" "$work/after.txt" >"$work/fail.vmf"
+printf 'OPEN %s\r\nSTOPCRIT TIME=1\r\nSOLVE\r\nSAVESOL %s\r\n' "$work/loop.txt" "$work/after.txt" >"$work/loop.vmf"
+printf 'OPEN %s\r\nSTOPCRIT IT=77\r\nNEW\r\n' "$work/eq.txt" >"$work/new.vmf"
+cp "$work/eq.txt" "$work/eq.before"
+headless_macro() { # macro file, status wanted (0 or fail), text wanted on stderr
+  QT_QPA_PLATFORM=offscreen timeout 60 "$build/voq" "$work/$1" >"$out/voq_$1.log" 2>&1
+  local status=$?
+  [ "$status" -ne 124 ] || fail "$1 without a display did not end within 60 s"
+  if [ "$2" = 0 ]; then
+    [ "$status" -eq 0 ] || fail "$1 without a display ended with status $status: $(cat "$out/voq_$1.log")"
+  else
+    [ "$status" -ne 0 ] || fail "$1 without a display failed and ended with status 0"
+  fi
+  grep -qF "$3" "$out/voq_$1.log" || fail "$1 did not say '$3' on stderr: $(cat "$out/voq_$1.log")"
+}
+headless_macro fail.vmf fail "voq: the macro $work/fail.vmf stopped: "
+headless_macro loop.vmf fail "stopped: The maximum time specified in the Stop Criteria"
+headless_macro new.vmf 0 "has changed.  Save? [No]"
+[ ! -e "$work/after.txt" ] || fail "a macro went on after its failed line"
+cmp -s "$work/eq.txt" "$work/eq.before" || fail "NEW without a display saved over the text file"
+
+said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
+[ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] || fail "a client of an unserved session heard '$said'"
+# The client leaves while its command's error box is up; the box is
+# answered and the program serves on.
+dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]" leave
+box=$(wait_named "VOQ" 15) || fail "the failed SAVESOL of a data-exchange client showed no box"
+xdotool windowactivate "$box" 2>/dev/null
+wait_active "$box" 10 || fail "the data-exchange error box did not take the keyboard"
+xdotool key Return
+gone_window "$box" 10 || fail "the data-exchange error box did not close on Enter"
+kill -0 "$ddea" 2>/dev/null || fail "the program ended after a client left during its command"
+[ "$(dde "$namea" "INITIATE VOQ")" = "ACK VOQ DDE" ] || fail "the program did not serve a new client after one left mid-command"
+# QUIT through one session's socket ends that program only.
+dde "$nameb" "EXECUTE QUIT" leave
+for _ in $(seq 1 100); do kill -0 "$ddeb" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ddeb" 2>/dev/null && fail "QUIT did not end the program without a display"
+kill -0 "$ddea" 2>/dev/null || fail "QUIT sent to the session without a display ended the program on $DISPLAY"
+dde "$namea" "EXECUTE QUIT" leave
+for _ in $(seq 1 100); do kill -0 "$ddea" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ddea" 2>/dev/null && fail "QUIT did not end the program on $DISPLAY"
+[ -z "$(ls "$run")" ] || fail "the programs left $(ls "$run") behind"
 
 echo "gui_end_to_end: passed in $((SECONDS - start)) s on $display; screenshots in $out"
 rm -rf "$work"

@@ -17,6 +17,7 @@ TCoreState CoreState;
 
 int64_t& ShownAlertCount = CoreState.ShownAlertCount;
 std::string& LastAlertText = CoreState.LastAlertText;
+int32_t& LastAlertKind = CoreState.LastAlertKind;
 
 int32_t& SignificantDigits = CoreState.SignificantDigits;
 TDisplayFormat& DefaultDisplayFormat = CoreState.DefaultDisplayFormat;

@@ -57,6 +57,16 @@ struct TCoreState {
   // message, not a second one).
   int64_t ShownAlertCount = 0;
   std::string LastAlertText;
+  // Its kind (platform/platform.h, AlertKind): an error and a question
+  // mean different things to a run nobody answers.
+  int32_t LastAlertKind = 0;
+
+  // A time limit on what runs now (messages.h, SetCalculationDeadline):
+  // its start on the tick clock and its length, 0 for none; Reached once
+  // the abort poll found it passed.
+  int32_t DeadlineStartTicks = 0;
+  int32_t DeadlineMilliseconds = 0;
+  bool DeadlineReached = false;
 
   // Number formatting (number_format.h).
   // The number of significant digits of the automatic style; set at

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/message_table.h"
 #include "core/program_flags.h"
@@ -67,6 +68,7 @@ int ShowAlert(const std::string& text, int kind, bool beep) {
   if (beep) ThrottledBeep();
   ++ShownAlertCount;
   LastAlertText = text;
+  LastAlertKind = kind;
   PlatformServices& platform = Platform();
   platform.ProcessPendingMessages();
   int rememberedActive = ActiveChildWindow;
@@ -175,6 +177,11 @@ void CheckUserAbort() {
   int32_t now = platform.TickCount();
   if (TickDistance(now, LastAbortPollTicks) < 250) return;
   if (platform.TakeEscKeyDown()) AbortRequested = true;
+  if (CoreState.DeadlineMilliseconds > 0 &&
+      TickDistance(now, CoreState.DeadlineStartTicks) >= CoreState.DeadlineMilliseconds) {
+    AbortRequested = true;
+    CoreState.DeadlineReached = true;
+  }
   // The standard hourglass shows for about five seconds, the program's own
   // for about one, in turn, so a long calculation visibly lives.
   if (BusyCursorAlternate) {
@@ -191,6 +198,14 @@ void CheckUserAbort() {
   CheckAbortRequested();
   LastAbortPollTicks = now;
 }
+
+void SetCalculationDeadline(int32_t seconds) {
+  CoreState.DeadlineReached = false;
+  CoreState.DeadlineStartTicks = Platform().TickCount();
+  CoreState.DeadlineMilliseconds = seconds > 0 ? int32_t(std::min<int64_t>(int64_t(seconds) * 1000, INT32_MAX)) : 0;
+}
+
+bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }
 
 void PollUserAbort() {
   if (--AbortPollCountdown > 0) return;

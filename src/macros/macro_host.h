@@ -59,6 +59,9 @@ class MacroHost {
   virtual void ProcessEvents() {}
   // Asks the application to end after a command-line run.
   virtual void TerminateApplication() {}
+  // Nobody can answer a box (no display): a command-line run then ends at
+  // the first error alert instead of going on as if it had been read.
+  virtual bool NobodyAnswers() const { return false; }
   // Where the log goes when the program folder cannot take it.
   virtual std::string UserDataFolder() const = 0;
 };

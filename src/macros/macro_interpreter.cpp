@@ -18,6 +18,7 @@
 #include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
+#include "model/solve_session.h"
 #include "platform/platform.h"
 #include "session/engine.h"
 
@@ -156,7 +157,8 @@ void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) 
   ReportMacroProblem(GetMessageText(kMsgUnknownCommand));
 }
 
-void RunMacro(const std::string& source, bool terminate) {
+TMacroRunResult RunMacro(const std::string& source, bool terminate) {
+  TMacroRunResult result;
   MacroSource input(source);
   MacroPlayingFromWindow = input.Window();
   // The word processor a macro drives is opened by the run that uses it.
@@ -178,15 +180,31 @@ void RunMacro(const std::string& source, bool terminate) {
       if (!line.empty() && line[0] == ';') {
         WriteMacroLog(line + "\n");
       } else {
+        // The stop criteria's time holds for the whole line, also where
+        // the solver's clock does not look (a routine's endless loop).
+        SetCalculationDeadline(StopCriteria.MaxElapsedSeconds);
         bool handled = false;
         ExecuteMacroCommand(line, handled, true);
+        if (CalculationDeadlineReached()) {
+          // The abort was the limit's, not a key's.
+          AbortRequested = false;
+          if (CalcErrorCode == kMsgCancelled || CalcErrorCode <= 0) CalcErrorCode = kMsgTimeLimit;
+        }
+        SetCalculationDeadline(0);
       }
+    }
+    // An error nobody could read is not passed over: the run ends with it.
+    if (terminate && CalcErrorCode <= 0 && ShownAlertCount > alertsBefore && Macros().NobodyAnswers() &&
+        LastAlertKind == kAlertErrorOk) {
+      CalcErrorCode = 100;
+      MessageText = LastAlertText;
     }
     FlushMacroLog();
     const bool failed = CalcErrorCode > 0;
     if (failed) {
       if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
       WriteMacroLog("*** Error *** " + MessageText + "\n");
+      result = TMacroRunResult{true, CalcErrorCode, MessageText};
       FlushMacroLog();
       if (input.Window()) {
         Macros().SelectMacroLine(input.Index());
@@ -203,6 +221,7 @@ void RunMacro(const std::string& source, bool terminate) {
   WriteMacroLog("Stopping at: " + NowText() + "\n");
   CloseMacroLog();
   if (terminate) Macros().TerminateApplication();
+  return result;
 }
 
 void ResetMacroState() {

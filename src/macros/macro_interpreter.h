@@ -19,11 +19,23 @@ namespace voq {
 inline constexpr const char* kMacroWindowSource = "MACROWINDOW";
 inline constexpr int32_t kMacroLineLength = 255;
 
+// How a run ended: Stopped when a line failed, with its error number and
+// the text the log got.
+struct TMacroRunResult {
+  bool Stopped = false;
+  int32_t Error = 0;
+  std::string Message;
+};
+
 // Runs a macro file, or the Macro window's lines for the source
 // "MACROWINDOW" (any case); with terminate the application is asked to end
 // afterwards. A file that cannot be opened runs as an empty one and is
-// reported in the log (374).
-void RunMacro(const std::string& source, bool terminate);
+// reported in the log (374). Each line runs within the stop criteria's
+// elapsed time: one that takes longer (a routine that loops for ever)
+// stops the run with error 50. With terminate and nobody to answer boxes
+// (MacroHost::NobodyAnswers), an error alert a line showed stops the run
+// with the alert's text.
+TMacroRunResult RunMacro(const std::string& source, bool terminate);
 
 // Executes one line; handled tells whether a command took it. An unknown
 // non-blank line is error 359.

@@ -1,8 +1,18 @@
 #include "shell/dde_server.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
+#include <cstdlib>
+#include <memory>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -12,6 +22,7 @@
 #include "core/text_utils.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "model/store_state.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -25,7 +36,87 @@ std::string Status() { return CalcErrorCode > 0 ? "ACK Error" : "ACK CalcsDone";
 
 void FileNotFoundAlert(const std::string& text) { ShowAlert(text, kAlertErrorOk, true); }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A folder nobody but user may enter: a real folder (no link), the user's,
+// with no rights for group or others. A missing one is made when make is
+// set; one of the user's own with wider rights is closed when make is set.
+bool PrivateFolder(const std::string& dir, unsigned user, bool make, std::string* why) {
+  auto fail = [&](const std::string& text) {
+    if (why != nullptr) *why = text;
+    return false;
+  };
+  if (dir.empty() || dir[0] != '/') return fail("no folder for the data-exchange socket");
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) {
+    if (!make || ::mkdir(dir.c_str(), 0700) != 0 || ::lstat(dir.c_str(), &st) != 0)
+      return fail("the folder " + dir + " for the data-exchange socket could not be made");
+  }
+  if (!S_ISDIR(st.st_mode)) return fail(dir + " is not a folder");
+  if (st.st_uid != user) return fail("the folder " + dir + " belongs to another user");
+  if ((st.st_mode & 077) != 0) {
+    if (!make || ::chmod(dir.c_str(), 0700) != 0) return fail("the folder " + dir + " is open to other users");
+  }
+  return true;
+}
+
+// The part of the name that tells the session: the platform and its
+// display, or the process where there is no display to share.
+std::string SessionKey(const TDdeSession& session) {
+  std::string key = (session.Platform.empty() ? std::string("none") : session.Platform) + "-" +
+                    (session.Display.empty() ? "p" + std::to_string(session.Process) : session.Display);
+  for (char& c : key) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-';
+    if (!plain) c = '_';
+  }
+  return key;
+}
+
 }  // namespace
+
+TDdeSession CurrentDdeSession() {
+  TDdeSession session;
+  session.RuntimeDir = Environment("XDG_RUNTIME_DIR");
+  session.TempDir = QDir::tempPath().toStdString();
+  session.Platform = QGuiApplication::platformName().toStdString();
+  // Windows shown on an X or a Wayland display belong to that display;
+  // every other platform (offscreen, minimal) shows them to nobody else.
+  if (session.Platform == "xcb") {
+    session.Display = Environment("DISPLAY");
+  } else if (session.Platform.rfind("wayland", 0) == 0) {
+    session.Display = Environment("WAYLAND_DISPLAY");
+    if (session.Display.empty()) session.Display = "wayland-0";
+  }
+  session.Process = long(::getpid());
+  session.User = unsigned(::getuid());
+  return session;
+}
+
+std::string DdeServerName(const TDdeSession& session, std::string* why) {
+  std::string folder;
+  if (PrivateFolder(session.RuntimeDir, session.User, false, nullptr)) {
+    folder = session.RuntimeDir;
+  } else {
+    folder = session.TempDir + "/voq-" + std::to_string(session.User);
+    if (!PrivateFolder(folder, session.User, true, why)) return std::string();
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/voq-dde-" + SessionKey(session);
+}
+
+bool ConnectToDdeServer(QLocalSocket& socket, const std::string& name, std::string* why, int waitMs) {
+  if (!name.empty()) {
+    socket.connectToServer(QString::fromStdString(name));
+    if (socket.waitForConnected(waitMs)) return true;
+    socket.abort();
+  }
+  if (why != nullptr) *why = "No VOQ program serves this session" + (name.empty() ? std::string() : " (" + name + ")");
+  return false;
+}
 
 std::string DdeSolutionFileName(const std::string& document) {
   // Only the file name is cut: a folder such as "x.voq.d" stays whole.
@@ -35,6 +126,16 @@ std::string DdeSolutionFileName(const std::string& document) {
   return (at == std::string::npos ? document : document.substr(0, at)) + ".TXT";
 }
 
+// One client's state. A command may wait in a box's event loop, where the
+// client can leave: its socket then stays until the command returns, which
+// reads it and answers on it.
+struct TDdeServer::TConnection {
+  // A command of this client runs.
+  bool Running = false;
+  // The client left while it ran.
+  bool Gone = false;
+};
+
 TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), server_(new QLocalServer(this)) {
   Quit = [this] {
     window_.Exiting = true;
@@ -42,30 +143,97 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
   };
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        while (socket->canReadLine()) {
-          std::string line = socket->readLine().toStdString();
-          while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-          HandleLine(socket, line);
+      auto connection = std::make_shared<TConnection>();
+      // No more is read from the client than one line may hold.
+      socket->setReadBufferSize(kMaxDdeLineBytes);
+      connect(socket, &QLocalSocket::disconnected, this, [socket, connection] {
+        if (connection->Running) {
+          connection->Gone = true;
+        } else {
+          socket->deleteLater();
         }
+      });
+      connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] {
+        // The record lives while this call runs, even when the socket goes.
+        std::shared_ptr<TConnection> held = connection;
+        Serve(socket, *held);
       });
     }
   });
 }
 
-TDdeServer::~TDdeServer() { server_->close(); }
+TDdeServer::~TDdeServer() { CloseName(); }
 
-bool TDdeServer::Listen(const std::string& name) {
+void TDdeServer::CloseName() {
+  server_->close();
+  if (lockFd_ >= 0) {
+    // Unlinked while still held, so no later copy takes a lock file that
+    // is about to go.
+    ::unlink((name_ + ".lock").c_str());
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+  name_.clear();
+}
+
+bool TDdeServer::Listen(std::string* why) {
+  const std::string name = DdeServerName(CurrentDdeSession(), why);
+  if (name.empty()) return false;
+  return Listen(name, why);
+}
+
+bool TDdeServer::Listen(const std::string& name, std::string* why) {
+  CloseName();
+  auto fail = [&](const std::string& text) {
+    if (why != nullptr) *why = text;
+    return false;
+  };
+  // The lock decides which copy of the session serves the name: no two
+  // copies starting together both take it, and a running copy's name is
+  // never removed.
+  const std::string lockPath = name + ".lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail("the data-exchange lock " + lockPath + " could not be opened");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return fail("another copy of this session serves " + name);
+  }
+  // A name left behind by a copy that ended without closing it.
   const QString serverName = QString::fromStdString(name);
-  if (server_->listen(serverName)) return true;
-  // A name left behind by a copy that ended without closing it: free it,
-  // unless a running copy answers there.
-  QLocalSocket probe;
-  probe.connectToServer(serverName);
-  if (probe.waitForConnected(200)) return false;
   QLocalServer::removeServer(serverName);
-  return server_->listen(serverName);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(serverName)) {
+    ::unlink(lockPath.c_str());
+    ::close(fd);
+    return fail("the data-exchange socket " + name + " could not be made: " + server_->errorString().toStdString());
+  }
+  lockFd_ = fd;
+  name_ = name;
+  return true;
+}
+
+void TDdeServer::Serve(QLocalSocket* socket, TConnection& connection) {
+  // Lines that come while a command of this client runs (a box's event
+  // loop lets them in) wait for it: a client's commands run one at a time,
+  // in order, and the socket is not read under a running command.
+  if (connection.Running) return;
+  QPointer<QLocalSocket> guard(socket);
+  connection.Running = true;
+  while (guard != nullptr && !connection.Gone && guard->canReadLine()) {
+    std::string line = guard->readLine(kMaxDdeLineBytes + 1).toStdString();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    HandleLine(guard, line);
+  }
+  connection.Running = false;
+  if (guard == nullptr) return;
+  if (connection.Gone) {
+    guard->deleteLater();
+  } else if (!guard->canReadLine() && guard->bytesAvailable() >= kMaxDdeLineBytes) {
+    // A line longer than any command: the client is dropped, and with it
+    // what it sent.
+    guard->abort();
+    guard->deleteLater();
+  }
 }
 
 void TDdeServer::HandleLine(QLocalSocket* socket, const std::string& line) {
@@ -139,12 +307,15 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
   if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
   PlayingMacroFile = true;
   if (auto solve = window_.Handler("Solve1")) solve();
-  const int32_t error = CalcErrorCode;
-  SaveSolution(DdeSolutionFileName(resolved), false, true);
-  if (CalcErrorCode <= 0) CalcErrorCode = error;
-  const std::string reply = Status();
+  // Values of a solve that failed are no solution: nothing is written, and
+  // a solution file that could not be written is a failure of the command.
+  bool done = CalcErrorCode <= 0 && SolutionAvailable;
+  if (done) {
+    CalcErrorCode = 0;
+    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CalcErrorCode <= 0;
+  }
   PlayingMacroFile = false;
-  return reply;
+  return std::string(done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {

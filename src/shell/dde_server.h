@@ -1,13 +1,18 @@
 #pragma once
 // The data-exchange server: another program drives this one through a
-// local socket named "VOQ" with a small line protocol (src/README.md,
-// "Data exchange"). A command runs one macro line, plays a macro file,
-// opens and solves a document and saves its solution as text, solves the
-// current document, or ends the program; each finished command is answered
-// with "ACK CalcsDone" or "ACK Error".
+// local socket with a small line protocol (src/README.md, "Data
+// exchange"). A command runs one macro line, plays a macro file, opens and
+// solves a document and saves its solution as text, solves the current
+// document, or ends the program; each finished command is answered with
+// "ACK CalcsDone" or "ACK Error".
 //
-// The first copy of the program serves "VOQ"; a later copy finds the name
-// taken and serves nothing.
+// Whoever reaches the socket runs commands (a macro may load a library) as
+// the user, so the socket belongs to one user and one session: its name
+// lies in a folder only the user may enter, and names the display the
+// program shows its windows on. Two sessions of one user (two displays, or
+// a desktop copy and a run without a display) never reach each other. The
+// first copy of a session serves its name; a later copy of that session
+// finds it taken and serves nothing.
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -20,13 +25,50 @@ namespace voq {
 
 class TVOQ_D;
 
+// What the socket's name is made of.
+struct TDdeSession {
+  // $XDG_RUNTIME_DIR, taken only when it is the user's own and closed to
+  // others; else a folder "voq-<user id>" of mode 0700 in TempDir.
+  std::string RuntimeDir;
+  std::string TempDir;
+  // The Qt platform and the display it shows windows on; a platform
+  // without a display is a session of the process alone.
+  std::string Platform;
+  std::string Display;
+  long Process = 0;
+  unsigned User = 0;
+};
+
+// The running program's session.
+TDdeSession CurrentDdeSession();
+// The socket's full name for the session; "" when no private folder can be
+// had, and then why says so. Makes the fallback folder (mode 0700) when it
+// is missing.
+std::string DdeServerName(const TDdeSession& session, std::string* why = nullptr);
+
+// A client's way in: connects socket to the server of name and waits up to
+// waitMs. False when no program serves that name, with why saying so: the
+// client never falls back to another session's server.
+bool ConnectToDdeServer(QLocalSocket& socket, const std::string& name, std::string* why, int waitMs = 2000);
+
+// The longest line a client may send; a client whose line grows past it
+// without a line feed is dropped.
+inline constexpr qint64 kMaxDdeLineBytes = 8192;
+
 class TDdeServer : public QObject {
  public:
   explicit TDdeServer(TVOQ_D& window);
   ~TDdeServer() override;
 
-  // Starts serving name; false when another process serves it.
-  bool Listen(const std::string& name = "VOQ");
+  // Serves the current session's name; false when another copy of the
+  // session serves it or no private folder can be had (why says which).
+  bool Listen(std::string* why = nullptr);
+  // Serves name, a full path in a folder of the user's own; false when
+  // another process serves it. A name left by a copy that ended without
+  // closing it is taken over.
+  bool Listen(const std::string& name, std::string* why = nullptr);
+  // The name served ("" when none).
+  const std::string& Name() const { return name_; }
 
   // The commands, as the socket's lines reach them; the reply line, or
   // nothing when the command is not answered.
@@ -38,13 +80,19 @@ class TDdeServer : public QObject {
   std::function<void()> Quit;
 
  private:
+  struct TConnection;
+  void Serve(QLocalSocket* socket, TConnection& connection);
   void HandleLine(QLocalSocket* socket, const std::string& line);
   std::optional<std::string> Bracketed(const std::string& line);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
   std::optional<std::string> SolveCurrent();
+  void CloseName();
   TVOQ_D& window_;
   QLocalServer* server_;
+  std::string name_;
+  // The lock that keeps the name this server's while it runs (-1: none).
+  int lockFd_ = -1;
 };
 
 // The solution file of a RUN: the document's name cut before ".VOQ" (any

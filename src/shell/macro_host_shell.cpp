@@ -27,6 +27,7 @@
 #include "macros/macro_window.h"
 #include "macros/qt/macro_form.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "shell/calculate_menu.h"
@@ -117,6 +118,8 @@ void TShellMacroHost::TerminateApplication() {
   QMetaObject::invokeMethod(&window_, "close", Qt::QueuedConnection);
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
+
+bool TShellMacroHost::NobodyAnswers() const { return NoDisplay(); }
 
 std::string TShellMacroHost::UserDataFolder() const {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();

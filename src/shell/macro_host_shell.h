@@ -33,6 +33,8 @@ class TShellMacroHost : public QObject, public MacroHost {
   void SelectMacroLine(int32_t index) override;
   // The main window closes and the event loop ends once it runs.
   void TerminateApplication() override;
+  // No display: nobody sees a box.
+  bool NobodyAnswers() const override;
   // The Plot window's tabs follow PlotList; the window comes to the front
   // on request, and is repainted.
   void PlotsChanged(bool bringToFront) override;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "documents/library_manager.h"
 #include "documents/shell_commands.h"
 #include "documents/user_libraries.h"
+#include "macros/macro_interpreter.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
 #include "output/print_engine.h"
@@ -60,6 +62,11 @@ bool TVoqApplication::notify(QObject* receiver, QEvent* event) {
 
 
 int RunProgram(int argc, char** argv) {
+  // Without a display the offscreen platform still opens the X display it
+  // finds in DISPLAY for OpenGL, and drawing the windows through it ends
+  // the run with a crash; a run that shows nobody anything needs none.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX"))
+    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
   TVoqApplication app(argc, argv);
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
@@ -133,11 +140,31 @@ int RunProgram(int argc, char** argv) {
   InstallLatexReportDialog();
   fileMenu.FixFileNameList();
 
+  // A macro named on the command line with no display to show a box on:
+  // nobody can answer a question, so none may wait for an answer. Boxes
+  // tell stderr instead, questions take the answer a script wants, and a
+  // fatal error's box becomes its text on stderr.
+  const TStartMode mode = ParseStartMode(params);
+  const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
+  if (nobodyAnswers) {
+    platform.SetNobodyAnswers(true);
+    FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
+      std::string said = caption + ": " + text;
+      for (char& c : said) {
+        if (c == '\r') c = '\n';
+      }
+      std::fprintf(stderr, "voq: %s\n", said.c_str());
+      std::fflush(stderr);
+    };
+  }
+
   // 3 to 5. The single-copy check.
   TCopyCheck check;
   check.ProgramDir = programDir;
   check.Params = params;
-  check.AskStartAnother = [&window](bool& noMoreWarn) {
+  check.AskStartAnother = [&window, nobodyAnswers](bool& noMoreWarn) {
+    // The named macro starts even when another copy runs.
+    if (nobodyAnswers) return true;
     TWarnMultCopy dialog(&window);
     const bool yes = dialog.exec() == QDialog::Accepted;
     noMoreWarn = dialog.NoMoreWarn();
@@ -152,7 +179,6 @@ int RunProgram(int argc, char** argv) {
   MacroPlayingFromWindow = false;
   DdeCommandActive = false;
   HiddenMode = false;
-  const TStartMode mode = ParseStartMode(params);
   PlayingMacroFile = mode.PlayingMacroFile;
   HiddenMode = mode.HiddenMode;
   StartupMacroFile = mode.MacroFile;
@@ -206,15 +232,28 @@ int RunProgram(int argc, char** argv) {
     EnsureCompiled(true);
   }
   if (ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
-  // The data-exchange server: the first copy serves "VOQ".
+  // The data-exchange server: the first copy of the user's session serves
+  // the session's name; a later copy of the session says why it serves none.
   TDdeServer dde(window);
-  dde.Listen();
-  if (PlayingMacroFile) ShellCommands().RunMacro(StartupMacroFile, true);
+  std::string ddeWhy;
+  if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
+  // A macro that stopped on an error ends the program with a failure, and
+  // says why on stderr (the log has it too).
+  bool macroStopped = false;
+  if (PlayingMacroFile) {
+    const TMacroRunResult run = RunMacro(StartupMacroFile, true);
+    if (run.Stopped) {
+      macroStopped = true;
+      std::fprintf(stderr, "voq: the macro %s stopped: %s\n", StartupMacroFile.c_str(), run.Message.c_str());
+      std::fflush(stderr);
+    }
+  }
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
-  const int result = QApplication::exec();
+  int result = QApplication::exec();
   FormDestroy(window);
   ReleaseCopyLocks();
+  if (macroStopped && result == 0) result = 1;
   return result;
 }
 

@@ -37,12 +37,14 @@ class FakeMacroHost : public EngineMacroHost {
   }
   void UnitSettingsChanged() override { ++UnitChanges; }
   std::string UserDataFolder() const override { return DataFolder; }
+  bool NobodyAnswers() const override { return Nobody; }
 
   std::vector<std::string> WindowLines;
   std::vector<int32_t> Selected;
   int ExitCount = 0;
   int UnitChanges = 0;
   std::string DataFolder;
+  bool Nobody = false;
 };
 
 class MacroTest : public ::testing::Test {

@@ -200,5 +200,67 @@ TEST_F(MacroTest, EngineResetPutsTheWholeRecordBack) {
   MacrosState.MacroWindow = nullptr;
 }
 
+// A clock that runs: every reading is 100 ms after the one before.
+class RunningClock : public ScriptedPlatform {
+ public:
+  int32_t TickCount() override { return ticks += 100; }
+};
+
+// STOPCRIT TIME holds for the whole line: a routine that loops for ever
+// (the solver's own clock never gets to look) ends at the limit with
+// error 50, and the run stops there.
+TEST_F(MacroTest, StopCritTimeEndsARoutineThatLoopsForEver) {
+  RunningClock clock;
+  ScopedPlatform running(clock);
+  Write("loop.txt",
+        "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
+        "y = Forever(1)\r\n");
+  const std::string file =
+      Write("run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
+  const TMacroRunResult run = RunMacro(file, false);
+  EXPECT_TRUE(run.Stopped);
+  EXPECT_EQ(run.Error, kMsgTimeLimit);
+  EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
+  EXPECT_FALSE(AbortRequested);
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
+  // The limit ended with the line: the next run is not stopped by it.
+  EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
+}
+
+// A command whose failure is told only by its error box. Where nobody can
+// read the box (a command-line run without a display) the run ends with
+// its text; where someone could, the run goes on as it always has.
+class AlertingHost : public FakeMacroHost {
+ public:
+  void Solve() override { ShowAlert("The solution could not be shown", kAlertErrorOk, false); }
+};
+
+TEST_F(MacroTest, AnErrorAlertNobodyCanReadEndsACommandLineRun) {
+  AlertingHost alerting;
+  alerting.DataFolder = host.DataFolder;
+  SetMacroHost(&alerting);
+  struct TCase {
+    bool Terminate;
+    bool Nobody;
+    bool Stopped;
+  };
+  const TCase cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Terminate) + " " + std::to_string(c.Nobody));
+    alerting.Nobody = c.Nobody;
+    alerting.ExitCount = 0;
+    const TMacroRunResult run = RunMacro(Write("run.vmf", "SOLVE\r\nQUIT\r\n"), c.Terminate);
+    EXPECT_EQ(run.Stopped, c.Stopped);
+    EXPECT_EQ(alerting.ExitCount, c.Stopped ? 0 : 1);
+    if (c.Stopped) {
+      EXPECT_EQ(run.Message, "The solution could not be shown");
+    }
+  }
+  SetMacroHost(&host);
+}
+
 }  // namespace
 }  // namespace voq::testing

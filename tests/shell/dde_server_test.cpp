@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -38,7 +45,9 @@ class DdeServerTest : public ::testing::Test {
     ProgramDirectory = dir_;
     server_ = new TDdeServer(*window_);
     server_->Quit = [this] { ++quits_; };
-    name_ = "voq_test_dde_" + std::to_string(::getpid());
+    fs::create_directory(Path("run"));
+    fs::permissions(Path("run"), fs::perms::owner_all);
+    name_ = Path("run") + "/voq-dde-test";
     ASSERT_TRUE(server_->Listen(name_));
     client_.connectToServer(QString::fromStdString(name_));
     ASSERT_TRUE(QTest::qWaitFor([&] { return client_.state() == QLocalSocket::ConnectedState; }, 3000));
@@ -186,6 +195,274 @@ TEST_F(DdeServerTest, ADocumentThatCannotBeReadAnswersError) {
   EXPECT_EQ(Send("EXECUTE RUN " + Path("section.voq")), "ACK Error");
   EXPECT_FALSE(fs::exists(Path("section.TXT")));
   EXPECT_EQ(scripted.alerts.size(), 1u);
+}
+
+// RUN answers "Error" when the document does not solve (and writes none of
+// its unsolved values) or when its solution file cannot be written.
+TEST_F(DdeServerTest, RunThatFailsAnswersErrorAndWritesNoUnsolvedValues) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    bool SolutionFileIsAFolder;
+  };
+  const TCase cases[] = {
+      // ln of a negative number stops the solve after y got its value.
+      {"a solve that fails", "y = 2\r\nx = ln(-1 - y^2)", false},
+      {"a solution file that cannot be written", "x = 3\r\ny = x^2", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Path("m.TXT"));
+    const std::string doc = Document(Path("m.voq"), c.Equations);
+    if (c.SolutionFileIsAFolder) fs::create_directory(Path("m.TXT"));
+    EXPECT_EQ(Send("EXECUTE RUN " + doc), "ACK Error");
+    EXPECT_EQ(Send("REQUEST RUN\t" + doc), "ACK Error");
+    if (!c.SolutionFileIsAFolder) {
+      EXPECT_FALSE(fs::exists(Path("m.TXT")));
+    }
+    EXPECT_FALSE(PlayingMacroFile);
+  }
+}
+
+// A client that gives up while its command waits in a box: the socket the
+// command answers on lives until the command returns, and goes then; the
+// server serves the next client.
+TEST_F(DdeServerTest, AClientThatLeavesDuringACommandDoesNotTakeTheSocketAway) {
+  const std::string missing = Path("missing_folder") + "/out.txt";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->findChildren<QLocalSocket*>().size() == 1; }, 3000));
+  const QList<QLocalSocket*> sockets = server_->findChildren<QLocalSocket*>();
+  QPointer<QLocalSocket> served(sockets.front());
+  bool boxSeen = false;
+  bool aliveAfterLeaving = false;
+  testing::ActOnNextDialog("VoqAlert", [&](QDialog* box) {
+    boxSeen = true;
+    client_.disconnectFromServer();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return served == nullptr || served->state() != QLocalSocket::ConnectedState; }, 3000));
+    // Deferred deletions run here, inside the box's event loop.
+    QTest::qWait(50);
+    aliveAfterLeaving = served != nullptr;
+    box->reject();
+  });
+  client_.write(QByteArray::fromStdString("EXECUTE [SAVESOL " + missing + "]\n"));
+  client_.flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxSeen; }, 5000));
+  EXPECT_TRUE(aliveAfterLeaving);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return served == nullptr; }, 3000)) << "the left socket was never freed";
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  next.write("INITIATE VOQ DDE\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next.canReadLine(); }, 5000));
+  EXPECT_EQ(next.readLine().toStdString(), "ACK VOQ DDE\n");
+}
+
+// A line is at most kMaxDdeLineBytes: a longer one without a line feed
+// drops its client (its bytes are not kept), a line within it is served.
+TEST_F(DdeServerTest, AClientWhoseLineHasNoEndIsDropped) {
+  const std::string topic(size_t(kMaxDdeLineBytes) - 100, 't');
+  EXPECT_EQ(Send("INITIATE VOQ " + topic), "ACK VOQ DDE");
+  QLocalSocket hostile;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(hostile, name_, &why)) << why;
+  const QByteArray block(64 * 1024, 'x');
+  for (int i = 0; i < 16 && hostile.state() == QLocalSocket::ConnectedState; ++i) {
+    hostile.write(block);
+    hostile.flush();
+    QTest::qWait(5);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hostile.state() != QLocalSocket::ConnectedState; }, 5000))
+      << "a client sending a line without end was kept";
+  EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// A session's socket: its name says the platform and the display (or the
+// process when there is no display), in a folder only the user may enter.
+class DdeSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_dde_session");
+    runtime_ = dir_ + "/runtime";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void TearDown() override {
+    servers_.clear();
+    windows_.clear();
+    RestoreInstalledHost();
+    fs::remove_all(dir_);
+  }
+  TDdeSession Session(const std::string& platform, const std::string& display, long process) const {
+    TDdeSession s;
+    s.RuntimeDir = runtime_;
+    s.TempDir = dir_;
+    s.Platform = platform;
+    s.Display = display;
+    s.Process = process;
+    s.User = unsigned(::getuid());
+    return s;
+  }
+  // A server of its own (with a main window of its own) on name.
+  TDdeServer& Serve(const std::string& name, int* quits) {
+    windows_.push_back(std::make_unique<TVOQ_D>());
+    windows_.back()->InstallHostServices(platform_);
+    auto server = std::make_unique<TDdeServer>(*windows_.back());
+    server->Quit = [quits] { ++*quits; };
+    std::string why;
+    EXPECT_TRUE(server->Listen(name, &why)) << why;
+    servers_.push_back(std::move(server));
+    return *servers_.back();
+  }
+  // Sends QUIT through a client of name; false when no server answers.
+  bool QuitThrough(const std::string& name) {
+    QLocalSocket client;
+    std::string why;
+    if (!ConnectToDdeServer(client, name, &why)) return false;
+    client.write("EXECUTE QUIT\n");
+    client.flush();
+    QTest::qWait(100);
+    return true;
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_uid, ::getuid()) << path;
+    return st.st_mode;
+  }
+
+  std::string dir_;
+  std::string runtime_;
+  QtPlatform platform_;
+  std::vector<std::unique_ptr<TVOQ_D>> windows_;
+  std::vector<std::unique_ptr<TDdeServer>> servers_;
+};
+
+TEST_F(DdeSessionTest, TwoSessionsNeverSeeEachOthersCommands) {
+  struct TCase {
+    const char* What;
+    TDdeSession First;
+    TDdeSession Second;
+  };
+  const TCase cases[] = {
+      {"two X displays", Session("xcb", ":1", 10), Session("xcb", ":2", 11)},
+      {"a desktop copy and a run without a display", Session("xcb", ":1", 10), Session("offscreen", "", 11)},
+      {"two runs without a display", Session("offscreen", "", 10), Session("offscreen", "", 11)},
+      {"Wayland and X", Session("wayland", "wayland-0", 10), Session("xcb", ":0", 11)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string first = DdeServerName(c.First);
+    const std::string second = DdeServerName(c.Second);
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path(), fs::path(runtime_));
+    // Only the first session serves: a client of the second finds nobody
+    // and says so, instead of reaching the first.
+    int firstQuits = 0;
+    int secondQuits = 0;
+    Serve(first, &firstQuits);
+    QLocalSocket lost;
+    std::string why;
+    EXPECT_FALSE(ConnectToDdeServer(lost, second, &why, 300));
+    EXPECT_EQ(why, "No VOQ program serves this session (" + second + ")");
+    // Both serve, each its own clients.
+    TDdeServer& other = Serve(second, &secondQuits);
+    EXPECT_EQ(other.Name(), second);
+    EXPECT_TRUE(QuitThrough(second));
+    EXPECT_EQ(firstQuits, 0);
+    EXPECT_EQ(secondQuits, 1);
+    EXPECT_TRUE(QuitThrough(first));
+    EXPECT_EQ(firstQuits, 1);
+    EXPECT_EQ(secondQuits, 1);
+    servers_.clear();
+    windows_.clear();
+  }
+}
+
+// The socket and its folder are closed to every other user; a folder that
+// is not the user's own (or open to others) is never used.
+TEST_F(DdeSessionTest, TheSocketIsNotReachableByAnotherUser) {
+  const std::string fallback = dir_ + "/voq-" + std::to_string(::getuid());
+  struct TCase {
+    const char* What;
+    std::function<void()> Prepare;
+    std::string Folder;
+  };
+  const TCase cases[] = {
+      {"a private runtime folder", [] {}, runtime_},
+      {"a runtime folder open to others",
+       [&] { fs::permissions(runtime_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec); },
+       fallback},
+      {"no runtime folder", [&] { fs::remove_all(runtime_); }, fallback},
+      {"a fallback folder of the user's own open to others",
+       [&] {
+         fs::remove_all(runtime_);
+         fs::create_directory(fallback);
+         fs::permissions(fallback, fs::perms::all);
+       },
+       fallback},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(fallback);
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    c.Prepare();
+    const std::string name = DdeServerName(Session("xcb", ":5", 1));
+    EXPECT_EQ(fs::path(name).parent_path(), fs::path(c.Folder));
+    int quits = 0;
+    Serve(name, &quits);
+    const mode_t socketMode = Mode(name);
+    EXPECT_TRUE(S_ISSOCK(socketMode));
+    EXPECT_EQ(socketMode & 077, 0u) << std::oct << socketMode;
+    const mode_t folderMode = Mode(c.Folder);
+    EXPECT_TRUE(S_ISDIR(folderMode));
+    EXPECT_EQ(folderMode & 077, 0u) << std::oct << folderMode;
+    servers_.clear();
+    windows_.clear();
+    EXPECT_FALSE(fs::exists(name)) << "the socket outlived its server";
+  }
+  // A fallback that is a file, not a folder: no name, and why.
+  fs::remove_all(runtime_);
+  fs::remove_all(fallback);
+  std::ofstream(fallback) << "not a folder";
+  std::string why;
+  EXPECT_EQ(DdeServerName(Session("xcb", ":5", 1), &why), "");
+  EXPECT_EQ(why, fallback + " is not a folder");
+}
+
+// A second copy of one session finds the name served and leaves it alone; a
+// name left by a copy that ended without closing it is taken over.
+TEST_F(DdeSessionTest, ACopyOfTheSameSessionNeverRemovesAServedName) {
+  const std::string name = DdeServerName(Session("xcb", ":7", 1));
+  int firstQuits = 0;
+  Serve(name, &firstQuits);
+  windows_.push_back(std::make_unique<TVOQ_D>());
+  windows_.back()->InstallHostServices(platform_);
+  TDdeServer second(*windows_.back());
+  std::string why;
+  EXPECT_FALSE(second.Listen(name, &why));
+  EXPECT_EQ(why, "another copy of this session serves " + name);
+  EXPECT_TRUE(QuitThrough(name));
+  EXPECT_EQ(firstQuits, 1);
+  servers_.clear();
+
+  // A socket file with nobody behind it.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  ASSERT_TRUE(fs::exists(name));
+  int quits = 0;
+  Serve(name, &quits);
+  EXPECT_TRUE(QuitThrough(name));
+  EXPECT_EQ(quits, 1);
 }
 
 TEST(DdeSolutionFileNameTest, OnlyTheFileNameIsCut) {

@@ -3,6 +3,10 @@
 // installed program has them), started as a user starts it, offscreen.
 // Windows made in a test process after its engine start cannot show what
 // the program's own start does to them, so these tests run the program.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -172,6 +176,78 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
       }
       EXPECT_NEAR(values.at(v.Name), v.Value, v.Tolerance) << v.Name;
     }
+    fs::remove_all(dir);
+  }
+}
+
+// A macro named on the command line with no display never waits for an
+// answer nobody can give: a question takes the answer a script wants (the
+// macro starts beside another copy, NEW after OPEN of a text file does not
+// save it), an alert or a fatal error ends the macro with its text on
+// stderr, and a macro that stopped on an error ends the program with a
+// failure. STOPCRIT TIME ends a routine that loops for ever.
+TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
+  struct TCase {
+    const char* What;
+    std::vector<std::pair<const char*, const char*>> Files;  // relative to the program's folder
+    const char* Macro;
+    bool AnotherCopyRuns;
+    int Status;
+    const char* Said;          // on stderr
+    const char* Written;       // a file the macro leaves, or ""
+    const char* NotWritten;    // a file it must not leave, or ""
+  };
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  const std::string crash = "$INCLUDE CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n";
+  const TCase cases[] = {
+      {"a solution file that cannot be written",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL missing/out.txt\r\nSAVESOL after.txt\r\n",
+       false, 1, "missing/out.txt\nvoq: the macro run.vmf stopped: ", "", "after.txt"},
+      {"NEW after a changed text file",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSTOPCRIT IT=77\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 0, "has changed.  Save? [No]", "out.txt", ""},
+      {"another copy runs in the folder",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       true, 0, "", "out.txt", "VOQ.NWM"},
+      {"an external routine that crashes",
+       {{"eq.txt", crash.c_str()}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 4, "voq: Unexpected fatal error #4: The external routine CRASH", "VOQERROR.VOQ", "out.txt"},
+      {"STOPCRIT TIME and a routine that never returns",
+       {{"eq.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+                   "  Forever := x\r\nEND\r\ny = Forever(1)\r\n"}},
+       "OPEN eq.txt\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 1, "voq: the macro run.vmf stopped: The maximum time specified in the Stop Criteria", "", "out.txt"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = MakeProgramCopy("voq_start_unanswered");
+    for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
+    fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
+    WriteText(fs::path(dir) / "run.vmf", c.Macro);
+    const std::string document = ReadText(fs::path(dir) / "eq.txt");
+    // Another copy holds the first copy's lock, as a running program does.
+    int lock = -1;
+    if (c.AnotherCopyRuns) {
+      lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+      ASSERT_GE(lock, 0);
+      ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+    }
+    const TProgramRun run = RunCopy(dir, {"run.vmf"});
+    if (lock >= 0) ::close(lock);
+    EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+    EXPECT_EQ(run.Status, c.Status) << run.Errors;
+    EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << run.Errors;
+    if (*c.Written != '\0') {
+      EXPECT_TRUE(fs::exists(fs::path(dir) / c.Written)) << c.Written;
+    }
+    if (*c.NotWritten != '\0') {
+      EXPECT_FALSE(fs::exists(fs::path(dir) / c.NotWritten)) << c.NotWritten;
+    }
+    EXPECT_EQ(ReadText(fs::path(dir) / "eq.txt"), document) << "the text file was written over";
     fs::remove_all(dir);
   }
 }

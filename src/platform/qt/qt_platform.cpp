@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QEventLoop>
 #include <algorithm>
+#include <cstdio>
 
 namespace voq {
 
@@ -25,6 +26,25 @@ constexpr char16_t kHighControls[32] = {
     0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+}  // namespace
+
+bool NoDisplay() {
+  const QString name = QGuiApplication::platformName();
+  return name == QLatin1String("offscreen") || name.startsWith(QLatin1String("minimal"));
+}
+
+namespace {
+
+// A box's text on stderr, its line breaks as the terminal's.
+void TellStderr(const std::string& prefix, const std::string& text, const std::string& suffix) {
+  std::string line = text;
+  for (char& c : line) {
+    if (c == '\r') c = '\n';
+  }
+  std::fprintf(stderr, "%s%s%s\n", prefix.c_str(), line.c_str(), suffix.c_str());
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -86,11 +106,28 @@ int QtPlatform::ShowQuestionBox(const std::string& caption, const std::string& t
   lastAlertKind_ = kind;
   lastAlertCaption_ = caption;
   if (scriptedAnswer_ != 0) return scriptedAnswer_;
+  if (nobodyAnswers_) {
+    // The save question: a script keeps the files it did not name.
+    TellStderr("Question: ", text, " [No]");
+    return kResultNo;
+  }
   return RunBox(caption, text, kind, QMessageBox::Question, 0);
 }
 
 int QtPlatform::RunBox(const std::string& caption, const std::string& text, int kind, int icon,
                        int32_t helpContext) {
+  if (nobodyAnswers_) {
+    const std::vector<int> buttons = AlertKindButtons(kind);
+    auto has = [&](int r) { return std::find(buttons.begin(), buttons.end(), r) != buttons.end(); };
+    if (!has(kResultNo) && !has(kResultCancel)) {
+      TellStderr(std::string(), text, std::string());
+      return AlertDefaultResult(kind);
+    }
+    // Nothing is written, replaced or continued that the script did not ask for.
+    const int answer = has(kResultNo) ? kResultNo : kResultCancel;
+    TellStderr("Question: ", text, answer == kResultNo ? " [No]" : " [Cancel]");
+    return answer;
+  }
   QMessageBox box(QApplication::activeWindow());
   box.setObjectName(QStringLiteral("VoqAlert"));
   // A title and a close button; no minimise or maximise.
@@ -212,6 +249,10 @@ QStringList QtFileFilters(const std::string& filter) {
 
 bool QtPlatform::AskSaveFileName(const std::string& title, const std::string& filter, int filterIndex,
                                  std::string& path) {
+  if (nobodyAnswers_) {
+    TellStderr("Question: ", title, " [Cancel]");
+    return false;
+  }
   const QStringList filters = QtFileFilters(filter);
   QFileDialog dialog(QApplication::activeWindow(), FromCp1252(title), QString(), filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -225,6 +266,10 @@ bool QtPlatform::AskSaveFileName(const std::string& title, const std::string& fi
 
 bool QtPlatform::AskOpenFileName(const std::string& title, const std::string& filter, int filterIndex,
                                  std::string& path) {
+  if (nobodyAnswers_) {
+    TellStderr("Question: ", title, " [Cancel]");
+    return false;
+  }
   // "label|pattern|label|pattern" into Qt's "label (pattern);;..." form.
   const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
   QStringList filters;

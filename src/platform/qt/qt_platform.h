@@ -46,6 +46,12 @@ class QtPlatform : public PlatformServices {
   void OpenHelpContext(int32_t helpContext);
   // The button a test presses in the next alerts (0: the user answers).
   void SetScriptedAnswer(int answer) { scriptedAnswer_ = answer; }
+  // Nobody can answer (a macro runs without a display): no box or file
+  // dialog is shown. An alert's text goes to stderr; a question is answered
+  // as a script wants it, No (else Cancel; the save question No), and said
+  // on stderr with its answer; a file dialog is declined.
+  void SetNobodyAnswers(bool nobody) { nobodyAnswers_ = nobody; }
+  bool NobodyAnswers() const { return nobodyAnswers_; }
   // Text and kind of the last alert shown.
   const std::string& LastAlertText() const { return lastAlertText_; }
   int LastAlertKind() const { return lastAlertKind_; }
@@ -63,12 +69,17 @@ class QtPlatform : public PlatformServices {
   bool escHeld_ = false;
   int busyCursor_ = 0;
   int scriptedAnswer_ = 0;
+  bool nobodyAnswers_ = false;
   std::string lastAlertText_;
   std::string lastAlertCaption_;
   int lastAlertKind_ = -1;
   int alertCount_ = 0;
   std::mt19937_64 random_;
 };
+
+// Whether the program shows its windows to nobody: a platform without a
+// display (offscreen, minimal).
+bool NoDisplay();
 
 // Registers the installed faces (DejaVu, else Liberation) that stand for
 // the Windows faces documents and preferences name, for the screen and the
