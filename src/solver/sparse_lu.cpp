@@ -210,6 +210,7 @@ class SparseSystem {
   int ChoosePivotColumn(int r, Extended& pivot);
   void LoadCompactRows();
   std::vector<int> RowOrder();
+  void ColumnOrder(const std::vector<int>& start, std::vector<int>& order);
   bool SymmetricOrder(const std::vector<int>& start, std::vector<int>& order);
   void ReserveSymmetricFactors(const std::vector<int>& start, const std::vector<int>& neighbours,
                                const std::vector<int>& order);
@@ -373,6 +374,12 @@ class SparseSystem {
   // together): a row's paired column (by row position from first_) is its
   // pivot wherever acceptable.
   bool symmetricOrder_ = false;
+  // The symmetric order was taken for a pattern too unsymmetric for the
+  // search to keep to: it stands only if the factorisation on the pairs
+  // succeeds, else the rows go in the column order after all.
+  bool pairsOnly_ = false;
+  // The compact rows' starts of RowOrder, for that column order.
+  std::vector<int> rowStart_;
   std::vector<int> pairedColumn_;
   // In a symmetric order: per row position (from first_), the rows paired
   // with its columns, sorted, from pairStart_[j] on.
@@ -456,7 +463,12 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
         fillRows_.clear();
         return;
       }
-      ReserveSymmetricFactors(pairStart_, pairNeighbours_, order);
+      if (pairsOnly_) {
+        symmetricOrder_ = false;
+        ColumnOrder(rowStart_, order);
+      } else {
+        ReserveSymmetricFactors(pairStart_, pairNeighbours_, order);
+      }
     }
   } catch (const std::bad_alloc&) {
     ReportAllocationFailure();
@@ -657,10 +669,21 @@ std::vector<int> SparseSystem::RowOrder() {
   if (banded) return order;
   if (SymmetricOrder(start, order)) {
     symmetricOrder_ = true;
+    if (pairsOnly_) rowStart_ = start;
     return order;
   }
+  ColumnOrder(start, order);
+  return order;
+}
+
+// COLAMD's order of the transposed pattern (start: the compact rows'
+// starts); order untouched when COLAMD fails.
+void SparseSystem::ColumnOrder(const std::vector<int>& start, std::vector<int>& order) {
+  const int m = last_ - first_ + 1;
+  const int nnz = start[static_cast<size_t>(m)];
+  std::vector<int> colStart(start);
   const size_t alen = colamd_recommended(nnz, m, m);
-  if (alen == 0 || alen > static_cast<size_t>(std::numeric_limits<int>::max())) return order;
+  if (alen == 0 || alen > static_cast<size_t>(std::numeric_limits<int>::max())) return;
   std::vector<int> a(alen);
   int at = 0;
   for (int j = 0; j < m; ++j) {
@@ -672,9 +695,8 @@ std::vector<int> SparseSystem::RowOrder() {
   // No row of the transpose is dropped as dense: a Jacobian row shared by
   // many equations is still a row the factors must carry.
   knobs[COLAMD_DENSE_ROW] = -1;
-  if (!colamd(m, m, static_cast<int>(alen), a.data(), start.data(), knobs, stats)) return order;
-  for (int j = 0; j < m; ++j) order[j] = start[j];
-  return order;
+  if (!colamd(m, m, static_cast<int>(alen), a.data(), colStart.data(), knobs, stats)) return;
+  for (int j = 0; j < m; ++j) order[j] = colStart[j];
 }
 
 // A block whose pattern is symmetric once each row is paired with the
@@ -684,9 +706,15 @@ std::vector<int> SparseSystem::RowOrder() {
 // order of the pattern of A + A^T over the pairs, and each row's own column
 // is its pivot wherever it passes the threshold. On such patterns that
 // fills far less than the column order of the transpose, whose bound must
-// allow for any row interchange. False, order untouched, when the largest
-// entries do not pair the rows with distinct columns, the pattern is not
-// symmetric enough or the ordering fails.
+// allow for any row interchange. A pattern that lacks more mirrors than the
+// search tolerates, up to half of its off-diagonal entries (a grid with a
+// one-sided term reaching two rows ahead lacks a fifth), takes the order
+// only when a memory lets the pairs be tried first (pairsOnly_): with every
+// pivot on its pair the factors stay within the pattern of A + A^T, whose
+// order this is, while a search that leaves the pairs fills like a dense
+// band. False, order untouched, when the largest entries do not pair the
+// rows with distinct columns, the pattern is not symmetric enough or the
+// ordering fails.
 bool SparseSystem::SymmetricOrder(const std::vector<int>& start, std::vector<int>& order) {
   const int m = last_ - first_ + 1;
   // A tenth of the off-diagonal entries may lack their mirror.
@@ -726,7 +754,9 @@ bool SparseSystem::SymmetricOrder(const std::vector<int>& start, std::vector<int
       if (!std::binary_search(b, e, j)) ++mirrorless;
     }
   }
-  if (offDiagonal == 0 || mirrorless * kMirrorlessPart > offDiagonal) return false;
+  if (offDiagonal == 0) return false;
+  pairsOnly_ = mirrorless * kMirrorlessPart > offDiagonal;
+  if (pairsOnly_ && (memory_ == nullptr || mirrorless * 2 > offDiagonal)) return false;
   // The strictly lower part of A + A^T by column, for SYMAMD: each
   // off-diagonal entry once as (larger, smaller) index; a mirrored pair
   // gives the same entry twice, which SYMAMD accepts.
@@ -1834,6 +1864,11 @@ void SolveSparseSystem(TProgramUnitRecord& unit, Extended* stepVector, SparseLuM
 bool KeepsFactorsOf(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
   const SparseLuMemory::Factors* f = memory.factors.get();
   return f && f->unit == &unit && f->first == unit.RangeFirst && f->last == unit.RangeLast;
+}
+
+size_t KeptFactorEntries(const SparseLuMemory& memory) {
+  const SparseLuMemory::Factors* f = memory.factors.get();
+  return f ? f->lStep.size() + f->uStep.size() : 0;
 }
 
 bool SolveWithKeptFactors(const TProgramUnitRecord& unit, const SparseLuMemory& memory, Extended* v, bool transposed) {

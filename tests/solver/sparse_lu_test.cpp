@@ -374,6 +374,69 @@ TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
   EXPECT_TRUE(WarningLines().empty());
 }
 
+// A grid whose equations also reach two rows ahead, as a one-sided
+// difference term does: a fifth of the off-diagonal entries lack their
+// mirror, so the pattern is unsymmetric, but with each pivot on the
+// diagonal the factors stay within those of the symmetric pattern A + A^T,
+// under twice those of the plain grid (SuperLU's MMD_AT_PLUS_A route). A
+// search in the transpose's column order fills more and scatters its
+// pivots: on this 30 x 30 grid it kept 45,436 entries against 34,494 (the
+// plain grid 18,284) and lost two digits of the solution. Each right side
+// is A times x(c) = c; the replays on refilled values must keep the same
+// fill, and the lists gain no entry.
+TEST_F(SparseLuTest, GridWithAOneSidedTermKeepsTheFillOfTheSymmetrisedPattern) {
+  constexpr int n = 30;
+  auto at = [](int i, int j) { return (i - 1) * n + j; };
+  auto build = [&](SparseMatrixUnit& m, bool oneSided) {
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const int r = at(i, j);
+        if (i > 1) m.Set(r, at(i - 1, j), 0);
+        if (j > 1) m.Set(r, at(i, j - 1), 0);
+        m.Set(r, r, 0);
+        if (j < n) m.Set(r, at(i, j + 1), 0);
+        if (i < n) m.Set(r, at(i + 1, j), 0);
+        if (oneSided && i + 2 <= n) m.Set(r, at(i + 2, j), 0);
+      }
+    }
+  };
+  auto solve = [&](SparseMatrixUnit& m, SparseLuMemory& memory, int pass) {
+    // The term 0.3 (u(i+2,j) - u(i,j)) on top of the Laplacian.
+    auto value = [&](int r, int c) -> long double {
+      if (r == c) return -4.0L - 0.01L * ((r + pass) % 5) - (r <= (n - 2) * n ? 0.3L : 0.0L);
+      return c == r + 2 * n ? 0.3L : 1.0L + 0.001L * pass;
+    };
+    m.Refill(value);
+    std::vector<long double> v(n * n + 1, 0);
+    for (int r = 1; r <= n * n; ++r) {
+      for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
+    }
+    SolveSparseSystem(m.unit, v.data(), &memory);
+    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    for (int c = 1; c <= n * n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << pass << " x" << c;
+  };
+  SparseMatrixUnit symmetric(n * n);
+  build(symmetric, false);
+  SparseLuMemory symmetricMemory;
+  solve(symmetric, symmetricMemory, 0);
+  const size_t symmetricFill = KeptFactorEntries(symmetricMemory);
+  ASSERT_GT(symmetricFill, 0u);
+
+  SparseMatrixUnit m(n * n);
+  build(m, true);
+  const int entries = m.EntryCount();
+  SparseLuMemory memory;
+  size_t firstFill = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    solve(m, memory, pass);
+    if (pass == 0) firstFill = KeptFactorEntries(memory);
+    EXPECT_EQ(KeptFactorEntries(memory), firstFill) << pass;
+    EXPECT_EQ(m.EntryCount(), entries);
+  }
+  EXPECT_LE(firstFill, symmetricFill * 2) << "plain grid: " << symmetricFill;
+  EXPECT_TRUE(WarningLines().empty());
+}
+
 // A full 6 x 6 block with 1.05 on the diagonal and -1 elsewhere: symmetric,
 // each row's diagonal its largest entry, and every row alike, so whichever
 // row goes first the rest is the same. The first pivot is 1.05; it leaves
