@@ -118,6 +118,20 @@ constexpr Extended kReplayPivotRatio = 0.01L;
 // A dense part of a factorisation has at least this many rows.
 constexpr int kMinDenseSize = 96;
 
+// A long factorisation updates the progress window and looks for Esc every
+// this many steps (or dense panels of rows), each a clock read: a table run
+// factorises small blocks tens of times per run, and reading the clock at
+// every step of them cost more than the steps themselves.
+constexpr int kPollSteps = 256;
+
+// The progress window and Esc between steps of a long factorisation; true
+// when the calculation is to stop.
+bool StopBetweenSteps() {
+  if (ProgressDlg) ProgressDlg->Draw();
+  CheckUserAbort();
+  return CalcErrorCode > 0;
+}
+
 template <typename T>
 std::unique_ptr<T[]> AllocateRaw(size_t count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
@@ -389,15 +403,10 @@ class SparseSystem {
 };
 
 void SparseSystem::Solve(Extended* v) {
-  const size_t n = static_cast<size_t>(std::max<int>(unit_.UnknownCount, last_)) + 1;
-  // NewPtrChecked shows error 75 itself; what was allocated is freed with the object.
-  int16_t** arrays[4] = {&RowStep, &StepRow, &ColumnStep, &StepColumn};
-  for (int i = 0; i < 4; ++i) {
-    if (!pivotOrderArrays_[i].Allocate(n)) return;
-    *arrays[i] = pivotOrderArrays_[i].get();
-  }
-
-  CheckUserAbort();
+  // A solve on every Newton step polls for Esc through the countdown shared
+  // with the evaluator: only every so many polls read the clock.
+  PollUserAbort();
+  if (CalcErrorCode > 0) return;
   if (memory_) {
     if (memory_->factors && Replay(kReplayPivotRatio)) {
       if (CalcErrorCode <= 0) SolveFromMemory(v);
@@ -405,6 +414,15 @@ void SparseSystem::Solve(Extended* v) {
     }
     memory_->Clear();
     if (CalcErrorCode > 0) return;
+  }
+  // The pivot order arrays serve a search only, not a replay (a Newton
+  // step of a kept block allocates nothing). NewPtrChecked shows error 75
+  // itself; what was allocated is freed with the object.
+  const size_t n = static_cast<size_t>(std::max<int>(unit_.UnknownCount, last_)) + 1;
+  int16_t** arrays[4] = {&RowStep, &StepRow, &ColumnStep, &StepColumn};
+  for (int i = 0; i < 4; ++i) {
+    if (!pivotOrderArrays_[i].Allocate(n)) return;
+    *arrays[i] = pivotOrderArrays_[i].get();
   }
   FactorBlock();
   if (CalcErrorCode > 0) return;
@@ -415,13 +433,13 @@ void SparseSystem::Solve(Extended* v) {
 
   // The sweeps go through the rows in step order: the rows and columns
   // stay at their positions, which saves re-threading every entry twice.
-  CheckUserAbort();
+  PollUserAbort();
   ForwardSubstitute(v);
-  CheckUserAbort();
+  PollUserAbort();
   ScaleByPivots(v);
-  CheckUserAbort();
+  PollUserAbort();
   BackSubstitute(v);
-  CheckUserAbort();
+  PollUserAbort();
   // The unknown at column position c was eliminated at step ColumnStep[c].
   PermuteVector(v, ColumnStep);
 }
@@ -489,13 +507,9 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   const int maxAttempts = last + 1;
   std::vector<int> setAside;
   for (int k = first; k <= last && CalcErrorCode <= 0; ++k) {
-    if (ProgressDlg) ProgressDlg->Draw();
     // A search over tens of thousands of rows runs for a good part of a
-    // second: Esc is looked for as in the replay, every 256 steps.
-    if (((k - first) & 255) == 255) {
-      CheckUserAbort();
-      if (CalcErrorCode > 0) break;
-    }
+    // second: Esc is looked for as in the replay.
+    if ((k - first) % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) break;
     if (DenseRemainderPays(k) && FactorDenseRemainder(k, p)) break;
     int pivotRow = 0, pivotColumn = 0;
     Extended pivot = 0;
@@ -1124,7 +1138,6 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
     const int s1 = std::min(s0 + kPanel, R);
     for (int s = s0; s < s1; ++s) {
       const int k = k0 + s;
-      if (ProgressDlg) ProgressDlg->Draw();
       if (s >= q) {
         lastPivot = 0;
         NoPivotError(k);
@@ -1183,8 +1196,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
     }
     if (failed) break;
     for (int t = s1; t < q; ++t) bringUpTo(t, s1);
-    CheckUserAbort();
-    if (CalcErrorCode > 0) {
+    if (StopBetweenSteps()) {
       failed = true;
       break;
     }
@@ -1535,7 +1547,6 @@ bool SparseSystem::Replay(Extended pivotRatio) {
   Extended* uValue = f.uValue.data();
   const int k0 = f.denseFirst;
   for (int k = 0; k < k0; ++k) {
-    if (ProgressDlg) ProgressDlg->Draw();
     if (!ReduceBySparseSteps(k, w, mark)) return false;
     const int u0 = f.uStart[static_cast<size_t>(k)], u1 = f.uStart[static_cast<size_t>(k) + 1];
     const Extended p = w[static_cast<size_t>(k)];
@@ -1548,10 +1559,7 @@ bool SparseSystem::Replay(Extended pivotRatio) {
       uValue[i] = w[static_cast<size_t>(uStep[i])];
       w[static_cast<size_t>(uStep[i])] = 0;
     }
-    if ((k & 255) == 255) {
-      CheckUserAbort();
-      if (CalcErrorCode > 0) return true;
-    }
+    if (k % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) return true;
   }
   return k0 >= m || ReplayDensePart(w, mark, pivotRatio);
 }
@@ -1753,7 +1761,6 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
     const int p1 = std::min(p0 + kPanel, m);
     auto row = [&](int k) { return &panel[static_cast<size_t>(k - p0) * static_cast<size_t>(R)]; };
     for (int k = p0; k < p1; ++k) {
-      if (ProgressDlg) ProgressDlg->Draw();
       if (!ReduceBySparseSteps(k, w, mark)) return false;
       Extended* x = row(k);
       for (int t = k0; t < m; ++t) {
@@ -1777,8 +1784,7 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
       const ptrdiff_t base = u(k);
       for (int t = k + 1; t < m; ++t) uk[base + t] = x[t - k0];
     }
-    CheckUserAbort();
-    if (CalcErrorCode > 0) return true;
+    if (StopBetweenSteps()) return true;
   }
   return true;
 }
@@ -1788,10 +1794,10 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
 void SparseSystem::SolveFromMemory(Extended* v) {
   SparseLuMemory::Factors& f = *memory_->factors;
   LastPivotMagnitude = std::fabs(f.pivot[f.pivot.size() - 1]);
-  CheckUserAbort();
+  PollUserAbort();
   if (CalcErrorCode > 0) return;
   SolveOnFactors(f, v + first_, false);
-  CheckUserAbort();
+  PollUserAbort();
 }
 
 void SparseSystem::ForwardSubstitute(Extended* v) {

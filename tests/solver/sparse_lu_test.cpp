@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/messages.h"
 #include "platform/host.h"
 #include "solver/blocking.h"
+#include "solver/progress.h"
 #include "sparse_test_support.h"
 
 namespace voq {
@@ -435,6 +437,54 @@ TEST_F(SparseLuTest, GridWithAOneSidedTermKeepsTheFillOfTheSymmetrisedPattern) {
   }
   EXPECT_LE(firstFill, symmetricFill * 2) << "plain grid: " << symmetricFill;
   EXPECT_TRUE(WarningLines().empty());
+}
+
+// A platform that counts the clock's reads.
+class ClockCountingPlatform : public ScriptedPlatform {
+ public:
+  int32_t TickCount() override {
+    ++reads;
+    return ScriptedPlatform::TickCount();
+  }
+  int reads = 0;
+};
+
+// A table run factorises its small blocks tens of times per run: a Newton
+// step's solve of such a block, replayed or searched, with the progress
+// window up, must not read the clock at every step of the factorisation
+// nor at every solve (Esc is polled through the evaluator's countdown).
+// Before, each solve read it five times or more. The block is the 5 x 5
+// ring 3 x(i) + x(i+1) + x(i-1); its right side is A times x(c) = c.
+TEST_F(SparseLuTest, NewtonStepsOfASmallBlockReadTheClockOnlyNowAndThen) {
+  ClockCountingPlatform clock;
+  ScopedPlatform scopedClock(clock);
+  std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
+  ProgressDlg = progress.get();
+  ProgressDlg->FormActivate();
+  ProgressDlg->Draw();
+  constexpr int n = 5;
+  SparseMatrixUnit m(n);
+  auto a = [](int r, int c) -> long double { return r == c ? 3.0L : 1.0L; };
+  for (int r = 1; r <= n; ++r) {
+    for (int c : {r % n + 1, r, (r + n - 2) % n + 1}) m.Set(r, c, a(r, c));
+  }
+  constexpr int kSolves = 64;
+  clock.reads = 0;
+  for (bool withMemory : {true, false}) {
+    SparseLuMemory memory;
+    for (int pass = 0; pass < kSolves / 2; ++pass) {
+      m.Refill(a);
+      std::vector<long double> v(n + 1, 0);
+      for (int r = 1; r <= n; ++r) v[r] = 5.0L * r + (r % n + 1) + (r + n - 2) % n + 1 - 2.0L * r;
+      SolveSparseSystem(m.unit, v.data(), withMemory ? &memory : nullptr);
+      ASSERT_EQ(CalcErrorCode, 0);
+      for (int c = 1; c <= n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12) << withMemory << " x" << c;
+    }
+  }
+  ProgressDlg = nullptr;
+  // The countdown reads the clock once in kAbortPollStride polls, and a
+  // solve polls at most five times.
+  EXPECT_LE(clock.reads, kSolves * 5 / kAbortPollStride + 1);
 }
 
 // A full 6 x 6 block with 1.05 on the diagonal and -1 elsewhere: symmetric,
