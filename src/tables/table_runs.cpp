@@ -296,6 +296,7 @@ void SolveTableRuns() {
   }
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
   ProgressDlg = progress.get();
+  ProgressDlg->TableRuns = 1;
   const bool showProgress = !PlayingMacroFile && !HiddenMode;
   if (showProgress) {
     Progress().Open();

@@ -13,7 +13,9 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/scripted_platform.h"
 #include "solver/evaluator.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
@@ -82,6 +84,43 @@ TEST_F(TableRunsTest, CoupledBlockSolvedInEveryRunAndReblockedWhenInputsChange) 
     EXPECT_NEAR(double(Cell(2, r)), double((T[r - 1] + 1) / 2), 1e-9) << r;
     EXPECT_NEAR(double(Cell(3, r)), double((T[r - 1] - 1) / 2), 1e-9) << r;
     EXPECT_NEAR(double(Cell(1, r)), double(T[r - 1]), 1e-9) << r;
+  }
+}
+
+// The progress window of a table's runs: every run and every solve forces a
+// redraw, but a redraw within 50 ms of the last is left out. Drawn at every
+// run, the figures (and the event loop let run with them) cost the desktop
+// program many times what a small run does. A clock that moves 1 ms at
+// each reading (a few readings per run) draws a few times in all; one
+// that moves 60 ms draws at every run at least.
+TEST_F(TableRunsTest, ProgressIsRedrawnAtMostEvery50MsNotAtEveryRun) {
+  struct CountingProgress : ProgressView {
+    void Present(const TProgressFigures&) override { ++presented; }
+    int presented = 0;
+  };
+  struct SteppingClock : ScriptedPlatform {
+    int32_t TickCount() override { return ticks += step; }
+    int32_t step = 0;
+  };
+  constexpr int32_t kRuns = 40;
+  for (const int32_t step : {1, 60}) {
+    SteppingClock clock;
+    clock.step = step;
+    ScopedPlatform scoped(clock);
+    CountingProgress progress;
+    SetProgressView(&progress);
+    CompileOnly("x + y = T\nx - y = 1");
+    Table({"T", "x", "y"}, {std::vector<Extended>(kRuns, 3), std::vector<Extended>(kRuns, B),
+                            std::vector<Extended>(kRuns, B)});
+    RunSolveTable();
+    SetProgressView(nullptr);
+    EXPECT_EQ(CalcErrorCode, 0) << step;
+    EXPECT_NEAR(double(Cell(2, kRuns)), 2.0, 1e-9) << step;
+    if (step == 1) {
+      EXPECT_LE(progress.presented, kRuns / 4) << clock.ticks << " ms";
+    } else {
+      EXPECT_GE(progress.presented, kRuns);
+    }
   }
 }
 
