@@ -297,6 +297,11 @@ void SolveTableRuns() {
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
   ProgressDlg = progress.get();
   ProgressDlg->TableRuns = 1;
+  // The blocks' pivots carry from run to run; freed when the runs end.
+  KeepBlockLuMemories(true);
+  struct LuMemoryKeeper {
+    ~LuMemoryKeeper() { KeepBlockLuMemories(false); }
+  } luMemoryKeeper;
   const bool showProgress = !PlayingMacroFile && !HiddenMode;
   if (showProgress) {
     Progress().Open();

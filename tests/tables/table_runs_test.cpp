@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/scripted_platform.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -122,6 +123,35 @@ TEST_F(TableRunsTest, ProgressIsRedrawnAtMostEvery50MsNotAtEveryRun) {
       EXPECT_GE(progress.presented, kRuns);
     }
   }
+}
+
+// The blocks keep their pivots from run to run: a run's first Newton step
+// replays the last run's factorisation instead of searching again. A run
+// must come out as it does alone, to the bit, and the kept memories go
+// when the runs end. The model: one 3 x 3 block (a ring with a square in
+// each equation), T spread so that the runs differ.
+TEST_F(TableRunsTest, RunsAreSolvedAsAloneWhileTheBlocksKeepTheirPivots) {
+  const std::string model = "3*a + b + 0.01*c^2 = T/10 + 1\n3*b + c + 0.01*a^2 = 1\n3*c + a + 0.01*b^2 = 2";
+  const std::vector<Extended> T = {1, 50, 2, 80, 3, 400};
+  UpdateGuesses = false;
+  std::vector<std::vector<Extended>> alone;
+  for (Extended t : T) {
+    CompileOnly(model);
+    Table({"T", "a", "b", "c"}, {{t}, {B}, {B}, {B}});
+    RunSolveTable();
+    ASSERT_EQ(CalcErrorCode, 0);
+    alone.push_back({Cell(2, 1), Cell(3, 1), Cell(4, 1)});
+  }
+  CompileOnly(model);
+  const std::vector<Extended> blanks(T.size(), B);
+  Table({"T", "a", "b", "c"}, {T, blanks, blanks, blanks});
+  RunSolveTable();
+  ASSERT_EQ(CalcErrorCode, 0);
+  for (size_t r = 0; r < T.size(); ++r) {
+    for (int32_t c = 2; c <= 4; ++c) EXPECT_EQ(Cell(c, int32_t(r) + 1), alone[r][size_t(c - 2)]) << "run " << r + 1;
+  }
+  EXPECT_FALSE(SolverState.KeepBlockLuMemories);
+  EXPECT_TRUE(SolverState.BlockLuMemories.empty());
 }
 
 TEST_F(TableRunsTest, VariableFixedInTheEquationsCannotBeEntered) {
