@@ -26,81 +26,9 @@
 #include "solver/checked_array.h"
 #include "solver/progress.h"
 #include "solver/solver_state.h"
+#include "solver/sparse_lu_factors.h"
 
 namespace voq {
-
-namespace {
-
-// An allocator whose resize leaves new elements uninitialised: the factors'
-// arrays, sized at once for a pattern worked out beforehand, are each
-// written by the numeric sweep before anything reads them, and zeroing them
-// first took about half of a large grid's first factorisation.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
-}  // namespace
-
-// The pivot sequence and the factors' pattern of a block's last successful
-// factorisation, by step numbered from 0 (step k of the range is
-// first + k), with the values of the last replay.
-struct SparseLuMemory::Factors {
-  const TProgramUnitRecord* unit = nullptr;
-  int first = 0, last = 0;
-  // Row and column position (from first) of each step, and the step of
-  // each column position.
-  std::vector<int> stepRow, stepColumn, columnStep;
-  // Per step: the earlier steps whose multipliers the row holds (ascending),
-  // and the later steps of its U entries.
-  std::vector<int> lStart, uStart;
-  std::vector<int, UninitialisedAllocator<int>> lStep, uStep;
-  // The multipliers, the U entries (not yet divided by the pivot) and the
-  // pivots.
-  std::vector<Extended, UninitialisedAllocator<Extended>> lValue, uValue;
-  std::vector<Extended> pivot;
-  // The steps from denseFirst on were eliminated on the dense copy: each of
-  // their rows holds every later step as U entries (ascending, so row j's U
-  // value of step t is at uStart[j] + t - j - 1) and every step from
-  // denseFirst up to its own as multipliers, last in its list. m when there
-  // is no dense part.
-  int denseFirst = 0;
-  // False when a pivot at or below kTinyPivot was used: the next
-  // factorisation searches afresh (its warning belongs to a fresh search),
-  // but the factors still serve the solves on them.
-  bool replayable = true;
-  // The solves' work vector, by step (a solve through a const memory uses
-  // it too: it holds nothing between solves).
-  std::vector<Extended> work;
-  // The replay's work row by step (zero between rows), its marks of the
-  // pattern and the rows of a dense panel: sized once for the block rather
-  // than at every Newton step.
-  std::vector<Extended> replayRow;
-  std::vector<int> replayMark;
-  // chainsOn[j]: row j's U entries are step j + 1 and then exactly row
-  // j + 1's (steps of one supernode, as a separator's are); the replay
-  // applies such consecutive steps to a row together.
-  std::vector<uint8_t> chainsOn;
-  std::vector<Extended> replayPanel;
-};
-
-SparseLuMemory::SparseLuMemory() = default;
-SparseLuMemory::~SparseLuMemory() = default;
-void SparseLuMemory::Clear() { factors.reset(); }
 
 namespace {
 
@@ -142,58 +70,6 @@ void ReportAllocationFailure() {
   ReportOutOfMemory();
   ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
 }
-
-// x := J^-1 b, or J^-T b when transposed, on kept factors; v[i] is the
-// element of position first + i. With B the Jacobian in step order
-// (B[k][t] = J[row of step k][column of step t]) the factors are B = L U:
-// L unit lower (the multipliers), U with the pivots on its diagonal and
-// the U entries above it.
-void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
-  const size_t m = f.pivot.size();
-  const int* lStep = f.lStep.data();
-  const int* uStep = f.uStep.data();
-  const Extended* lValue = f.lValue.data();
-  const Extended* uValue = f.uValue.data();
-  f.work.resize(m);
-  Extended* y = f.work.data();
-  if (!transposed) {
-    // b by row position, x by column position.
-    for (size_t k = 0; k < m; ++k) {
-      Extended acc = v[f.stepRow[k]];
-      const int l1 = f.lStart[k + 1];
-      for (int i = f.lStart[k]; i < l1; ++i) acc -= y[static_cast<size_t>(lStep[i])] * lValue[i];
-      y[k] = acc;
-    }
-    for (size_t k = 0; k < m; ++k) y[k] *= 1 / f.pivot[k];
-    for (size_t k = m; k-- > 0;) {
-      const Extended g = 1 / f.pivot[k];
-      Extended acc = y[k];
-      const int u1 = f.uStart[k + 1];
-      for (int i = f.uStart[k]; i < u1; ++i) acc -= y[static_cast<size_t>(uStep[i])] * (uValue[i] * g);
-      y[k] = acc;
-    }
-    for (size_t k = 0; k < m; ++k) v[f.stepColumn[k]] = y[k];
-    return;
-  }
-  // B^T = U^T L^T, b by column position, x by row position: U^T z = b in
-  // step order, then L^T w = z backwards; both sweep the stored rows and
-  // scatter into the later (earlier) steps.
-  for (size_t k = 0; k < m; ++k) y[k] = v[f.stepColumn[k]];
-  for (size_t k = 0; k < m; ++k) {
-    const Extended z = y[k] / f.pivot[k];
-    y[k] = z;
-    const int u1 = f.uStart[k + 1];
-    for (int i = f.uStart[k]; i < u1; ++i) y[static_cast<size_t>(uStep[i])] -= uValue[i] * z;
-  }
-  for (size_t k = m; k-- > 0;) {
-    const Extended w = y[k];
-    const int l1 = f.lStart[k + 1];
-    for (int i = f.lStart[k]; i < l1; ++i) y[static_cast<size_t>(lStep[i])] -= lValue[i] * w;
-  }
-  for (size_t k = 0; k < m; ++k) v[f.stepRow[k]] = y[k];
-}
-
-void MarkChains(SparseLuMemory::Factors& f);
 
 // One call of SolveSparseSystem: the pivot order arrays live for the whole
 // solve, the work row and the buckets for the factorisation only.
@@ -1687,17 +1563,6 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
   return true;
 }
 
-// Marks the chains of a kept pattern (see chainsOn).
-void MarkChains(SparseLuMemory::Factors& f) {
-  const size_t m = f.pivot.size();
-  f.chainsOn.assign(m, 0);
-  for (size_t j = 0; j + 1 < m; ++j) {
-    const int u0 = f.uStart[j], u1 = f.uStart[j + 1], u2 = f.uStart[j + 2];
-    if (u1 - u0 != u2 - u1 + 1 || f.uStep[static_cast<size_t>(u0)] != static_cast<int>(j) + 1) continue;
-    f.chainsOn[j] = std::equal(f.uStep.begin() + u0 + 1, f.uStep.begin() + u1, f.uStep.begin() + u1) ? 1 : 0;
-  }
-}
-
 // The dense part in panels of rows, as on the dense copy: each panel's rows
 // are reduced by their sparse steps, then by the dense rows before the
 // panel, four at a time for all the panel's rows (the four stay in cache
@@ -1865,22 +1730,6 @@ void SolveSparseSystem(TProgramUnitRecord& unit, Extended* stepVector, SparseLuM
     if (memory) memory->Clear();
     ReportOutOfMemory();
   }
-}
-
-bool KeepsFactorsOf(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
-  const SparseLuMemory::Factors* f = memory.factors.get();
-  return f && f->unit == &unit && f->first == unit.RangeFirst && f->last == unit.RangeLast;
-}
-
-size_t KeptFactorEntries(const SparseLuMemory& memory) {
-  const SparseLuMemory::Factors* f = memory.factors.get();
-  return f ? f->lStep.size() + f->uStep.size() : 0;
-}
-
-bool SolveWithKeptFactors(const TProgramUnitRecord& unit, const SparseLuMemory& memory, Extended* v, bool transposed) {
-  if (!KeepsFactorsOf(unit, memory)) return false;
-  SolveOnFactors(*memory.factors, v, transposed);
-  return true;
 }
 
 }  // namespace voq
