@@ -154,12 +154,19 @@ fuzz: deps
 
 # Every benchmark once, as briefly as the library allows: a benchmark that
 # crashes, hangs or reports an error (SkipWithError: a solve that failed, a
-# text that did not compile) fails the run. Its times mean nothing.
+# text that did not compile) fails the run. Its times mean nothing. The
+# desktop program's benchmarks (voq_desktop_bench, a Qt build) run offscreen.
 test-bench: build
 	@out=$$(mktemp); \
 	timeout 600 $(BUILD)/voq_bench --benchmark_min_time=0.001 > "$$out" 2>&1; status=$$?; \
-	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if [ $$status -ne 0 ]; then tail -20 "$$out"; echo "voq_bench stopped with status $$status"; fi; \
+	if [ -x $(BUILD)/voq_desktop_bench ]; then \
+	  desk=$$(mktemp); \
+	  QT_QPA_PLATFORM=offscreen timeout 600 $(BUILD)/voq_desktop_bench --benchmark_min_time=0.001 > "$$desk" 2>&1; \
+	  dstatus=$$?; cat "$$desk" >> "$$out"; rm -f "$$desk"; \
+	  if [ $$dstatus -ne 0 ]; then tail -20 "$$out"; echo "voq_desktop_bench stopped with status $$dstatus"; status=1; fi; \
+	fi; \
+	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \
 	rm -f "$$out"; exit $$status
 

@@ -115,10 +115,19 @@ namespace {
 // can be solved alone: one block of n^2 unknowns whose Jacobian has the
 // symmetric pattern of a grid, where a pivot order that ignores the pattern
 // fills the factors far beyond a nested-dissection-like order.
-std::vector<std::string> Grid5PointStatements(int n) {
-  char h2[64];
+// The extra term of a grid's equations beyond the Laplacian: none; a central
+// convection term 20*(u(i+1,j) - u(i-1,j))/(2h), whose values are
+// unsymmetric on the grid's symmetric pattern; or the one-sided term
+// 0.3*(u(i+2,j) - u(i,j))/h^2 where i+2 <= n, whose entry two rows ahead has
+// no mirror, so the pattern itself is unsymmetric.
+enum class GridTerm { None, Convection, OneSided };
+
+std::vector<std::string> GridStatements(int n, GridTerm term) {
+  char h2[64], twoH[64];
   std::snprintf(h2, sizeof h2, "%.17g", 1.0 / ((n + 1.0) * (n + 1.0)));
+  std::snprintf(twoH, sizeof twoH, "%.17g", 2.0 / (n + 1.0));
   auto name = [](int i, int j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
+  auto value = [&](int i, int j) { return i < 1 || i > n || j < 1 || j > n ? std::string("0") : name(i, j); };
   std::vector<std::string> statements;
   statements.reserve(static_cast<size_t>(n) * n);
   for (int i = 1; i <= n; ++i) {
@@ -129,12 +138,19 @@ std::vector<std::string> Grid5PointStatements(int n) {
         if (nb[0] < 1 || nb[0] > n || nb[1] < 1 || nb[1] > n) continue;
         text += name(nb[0], nb[1]) + " + ";
       }
-      text += "(-4)*" + name(i, j) + ")/" + h2 + " + 6*exp(" + name(i, j) + ") = 0";
-      statements.push_back(text);
+      text += "(-4)*" + name(i, j) + ")/" + h2 + " + 6*exp(" + name(i, j) + ")";
+      if (term == GridTerm::Convection) {
+        text += " + 20*(" + value(i + 1, j) + " - " + value(i - 1, j) + ")/" + twoH;
+      } else if (term == GridTerm::OneSided && i + 2 <= n) {
+        text += " + 0.3*(" + name(i + 2, j) + " - " + name(i, j) + ")/" + h2;
+      }
+      statements.push_back(text + " = 0");
     }
   }
   return statements;
 }
+
+std::vector<std::string> Grid5PointStatements(int n) { return GridStatements(n, GridTerm::None); }
 
 void BM_NewtonGrid5Point(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -142,5 +158,26 @@ void BM_NewtonGrid5Point(benchmark::State& state) {
   if (blocks >= 0) state.counters["blocks"] = blocks;
 }
 BENCHMARK(BM_NewtonGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The same grid with a central convection term: the pattern stays symmetric,
+// the values do not.
+void BM_NewtonGridConvection(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int32_t blocks = TimeBlockSolve(state, GridStatements(n, GridTerm::Convection), 1);
+  if (blocks >= 0) state.counters["blocks"] = blocks;
+}
+BENCHMARK(BM_NewtonGridConvection)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same grid with a one-sided term two rows ahead: an unsymmetric pattern.
+void BM_NewtonGridOneSided(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int32_t blocks = TimeBlockSolve(state, GridStatements(n, GridTerm::OneSided), 1);
+  if (blocks >= 0) state.counters["blocks"] = blocks;
+}
+BENCHMARK(BM_NewtonGridOneSided)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

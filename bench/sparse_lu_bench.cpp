@@ -231,8 +231,11 @@ namespace {
 // pivot order; fresh: a Newton iteration's first step, with a memory that
 // has nothing yet (the pivots on the diagonal from the pattern worked out
 // beforehand); none: without a memory, each solve searches its pivots.
+// With oneSided, each row also reaches two grid rows ahead (the term
+// 0.3 (u(i+2,j) - u(i,j)) of BM_NewtonGridOneSided): an unsymmetric
+// pattern, factorised on the pattern of A + A^T.
 enum class GridMemory { None, Fresh, Kept };
-void SparseLuGrid5Point(benchmark::State& state, GridMemory use) {
+void SparseLuGrid5Point(benchmark::State& state, GridMemory use, bool oneSided = false) {
   const int n = static_cast<int>(state.range(0));
   const int m = n * n;
   PatternUnit p(m);
@@ -245,6 +248,7 @@ void SparseLuGrid5Point(benchmark::State& state, GridMemory use) {
       AddOccurrence(p.unit, r, r, r, nullptr);
       if (j < n) AddOccurrence(p.unit, r, at(i, j + 1), at(i, j + 1), nullptr);
       if (i < n) AddOccurrence(p.unit, r, at(i + 1, j), at(i + 1, j), nullptr);
+      if (oneSided && i + 2 <= n) AddOccurrence(p.unit, r, at(i + 2, j), at(i + 2, j), nullptr);
     }
   }
   SparseLuMemory memory;
@@ -252,7 +256,10 @@ void SparseLuGrid5Point(benchmark::State& state, GridMemory use) {
   for (auto _ : state) {
     for (int r = 1; r <= m; ++r) {
       for (TOccurrenceRecord* e = p.unit.RowHeads[r]; e; e = e->NextInRow) {
-        e->Value = e->Variable == 0 ? 0.0L : (e->Column == r ? -4.0L + 1e-3L * (r % 7) : 1.0L);
+        const bool ahead = e->Column == r + 2 * n;
+        e->Value = e->Variable == 0 ? 0.0L
+                   : e->Column == r ? -4.0L + 1e-3L * (r % 7) - (oneSided && r <= (n - 2) * n ? 0.3L : 0.0L)
+                                    : (ahead ? 0.3L : 1.0L);
       }
       v[r] = 1.0L / r;
     }
@@ -261,6 +268,7 @@ void SparseLuGrid5Point(benchmark::State& state, GridMemory use) {
     if (CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
+  if (use != GridMemory::None) state.counters["factor_entries"] = static_cast<double>(KeptFactorEntries(memory));
 }
 
 void BM_SparseLuGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::None); }
@@ -271,5 +279,11 @@ BENCHMARK(BM_SparseLuFirstGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMilli
 
 void BM_SparseLuReplayGrid5Point(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::Kept); }
 BENCHMARK(BM_SparseLuReplayGrid5Point)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_SparseLuFirstGridOneSided(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::Fresh, true); }
+BENCHMARK(BM_SparseLuFirstGridOneSided)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_SparseLuReplayGridOneSided(benchmark::State& state) { SparseLuGrid5Point(state, GridMemory::Kept, true); }
+BENCHMARK(BM_SparseLuReplayGridOneSided)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

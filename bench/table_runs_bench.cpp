@@ -84,4 +84,57 @@ void BM_SolveTableRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveTableRuns)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same table over a 50-equation model of ten coupled blocks of five:
+// block k holds x_k_1..x_k_5 in a ring, 3 x_i + x_(i+1) + 0.01 x_(i-1)^2 = c_i
+// (c_1 = T/1000 + k, c_i = i - 1 after), so each block is one 5 x 5 Newton
+// block whose factorisation pivots through fill-in. The table: T entered,
+// x_1_1 and x_10_5 computed.
+std::string CoupledBlocksText() {
+  std::string text;
+  for (int k = 1; k <= 10; ++k) {
+    auto x = [k](int i) { return "x_" + std::to_string(k) + "_" + std::to_string((i + 4) % 5 + 1); };
+    for (int i = 1; i <= 5; ++i) {
+      const std::string right = i == 1 ? "T/1000 + " + std::to_string(k) : std::to_string(i - 1);
+      text += "3*" + x(i) + " + " + x(i + 1) + " + 0.01*" + x(i - 1) + "^2 = " + right + "\r\n";
+    }
+  }
+  return text;
+}
+
+void BM_SolveTableRunsCoupledBlocks(benchmark::State& state) {
+  const int32_t runs = int32_t(state.range(0));
+  voq::InMemoryEquationsEditor editor;
+  const std::string text = CoupledBlocksText();
+  bool failed = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    voq::bench::ResetStore();
+    voq::SetEquationsEditor(&editor);
+    editor.SetText(text);
+    voq::CheckOnlyMode = true;
+    voq::EquationsCompiled = false;
+    voq::CompileEquations(false, false);
+    voq::CheckOnlyMode = false;
+    voq::ParametricColumnOrder = {0, MainVariable("T"), MainVariable("x_1_1"), MainVariable("x_10_5")};
+    voq::TableRowCounts[1] = runs;
+    voq::TableColumnCounts[1] = 3;
+    voq::TTableForm* form = voq::CreateTableForm(voq::kParametricTableKind);
+    for (int32_t r = 1; r <= runs; ++r) form->SetmyCell(0, -1, voq::Extended(r), r, 1, 1);
+    voq::FirstRun = 1;
+    voq::LastRun = runs;
+    state.ResumeTiming();
+    voq::SolveTableRuns();
+    state.PauseTiming();
+    const voq::TTableColumnRecord* last = voq::FindColumn(voq::TableForms[1]->Columns, 3);
+    if (voq::CalcErrorCode != 0 || last == nullptr || voq::IsBlank(last->Cell(runs))) failed = true;
+    state.ResumeTiming();
+  }
+  if (failed) state.SkipWithError("the table run did not fill every run");
+  state.counters["per_run"] =
+      benchmark::Counter(double(runs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  voq::SetEquationsEditor(nullptr);
+  voq::bench::ResetStore();
+}
+BENCHMARK(BM_SolveTableRunsCoupledBlocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -266,6 +266,10 @@ bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
 
 void SolveAtPoint() {
   ++MinMaxCallCount;
+  // The optimiser's figures (its calls, the best value) at the progress
+  // window's own pace: a point's solve of small blocks may never offer a
+  // draw of its own.
+  if (ProgressDlg != nullptr) ProgressDlg->Draw();
   CurrentProgramUnit = MainProgramUnit;
   for (;;) {
     const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));

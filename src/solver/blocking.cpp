@@ -130,7 +130,8 @@ void Blocker::BuildOccurrenceLists() {
   int32_t row = 0;
   const int32_t maxRow = static_cast<int32_t>(unit_.RowHeads.size()) - 1;
   for (TEquationRecord* e = unit_.FirstEquation; e; e = e->Next) {
-    CheckUserAbort();
+    // Through the countdown: a table run blocks its equations at every run.
+    PollUserAbort();
     if (CalcErrorCode > 0) return;
     if (e->SolvedAlone) continue;
     if (++row > maxRow) break;

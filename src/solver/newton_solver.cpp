@@ -352,11 +352,34 @@ void RandomRestart() {
   }
 }
 
+void KeepBlockLuMemories(bool keep) {
+  SolverState.KeepBlockLuMemories = keep;
+  if (!keep) SolverState.BlockLuMemories.clear();
+}
+
+namespace {
+
+// The main program's block b's memory kept across solves, made on first
+// use; null when none are kept.
+SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
+  if (!SolverState.KeepBlockLuMemories || &u != MainProgramUnit || b < 1) return nullptr;
+  std::vector<std::unique_ptr<SparseLuMemory>>& kept = SolverState.BlockLuMemories;
+  if (kept.size() <= static_cast<size_t>(b)) kept.resize(static_cast<size_t>(b) + 1);
+  std::unique_ptr<SparseLuMemory>& memory = kept[static_cast<size_t>(b)];
+  if (!memory) memory = std::make_unique<SparseLuMemory>();
+  return memory.get();
+}
+
+}  // namespace
+
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   TProgramUnitRecord& u = NewtonUnit();
   FactorBlockNumber = b;
-  // The iterations of this block share one pattern and one pivot sequence.
-  SparseLuMemory luMemory;
+  // The iterations of this block share one pattern and one pivot sequence
+  // (in a table's runs, with the block's previous runs).
+  SparseLuMemory ownMemory;
+  SparseLuMemory* kept = KeptBlockLuMemory(u, b);
+  SparseLuMemory& luMemory = kept != nullptr ? *kept : ownMemory;
   struct MemoryScope {
     SparseLuMemory* outer = blockLuMemory;
     explicit MemoryScope(SparseLuMemory* own) { blockLuMemory = own; }

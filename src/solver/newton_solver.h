@@ -68,6 +68,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
 // The Newton iteration of block b (range fields already set); true when it
 // met the options without error.
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options);
+
+// keep: the main program's blocks keep their pivot memories across solves
+// (a table's runs) until this is called with false, which frees them.
+void KeepBlockLuMemories(bool keep);
 // Residual of every row of the range; MaxResidual := the relative residual
 // of largest magnitude; with store, the residuals into the step vector.
 void EvaluateBlockResiduals(bool store);

@@ -22,6 +22,7 @@ namespace voq {
 namespace {
 
 constexpr int32_t kRedrawInterval = 500;
+constexpr int32_t kTableRunRedrawInterval = 50;
 constexpr int32_t kContinueWait = 10000;
 
 int32_t TickDifference(int32_t a, int32_t b) {
@@ -85,8 +86,10 @@ void TProgressDlg::Draw() {
   LastDrawTicks = now;
   // The redraw keeps its own clock: the abort poll moves the shared tick
   // every 250 ms, and measured against it the figures would never be due.
-  if (!(std::abs(TickDifference(now, LastFiguresTicks)) > kRedrawInterval || ForceRedraw != 0 ||
-        RunStartTicks == LastAbortPollTicks || !figuresDrawn_)) {
+  const int32_t sinceFigures = std::abs(TickDifference(now, LastFiguresTicks));
+  const bool forced =
+      ForceRedraw != 0 && (TableRuns == 0 || FinalDisplay != 0 || sinceFigures >= kTableRunRedrawInterval);
+  if (!(sinceFigures > kRedrawInterval || forced || RunStartTicks == LastAbortPollTicks || !figuresDrawn_)) {
     return;
   }
   figuresDrawn_ = true;

@@ -4,7 +4,8 @@
 // the end "Calculations Completed" with a summary of the problem.
 //
 // The solvers call Draw from their innermost loops; Draw reads one tick count
-// and returns unless 500 ms have passed or a redraw is forced. The engine
+// and returns unless 500 ms have passed or a redraw is forced (in a table's
+// runs, forced and 50 ms past the last). The engine
 // computes the texts (TProgressFigures); what is shown and how is the host's
 // ProgressView's business.
 #include <cstdint>
@@ -29,6 +30,10 @@ class TProgressDlg {
   uint8_t FinalDisplay = 0;
   // Integral stepping is going on: the block solver does not force redraws.
   uint8_t Integrating = 0;
+  // A table's runs are going on: a redraw forced by a run or a solve comes
+  // at most every 50 ms. Drawn at every run, the window (and the event
+  // loop let run with it) cost many times what a small model's run does.
+  uint8_t TableRuns = 0;
   // An optimisation's calls of the objective, set by the optimiser before
   // its final display: the summary then counts them as iterations.
   int32_t MinMaxCalls = 0;

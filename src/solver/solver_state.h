@@ -5,8 +5,11 @@
 // The engine reset puts it back by value, and a test compares it with a
 // fresh record.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/extended.h"
+#include "solver/sparse_lu.h"
 
 namespace voq {
 
@@ -29,6 +32,12 @@ struct TSolverState {
   // The progress window while a solve shows one; null otherwise. Not owned:
   // the solve that opened it closes it.
   TProgressDlg* ProgressDlg = nullptr;
+  // While a table's runs go on, the main program's blocks keep their pivot
+  // memories (by block number) from one run to the next: a run's first
+  // Newton step of a block replays the last run's pivots, as its later
+  // steps do, instead of searching afresh. Empty otherwise.
+  bool KeepBlockLuMemories = false;
+  std::vector<std::unique_ptr<SparseLuMemory>> BlockLuMemories;
 
   bool operator==(const TSolverState&) const = default;
 };

@@ -26,81 +26,9 @@
 #include "solver/checked_array.h"
 #include "solver/progress.h"
 #include "solver/solver_state.h"
+#include "solver/sparse_lu_factors.h"
 
 namespace voq {
-
-namespace {
-
-// An allocator whose resize leaves new elements uninitialised: the factors'
-// arrays, sized at once for a pattern worked out beforehand, are each
-// written by the numeric sweep before anything reads them, and zeroing them
-// first took about half of a large grid's first factorisation.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
-}  // namespace
-
-// The pivot sequence and the factors' pattern of a block's last successful
-// factorisation, by step numbered from 0 (step k of the range is
-// first + k), with the values of the last replay.
-struct SparseLuMemory::Factors {
-  const TProgramUnitRecord* unit = nullptr;
-  int first = 0, last = 0;
-  // Row and column position (from first) of each step, and the step of
-  // each column position.
-  std::vector<int> stepRow, stepColumn, columnStep;
-  // Per step: the earlier steps whose multipliers the row holds (ascending),
-  // and the later steps of its U entries.
-  std::vector<int> lStart, uStart;
-  std::vector<int, UninitialisedAllocator<int>> lStep, uStep;
-  // The multipliers, the U entries (not yet divided by the pivot) and the
-  // pivots.
-  std::vector<Extended, UninitialisedAllocator<Extended>> lValue, uValue;
-  std::vector<Extended> pivot;
-  // The steps from denseFirst on were eliminated on the dense copy: each of
-  // their rows holds every later step as U entries (ascending, so row j's U
-  // value of step t is at uStart[j] + t - j - 1) and every step from
-  // denseFirst up to its own as multipliers, last in its list. m when there
-  // is no dense part.
-  int denseFirst = 0;
-  // False when a pivot at or below kTinyPivot was used: the next
-  // factorisation searches afresh (its warning belongs to a fresh search),
-  // but the factors still serve the solves on them.
-  bool replayable = true;
-  // The solves' work vector, by step (a solve through a const memory uses
-  // it too: it holds nothing between solves).
-  std::vector<Extended> work;
-  // The replay's work row by step (zero between rows), its marks of the
-  // pattern and the rows of a dense panel: sized once for the block rather
-  // than at every Newton step.
-  std::vector<Extended> replayRow;
-  std::vector<int> replayMark;
-  // chainsOn[j]: row j's U entries are step j + 1 and then exactly row
-  // j + 1's (steps of one supernode, as a separator's are); the replay
-  // applies such consecutive steps to a row together.
-  std::vector<uint8_t> chainsOn;
-  std::vector<Extended> replayPanel;
-};
-
-SparseLuMemory::SparseLuMemory() = default;
-SparseLuMemory::~SparseLuMemory() = default;
-void SparseLuMemory::Clear() { factors.reset(); }
 
 namespace {
 
@@ -118,6 +46,20 @@ constexpr Extended kReplayPivotRatio = 0.01L;
 // A dense part of a factorisation has at least this many rows.
 constexpr int kMinDenseSize = 96;
 
+// A long factorisation updates the progress window and looks for Esc every
+// this many steps (or dense panels of rows), each a clock read: a table run
+// factorises small blocks tens of times per run, and reading the clock at
+// every step of them cost more than the steps themselves.
+constexpr int kPollSteps = 256;
+
+// The progress window and Esc between steps of a long factorisation; true
+// when the calculation is to stop.
+bool StopBetweenSteps() {
+  if (ProgressDlg) ProgressDlg->Draw();
+  CheckUserAbort();
+  return CalcErrorCode > 0;
+}
+
 template <typename T>
 std::unique_ptr<T[]> AllocateRaw(size_t count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
@@ -128,58 +70,6 @@ void ReportAllocationFailure() {
   ReportOutOfMemory();
   ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
 }
-
-// x := J^-1 b, or J^-T b when transposed, on kept factors; v[i] is the
-// element of position first + i. With B the Jacobian in step order
-// (B[k][t] = J[row of step k][column of step t]) the factors are B = L U:
-// L unit lower (the multipliers), U with the pivots on its diagonal and
-// the U entries above it.
-void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
-  const size_t m = f.pivot.size();
-  const int* lStep = f.lStep.data();
-  const int* uStep = f.uStep.data();
-  const Extended* lValue = f.lValue.data();
-  const Extended* uValue = f.uValue.data();
-  f.work.resize(m);
-  Extended* y = f.work.data();
-  if (!transposed) {
-    // b by row position, x by column position.
-    for (size_t k = 0; k < m; ++k) {
-      Extended acc = v[f.stepRow[k]];
-      const int l1 = f.lStart[k + 1];
-      for (int i = f.lStart[k]; i < l1; ++i) acc -= y[static_cast<size_t>(lStep[i])] * lValue[i];
-      y[k] = acc;
-    }
-    for (size_t k = 0; k < m; ++k) y[k] *= 1 / f.pivot[k];
-    for (size_t k = m; k-- > 0;) {
-      const Extended g = 1 / f.pivot[k];
-      Extended acc = y[k];
-      const int u1 = f.uStart[k + 1];
-      for (int i = f.uStart[k]; i < u1; ++i) acc -= y[static_cast<size_t>(uStep[i])] * (uValue[i] * g);
-      y[k] = acc;
-    }
-    for (size_t k = 0; k < m; ++k) v[f.stepColumn[k]] = y[k];
-    return;
-  }
-  // B^T = U^T L^T, b by column position, x by row position: U^T z = b in
-  // step order, then L^T w = z backwards; both sweep the stored rows and
-  // scatter into the later (earlier) steps.
-  for (size_t k = 0; k < m; ++k) y[k] = v[f.stepColumn[k]];
-  for (size_t k = 0; k < m; ++k) {
-    const Extended z = y[k] / f.pivot[k];
-    y[k] = z;
-    const int u1 = f.uStart[k + 1];
-    for (int i = f.uStart[k]; i < u1; ++i) y[static_cast<size_t>(uStep[i])] -= uValue[i] * z;
-  }
-  for (size_t k = m; k-- > 0;) {
-    const Extended w = y[k];
-    const int l1 = f.lStart[k + 1];
-    for (int i = f.lStart[k]; i < l1; ++i) y[static_cast<size_t>(lStep[i])] -= lValue[i] * w;
-  }
-  for (size_t k = 0; k < m; ++k) v[f.stepRow[k]] = y[k];
-}
-
-void MarkChains(SparseLuMemory::Factors& f);
 
 // One call of SolveSparseSystem: the pivot order arrays live for the whole
 // solve, the work row and the buckets for the factorisation only.
@@ -210,6 +100,7 @@ class SparseSystem {
   int ChoosePivotColumn(int r, Extended& pivot);
   void LoadCompactRows();
   std::vector<int> RowOrder();
+  void ColumnOrder(const std::vector<int>& start, std::vector<int>& order);
   bool SymmetricOrder(const std::vector<int>& start, std::vector<int>& order);
   void ReserveSymmetricFactors(const std::vector<int>& start, const std::vector<int>& neighbours,
                                const std::vector<int>& order);
@@ -373,6 +264,12 @@ class SparseSystem {
   // together): a row's paired column (by row position from first_) is its
   // pivot wherever acceptable.
   bool symmetricOrder_ = false;
+  // The symmetric order was taken for a pattern too unsymmetric for the
+  // search to keep to: it stands only if the factorisation on the pairs
+  // succeeds, else the rows go in the column order after all.
+  bool pairsOnly_ = false;
+  // The compact rows' starts of RowOrder, for that column order.
+  std::vector<int> rowStart_;
   std::vector<int> pairedColumn_;
   // In a symmetric order: per row position (from first_), the rows paired
   // with its columns, sorted, from pairStart_[j] on.
@@ -382,15 +279,10 @@ class SparseSystem {
 };
 
 void SparseSystem::Solve(Extended* v) {
-  const size_t n = static_cast<size_t>(std::max<int>(unit_.UnknownCount, last_)) + 1;
-  // NewPtrChecked shows error 75 itself; what was allocated is freed with the object.
-  int16_t** arrays[4] = {&RowStep, &StepRow, &ColumnStep, &StepColumn};
-  for (int i = 0; i < 4; ++i) {
-    if (!pivotOrderArrays_[i].Allocate(n)) return;
-    *arrays[i] = pivotOrderArrays_[i].get();
-  }
-
-  CheckUserAbort();
+  // A solve on every Newton step polls for Esc through the countdown shared
+  // with the evaluator: only every so many polls read the clock.
+  PollUserAbort();
+  if (CalcErrorCode > 0) return;
   if (memory_) {
     if (memory_->factors && Replay(kReplayPivotRatio)) {
       if (CalcErrorCode <= 0) SolveFromMemory(v);
@@ -398,6 +290,15 @@ void SparseSystem::Solve(Extended* v) {
     }
     memory_->Clear();
     if (CalcErrorCode > 0) return;
+  }
+  // The pivot order arrays serve a search only, not a replay (a Newton
+  // step of a kept block allocates nothing). NewPtrChecked shows error 75
+  // itself; what was allocated is freed with the object.
+  const size_t n = static_cast<size_t>(std::max<int>(unit_.UnknownCount, last_)) + 1;
+  int16_t** arrays[4] = {&RowStep, &StepRow, &ColumnStep, &StepColumn};
+  for (int i = 0; i < 4; ++i) {
+    if (!pivotOrderArrays_[i].Allocate(n)) return;
+    *arrays[i] = pivotOrderArrays_[i].get();
   }
   FactorBlock();
   if (CalcErrorCode > 0) return;
@@ -408,13 +309,13 @@ void SparseSystem::Solve(Extended* v) {
 
   // The sweeps go through the rows in step order: the rows and columns
   // stay at their positions, which saves re-threading every entry twice.
-  CheckUserAbort();
+  PollUserAbort();
   ForwardSubstitute(v);
-  CheckUserAbort();
+  PollUserAbort();
   ScaleByPivots(v);
-  CheckUserAbort();
+  PollUserAbort();
   BackSubstitute(v);
-  CheckUserAbort();
+  PollUserAbort();
   // The unknown at column position c was eliminated at step ColumnStep[c].
   PermuteVector(v, ColumnStep);
 }
@@ -456,7 +357,12 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
         fillRows_.clear();
         return;
       }
-      ReserveSymmetricFactors(pairStart_, pairNeighbours_, order);
+      if (pairsOnly_) {
+        symmetricOrder_ = false;
+        ColumnOrder(rowStart_, order);
+      } else {
+        ReserveSymmetricFactors(pairStart_, pairNeighbours_, order);
+      }
     }
   } catch (const std::bad_alloc&) {
     ReportAllocationFailure();
@@ -477,13 +383,9 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   const int maxAttempts = last + 1;
   std::vector<int> setAside;
   for (int k = first; k <= last && CalcErrorCode <= 0; ++k) {
-    if (ProgressDlg) ProgressDlg->Draw();
     // A search over tens of thousands of rows runs for a good part of a
-    // second: Esc is looked for as in the replay, every 256 steps.
-    if (((k - first) & 255) == 255) {
-      CheckUserAbort();
-      if (CalcErrorCode > 0) break;
-    }
+    // second: Esc is looked for as in the replay.
+    if ((k - first) % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) break;
     if (DenseRemainderPays(k) && FactorDenseRemainder(k, p)) break;
     int pivotRow = 0, pivotColumn = 0;
     Extended pivot = 0;
@@ -657,10 +559,21 @@ std::vector<int> SparseSystem::RowOrder() {
   if (banded) return order;
   if (SymmetricOrder(start, order)) {
     symmetricOrder_ = true;
+    if (pairsOnly_) rowStart_ = start;
     return order;
   }
+  ColumnOrder(start, order);
+  return order;
+}
+
+// COLAMD's order of the transposed pattern (start: the compact rows'
+// starts); order untouched when COLAMD fails.
+void SparseSystem::ColumnOrder(const std::vector<int>& start, std::vector<int>& order) {
+  const int m = last_ - first_ + 1;
+  const int nnz = start[static_cast<size_t>(m)];
+  std::vector<int> colStart(start);
   const size_t alen = colamd_recommended(nnz, m, m);
-  if (alen == 0 || alen > static_cast<size_t>(std::numeric_limits<int>::max())) return order;
+  if (alen == 0 || alen > static_cast<size_t>(std::numeric_limits<int>::max())) return;
   std::vector<int> a(alen);
   int at = 0;
   for (int j = 0; j < m; ++j) {
@@ -672,9 +585,8 @@ std::vector<int> SparseSystem::RowOrder() {
   // No row of the transpose is dropped as dense: a Jacobian row shared by
   // many equations is still a row the factors must carry.
   knobs[COLAMD_DENSE_ROW] = -1;
-  if (!colamd(m, m, static_cast<int>(alen), a.data(), start.data(), knobs, stats)) return order;
-  for (int j = 0; j < m; ++j) order[j] = start[j];
-  return order;
+  if (!colamd(m, m, static_cast<int>(alen), a.data(), colStart.data(), knobs, stats)) return;
+  for (int j = 0; j < m; ++j) order[j] = colStart[j];
 }
 
 // A block whose pattern is symmetric once each row is paired with the
@@ -684,9 +596,15 @@ std::vector<int> SparseSystem::RowOrder() {
 // order of the pattern of A + A^T over the pairs, and each row's own column
 // is its pivot wherever it passes the threshold. On such patterns that
 // fills far less than the column order of the transpose, whose bound must
-// allow for any row interchange. False, order untouched, when the largest
-// entries do not pair the rows with distinct columns, the pattern is not
-// symmetric enough or the ordering fails.
+// allow for any row interchange. A pattern that lacks more mirrors than the
+// search tolerates, up to half of its off-diagonal entries (a grid with a
+// one-sided term reaching two rows ahead lacks a fifth), takes the order
+// only when a memory lets the pairs be tried first (pairsOnly_): with every
+// pivot on its pair the factors stay within the pattern of A + A^T, whose
+// order this is, while a search that leaves the pairs fills like a dense
+// band. False, order untouched, when the largest entries do not pair the
+// rows with distinct columns, the pattern is not symmetric enough or the
+// ordering fails.
 bool SparseSystem::SymmetricOrder(const std::vector<int>& start, std::vector<int>& order) {
   const int m = last_ - first_ + 1;
   // A tenth of the off-diagonal entries may lack their mirror.
@@ -726,7 +644,9 @@ bool SparseSystem::SymmetricOrder(const std::vector<int>& start, std::vector<int
       if (!std::binary_search(b, e, j)) ++mirrorless;
     }
   }
-  if (offDiagonal == 0 || mirrorless * kMirrorlessPart > offDiagonal) return false;
+  if (offDiagonal == 0) return false;
+  pairsOnly_ = mirrorless * kMirrorlessPart > offDiagonal;
+  if (pairsOnly_ && (memory_ == nullptr || mirrorless * 2 > offDiagonal)) return false;
   // The strictly lower part of A + A^T by column, for SYMAMD: each
   // off-diagonal entry once as (larger, smaller) index; a mirrored pair
   // gives the same entry twice, which SYMAMD accepts.
@@ -1094,7 +1014,6 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
     const int s1 = std::min(s0 + kPanel, R);
     for (int s = s0; s < s1; ++s) {
       const int k = k0 + s;
-      if (ProgressDlg) ProgressDlg->Draw();
       if (s >= q) {
         lastPivot = 0;
         NoPivotError(k);
@@ -1153,8 +1072,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
     }
     if (failed) break;
     for (int t = s1; t < q; ++t) bringUpTo(t, s1);
-    CheckUserAbort();
-    if (CalcErrorCode > 0) {
+    if (StopBetweenSteps()) {
       failed = true;
       break;
     }
@@ -1505,7 +1423,6 @@ bool SparseSystem::Replay(Extended pivotRatio) {
   Extended* uValue = f.uValue.data();
   const int k0 = f.denseFirst;
   for (int k = 0; k < k0; ++k) {
-    if (ProgressDlg) ProgressDlg->Draw();
     if (!ReduceBySparseSteps(k, w, mark)) return false;
     const int u0 = f.uStart[static_cast<size_t>(k)], u1 = f.uStart[static_cast<size_t>(k) + 1];
     const Extended p = w[static_cast<size_t>(k)];
@@ -1518,10 +1435,7 @@ bool SparseSystem::Replay(Extended pivotRatio) {
       uValue[i] = w[static_cast<size_t>(uStep[i])];
       w[static_cast<size_t>(uStep[i])] = 0;
     }
-    if ((k & 255) == 255) {
-      CheckUserAbort();
-      if (CalcErrorCode > 0) return true;
-    }
+    if (k % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) return true;
   }
   return k0 >= m || ReplayDensePart(w, mark, pivotRatio);
 }
@@ -1649,17 +1563,6 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
   return true;
 }
 
-// Marks the chains of a kept pattern (see chainsOn).
-void MarkChains(SparseLuMemory::Factors& f) {
-  const size_t m = f.pivot.size();
-  f.chainsOn.assign(m, 0);
-  for (size_t j = 0; j + 1 < m; ++j) {
-    const int u0 = f.uStart[j], u1 = f.uStart[j + 1], u2 = f.uStart[j + 2];
-    if (u1 - u0 != u2 - u1 + 1 || f.uStep[static_cast<size_t>(u0)] != static_cast<int>(j) + 1) continue;
-    f.chainsOn[j] = std::equal(f.uStep.begin() + u0 + 1, f.uStep.begin() + u1, f.uStep.begin() + u1) ? 1 : 0;
-  }
-}
-
 // The dense part in panels of rows, as on the dense copy: each panel's rows
 // are reduced by their sparse steps, then by the dense rows before the
 // panel, four at a time for all the panel's rows (the four stay in cache
@@ -1723,7 +1626,6 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
     const int p1 = std::min(p0 + kPanel, m);
     auto row = [&](int k) { return &panel[static_cast<size_t>(k - p0) * static_cast<size_t>(R)]; };
     for (int k = p0; k < p1; ++k) {
-      if (ProgressDlg) ProgressDlg->Draw();
       if (!ReduceBySparseSteps(k, w, mark)) return false;
       Extended* x = row(k);
       for (int t = k0; t < m; ++t) {
@@ -1747,8 +1649,7 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
       const ptrdiff_t base = u(k);
       for (int t = k + 1; t < m; ++t) uk[base + t] = x[t - k0];
     }
-    CheckUserAbort();
-    if (CalcErrorCode > 0) return true;
+    if (StopBetweenSteps()) return true;
   }
   return true;
 }
@@ -1758,10 +1659,10 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
 void SparseSystem::SolveFromMemory(Extended* v) {
   SparseLuMemory::Factors& f = *memory_->factors;
   LastPivotMagnitude = std::fabs(f.pivot[f.pivot.size() - 1]);
-  CheckUserAbort();
+  PollUserAbort();
   if (CalcErrorCode > 0) return;
   SolveOnFactors(f, v + first_, false);
-  CheckUserAbort();
+  PollUserAbort();
 }
 
 void SparseSystem::ForwardSubstitute(Extended* v) {
@@ -1829,17 +1730,6 @@ void SolveSparseSystem(TProgramUnitRecord& unit, Extended* stepVector, SparseLuM
     if (memory) memory->Clear();
     ReportOutOfMemory();
   }
-}
-
-bool KeepsFactorsOf(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
-  const SparseLuMemory::Factors* f = memory.factors.get();
-  return f && f->unit == &unit && f->first == unit.RangeFirst && f->last == unit.RangeLast;
-}
-
-bool SolveWithKeptFactors(const TProgramUnitRecord& unit, const SparseLuMemory& memory, Extended* v, bool transposed) {
-  if (!KeepsFactorsOf(unit, memory)) return false;
-  SolveOnFactors(*memory.factors, v, transposed);
-  return true;
 }
 
 }  // namespace voq

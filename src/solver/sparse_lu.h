@@ -25,6 +25,10 @@
 // such a symmetric order is first factorised on the pattern its pairs give
 // beforehand (that of a Cholesky factor of A + A^T), each pivot on its pair
 // and tested against the tenth; only when one fails does the search run.
+// A pattern up to half unsymmetric (a grid with a one-sided term) takes the
+// symmetric order only that way: if a pair fails, the search runs in the
+// column order of the transpose instead.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -84,5 +88,8 @@ void SolveSparseSystem(TProgramUnitRecord& unit, Extended* stepVector, SparseLuM
 bool SolveWithKeptFactors(const TProgramUnitRecord& unit, const SparseLuMemory& memory, Extended* v, bool transposed);
 // The memory holds factors of the unit's current range.
 bool KeepsFactorsOf(const TProgramUnitRecord& unit, const SparseLuMemory& memory);
+// The multipliers and U entries the memory keeps (pivots not counted): the
+// fill of the last factorisation; 0 without factors.
+size_t KeptFactorEntries(const SparseLuMemory& memory);
 
 }  // namespace voq

@@ -25,6 +25,7 @@
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "solver/progress.h"
+#include "solver/solver_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -296,6 +297,18 @@ void SolveTableRuns() {
   }
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
   ProgressDlg = progress.get();
+  ProgressDlg->TableRuns = 1;
+  // The blocks' pivots carry from run to run; freed when the runs end (by
+  // the outermost table run, should one run inside another).
+  struct LuMemoryKeeper {
+    bool outer = SolverState.KeepBlockLuMemories;
+    LuMemoryKeeper() { KeepBlockLuMemories(true); }
+    ~LuMemoryKeeper() {
+      if (!outer) KeepBlockLuMemories(false);
+    }
+    LuMemoryKeeper(const LuMemoryKeeper&) = delete;
+    LuMemoryKeeper& operator=(const LuMemoryKeeper&) = delete;
+  } luMemoryKeeper;
   const bool showProgress = !PlayingMacroFile && !HiddenMode;
   if (showProgress) {
     Progress().Open();

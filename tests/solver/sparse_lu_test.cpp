@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/messages.h"
 #include "platform/host.h"
 #include "solver/blocking.h"
+#include "solver/progress.h"
 #include "sparse_test_support.h"
 
 namespace voq {
@@ -372,6 +374,117 @@ TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
     }
   }
   EXPECT_TRUE(WarningLines().empty());
+}
+
+// A grid whose equations also reach two rows ahead, as a one-sided
+// difference term does: a fifth of the off-diagonal entries lack their
+// mirror, so the pattern is unsymmetric, but with each pivot on the
+// diagonal the factors stay within those of the symmetric pattern A + A^T,
+// under twice those of the plain grid (SuperLU's MMD_AT_PLUS_A route). A
+// search in the transpose's column order fills more and scatters its
+// pivots: on this 30 x 30 grid it kept 45,436 entries against 34,494 (the
+// plain grid 18,284) and lost two digits of the solution. Each right side
+// is A times x(c) = c; the replays on refilled values must keep the same
+// fill, and the lists gain no entry.
+TEST_F(SparseLuTest, GridWithAOneSidedTermKeepsTheFillOfTheSymmetrisedPattern) {
+  constexpr int n = 30;
+  auto at = [](int i, int j) { return (i - 1) * n + j; };
+  auto build = [&](SparseMatrixUnit& m, bool oneSided) {
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const int r = at(i, j);
+        if (i > 1) m.Set(r, at(i - 1, j), 0);
+        if (j > 1) m.Set(r, at(i, j - 1), 0);
+        m.Set(r, r, 0);
+        if (j < n) m.Set(r, at(i, j + 1), 0);
+        if (i < n) m.Set(r, at(i + 1, j), 0);
+        if (oneSided && i + 2 <= n) m.Set(r, at(i + 2, j), 0);
+      }
+    }
+  };
+  auto solve = [&](SparseMatrixUnit& m, SparseLuMemory& memory, int pass) {
+    // The term 0.3 (u(i+2,j) - u(i,j)) on top of the Laplacian.
+    auto value = [&](int r, int c) -> long double {
+      if (r == c) return -4.0L - 0.01L * ((r + pass) % 5) - (r <= (n - 2) * n ? 0.3L : 0.0L);
+      return c == r + 2 * n ? 0.3L : 1.0L + 0.001L * pass;
+    };
+    m.Refill(value);
+    std::vector<long double> v(n * n + 1, 0);
+    for (int r = 1; r <= n * n; ++r) {
+      for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
+    }
+    SolveSparseSystem(m.unit, v.data(), &memory);
+    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    for (int c = 1; c <= n * n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << pass << " x" << c;
+  };
+  SparseMatrixUnit symmetric(n * n);
+  build(symmetric, false);
+  SparseLuMemory symmetricMemory;
+  solve(symmetric, symmetricMemory, 0);
+  const size_t symmetricFill = KeptFactorEntries(symmetricMemory);
+  ASSERT_GT(symmetricFill, 0u);
+
+  SparseMatrixUnit m(n * n);
+  build(m, true);
+  const int entries = m.EntryCount();
+  SparseLuMemory memory;
+  size_t firstFill = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    solve(m, memory, pass);
+    if (pass == 0) firstFill = KeptFactorEntries(memory);
+    EXPECT_EQ(KeptFactorEntries(memory), firstFill) << pass;
+    EXPECT_EQ(m.EntryCount(), entries);
+  }
+  EXPECT_LE(firstFill, symmetricFill * 2) << "plain grid: " << symmetricFill;
+  EXPECT_TRUE(WarningLines().empty());
+}
+
+// A platform that counts the clock's reads.
+class ClockCountingPlatform : public ScriptedPlatform {
+ public:
+  int32_t TickCount() override {
+    ++reads;
+    return ScriptedPlatform::TickCount();
+  }
+  int reads = 0;
+};
+
+// A table run factorises its small blocks tens of times per run: a Newton
+// step's solve of such a block, replayed or searched, with the progress
+// window up, must not read the clock at every step of the factorisation
+// nor at every solve (Esc is polled through the evaluator's countdown).
+// Before, each solve read it five times or more. The block is the 5 x 5
+// ring 3 x(i) + x(i+1) + x(i-1); its right side is A times x(c) = c.
+TEST_F(SparseLuTest, NewtonStepsOfASmallBlockReadTheClockOnlyNowAndThen) {
+  ClockCountingPlatform clock;
+  ScopedPlatform scopedClock(clock);
+  std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
+  ProgressDlg = progress.get();
+  ProgressDlg->FormActivate();
+  ProgressDlg->Draw();
+  constexpr int n = 5;
+  SparseMatrixUnit m(n);
+  auto a = [](int r, int c) -> long double { return r == c ? 3.0L : 1.0L; };
+  for (int r = 1; r <= n; ++r) {
+    for (int c : {r % n + 1, r, (r + n - 2) % n + 1}) m.Set(r, c, a(r, c));
+  }
+  constexpr int kSolves = 64;
+  clock.reads = 0;
+  for (bool withMemory : {true, false}) {
+    SparseLuMemory memory;
+    for (int pass = 0; pass < kSolves / 2; ++pass) {
+      m.Refill(a);
+      std::vector<long double> v(n + 1, 0);
+      for (int r = 1; r <= n; ++r) v[r] = 5.0L * r + (r % n + 1) + (r + n - 2) % n + 1 - 2.0L * r;
+      SolveSparseSystem(m.unit, v.data(), withMemory ? &memory : nullptr);
+      ASSERT_EQ(CalcErrorCode, 0);
+      for (int c = 1; c <= n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12) << withMemory << " x" << c;
+    }
+  }
+  ProgressDlg = nullptr;
+  // The countdown reads the clock once in kAbortPollStride polls, and a
+  // solve polls at most five times.
+  EXPECT_LE(clock.reads, kSolves * 5 / kAbortPollStride + 1);
 }
 
 // A full 6 x 6 block with 1.05 on the diagonal and -1 elsewhere: symmetric,

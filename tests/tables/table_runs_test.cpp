@@ -13,8 +13,11 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/scripted_platform.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -83,6 +86,72 @@ TEST_F(TableRunsTest, CoupledBlockSolvedInEveryRunAndReblockedWhenInputsChange) 
     EXPECT_NEAR(double(Cell(3, r)), double((T[r - 1] - 1) / 2), 1e-9) << r;
     EXPECT_NEAR(double(Cell(1, r)), double(T[r - 1]), 1e-9) << r;
   }
+}
+
+// The progress window of a table's runs: every run and every solve forces a
+// redraw, but a redraw within 50 ms of the last is left out. Drawn at every
+// run, the figures (and the event loop let run with them) cost the desktop
+// program many times what a small run does. A clock that moves 1 ms at
+// each reading (a few readings per run) draws a few times in all; one
+// that moves 60 ms draws at every run at least.
+TEST_F(TableRunsTest, ProgressIsRedrawnAtMostEvery50MsNotAtEveryRun) {
+  struct CountingProgress : ProgressView {
+    void Present(const TProgressFigures&) override { ++presented; }
+    int presented = 0;
+  };
+  struct SteppingClock : ScriptedPlatform {
+    int32_t TickCount() override { return ticks += step; }
+    int32_t step = 0;
+  };
+  constexpr int32_t kRuns = 40;
+  for (const int32_t step : {1, 60}) {
+    SteppingClock clock;
+    clock.step = step;
+    ScopedPlatform scoped(clock);
+    CountingProgress progress;
+    SetProgressView(&progress);
+    CompileOnly("x + y = T\nx - y = 1");
+    Table({"T", "x", "y"}, {std::vector<Extended>(kRuns, 3), std::vector<Extended>(kRuns, B),
+                            std::vector<Extended>(kRuns, B)});
+    RunSolveTable();
+    SetProgressView(nullptr);
+    EXPECT_EQ(CalcErrorCode, 0) << step;
+    EXPECT_NEAR(double(Cell(2, kRuns)), 2.0, 1e-9) << step;
+    if (step == 1) {
+      EXPECT_LE(progress.presented, kRuns / 4) << clock.ticks << " ms";
+    } else {
+      EXPECT_GE(progress.presented, kRuns);
+    }
+  }
+}
+
+// The blocks keep their pivots from run to run: a run's first Newton step
+// replays the last run's factorisation instead of searching again. A run
+// must come out as it does alone, to the bit, and the kept memories go
+// when the runs end. The model: one 3 x 3 block (a ring with a square in
+// each equation), T spread so that the runs differ.
+TEST_F(TableRunsTest, RunsAreSolvedAsAloneWhileTheBlocksKeepTheirPivots) {
+  const std::string model = "3*a + b + 0.01*c^2 = T/10 + 1\n3*b + c + 0.01*a^2 = 1\n3*c + a + 0.01*b^2 = 2";
+  const std::vector<Extended> T = {1, 50, 2, 80, 3, 400};
+  UpdateGuesses = false;
+  std::vector<std::vector<Extended>> alone;
+  for (Extended t : T) {
+    CompileOnly(model);
+    Table({"T", "a", "b", "c"}, {{t}, {B}, {B}, {B}});
+    RunSolveTable();
+    ASSERT_EQ(CalcErrorCode, 0);
+    alone.push_back({Cell(2, 1), Cell(3, 1), Cell(4, 1)});
+  }
+  CompileOnly(model);
+  const std::vector<Extended> blanks(T.size(), B);
+  Table({"T", "a", "b", "c"}, {T, blanks, blanks, blanks});
+  RunSolveTable();
+  ASSERT_EQ(CalcErrorCode, 0);
+  for (size_t r = 0; r < T.size(); ++r) {
+    for (int32_t c = 2; c <= 4; ++c) EXPECT_EQ(Cell(c, int32_t(r) + 1), alone[r][size_t(c - 2)]) << "run " << r + 1;
+  }
+  EXPECT_FALSE(SolverState.KeepBlockLuMemories);
+  EXPECT_TRUE(SolverState.BlockLuMemories.empty());
 }
 
 TEST_F(TableRunsTest, VariableFixedInTheEquationsCannotBeEntered) {

@@ -1,0 +1,92 @@
+#pragma once
+// What a factorisation keeps for the next one and for the solves on its
+// factors (SparseLuMemory::Factors, see sparse_lu.h), and those solves: the
+// factorisation writes the record, the solves and the condition estimate
+// read it.
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "core/extended.h"
+#include "solver/sparse_lu.h"
+
+namespace voq {
+
+// An allocator whose resize leaves new elements uninitialised: the factors'
+// arrays, sized at once for a pattern worked out beforehand, are each
+// written by the numeric sweep before anything reads them, and zeroing them
+// first took about half of a large grid's first factorisation.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The pivot sequence and the factors' pattern of a block's last successful
+// factorisation, by step numbered from 0 (step k of the range is
+// first + k), with the values of the last replay.
+struct SparseLuMemory::Factors {
+  const TProgramUnitRecord* unit = nullptr;
+  int first = 0, last = 0;
+  // Row and column position (from first) of each step, and the step of
+  // each column position.
+  std::vector<int> stepRow, stepColumn, columnStep;
+  // Per step: the earlier steps whose multipliers the row holds (ascending),
+  // and the later steps of its U entries.
+  std::vector<int> lStart, uStart;
+  std::vector<int, UninitialisedAllocator<int>> lStep, uStep;
+  // The multipliers, the U entries (not yet divided by the pivot) and the
+  // pivots.
+  std::vector<Extended, UninitialisedAllocator<Extended>> lValue, uValue;
+  std::vector<Extended> pivot;
+  // The steps from denseFirst on were eliminated on the dense copy: each of
+  // their rows holds every later step as U entries (ascending, so row j's U
+  // value of step t is at uStart[j] + t - j - 1) and every step from
+  // denseFirst up to its own as multipliers, last in its list. m when there
+  // is no dense part.
+  int denseFirst = 0;
+  // False when a pivot at or below kTinyPivot was used: the next
+  // factorisation searches afresh (its warning belongs to a fresh search),
+  // but the factors still serve the solves on them.
+  bool replayable = true;
+  // The solves' work vector, by step (a solve through a const memory uses
+  // it too: it holds nothing between solves).
+  std::vector<Extended> work;
+  // The replay's work row by step (zero between rows), its marks of the
+  // pattern and the rows of a dense panel: sized once for the block rather
+  // than at every Newton step.
+  std::vector<Extended> replayRow;
+  std::vector<int> replayMark;
+  // chainsOn[j]: row j's U entries are step j + 1 and then exactly row
+  // j + 1's (steps of one supernode, as a separator's are); the replay
+  // applies such consecutive steps to a row together.
+  std::vector<uint8_t> chainsOn;
+  std::vector<Extended> replayPanel;
+};
+
+// x := J^-1 b, or J^-T b when transposed, on kept factors; v[i] is the
+// element of position first + i. With B the Jacobian in step order
+// (B[k][t] = J[row of step k][column of step t]) the factors are B = L U:
+// L unit lower (the multipliers), U with the pivots on its diagonal and
+// the U entries above it.
+void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed);
+
+// Marks the chains of a kept pattern (see chainsOn).
+void MarkChains(SparseLuMemory::Factors& f);
+
+}  // namespace voq
