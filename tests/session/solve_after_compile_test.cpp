@@ -211,6 +211,45 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
   EXPECT_EQ(platform.alerts[0].text, GetMessageText(kMsgSeeWarningsQuestion));
 }
 
+// Complex mode through the Solve command: an equation whose left side names
+// a part equates that real number with the real part of its right side, and
+// a part named on the right side is a real number. By hand with z = 3 + 4i:
+// |z| = 5, angle 53.1301 degrees (atan2(4, 3)), Re(z^2) = -7, z_i = 4,
+// Re(z_i*z) = Re(12 + 16i) = 12, z_r - z = -4i. The servo loop
+// L(s) = 6(s + 50)/(s(s + 8)) crosses |L(iw)| = 1 where
+// w^4 + 28w^2 - 90000 = 0, w = sqrt((-28 + sqrt(360784))/2) = 16.921185.
+TEST_F(SolveAfterCompileTest, ComplexEquationsWithAnExplicitPart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<const char*, double>> values;
+  };
+  const std::vector<Case> cases = {
+      {"PartsOfZ",
+       "$COMPLEX ON\r\nz = 3 + 4*i\r\nm_r = abs(z)\r\np_r = angle(z)\r\nq_r = z*z\r\nk_r = z_i\r\n"
+       "w_i = abs(z)\r\nd = z_r - z\r\nf_r = z_i*z",
+       {{"m_r", 5}, {"p_r", 53.1301}, {"q_r", -7}, {"k_r", 4}, {"w_i", 5}, {"d_r", 0}, {"d_i", -4}, {"f_r", 12}}},
+      {"ServoGainCrossover",
+       "$COMPLEX ON\r\ns = i*w\r\nL = 6*(s + 50)/(s*(s + 8))\r\nLmag_r = abs(L)\r\nLmag_r = 1\r\nw_i = 0",
+       {{"w_r", 16.921185}, {"w_i", 0}, {"Lmag_r", 1}}},
+      // A real part used alone brings no imaginary partner into the problem.
+      {"RealPartAlone", "$COMPLEX ON\r\nT_r = 5\r\ny = 2*T_r", {{"y_r", 10}, {"y_i", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.alerts.clear();
+    Solve(c.text);
+    ASSERT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(SolutionAvailable);
+    EXPECT_TRUE(platform.alerts.empty());
+    EXPECT_EQ(VarNamed("T_i"), nullptr);
+    for (const auto& [name, value] : c.values) {
+      ASSERT_NE(VarNamed(name), nullptr) << name;
+      EXPECT_NEAR(static_cast<double>(VarNamed(name)->Value), value, 1e-4) << name;
+    }
+  }
+}
+
 TEST_F(SolveAfterCompileTest, ResetDocumentLeavesANewEmptyDocument) {
   Solve("x = 3\r\ny = 2*x + 1");
   ASSERT_TRUE(EquationsCompiled);
