@@ -263,12 +263,12 @@ size_t SubscriptStart(const std::string& name) {
   return std::string::npos;
 }
 
-TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v) {
+// pairHalf: the real half of a complex quantity's pair, shown by the
+// quantity's own name; a part the user named keeps its suffix.
+TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairHalf) {
   TFormattedForm& form = walk.Form;
   std::string name = v.Name;
-  const TEquationRecord& eq = walk.Equation;
-  if (CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0 && eq.LeftIsRealPart == 0 &&
-      eq.LeftIsImaginaryPart == 0 && name.size() >= 2) {
+  if (pairHalf && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0 && name.size() >= 2) {
     name.resize(name.size() - 2);  // the part suffix of a complex variable
   }
   ArrayIndexAsSubscript(name);
@@ -470,14 +470,18 @@ class Walker {
       case CodeVariable: {
         const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(NextItem()) : nullptr;
         if (v == nullptr) return Malformed();
-        return walk_.Push(VariableBox(walk_, *v));
+        const bool pairHalf = ItemAt(eq_, walk_.CodePosition) == CodeComplexVariable;
+        return walk_.Push(VariableBox(walk_, *v, pairHalf));
       }
       case CodeComplexVariable: {
+        // The imaginary half of a pair is passed over: the real half stood
+        // for the quantity. Alone, it is a variable like any other.
+        const bool pairHalf = walk_.CodePosition >= 3 && ItemAt(eq_, walk_.CodePosition - 3) == CodeVariable;
         const int32_t index = NextItem();
-        if (eq_.LeftIsImaginaryPart == 0) return true;
+        if (pairHalf) return true;
         const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
         if (v == nullptr) return Malformed();
-        return walk_.Push(VariableBox(walk_, *v));
+        return walk_.Push(VariableBox(walk_, *v, false));
       }
       case CodeLocalVariable: {
         TFormatBox* box = LocalBox(walk_, NextItem());

@@ -431,5 +431,24 @@ TEST_F(TypesetterTest, ComplexStatementShowsThePlainNames) {
   EXPECT_EQ(Shape(list), "z|  =  |x| . |i| + |2") << Listing();
 }
 
+// A part the user names keeps its suffix wherever it stands, and the pairs
+// around it still show their plain names: each statement as written.
+TEST_F(TypesetterTest, ComplexStatementShowsExplicitPartsAsWritten) {
+  Preferences.ComplexMode = 1;
+  const struct {
+    const char* statement;
+    const char* shape;
+  } cases[] = {
+      {"d = z_r - z", "d|  =  |z_r| - |z"},
+      {"k_r = z_i*z", "k_r|  =  |z_i| . |z"},
+      {"w_i = abs(z)", "w_i|  =  |!!|z|!!"},
+  };
+  for (const auto& c : cases) {
+    const TFormatBox* list = Typeset(std::string("$Complex On\r\n") + c.statement + "\r\nz = 3 + 4*i");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Shape(list), c.shape) << c.statement;
+  }
+}
+
 }  // namespace
 }  // namespace voq
