@@ -162,8 +162,8 @@ TEST_F(SolveAfterCompileTest, NoConvergenceQuestion) {
 }
 
 // The Solve command on a dependent set: the four lines (the last implied by
-// the others) and a cooling-water split whose overall balance repeats the
-// branch balances converge to arbitrary values of a family of solutions,
+// the others), a cooling-water split whose overall balance repeats the
+// branch balances and a mixer whose energy balance is written twice converge to arbitrary values of a family of solutions,
 // which is the singular-set error, with the equation of the dependence
 // written last selected, never a solution. A nearly singular pair solves
 // (x = y = 1 by hand) and the warnings it left are offered.
@@ -180,6 +180,13 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
        "Q_1 = m_1*cp*(T_1 - T_in)\r\nQ_2 = m_2*cp*(T_2 - T_in)\r\nm_total*T_mix = m_1*T_1 + m_2*T_2\r\n"
        "Q_1 + Q_2 = m_total*cp*(T_mix - T_in)",
        10},
+      // The energy balance written twice: line 6 is line 2 less h3 times
+      // line 1, dependent only where the mass balance holds, so the first
+      // iterate's Jacobian is regular and the converged one singular.
+      {"MixerEnergyBalanceTwice",
+       "m1 + m2 = m3\r\nm1*h1 + m2*h2 = m3*h3\r\nh1 = 100\r\nh2 = 200\r\nm3 = 10\r\n"
+       "m1*(h1 - h3) + m2*(h2 - h3) = 0",
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
