@@ -74,23 +74,10 @@ void SetFunctionCodeLayout(FunctionCodeLayout layout) { functionCodeLayout = lay
 // --- Constants -----------------------------------------------------------------------------
 
 std::string ConstantText(Extended x) {
-  std::string text;
-  bool found = false;
-  const TDisplayFormat automatic{kStyleAutomatic, 0};
-  for (int32_t k = 2; k <= 8 && !found; ++k) {
-    SignificantDigits = k;
-    FormatValue(text, automatic, x);
-    bool ok = false;
-    const Extended back = ParseReal(text, ok);
-    found = ok && back == x;
-  }
-  if (!found) {
-    SignificantDigits = 4;
-    FormatValue(text, automatic, x);
-  }
+  // As typed: the fewest digits that give the same number back.
+  std::string text = RoundTripText(x);
   SignificantDigits = 4;
   if (x > 1000000 || x < -1000000) {
-    RealToStr(text, TDisplayFormat{kStyleExponential, 5}, x);
     for (size_t p = text.find("0E"); p != std::string::npos; p = text.find("0E")) text.erase(p, 1);
   }
   // Exponent clean-up: E-06 as E-6, E+00 at the end dropped, E+05 as E5.

@@ -246,6 +246,10 @@ TEST_F(TypesetterTest, Constants) {
       {100.0L, "100", kRoleText, 24},
       {0.125L, "0.125", kRoleText, 40},
       {-2.75L, "-2.75", kRoleText, 42},
+      // Typed constants with more than 4 (and more than 8) digits, as typed.
+      {273.15L, "273.15", kRoleText, 48},
+      {3.14159265358979324L, "3.14159265358979324", kRoleText, 152},
+      {12345678.0L, "1.2345678E7", kRoleExponentNumber, 88 + 32 - 8 + 1},
   };
   for (const TConstantCase& c : cases) {
     SignificantDigits = 7;
