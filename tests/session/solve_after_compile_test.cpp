@@ -257,6 +257,28 @@ TEST_F(SolveAfterCompileTest, ComplexEquationsWithAnExplicitPart) {
   }
 }
 
+// A variable information file included above the equations that use its
+// names gives them its guesses and limits on the first read, as on every
+// read after it. By hand: y = x + 4 in x^2 + y = 6 gives x^2 + x - 2 = 0,
+// roots 1 and -2; the file's guess -3 and limits -10..0 pick x = -2. The
+// file's W, which no equation names, is no unknown of the problem.
+TEST_F(SolveAfterCompileTest, IncludedVariableInfoHoldsOnTheFirstRead) {
+  const std::string text = "$INCLUDE " + std::string(VOQ_TEST_DATA_DIR) +
+                           "/../cases/var_info_include_first.VAR\r\nx^2 + y = 6\r\ny = x + 4";
+  for (int read = 1; read <= 2; ++read) {
+    SCOPED_TRACE(read);
+    Solve(text);
+    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_TRUE(SolutionAvailable);
+    EXPECT_NEAR(static_cast<double>(VarNamed("x")->Value), -2, 1e-6);
+    EXPECT_NEAR(static_cast<double>(VarNamed("y")->Value), 2, 1e-6);
+    EXPECT_EQ(VarNamed("x")->Name, "x");
+    EXPECT_EQ(VarNamed("x")->Units, "m");
+    EXPECT_EQ(MainProgramUnit->UsedVariableCount, 2);
+    EXPECT_TRUE(platform.alerts.empty());
+  }
+}
+
 TEST_F(SolveAfterCompileTest, ResetDocumentLeavesANewEmptyDocument) {
   Solve("x = 3\r\ny = 2*x + 1");
   ASSERT_TRUE(EquationsCompiled);
