@@ -127,6 +127,21 @@ std::string FormatValue(const TDisplayFormat& format, Extended x) {
   return text;
 }
 
+std::string RoundTripText(Extended x) {
+  constexpr int32_t kMostDigits = 18;  // what the exponential conversion writes at most
+  const int32_t saved = SignificantDigits;
+  std::string text;
+  for (int32_t k = 2; k <= kMostDigits; ++k) {
+    SignificantDigits = k;
+    FormatValue(text, TDisplayFormat{kStyleAutomatic, 0}, x);
+    bool ok = false;
+    const Extended back = ParseReal(text, ok);
+    if (ok && back == x) break;
+  }
+  SignificantDigits = saved;
+  return text;
+}
+
 void ReadEditNumber(const std::string& text, Extended& value, bool& ok, Extended low,
                     Extended high, int32_t mode) {
   std::string entry = text.substr(0, kEditTextLength);

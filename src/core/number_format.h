@@ -46,6 +46,12 @@ void ChooseNumberDigits(TDisplayFormat& format, int32_t significantDigits, Exten
 void FormatValue(std::string& text, const TDisplayFormat& format, Extended x);
 std::string FormatValue(const TDisplayFormat& format, Extended x);
 
+// x in the automatic style with the fewest significant digits (2 to 18)
+// that read back as x: a number typed with up to 18 significant digits is
+// shown as it was typed (273.15, not 273.1). SignificantDigits is left as
+// it was.
+std::string RoundTripText(Extended x);
+
 // Reads a number typed into a dialog's edit box and checks it by mode:
 // 0 any number; 1 x > low; 2 x >= low; 3 and 6 low <= x <= high; 4 x <= high;
 // 5 low < x < high; 65 low <= x < high; a negative mode rejects every entry.

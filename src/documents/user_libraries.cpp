@@ -192,8 +192,11 @@ class UserLibraryLoaders : public IncludeLoaders {
   }
   void SortLibraryRoutines() override { voq::SortLibraryRoutines(1, FunctionCount); }
   // A ".VAR" file named by $INCLUDE sets every variable it names, used in
-  // the equations so far or not, whatever document it was saved with.
-  void ReadVarInfoFile(const std::string& fileName) override { voq::ReadVarInfoFile(fileName, true, false); }
+  // the equations so far, later or not at all, whatever document it was
+  // saved with.
+  void ReadVarInfoFile(const std::string& fileName) override {
+    voq::ReadVarInfoFile(fileName, true, false, std::string(), true);
+  }
 };
 
 UserLibraryLoaders userLibraryLoaders;

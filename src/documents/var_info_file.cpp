@@ -159,7 +159,7 @@ int32_t SaveVarInfoFile(const std::string& path, const TProgramUnitRecord& unit,
 }
 
 void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkSource,
-                     const std::string& documentName) {
+                     const std::string& documentName, bool addMissing) {
   std::string path;
   if (!FileExistsOnPath(fileName, &path)) {
     SetMessageArg(1, fileName);
@@ -206,8 +206,13 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
     }
     if (unit != unitName) continue;
     const int32_t saved = CalcErrorCode;
-    const int32_t index = FindVariable(name);
+    int32_t index = FindVariable(name);
     CalcErrorCode = saved;
+    if (index <= 0 && addMissing && !name.empty()) {
+      AddVariable(name);
+      if (CalcErrorCode > 0) return;  // the variable table is full
+      index = CurrentProgramUnit->VariableCount;
+    }
     TVariableRecord* v = CurrentProgramUnit->Variable(index);
     if (v == nullptr || (v->UnknownPosition == 0 && !allVariables)) continue;
 

@@ -59,8 +59,11 @@ int32_t SaveVarInfoFile(const std::string& path, const TProgramUnitRecord& unit,
 // variable not yet used in the equations is left alone. With checkSource a
 // "//" header naming another document than documentName asks message 567;
 // No stops the reading. An unreadable number beeps and ends the reading;
-// the lines before it keep their effect.
+// the lines before it keep their effect. With addMissing a name the unit
+// has no variable of yet gets one, unused until an equation names it: a
+// file included before the equations that use its names gives them their
+// guesses and limits on the first read as on every later one.
 void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkSource,
-                     const std::string& documentName = std::string());
+                     const std::string& documentName = std::string(), bool addMissing = false);
 
 }  // namespace voq

@@ -680,8 +680,11 @@ void LinkComplexPartner(int32_t index, TVariableRecord* v, const std::string& pa
 }
 
 // Finds or adds the variable and emits it; in complex mode a name ending in
-// "_R" is a real part and one ending in "_I" an imaginary part.
-int32_t EmitVariable(const std::string& typed, int32_t start) {
+// "_R" is a real part and one ending in "_I" an imaginary part. Only the
+// second half of a complex quantity's pair (pairImaginaryHalf) is emitted as
+// the imaginary part of the value before it: a part the user names himself
+// is a real number of its own, whichever part it is.
+int32_t EmitVariable(const std::string& typed, int32_t start, bool pairImaginaryHalf = false) {
   const std::string name = CutName(typed);
   const int32_t position = CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
   const int32_t index = FindOrAddVariable(name, position, CurrentStatementPosition.End);
@@ -697,7 +700,7 @@ int32_t EmitVariable(const std::string& typed, int32_t start) {
     } else if (v != nullptr && EndsWithNoCase(upper, "_I")) {
       v->ComplexPart = 1;
       LinkComplexPartner(index, v, base + "_R");
-      code = CodeComplexVariable;
+      if (pairImaginaryHalf) code = CodeComplexVariable;
     }
   }
   EmitCode(code);
@@ -785,7 +788,7 @@ void CompileProgramVariable(const std::string& typed, int32_t start) {
       base.resize(kMaxNameLength - 2);
     }
     if (EmitVariable(base + "_r", start) <= 0) return;
-    if (!RangeInCallArguments) EmitVariable(base + "_i", start);
+    if (!RangeInCallArguments) EmitVariable(base + "_i", start, true);
     return;
   }
   if (Length(typed) > kMaxNameLength) AddTruncationWarning(typed);

@@ -209,37 +209,6 @@ void RewritePolarNotation(std::string& text, int32_t maxLength) {
   }
 }
 
-void RewriteComplexPartSuffix(bool realPart, std::string& text) {
-  const char letter = realPart ? 'R' : 'I';
-  const std::string call = realPart ? "Real(" : "Imag(";
-  size_t i = 1;  // 0-based index of "_" ; it must not be the first character
-  while (i + 1 < text.size()) {
-    const bool match = text[i] == '_' && (text[i + 1] == letter || text[i + 1] == letter + 32) &&
-                       (i + 2 == text.size() || IsTokenSeparator(text[i + 2])) &&
-                       !IsTokenSeparator(text[i - 1]);
-    if (!match) {
-      ++i;
-      continue;
-    }
-    // Look left from two before "_" down to the second character.
-    size_t j = std::string::npos;
-    for (size_t k = i - 1; k >= 2; --k) {
-      if (IsTokenSeparator(text[k - 1])) {
-        j = k - 1;
-        break;
-      }
-    }
-    if (j == std::string::npos || i < 2) {
-      ++i;
-      continue;
-    }
-    text.erase(i + 1, 1);
-    text[i] = ')';
-    text.insert(j + 1, call);
-    i += call.size() + 1;
-  }
-}
-
 // --- The whole preparation ------------------------------------------------------
 
 namespace {
@@ -443,11 +412,10 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
 
   // 9. Complex-mode rewrites.
   if (CalcErrorCode == 0 && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode) {
+    // A name with an explicit part suffix (x_r, x_i) stays the real
+    // variable it names: made into REAL(x) or IMAG(x) it would bring in the
+    // other part as an unknown and, for IMAG, stand for i times the number.
     RewritePolarNotation(text, maxLength);
-    if (CalcErrorCode == 0) {
-      RewriteComplexPartSuffix(true, text);
-      RewriteComplexPartSuffix(false, text);
-    }
   }
 
   // 10.

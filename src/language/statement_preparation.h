@@ -81,6 +81,5 @@ void ExtractStringLiterals(std::string& text, int32_t maxLength);
 void RestoreStringLiterals(std::string& text, int32_t maxLength);
 void PrepareStatement(std::string& text, int32_t maxLength);
 void RewritePolarNotation(std::string& text, int32_t maxLength);
-void RewriteComplexPartSuffix(bool realPart, std::string& text);
 
 }  // namespace voq

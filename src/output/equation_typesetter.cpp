@@ -74,23 +74,10 @@ void SetFunctionCodeLayout(FunctionCodeLayout layout) { functionCodeLayout = lay
 // --- Constants -----------------------------------------------------------------------------
 
 std::string ConstantText(Extended x) {
-  std::string text;
-  bool found = false;
-  const TDisplayFormat automatic{kStyleAutomatic, 0};
-  for (int32_t k = 2; k <= 8 && !found; ++k) {
-    SignificantDigits = k;
-    FormatValue(text, automatic, x);
-    bool ok = false;
-    const Extended back = ParseReal(text, ok);
-    found = ok && back == x;
-  }
-  if (!found) {
-    SignificantDigits = 4;
-    FormatValue(text, automatic, x);
-  }
+  // As typed: the fewest digits that give the same number back.
+  std::string text = RoundTripText(x);
   SignificantDigits = 4;
   if (x > 1000000 || x < -1000000) {
-    RealToStr(text, TDisplayFormat{kStyleExponential, 5}, x);
     for (size_t p = text.find("0E"); p != std::string::npos; p = text.find("0E")) text.erase(p, 1);
   }
   // Exponent clean-up: E-06 as E-6, E+00 at the end dropped, E+05 as E5.
@@ -263,12 +250,12 @@ size_t SubscriptStart(const std::string& name) {
   return std::string::npos;
 }
 
-TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v) {
+// pairHalf: the real half of a complex quantity's pair, shown by the
+// quantity's own name; a part the user named keeps its suffix.
+TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairHalf) {
   TFormattedForm& form = walk.Form;
   std::string name = v.Name;
-  const TEquationRecord& eq = walk.Equation;
-  if (CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0 && eq.LeftIsRealPart == 0 &&
-      eq.LeftIsImaginaryPart == 0 && name.size() >= 2) {
+  if (pairHalf && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0 && name.size() >= 2) {
     name.resize(name.size() - 2);  // the part suffix of a complex variable
   }
   ArrayIndexAsSubscript(name);
@@ -470,14 +457,18 @@ class Walker {
       case CodeVariable: {
         const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(NextItem()) : nullptr;
         if (v == nullptr) return Malformed();
-        return walk_.Push(VariableBox(walk_, *v));
+        const bool pairHalf = ItemAt(eq_, walk_.CodePosition) == CodeComplexVariable;
+        return walk_.Push(VariableBox(walk_, *v, pairHalf));
       }
       case CodeComplexVariable: {
+        // The imaginary half of a pair is passed over: the real half stood
+        // for the quantity. Alone, it is a variable like any other.
+        const bool pairHalf = walk_.CodePosition >= 3 && ItemAt(eq_, walk_.CodePosition - 3) == CodeVariable;
         const int32_t index = NextItem();
-        if (eq_.LeftIsImaginaryPart == 0) return true;
+        if (pairHalf) return true;
         const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
         if (v == nullptr) return Malformed();
-        return walk_.Push(VariableBox(walk_, *v));
+        return walk_.Push(VariableBox(walk_, *v, false));
       }
       case CodeLocalVariable: {
         TFormatBox* box = LocalBox(walk_, NextItem());

@@ -218,6 +218,10 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
             break;
           }
           if (!s.Push(var->Value)) return ErrorResultValue;
+          // Complex mode: every operand is a complex value. A complex
+          // quantity's imaginary part follows at once and replaces this 0;
+          // alone, the variable is a real number.
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         }
         case CodeLocalVariable: {
@@ -230,6 +234,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           }
           if (!localOperandReader(s, k, x)) break;
           if (!s.Push(x)) return ErrorResultValue;
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         }
         case CodeStringConstant: {
@@ -238,10 +243,12 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
                            : 0;
           ++s.StringCounter;
           if (!s.Push(x)) return ErrorResultValue;
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         }
         case CodeTableRun:
           if (!s.Push(CurrentRun)) return ErrorResultValue;
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         case CodeBuiltinConstant: {
           int32_t j = 0;
@@ -252,16 +259,17 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
             break;
           }
           if (!s.Push(x)) return ErrorResultValue;
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         }
         case CodeTableName:
           if (!s.Push(environment->TableNameIndex())) return ErrorResultValue;
+          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         case CodeImaginaryUnit:
           if (!s.Push(0) || !s.PushImaginary(1)) return ErrorResultValue;
           break;
         case CodeComplexVariable: {
-          const bool first = (s.Position == 1);
           int32_t i = 0;
           if (!nextIndex(i)) break;
           TVariableRecord* var = variableAt(i);
@@ -269,15 +277,13 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
             CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
-          if (!s.PushImaginary(var->Value)) return ErrorResultValue;
-          // X_i = ...: the imaginary part stands on the left as a real value.
-          if (first && e.EquationKind == 1 && e.LeftIsImaginaryPart != 0) {
-            s.Height = s.ImaginaryHeight;
-            if (s.Height > kValueStackSize) {
-              SetStackLimitError();
-              return ErrorResultValue;
-            }
-            v[s.Height] = var->Value;
+          // The second half of a pair is the imaginary part of the real part
+          // just pushed; an imaginary part alone is a real number.
+          const int32_t at = s.Position - 2;
+          if (at >= 2 && code[at - 2] == CodeVariable && s.ImaginaryHeight == s.Height) {
+            im[s.ImaginaryHeight] = var->Value;
+          } else if (!s.Push(var->Value) || !s.PushImaginary(0)) {
+            return ErrorResultValue;
           }
           break;
         }
@@ -412,8 +418,11 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           im[s.ImaginaryHeight] = -im[s.ImaginaryHeight];
           break;
         case OpEqual: {
+          // An equation with an explicit part on the left (X_r = ... or
+          // X_i = ...) equates that real number with the real part of the
+          // right side, scaled as a real equation is.
           Extended ys = y, ws = wl;
-          if (e.EquationKind == 1) {
+          if (e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
             ys = im[s.ImaginaryHeight];
             ws = s.ImaginaryHeight >= 1 ? im[s.ImaginaryHeight - 1] : 0;
           }

@@ -132,16 +132,58 @@ TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vec
   return last;
 }
 
+// The Jacobian of the range and its factors at the values the block
+// converged to. The last step's factors belong to the point that step
+// started from, and a nonlinear dependent set is regular away from its
+// solutions: the energy balance written twice, m1*(h1 - h3) + m2*(h2 - h3)
+// = 0 beside m1*h1 + m2*h2 = m3*h3, is their difference plus h3 times the
+// mass balance, dependent only where the mass balance holds. False (the
+// error state as it was) when an evaluation at a perturbed point failed:
+// then nothing is judged. Leaves the residuals as they were at the point.
+bool FactorJacobianAtConvergedPoint() {
+  TProgramUnitRecord& u = NewtonUnit();
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CalcErrorCode;
+  const int32_t helpBefore = MessageHelpContext;
+  ComputeJacobian();
+  // A block of one equation is judged regular whatever its derivative, and
+  // one of two from its entries: only larger ones need the factors.
+  if (!NewtonErrorSet() && u.RangeLast - u.RangeFirst >= 2) SolveSparseSystem(u, stepVector, blockLuMemory);
+  // The derivatives at this point repeat the last iteration's warnings.
+  ClearWarningsAfter(warningMark);
+  const bool singularFactor = CalcErrorCode == kMsgSingular || CalcErrorCode == kMsgInconsistentEquations;
+  if (NewtonErrorSet() && !singularFactor) {
+    CalcErrorCode = errorBefore;
+    MessageHelpContext = helpBefore;
+    EvaluateBlockResiduals(false);
+    return false;
+  }
+  // The perturbed evaluations left each equation's relative residual of
+  // their own point.
+  const int32_t verdict = CalcErrorCode;
+  TEquationRecord* const selected = u.LastEquation;
+  CalcErrorCode = errorBefore;
+  EvaluateBlockResiduals(false);
+  if (singularFactor) {
+    CalcErrorCode = verdict;
+    u.LastEquation = selected;
+  }
+  return true;
+}
+
 // A converged block whose Jacobian is singular to working precision solved a
 // dependent (or inconsistent) set: its values are one point of a family of
 // solutions, picked by the rounding of the last steps, so it is the
 // singular-set error, as a linear dependent set gets from the
 // factorisation. A nearly singular block keeps its values with a warning.
+// Both Jacobians are judged, the last step's and the one at the converged
+// values, and the worse verdict stands.
 void JudgeConvergedBlock(int32_t b) {
   TProgramUnitRecord& u = NewtonUnit();
-  const TBlockCondition condition = EstimateBlockCondition(u, *blockLuMemory);
-  if (condition.ReciprocalCondition < 0) return;
-  if (condition.ReciprocalCondition < kSingularReciprocalCondition) {
+  if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
+  auto singular = [&](const TBlockCondition& condition) {
+    if (condition.ReciprocalCondition < 0 || condition.ReciprocalCondition >= kSingularReciprocalCondition)
+      return false;
     u.LastEquation = LastWrittenEquation(u, condition.DependentRows);
     MessageHelpContext = kSingularHelpContext;
     if (u.LastEquation == nullptr) {
@@ -150,7 +192,21 @@ void JudgeConvergedBlock(int32_t b) {
     } else {
       CalcErrorCode = kMsgSingular;
     }
-  } else if (condition.ReciprocalCondition < kNearlySingularReciprocalCondition) {
+    return true;
+  };
+  auto nearlySingular = [](const TBlockCondition& condition) {
+    return condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kNearlySingularReciprocalCondition;
+  };
+  const TBlockCondition lastStep = EstimateBlockCondition(u, *blockLuMemory);
+  if (singular(lastStep)) return;
+  bool nearly = nearlySingular(lastStep);
+  if (FactorJacobianAtConvergedPoint()) {
+    if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
+    const TBlockCondition converged = EstimateBlockCondition(u, *blockLuMemory);
+    if (singular(converged)) return;
+    nearly = nearly || nearlySingular(converged);
+  }
+  if (nearly) {
     SetMessageArg(1, std::to_string(b));
     AddNumberedWarning(kMsgNearlySingular);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -50,6 +51,31 @@ std::string FactorRule(const std::string& t) {
 std::string SumRule(const std::string& t) {
   if (t.find_first_of("-+") != std::string::npos) return "(" + t + ")";
   return t;
+}
+
+// Whether t holds one of ops outside parentheses. The sign of a number's
+// exponent (1.5E-05) is no operator.
+bool HasOperatorOutside(const std::string& t, const char* ops) {
+  int depth = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const char c = t[k];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && std::strchr(ops, c) != nullptr) {
+      const bool exponentSign = (c == '-' || c == '+') && k >= 2 && (t[k - 1] == 'E' || t[k - 1] == 'e') &&
+                                std::isdigit(static_cast<unsigned char>(t[k - 2])) != 0;
+      if (!exponentSign) return true;
+    }
+  }
+  return false;
+}
+
+// The text of an operand in parentheses when the operator it stands beside
+// binds more tightly than the operators it holds: a/(b*c), a-(b+c), (a+b)^2.
+std::string Parenthesised(const std::string& t, const char* looser) {
+  return HasOperatorOutside(t, looser) ? "(" + t + ")" : t;
 }
 
 std::string UnitsShown(const std::string& units) { return units.empty() ? "dimensionless" : units; }
@@ -176,7 +202,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
     case CodeConstant:
       e.Value = constantIndex_ < eq_.Constants.size() ? eq_.Constants[constantIndex_] : 0;
       ++constantIndex_;
-      e.Text = FormatValue(kCheckNumberFormat, e.Value);
+      e.Text = RoundTripText(e.Value);  // as typed
       e.Constant = true;
       return Push(e);
     case CodeVariable: {
@@ -284,7 +310,7 @@ void UnitCheckWalk::Sum(int32_t op) {
     }
   }
   const char* sign = op == OpAdd ? "+" : (op == OpSubtract ? "-" : "=");
-  left.Text = left.Text + sign + right.Text;
+  left.Text = left.Text + sign + (op == OpSubtract ? Parenthesised(right.Text, "+-") : right.Text);
   if (op == OpEqual) left.Text = FactorRule(left.Text);
 }
 
@@ -311,7 +337,9 @@ void UnitCheckWalk::Product(bool divide) {
   for (int k = 0; k < kDimensionCount; ++k) {
     left.Exponents[k] += divide ? -right.Exponents[k] : right.Exponents[k];
   }
-  left.Text = SumRule(left.Text) + (divide ? "/" : "*") + SumRule(right.Text);
+  std::string rightText = SumRule(right.Text);
+  if (divide && rightText == right.Text) rightText = Parenthesised(right.Text, "*/");
+  left.Text = SumRule(left.Text) + (divide ? "/" : "*") + rightText;
 }
 
 void UnitCheckWalk::Power() {
@@ -333,11 +361,11 @@ void UnitCheckWalk::Power() {
     base.Exponents = TDimensionVector{};
     return;
   }
-  const std::string shown = FactorRule(FormatValue(kCheckNumberFormat, e));
+  const std::string shown = FactorRule(RoundTripText(e));
   base.Units = (base.Units.empty() ? std::string("dimensionless") : FactorRule(base.Units)) + "^" + shown;
   base.Factor = PowerReal(base.Factor, e);
   for (Extended& x : base.Exponents) x *= e;
-  base.Text = "(" + base.Text + ")^" + shown;
+  base.Text = Parenthesised(base.Text, "+-*/^") + "^" + shown;
 }
 
 void UnitCheckWalk::RuleD(TUnitCheckEntry& arg, const std::string& name, int32_t h1, int32_t h2) {
@@ -1131,7 +1159,10 @@ void UnitCheckWalk::Run() {
         Product(true);
         break;
       case OpNegate:
-        if (Need(1)) stack_.back().Value = -stack_.back().Value;
+        if (Need(1)) {
+          stack_.back().Value = -stack_.back().Value;
+          stack_.back().Text = "-" + Parenthesised(stack_.back().Text, "+-");
+        }
         break;
       case OpPower:
         Power();

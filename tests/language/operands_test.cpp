@@ -284,7 +284,10 @@ TEST_F(OperandsTest, ComplexModeNamesArePairs) {
   EXPECT_EQ(CurrentEquation->LeftIsRealPart, 1);
   ASSERT_EQ(Compile("x_i = 3"), 0);
   EXPECT_EQ(CurrentEquation->LeftIsImaginaryPart, 1);
-  EXPECT_EQ(Listing(), "im:x_i 3 =");
+  EXPECT_EQ(Listing(), "x_i 3 =");
+  // Named on the right side, a part is a real variable of its own too.
+  ASSERT_EQ(Compile("k = z_i*w"), 0);
+  EXPECT_EQ(Listing(), "k_r im:k_i z_i w_r im:w_i * =");
   TVariableRecord* real = VarNamed("x_r");
   TVariableRecord* imaginary = VarNamed("x_i");
   ASSERT_NE(real, nullptr);

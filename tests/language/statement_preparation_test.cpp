@@ -163,13 +163,17 @@ TEST_F(StatementPreparationTest, ComplexModeRewrites) {
   std::string text = "(x)=(3<45+1)";
   RewritePolarNotation(text, 255);
   EXPECT_EQ(text, "(x)=(PolarToRect(3,45)+1)");
-  text = "(y)=(a*(x_R))";
-  RewriteComplexPartSuffix(true, text);
-  EXPECT_EQ(text, "(y)=(a*(Real(x)))");
-  // An operand right after the left side's parenthesis keeps its suffix.
-  text = "(x_I)=(2)";
-  RewriteComplexPartSuffix(false, text);
-  EXPECT_EQ(text, "(x_I)=(2)");
+}
+
+// In complex mode a name with an explicit part suffix is the real variable
+// it names, wherever it stands: it is not turned into a REAL or IMAG call.
+TEST_F(StatementPreparationTest, ComplexModeKeepsExplicitPartNames) {
+  CurrentProgramUnit->UnitComplexMode = 1;
+  EXPECT_EQ(Prepared("y = a*x_R"), "(y)=(a*x_R)$END");
+  EXPECT_EQ(Prepared("k_r = z_i"), "(k_r)=(z_i)$END");
+  EXPECT_EQ(Prepared("x_I = 2 + w_i*3"), "(x_I)=(2+w_i*3)$END");
+  EXPECT_EQ(Prepared("v = 3<45"), "(v)=(PolarToRect(3,45))$END");
+  CurrentProgramUnit->UnitComplexMode = 0;
 }
 
 }  // namespace

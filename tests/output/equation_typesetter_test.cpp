@@ -246,6 +246,10 @@ TEST_F(TypesetterTest, Constants) {
       {100.0L, "100", kRoleText, 24},
       {0.125L, "0.125", kRoleText, 40},
       {-2.75L, "-2.75", kRoleText, 42},
+      // Typed constants with more than 4 (and more than 8) digits, as typed.
+      {273.15L, "273.15", kRoleText, 48},
+      {3.14159265358979324L, "3.14159265358979324", kRoleText, 152},
+      {12345678.0L, "1.2345678E7", kRoleExponentNumber, 88 + 32 - 8 + 1},
   };
   for (const TConstantCase& c : cases) {
     SignificantDigits = 7;
@@ -429,6 +433,25 @@ TEST_F(TypesetterTest, ComplexStatementShowsThePlainNames) {
   const TFormatBox* list = Typeset("$Complex On\r\nz = x*i + 2");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Shape(list), "z|  =  |x| . |i| + |2") << Listing();
+}
+
+// A part the user names keeps its suffix wherever it stands, and the pairs
+// around it still show their plain names: each statement as written.
+TEST_F(TypesetterTest, ComplexStatementShowsExplicitPartsAsWritten) {
+  Preferences.ComplexMode = 1;
+  const struct {
+    const char* statement;
+    const char* shape;
+  } cases[] = {
+      {"d = z_r - z", "d|  =  |z_r| - |z"},
+      {"k_r = z_i*z", "k_r|  =  |z_i| . |z"},
+      {"w_i = abs(z)", "w_i|  =  |!!|z|!!"},
+  };
+  for (const auto& c : cases) {
+    const TFormatBox* list = Typeset(std::string("$Complex On\r\n") + c.statement + "\r\nz = 3 + 4*i");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Shape(list), c.shape) << c.statement;
+  }
 }
 
 }  // namespace

@@ -162,8 +162,8 @@ TEST_F(SolveAfterCompileTest, NoConvergenceQuestion) {
 }
 
 // The Solve command on a dependent set: the four lines (the last implied by
-// the others) and a cooling-water split whose overall balance repeats the
-// branch balances converge to arbitrary values of a family of solutions,
+// the others), a cooling-water split whose overall balance repeats the
+// branch balances and a mixer whose energy balance is written twice converge to arbitrary values of a family of solutions,
 // which is the singular-set error, with the equation of the dependence
 // written last selected, never a solution. A nearly singular pair solves
 // (x = y = 1 by hand) and the warnings it left are offered.
@@ -180,6 +180,13 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
        "Q_1 = m_1*cp*(T_1 - T_in)\r\nQ_2 = m_2*cp*(T_2 - T_in)\r\nm_total*T_mix = m_1*T_1 + m_2*T_2\r\n"
        "Q_1 + Q_2 = m_total*cp*(T_mix - T_in)",
        10},
+      // The energy balance written twice: line 6 is line 2 less h3 times
+      // line 1, dependent only where the mass balance holds, so the first
+      // iterate's Jacobian is regular and the converged one singular.
+      {"MixerEnergyBalanceTwice",
+       "m1 + m2 = m3\r\nm1*h1 + m2*h2 = m3*h3\r\nh1 = 100\r\nh2 = 200\r\nm3 = 10\r\n"
+       "m1*(h1 - h3) + m2*(h2 - h3) = 0",
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +216,67 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
   EXPECT_EQ(WarningLines()[0].rfind("The equations in block 1 are nearly singular.", 0), 0u);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, GetMessageText(kMsgSeeWarningsQuestion));
+}
+
+// Complex mode through the Solve command: an equation whose left side names
+// a part equates that real number with the real part of its right side, and
+// a part named on the right side is a real number. By hand with z = 3 + 4i:
+// |z| = 5, angle 53.1301 degrees (atan2(4, 3)), Re(z^2) = -7, z_i = 4,
+// Re(z_i*z) = Re(12 + 16i) = 12, z_r - z = -4i. The servo loop
+// L(s) = 6(s + 50)/(s(s + 8)) crosses |L(iw)| = 1 where
+// w^4 + 28w^2 - 90000 = 0, w = sqrt((-28 + sqrt(360784))/2) = 16.921185.
+TEST_F(SolveAfterCompileTest, ComplexEquationsWithAnExplicitPart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<const char*, double>> values;
+  };
+  const std::vector<Case> cases = {
+      {"PartsOfZ",
+       "$COMPLEX ON\r\nz = 3 + 4*i\r\nm_r = abs(z)\r\np_r = angle(z)\r\nq_r = z*z\r\nk_r = z_i\r\n"
+       "w_i = abs(z)\r\nd = z_r - z\r\nf_r = z_i*z",
+       {{"m_r", 5}, {"p_r", 53.1301}, {"q_r", -7}, {"k_r", 4}, {"w_i", 5}, {"d_r", 0}, {"d_i", -4}, {"f_r", 12}}},
+      {"ServoGainCrossover",
+       "$COMPLEX ON\r\ns = i*w\r\nL = 6*(s + 50)/(s*(s + 8))\r\nLmag_r = abs(L)\r\nLmag_r = 1\r\nw_i = 0",
+       {{"w_r", 16.921185}, {"w_i", 0}, {"Lmag_r", 1}}},
+      // A real part used alone brings no imaginary partner into the problem.
+      {"RealPartAlone", "$COMPLEX ON\r\nT_r = 5\r\ny = 2*T_r", {{"y_r", 10}, {"y_i", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.alerts.clear();
+    Solve(c.text);
+    ASSERT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(SolutionAvailable);
+    EXPECT_TRUE(platform.alerts.empty());
+    EXPECT_EQ(VarNamed("T_i"), nullptr);
+    for (const auto& [name, value] : c.values) {
+      ASSERT_NE(VarNamed(name), nullptr) << name;
+      EXPECT_NEAR(static_cast<double>(VarNamed(name)->Value), value, 1e-4) << name;
+    }
+  }
+}
+
+// A variable information file included above the equations that use its
+// names gives them its guesses and limits on the first read, as on every
+// read after it. By hand: y = x + 4 in x^2 + y = 6 gives x^2 + x - 2 = 0,
+// roots 1 and -2; the file's guess -3 and limits -10..0 pick x = -2. The
+// file's W, which no equation names, is no unknown of the problem.
+TEST_F(SolveAfterCompileTest, IncludedVariableInfoHoldsOnTheFirstRead) {
+  const std::string text = "$INCLUDE " + std::string(VOQ_TEST_DATA_DIR) +
+                           "/../cases/var_info_include_first.VAR\r\nx^2 + y = 6\r\ny = x + 4";
+  for (int read = 1; read <= 2; ++read) {
+    SCOPED_TRACE(read);
+    Solve(text);
+    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_TRUE(SolutionAvailable);
+    EXPECT_NEAR(static_cast<double>(VarNamed("x")->Value), -2, 1e-6);
+    EXPECT_NEAR(static_cast<double>(VarNamed("y")->Value), 2, 1e-6);
+    EXPECT_EQ(VarNamed("x")->Name, "x");
+    EXPECT_EQ(VarNamed("x")->Units, "m");
+    EXPECT_EQ(MainProgramUnit->UsedVariableCount, 2);
+    EXPECT_TRUE(platform.alerts.empty());
+  }
 }
 
 TEST_F(SolveAfterCompileTest, ResetDocumentLeavesANewEmptyDocument) {

@@ -131,6 +131,31 @@ TEST_F(UnitCheckTest, ReportsOfEquationsAndFunctions) {
   }
 }
 
+// The reports show the expression as it was written: a denominator or a
+// subtracted sum keeps its parentheses, a power's base gains none, and a
+// typed constant keeps all its digits.
+TEST_F(UnitCheckTest, ReportsShowTheExpressionAsWritten) {
+  const std::string given = "a = 1 {[m]}\r\nb = 1 {[s]}\r\nc = 1 {[s]}\r\nV = 1 {[m/s]}\r\nT_s = 300 {[K]}\r\n";
+  const struct {
+    const char* equation;
+    Lines problems;
+  } cases[] = {
+      {"x = 1 {[m]}\r\nx = a/(b*c)", {"100: The dimensions of x [m] and a/(b*c) [m/(s*s)] are inconsistent."}},
+      {"h = 1 {[s]}\r\nh = V^2/(2*g#)",
+       {"100: The dimensions of h [s] and V^2/(2*g#) [((m/s)^2)/(m/s^2)] are inconsistent."}},
+      {"r = 1 {[m]}\r\nr = a*3.14159265358979324/180*b",
+       {"100: The dimensions of r [m] and a*3.14159265358979324/180*b [m*s] are inconsistent."}},
+      {"k = 1 {[K]}\r\nk = 273.15 - T_s", {"100: The dimensions of 273.15 [dimensionless] and T_s [K] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = a - (a + a)", {"100: The dimensions of q [s] and a-(a+a) [m] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = -(a + a)", {"100: The dimensions of q [s] and -(a+a) [m] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = (a + a)^2", {"100: The dimensions of q [s] and (a+a)^2 [m^2] are inconsistent."}},
+  };
+  for (const auto& c : cases) {
+    ResetDocumentForTest();
+    EXPECT_EQ(Problems(given + c.equation), c.problems) << c.equation;
+  }
+}
+
 TEST_F(UnitCheckTest, HelpContextsOfTrigonometricArguments) {
   Problems("x = 1 {[rad]}\r\nz = 1\r\nz = sin(x)");
   CurrentProgramUnit = MainProgramUnit;

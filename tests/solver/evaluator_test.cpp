@@ -398,6 +398,48 @@ TEST_F(EvaluatorTest, ComplexLeftImaginaryPart) {
   EXPECT_EQ(r, -4.0L);
 }
 
+// In complex mode a variable that is not half of a pair (an explicit part
+// such as x_r) is a real number wherever it stands, so the operands pair up
+// with their own imaginary parts. z = 3 + 4i, x_r = 2, k_r = 0, by hand.
+TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
+  CurrentProgramUnit->UnitComplexMode = 1;
+  int32_t kr = NewVar("k_r", 0), ki = NewVar("k_i", 0), xr = NewVar("x_r", 2), zr = NewVar("z_r", 3), zi = NewVar("z_i", 4);
+  struct Case {
+    const char* equation;
+    CodeBuilder code;
+    int16_t kind;  // 1: the imaginary copy
+    long double residual;
+  };
+  const Case cases[] = {
+      // k = x_r - z: 0 - (2 - 3 - 4i) = 1 + 4i.
+      {"k = x_r - z, real copy", CodeBuilder().Var(kr).ComplexVar(ki).Var(xr).Var(zr).ComplexVar(zi).Word(OpSubtract).Word(OpEqual), 0,
+       1},
+      {"k = x_r - z, imaginary copy",
+       CodeBuilder().Var(kr).ComplexVar(ki).Var(xr).Var(zr).ComplexVar(zi).Word(OpSubtract).Word(OpEqual), 1, 4},
+      // k_r = z_i*z: 0 - Re(4*(3 + 4i)) = -12.
+      {"k_r = z_i*z", CodeBuilder().Var(kr).Var(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual), 0, -12},
+      // k_r = z*z: 0 - Re(-7 + 24i) = 7.
+      {"k_r = z*z", CodeBuilder().Var(kr).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual), 0, 7},
+      // k_r = z_i: 0 - 4.
+      {"k_r = z_i", CodeBuilder().Var(kr).Var(zi).Word(OpEqual), 0, -4},
+  };
+  for (const Case& c : cases) {
+    eq_.EquationKind = c.kind;
+    eq_.LeftIsRealPart = c.kind == 0 && std::string(c.equation).find("k_r") == 0 ? 1 : 0;
+    CalcErrorCode = 0;
+    EXPECT_EQ(Eval(c.code), c.residual) << c.equation;
+    EXPECT_EQ(CalcErrorCode, 0) << c.equation;
+  }
+  // x_i = z*z, an explicit imaginary part on the left: the real number x_i
+  // equals the real part of the right side, 2 - (-7) = 9, scaled by -7.
+  eq_.EquationKind = 1;
+  eq_.LeftIsRealPart = 0;
+  eq_.LeftIsImaginaryPart = 1;
+  int32_t xi = NewVar("x_i", 2);
+  EXPECT_EQ(Eval(CodeBuilder().Var(xi).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual)), 9.0L);
+  EXPECT_EQ(eq_.ResidualScale, -7.0L);
+}
+
 TEST_F(EvaluatorTest, RoutineStatementsAreRealMode) {
   CurrentProgramUnit->UnitComplexMode = 1;
   int32_t x = NewVar("x", 5);

@@ -13,9 +13,12 @@
 //   solution must list.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +211,71 @@ TEST(ReadmeExamplesTest, EverySynopsisIsAFormTheHelpShows) {
         << "README line " << block.line << ":\n" << Joined(block.lines) << "--help:\n" << help.out;
   }
   EXPECT_GE(synopses, 2);
+}
+
+// The table of error messages and what answers them: each text it quotes
+// with its number after it, "..." standing for words left out, is part of
+// that message of the program's message table (data/messages.txt), and the
+// errors a new user meets most (the case-blind names of 22 and 310, the
+// singular set of 55) have their rows.
+TEST(ReadmeExamplesTest, TheErrorTableQuotesTheProgramsMessages) {
+  const std::string readme = ReadFileText((kSourceDir / "README.md").string());
+  std::map<int, std::string> messages;
+  {
+    std::istringstream in(ReadFileText((kSourceDir / "data" / "messages.txt").string()));
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t tab = line.find('\t');
+      const size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+      if (second == std::string::npos || tab == 0 || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+      messages[std::stoi(line.substr(0, tab))] = line.substr(second + 1);
+    }
+  }
+  ASSERT_FALSE(messages.empty());
+  std::set<int> answered;
+  std::istringstream in(readme);
+  std::string line;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("| message says |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.rfind("|", 0) != 0) break;
+    const std::string said = line.substr(1, line.find(" | ", 1));
+    // Each "quoted text" (N).
+    for (size_t open = said.find('"'); open != std::string::npos; open = said.find('"', open + 1)) {
+      const size_t close = said.find('"', open + 1);
+      if (close == std::string::npos) break;
+      const size_t paren = said.find(" (", close);
+      const size_t shut = paren == std::string::npos ? paren : said.find(')', paren);
+      ASSERT_NE(shut, std::string::npos) << line;
+      const int number = std::stoi(said.substr(paren + 2, shut - paren - 2));
+      answered.insert(number);
+      ASSERT_EQ(messages.count(number), 1u) << number;
+      // The pieces between "..." appear in the message in their order.
+      const std::string quoted = said.substr(open + 1, close - open - 1);
+      size_t at = 0;
+      size_t from = 0;
+      while (from <= quoted.size()) {
+        size_t dots = quoted.find("...", from);
+        if (dots == std::string::npos) dots = quoted.size();
+        std::string piece = quoted.substr(from, dots - from);
+        while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
+        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+        if (!piece.empty()) {
+          const size_t found = messages[number].find(piece, at);
+          EXPECT_NE(found, std::string::npos) << "\"" << piece << "\" is not in message " << number << ": "
+                                              << messages[number];
+          if (found != std::string::npos) at = found + piece.size();
+        }
+        from = dots + 3;
+      }
+      open = close;
+    }
+  }
+  for (int number : {22, 23, 52, 54, 55, 57, 310}) EXPECT_EQ(answered.count(number), 1u) << number;
 }
 
 }  // namespace
