@@ -50,6 +50,16 @@ void MarkLastEquation(TEquationRecord* e, int32_t r) {
 // W^Y in real mode. Sets the error and returns false when the evaluation
 // must stop at once.
 bool RealPower(Extended w, Extended y, Extended& result) {
+  // The square, by far the commonest power, is one correctly rounded
+  // product: exact where W*W is representable (3^2 is 9, not the
+  // 8.999... of exp(2 ln 3)), never less accurate than the logarithm's way,
+  // and several times cheaper. It overflows to infinity exactly where that
+  // way does (raising the same overflow flag), is 0 for W = 0 and a NaN for
+  // a NaN, as the branches below give.
+  if (y == 2) {
+    result = w * w;
+    return true;
+  }
   if (w > 0) {
     result = std::exp(y * std::log(w));
     return true;

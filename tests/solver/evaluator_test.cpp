@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -185,6 +186,29 @@ TEST_F(EvaluatorTest, PositiveBasePowerIsExpOfLog) {
               -std::sqrt(2.0), 1e-15);
   EXPECT_NEAR(static_cast<double>(Eval(CodeBuilder().Const(0).Const(10).Const(-3).Word(OpPower).Word(OpEqual))),
               -0.001, 1e-18);
+}
+
+// A square is the product W*W, rounded once: exact wherever that product is
+// a 10-byte real (hand values), where exp(2 ln W) misses 3^2 = 9 and 10^2 =
+// 100 by an ulp. Beyond the largest 10-byte real it overflows to infinity.
+TEST_F(EvaluatorTest, SquaresAreExact) {
+  const struct {
+    long double base;
+    long double square;
+  } cases[] = {{3, 9},       {7, 49},           {10, 100},  {-11, 121},       {12345, 152399025},
+               {0.5L, 0.25L}, {1e5L, 1e10L}, {-0.0L, 0}, {4294967295.0L, 18446744065119617025.0L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.base));
+    CalcErrorCode = 0;
+    // 0 = base^2
+    EXPECT_EQ(Eval(CodeBuilder().Const(0).Const(c.base).Const(2).Word(OpPower).Word(OpEqual)), -c.square);
+    EXPECT_EQ(CalcErrorCode, 0);
+  }
+  std::feclearexcept(FE_OVERFLOW);
+  const long double r = Eval(CodeBuilder().Const(1e3000L).Const(2).Word(OpPower).Const(0).Word(OpEqual));
+  EXPECT_TRUE(std::isinf(r) && r > 0);
+  EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+  std::feclearexcept(FE_OVERFLOW);
 }
 
 TEST_F(EvaluatorTest, StackLimitIsError267) {
