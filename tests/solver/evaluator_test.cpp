@@ -211,6 +211,47 @@ TEST_F(EvaluatorTest, SquaresAreExact) {
   std::feclearexcept(FE_OVERFLOW);
 }
 
+// Errors met in the middle of an arithmetic statement keep their numbers and
+// their effect: 4 for a division by zero (the evaluation stops at once) and
+// for 0 to a negative power (it stops at the next word, with result 1), 5 for
+// a negative base to a fractional power, 9 for a variable outside the unit,
+// 267 for a full stack; what was computed before does not matter.
+TEST_F(EvaluatorTest, ErrorsInsideArithmetic) {
+  const int32_t x = NewVar("x", 2);
+  const int32_t zero = NewVar("zero", 0);
+  CodeBuilder deep;
+  for (int i = 0; i < 2009; ++i) deep.Const(1);
+  deep.Var(x).Var(x).Word(OpMultiply);
+  const struct {
+    const char* statement;
+    CodeBuilder code;
+    int32_t error;
+    long double result;
+  } cases[] = {
+      {"x = 3*x/zero", CodeBuilder().Var(x).Const(3).Var(x).Word(OpMultiply).Var(zero).Word(OpDivide).Word(OpEqual),
+       4, ErrorResultValue},
+      {"x = 3*(x/0)", CodeBuilder().Var(x).Const(3).Var(x).Const(0).Word(OpDivide).Word(OpMultiply).Word(OpEqual), 4,
+       ErrorResultValue},
+      {"x = x + zero^(-1)*2",
+       CodeBuilder().Var(x).Var(x).Var(zero).Const(-1).Word(OpPower).Const(2).Word(OpMultiply).Word(OpAdd)
+           .Word(OpEqual),
+       4, 1},
+      {"x = 1 + (-8)^(1/3)",
+       CodeBuilder().Var(x).Const(1).Const(-8).Const(1.0L / 3).Word(OpPower).Word(OpAdd).Word(OpEqual), 5,
+       ErrorResultValue},
+      {"x = 2*v99", CodeBuilder().Var(x).Const(2).Var(99).Word(OpMultiply).Word(OpEqual), 9, 1},
+      {"2009 ones, then x*x", deep, 267, ErrorResultValue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    CalcErrorCode = 0;
+    MessageHelpContext = 0;
+    EXPECT_EQ(Eval(c.code), c.result);
+    EXPECT_EQ(CalcErrorCode, c.error);
+  }
+  CalcErrorCode = 0;
+}
+
 TEST_F(EvaluatorTest, StackLimitIsError267) {
   CodeBuilder full;
   for (int i = 0; i < 2010; ++i) full.Const(1);
