@@ -50,6 +50,16 @@ void MarkLastEquation(TEquationRecord* e, int32_t r) {
 // W^Y in real mode. Sets the error and returns false when the evaluation
 // must stop at once.
 bool RealPower(Extended w, Extended y, Extended& result) {
+  // The square, by far the commonest power, is one correctly rounded
+  // product: exact where W*W is representable (3^2 is 9, not the
+  // 8.999... of exp(2 ln 3)), never less accurate than the logarithm's way,
+  // and several times cheaper. It overflows to infinity exactly where that
+  // way does (raising the same overflow flag), is 0 for W = 0 and a NaN for
+  // a NaN, as the branches below give.
+  if (y == 2) {
+    result = w * w;
+    return true;
+  }
   if (w > 0) {
     result = std::exp(y * std::log(w));
     return true;
@@ -72,6 +82,114 @@ bool RealPower(Extended w, Extended y, Extended& result) {
   Extended magnitude = std::pow(-w, n);
   result = (std::fmod(n, 2.0L) != 0) ? -magnitude : magnitude;
   return true;
+}
+
+// One real-mode operator on two values, as the general loop applies it; the
+// caller has ruled out a division by zero. False when the evaluation must
+// stop at once.
+inline bool ApplyRealOperator(TEquationRecord& e, int32_t op, Extended wl, Extended y, Extended& result) {
+  switch (op) {
+    case OpAdd: result = wl + y; return true;
+    case OpSubtract: result = wl - y; return true;
+    case OpEqual:
+      e.ResidualScale = (y != 0 && wl != 0) ? y : 1;
+      e.RightSide = y;
+      result = wl - y;
+      return true;
+    case OpMultiply: result = wl * y; return true;
+    case OpDivide: result = wl / y; return true;
+    default: return RealPower(wl, y, result);
+  }
+}
+
+bool IsBinaryOperator(int32_t w) { return w >= OpAdd && w <= OpPower && w != OpNegate; }
+
+// Words the general loop passes over without effect: separators, markers and
+// unused words.
+bool IsPassedOverWord(int32_t w) {
+  return (w > 0 && w < OpAdd) || (w > OpPower && w < kFirstFunctionOpcode) || w > kLastFunctionOpcode;
+}
+
+// Runs the plain words of real-mode code from s.Position on: constants,
+// variables and arithmetic, nearly all the words of a model's equations. The
+// general loop keeps every value and the stack height in memory, so each word
+// waits for the store of the one before; here the top of the stack and the
+// height live in locals, and an operand followed by a binary operator (the
+// "x *" and "2 ^" of a term) is combined with the top at once. Every word
+// whose general handling would raise an error (a missing constant or
+// variable, a full stack, too few operands, a division by zero) is left to
+// the general loop, so the errors keep their numbers and their order; the
+// stack is written back before it returns. A power may still set an error
+// as it does there. False when the evaluation must stop at once.
+bool RunPlainRealWords(TEvaluationState& s, TEquationRecord& e, const int32_t* code, int32_t codeCount,
+                       const TProgramUnitRecord* unit) {
+  int32_t pos = s.Position;
+  int32_t h = s.Height;
+  int32_t constants = s.ConstantCounter;
+  const int32_t constantCount = static_cast<int32_t>(e.Constants.size());
+  Extended* v = s.Values;
+  Extended top = v[h];
+  bool carryOn = true;
+  while (pos < codeCount) {
+    const int32_t w = code[pos];
+    int32_t next = pos + 1;
+    Extended x = 0;
+    if (w == CodeConstant) {
+      if (constants >= constantCount) break;
+      x = e.Constants[constants];
+    } else if (w == CodeVariable) {
+      if (next >= codeCount || unit == nullptr) break;
+      const TVariableRecord* var = unit->Variable(code[next]);
+      if (var == nullptr) break;
+      x = var->Value;
+      ++next;
+    } else if (w == OpNegate) {
+      if (h < 1) break;
+      top = -top;
+      pos = next;
+      continue;
+    } else if (IsBinaryOperator(w)) {
+      if (h < 2 || (w == OpDivide && top == 0)) break;
+      Extended result = 0;
+      carryOn = ApplyRealOperator(e, w, v[h - 1], top, result);
+      if (!carryOn) break;
+      top = result;
+      --h;
+      pos = next;
+      if (CalcErrorCode > 0) break;
+      continue;
+    } else if (IsPassedOverWord(w)) {
+      pos = next;
+      continue;
+    } else {
+      break;
+    }
+    // An operand: with a binary operator after it, it meets the top at once.
+    if (w == CodeConstant) ++constants;
+    const int32_t op = next < codeCount ? code[next] : 0;
+    if (IsBinaryOperator(op) && h >= 1 && h < kValueStackSize && !(op == OpDivide && x == 0)) {
+      Extended result = 0;
+      carryOn = ApplyRealOperator(e, op, top, x, result);
+      if (!carryOn) break;
+      top = result;
+      pos = next + 1;
+      if (CalcErrorCode > 0) break;
+      continue;
+    }
+    if (h >= kValueStackSize) {
+      if (w == CodeConstant) --constants;
+      break;
+    }
+    v[h] = top;
+    ++h;
+    top = x;
+    pos = next;
+  }
+  v[h] = top;
+  s.Height = h;
+  s.Position = pos;
+  s.ConstantCounter = constants;
+  return carryOn;
 }
 
 }  // namespace
@@ -195,6 +313,10 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   };
 
   while (s.Position < codeCount && CalcErrorCode <= 0) {
+    if (!complexMode) {
+      if (!RunPlainRealWords(s, e, code, codeCount, unit)) return ErrorResultValue;
+      if (s.Position >= codeCount || CalcErrorCode > 0) break;
+    }
     const int32_t w = code[s.Position++];
     if (w <= 0) {
       switch (w) {

@@ -224,14 +224,31 @@ void EmptyBlockRowError() {
   CalcErrorCode = kMsgInconsistentBlock;
 }
 
+// The floating-point exception flags of both units (the x87 one computes the
+// 10-byte reals, SSE the 8-byte ones): what std::fetestexcept reads, without
+// a call into the library, since every residual reads them twice.
+namespace {
+int RaisedFlags(int flags) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  uint16_t x87Status = 0;
+  uint32_t sseStatus = 0;
+  __asm__ volatile("fnstsw %0" : "=m"(x87Status));
+  __asm__ volatile("stmxcsr %0" : "=m"(sseStatus));
+  return static_cast<int>(x87Status | sseStatus) & flags & FE_ALL_EXCEPT;
+#else
+  return std::fetestexcept(flags);
+#endif
+}
+}  // namespace
+
 Extended EvalResidualChecked(TEquationRecord* equation) {
   // Only the three flags that become errors are watched. Clearing the
   // floating-point environment is far dearer than reading it, so it is
   // cleared only when one of them is actually set.
   constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  if (std::fetestexcept(kWatched) != 0) std::feclearexcept(kWatched);
+  if (RaisedFlags(kWatched) != 0) std::feclearexcept(kWatched);
   Extended r = EvaluateEquation(equation, 0);
-  const int raised = std::fetestexcept(kWatched);
+  const int raised = RaisedFlags(kWatched);
   if (raised != 0) std::feclearexcept(kWatched);
   if (CalcErrorCode > 0) return r;
   // The flags do not say which exception came first, but an overflow or a

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -185,6 +186,70 @@ TEST_F(EvaluatorTest, PositiveBasePowerIsExpOfLog) {
               -std::sqrt(2.0), 1e-15);
   EXPECT_NEAR(static_cast<double>(Eval(CodeBuilder().Const(0).Const(10).Const(-3).Word(OpPower).Word(OpEqual))),
               -0.001, 1e-18);
+}
+
+// A square is the product W*W, rounded once: exact wherever that product is
+// a 10-byte real (hand values), where exp(2 ln W) misses 3^2 = 9 and 10^2 =
+// 100 by an ulp. Beyond the largest 10-byte real it overflows to infinity.
+TEST_F(EvaluatorTest, SquaresAreExact) {
+  const struct {
+    long double base;
+    long double square;
+  } cases[] = {{3, 9},       {7, 49},           {10, 100},  {-11, 121},       {12345, 152399025},
+               {0.5L, 0.25L}, {1e5L, 1e10L}, {-0.0L, 0}, {4294967295.0L, 18446744065119617025.0L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.base));
+    CalcErrorCode = 0;
+    // 0 = base^2
+    EXPECT_EQ(Eval(CodeBuilder().Const(0).Const(c.base).Const(2).Word(OpPower).Word(OpEqual)), -c.square);
+    EXPECT_EQ(CalcErrorCode, 0);
+  }
+  std::feclearexcept(FE_OVERFLOW);
+  const long double r = Eval(CodeBuilder().Const(1e3000L).Const(2).Word(OpPower).Const(0).Word(OpEqual));
+  EXPECT_TRUE(std::isinf(r) && r > 0);
+  EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+  std::feclearexcept(FE_OVERFLOW);
+}
+
+// Errors met in the middle of an arithmetic statement keep their numbers and
+// their effect: 4 for a division by zero (the evaluation stops at once) and
+// for 0 to a negative power (it stops at the next word, with result 1), 5 for
+// a negative base to a fractional power, 9 for a variable outside the unit,
+// 267 for a full stack; what was computed before does not matter.
+TEST_F(EvaluatorTest, ErrorsInsideArithmetic) {
+  const int32_t x = NewVar("x", 2);
+  const int32_t zero = NewVar("zero", 0);
+  CodeBuilder deep;
+  for (int i = 0; i < 2009; ++i) deep.Const(1);
+  deep.Var(x).Var(x).Word(OpMultiply);
+  const struct {
+    const char* statement;
+    CodeBuilder code;
+    int32_t error;
+    long double result;
+  } cases[] = {
+      {"x = 3*x/zero", CodeBuilder().Var(x).Const(3).Var(x).Word(OpMultiply).Var(zero).Word(OpDivide).Word(OpEqual),
+       4, ErrorResultValue},
+      {"x = 3*(x/0)", CodeBuilder().Var(x).Const(3).Var(x).Const(0).Word(OpDivide).Word(OpMultiply).Word(OpEqual), 4,
+       ErrorResultValue},
+      {"x = x + zero^(-1)*2",
+       CodeBuilder().Var(x).Var(x).Var(zero).Const(-1).Word(OpPower).Const(2).Word(OpMultiply).Word(OpAdd)
+           .Word(OpEqual),
+       4, 1},
+      {"x = 1 + (-8)^(1/3)",
+       CodeBuilder().Var(x).Const(1).Const(-8).Const(1.0L / 3).Word(OpPower).Word(OpAdd).Word(OpEqual), 5,
+       ErrorResultValue},
+      {"x = 2*v99", CodeBuilder().Var(x).Const(2).Var(99).Word(OpMultiply).Word(OpEqual), 9, 1},
+      {"2009 ones, then x*x", deep, 267, ErrorResultValue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    CalcErrorCode = 0;
+    MessageHelpContext = 0;
+    EXPECT_EQ(Eval(c.code), c.result);
+    EXPECT_EQ(CalcErrorCode, c.error);
+  }
+  CalcErrorCode = 0;
 }
 
 TEST_F(EvaluatorTest, StackLimitIsError267) {

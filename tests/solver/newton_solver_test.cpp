@@ -378,6 +378,13 @@ TEST_F(NewtonSolverTest, ExceptionThatCameFirstIsReported) {
        CodeBuilder().Var(x).Const(10).Var(y).Word(OpPower).Const(10).Var(y).Word(OpPower).Word(OpSubtract)
            .Word(OpEqual),
        5000, 319},
+      // (10^3000)^2 is beyond the largest 10-byte real, about 1.19E4932: 319
+      // for the square as for any other power.
+      {"x = y^2", CodeBuilder().Var(x).Var(y).Const(2).Word(OpPower).Word(OpEqual), 1e3000L, 319},
+      {"x = y^2 - y^2",
+       CodeBuilder().Var(x).Var(y).Const(2).Word(OpPower).Var(y).Const(2).Word(OpPower).Word(OpSubtract)
+           .Word(OpEqual),
+       -1e3000L, 319},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -391,6 +398,42 @@ TEST_F(NewtonSolverTest, ExceptionThatCameFirstIsReported) {
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
   }
   CalcErrorCode = 0;
+}
+
+// An exception of the 8-byte unit counts as one of the 10-byte unit: a
+// function that overflows a double inside, yet returns a finite value, is
+// an overflow (319); one that divides a double by zero is 318.
+TEST_F(NewtonSolverTest, ExceptionsOfEightByteArithmeticAreSeen) {
+  SetOpcodeHandler(225, [](TEvaluationState& s, int32_t) {
+    volatile double big = 1e300;
+    volatile double product = big * big;
+    (void)product;
+    s.Values[s.Height] = 2;
+    return true;
+  });
+  SetOpcodeHandler(226, [](TEvaluationState& s, int32_t) {
+    volatile double zero = 0;
+    volatile double quotient = 1 / zero;
+    (void)quotient;
+    s.Values[s.Height] = 2;
+    return true;
+  });
+  TEquationRecord e;
+  const struct {
+    int32_t word;
+    int32_t error;
+  } cases[] = {{225, 319}, {226, 318}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    CalcErrorCode = 0;
+    CodeBuilder().Const(1).Word(c.word).Const(2).Word(OpEqual).Into(e);
+    EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
+    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+  }
+  CalcErrorCode = 0;
+  SetOpcodeHandler(225, nullptr);
+  SetOpcodeHandler(226, nullptr);
 }
 
 TEST_F(NewtonSolverTest, DivisionByZeroInABlockStopsTheSolve) {
