@@ -2,6 +2,7 @@
 #include "properties/helmholtz_bwr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,11 +21,6 @@ Extended TauPower(bool integerTau, Extended tau, Extended t) {
 // finite).
 Extended DDeltaPower(int32_t d, Extended delta) {
   return d == 0 ? 0 : static_cast<Extended>(d) * IntPower(d - 1, delta);
-}
-
-// d (d - 1) delta^(d-2), 0 for d below 2.
-Extended D2DeltaPower(int32_t d, Extended delta) {
-  return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * IntPower(d - 2, delta);
 }
 
 // The distinct real exponents of tau of one part, and each term's (damped,
@@ -56,6 +52,29 @@ const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p) {
   return *plans.back().second;
 }
 
+// IntPower(k, x) for the small k of one pass, each taken once: a term asks
+// for up to six powers of delta and every term of a table shares them. The
+// same calls as before, so the same bits.
+class TIntPowers {
+ public:
+  explicit TIntPowers(Extended x) : x_(x) {}
+  Extended operator()(int32_t k) {
+    if (k < kLowest || k >= kLowest + kCount) return IntPower(k, x_);
+    const auto i = static_cast<size_t>(k - kLowest);
+    if ((have_ >> i & 1U) == 0) {
+      value_[i] = IntPower(k, x_);
+      have_ |= uint64_t{1} << i;
+    }
+    return value_[i];
+  }
+
+ private:
+  static constexpr int32_t kLowest = -8, kCount = 64;
+  Extended x_;
+  uint64_t have_ = 0;
+  std::array<Extended, kCount> value_;
+};
+
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
 struct TBwrTauPowers {
   bool integerTau = false;
@@ -63,11 +82,12 @@ struct TBwrTauPowers {
   const TBwrTauPlan* plan = nullptr;
   const Extended* power = nullptr;
   const Extended* below = nullptr;
+  TIntPowers* integer = nullptr;
   Extended Of(size_t k, Extended t) const {
-    return integerTau ? IntPower(static_cast<int32_t>(t), tau) : power[plan->index[k]];
+    return integerTau ? (*integer)(static_cast<int32_t>(t)) : power[plan->index[k]];
   }
   Extended Below(size_t k, Extended t) const {
-    return integerTau ? IntPower(static_cast<int32_t>(t - 1), tau) : below[plan->index[k]];
+    return integerTau ? (*integer)(static_cast<int32_t>(t - 1)) : below[plan->index[k]];
   }
 };
 
@@ -79,9 +99,17 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   constexpr bool kAll = kWhat == TBwrSums::kAll;
   constexpr bool kValue = kWhat != TBwrSums::kDelta;
   constexpr bool kDelta = kWhat != TBwrSums::kValue;
+  TIntPowers tauInt(tau), deltaPower(delta);
+  // As DDeltaPower, and d (d - 1) delta^(d-2) (0 for d below 2), from the
+  // kept powers.
+  auto dDeltaPower = [&](int32_t d) { return d == 0 ? 0 : static_cast<Extended>(d) * deltaPower(d - 1); };
+  auto d2DeltaPower = [&](int32_t d) {
+    return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * deltaPower(d - 2);
+  };
   TBwrTauPowers tp;
   tp.integerTau = p.integerTau;
   tp.tau = tau;
+  tp.integer = &tauInt;
   tp.plan = &TauPlanOf(p);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
@@ -111,16 +139,16 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
     const Extended n = p.polynomial.n[i], t = p.polynomial.t[i];
     const int32_t d = p.polynomial.d[i];
     const Extended tt = tp.Of(k, t);
-    if constexpr (kDelta) r.aDelta += n * DDeltaPower(d, delta) * tt;
-    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt;
+    if constexpr (kDelta) r.aDelta += n * dDeltaPower(d) * tt;
+    if constexpr (kValue) r.a += n * deltaPower(d) * tt;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      r.aDeltaDelta += n * D2DeltaPower(d, delta) * tt;
+      const Extended deltaD = deltaPower(d);
+      r.aDeltaDelta += n * d2DeltaPower(d) * tt;
       if (t != 0) {
         const Extended below = tp.Below(k, t);
         r.aTau += n * t * deltaD * below;
         r.aTauTau += n * t * (t - 1) * deltaD * below * invTau;
-        r.aDeltaTau += n * t * DDeltaPower(d, delta) * below;
+        r.aDeltaTau += n * t * dDeltaPower(d) * below;
       }
     }
   }
@@ -133,23 +161,23 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
     const int32_t d = s.d[i];
     const int32_t l = s.l.empty() ? 2 : s.l[i];
     if (l != lastL) {
-      deltaL = IntPower(l, delta);
+      deltaL = deltaPower(l);
       f = std::exp(-s.gamma * deltaL);
       lastL = l;
     }
     const Extended tt = tp.Of(k, t);
     const Extended gl = s.gamma * static_cast<Extended>(l);
-    // As ScaledExponentialTerm::Evaluate.
-    const Extended inner = DDeltaPower(d, delta) - gl * IntPower(d + l - 1, delta);
+    // As ScaledExponentialTerm::Evaluate; the value alone needs none of it.
+    const Extended inner = kDelta ? dDeltaPower(d) - gl * deltaPower(d + l - 1) : 0;
     if constexpr (kDelta) r.aDelta += n * tt * f * inner;
-    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt * f;
+    if constexpr (kValue) r.a += n * deltaPower(d) * tt * f;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
+      const Extended deltaD = deltaPower(d);
       const Extended below = t == 0 ? 0 : tp.Below(k, t);
       r.aTau += t == 0 ? 0 : n * t * deltaD * below * f;
       r.aDeltaDelta += n * tt * f *
-                       (D2DeltaPower(d, delta) - gl * static_cast<Extended>(2 * d + l - 1) * IntPower(d + l - 2, delta) +
-                        gl * gl * IntPower(d + 2 * l - 2, delta));
+                       (d2DeltaPower(d) - gl * static_cast<Extended>(2 * d + l - 1) * deltaPower(d + l - 2) +
+                        gl * gl * deltaPower(d + 2 * l - 2));
       if (t != 0) {
         r.aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
         r.aDeltaTau += n * t * below * f * inner;
