@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 
@@ -122,9 +123,11 @@ class TSecondGroupEos final : public Variant {
     return Kept(vapor_, T, model_.satVaporDensity);
   }
 
-  // Everything at one point in one pass, in 10-byte reals: Alpha0 and
-  // Alpha0Tau from their slots; the residual part's value and first
-  // derivatives bit for bit as its slots give them (the first derivatives
+  // Everything at one point in one pass: Alpha0 and Alpha0Tau from their
+  // slots; a plain residual table with analytic slots in 8-byte reals
+  // (EightByteResidual), any other residual part in 10-byte reals, its
+  // value and first derivatives bit for bit as its slots give them (the
+  // first derivatives
   // of n-pentane and of the Bender and MBWR fluids with difference slots
   // are those slots' central differences of AlphaR, taken here too), the
   // second derivatives analytic, and so is alpha0's where the
@@ -140,6 +143,16 @@ class TSecondGroupEos final : public Variant {
     } else {
       const Extended ht = 1e-5L * tau;
       r.a0TauTau = (Alpha0Tau(tau + ht, delta) - Alpha0Tau(tau - ht, delta)) / (2 * ht);
+    }
+    if (EightByteResidual()) {
+      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta);
+      r.aR = d.aR;
+      r.aRDelta = d.aRDelta;
+      r.aRTau = d.aRTau;
+      r.aRDeltaDelta = d.aRDeltaDelta;
+      r.aRTauTau = d.aRTauTau;
+      r.aRDeltaTau = d.aRDeltaTau;
+      return r;
     }
     const TResidualDerivatives d =
         tableSums_ ? tableSums_->Evaluate(tau, delta) : model_.residualSecondOrder(tauPowers_, tau, delta);
@@ -159,6 +172,7 @@ class TSecondGroupEos final : public Variant {
   // derivative, no second derivative.
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
+    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta);
     if (tableSums_) {
       return model_.numericResidualDerivatives ? this->NumericAlphaRDelta(tau, delta)
                                                : tableSums_->DeltaDerivative(tau, delta);
@@ -172,6 +186,11 @@ class TSecondGroupEos final : public Variant {
   bool OnePass() const {
     return model_.alpha0 != nullptr && (tableSums_ || model_.residualSecondOrder != nullptr);
   }
+  // A plain residual table with analytic first derivatives is summed in
+  // 8-byte reals by the shared evaluator (within 1e-12 of its 10-byte
+  // slots), as the first group's fluids are; difference slots keep their
+  // 10-byte values, whose differences would not bear the rounding.
+  bool EightByteResidual() const { return model_.residual != nullptr && !model_.numericResidualDerivatives; }
   // The last saturated density of each side: one solve asks for the same
   // temperature's more than once (the start of the density search, then
   // the phase tests of the state found), and each is a refinement on the

@@ -5,6 +5,7 @@
 // delta giving the same sums whatever was evaluated before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -216,21 +217,32 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // What the state solvers read of an object's one-pass evaluation is what its
 // model slots give (the first derivatives of n-pentane and of the Bender
 // and MBWR fluids with difference slots being those slots' central
-// differences), and the second derivatives of the whole of phi agree with
-// central differences of the slots.
+// differences): bit for bit, or, for the plain tables with analytic slots
+// that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
+// R125), within 1e-12 of the larger of the value and 1. The second
+// derivatives of the whole of phi agree with central differences of the
+// slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
+  const std::vector<TCreate> eightByte = {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
         CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
+    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end();
+    auto same = [&](Extended got, Extended slot) {
+      return exact ? (got == slot ? ::testing::AssertionSuccess()
+                                  : ::testing::AssertionFailure() << static_cast<double>(got) << " is not "
+                                                                  << static_cast<double>(slot))
+                   : Close(got, slot, 1e-12L, 1);
+    };
     for (const auto& [tau, delta] : kPoints) {
       const TEosDerivatives r = o->Derivatives(tau, delta);
       EXPECT_EQ(r.a0, o->Alpha0(tau, delta)) << o->CatalogRow;
       EXPECT_EQ(r.a0Tau, o->Alpha0Tau(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aR, o->AlphaR(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aRDelta, o->AlphaRDelta(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aRTau, o->AlphaRTau(tau, delta)) << o->CatalogRow;
+      EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(same(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(same(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
       // The density searches' own call.
       EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
       // The ideal part's second derivative against the second difference of
