@@ -38,6 +38,12 @@ using TSatDensityFunction = Extended (*)(TGeneralEosSubstance& o, Extended T);
 // A transport slot of a fluid's own (methanol's viscosity), in the
 // document's units.
 using TTransportSlotFunction = Extended (*)(TGeneralEosSubstance& o, TPropertyArgumentRecord& a);
+// The ideal part's alpha0, d/dtau and d2/dtau2 at one point together, bit
+// for bit as the model's three ideal functions give them.
+struct TIdealSecondOrder {
+  Extended a0 = 0, a0Tau = 0, a0TauTau = 0;
+};
+using TIdealSecondOrderFunction = TIdealSecondOrder (*)(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 
 struct TSecondGroupModel {
   TIdealFunction alpha0 = nullptr;
@@ -66,6 +72,9 @@ struct TSecondGroupModel {
   // of tau, bit for bit (of the same signature as residualDelta); null:
   // residualFunction.
   TResidualDeltaFunction residualValue = nullptr;
+  // alpha0, alpha0Tau and alpha0TauTau in one pass (null: each by its own
+  // function).
+  TIdealSecondOrderFunction idealSecondOrder = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -136,13 +145,20 @@ class TSecondGroupEos final : public Variant {
   TEosDerivatives Derivatives(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::Derivatives(tau, delta);
     TEosDerivatives r;
-    r.a0 = Alpha0(tau, delta);
-    r.a0Tau = Alpha0Tau(tau, delta);
-    if (model_.alpha0TauTau != nullptr) {
-      r.a0TauTau = model_.alpha0TauTau(*this, tau, delta);
+    if (model_.idealSecondOrder != nullptr) {
+      const TIdealSecondOrder ideal = model_.idealSecondOrder(*this, tau, delta);
+      r.a0 = ideal.a0;
+      r.a0Tau = ideal.a0Tau;
+      r.a0TauTau = ideal.a0TauTau;
     } else {
-      const Extended ht = 1e-5L * tau;
-      r.a0TauTau = (Alpha0Tau(tau + ht, delta) - Alpha0Tau(tau - ht, delta)) / (2 * ht);
+      r.a0 = Alpha0(tau, delta);
+      r.a0Tau = Alpha0Tau(tau, delta);
+      if (model_.alpha0TauTau != nullptr) {
+        r.a0TauTau = model_.alpha0TauTau(*this, tau, delta);
+      } else {
+        const Extended ht = 1e-5L * tau;
+        r.a0TauTau = (Alpha0Tau(tau + ht, delta) - Alpha0Tau(tau - ht, delta)) / (2 * ht);
+      }
     }
     if (EightByteResidual()) {
       const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta);
