@@ -2,7 +2,6 @@
 #include "properties/helmholtz_bwr.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -52,29 +51,6 @@ const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p) {
   return *plans.back().second;
 }
 
-// IntPower(k, x) for the small k of one pass, each taken once: a term asks
-// for up to six powers of delta and every term of a table shares them. The
-// same calls as before, so the same bits.
-class TIntPowers {
- public:
-  explicit TIntPowers(Extended x) : x_(x) {}
-  Extended operator()(int32_t k) {
-    if (k < kLowest || k >= kLowest + kCount) return IntPower(k, x_);
-    const auto i = static_cast<size_t>(k - kLowest);
-    if ((have_ >> i & 1U) == 0) {
-      value_[i] = IntPower(k, x_);
-      have_ |= uint64_t{1} << i;
-    }
-    return value_[i];
-  }
-
- private:
-  static constexpr int32_t kLowest = -8, kCount = 64;
-  Extended x_;
-  uint64_t have_ = 0;
-  std::array<Extended, kCount> value_;
-};
-
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
 struct TBwrTauPowers {
   bool integerTau = false;
@@ -82,7 +58,7 @@ struct TBwrTauPowers {
   const TBwrTauPlan* plan = nullptr;
   const Extended* power = nullptr;
   const Extended* below = nullptr;
-  TIntPowers* integer = nullptr;
+  TKeptIntPowers* integer = nullptr;
   Extended Of(size_t k, Extended t) const {
     return integerTau ? (*integer)(static_cast<int32_t>(t)) : power[plan->index[k]];
   }
@@ -99,7 +75,7 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   constexpr bool kAll = kWhat == TBwrSums::kAll;
   constexpr bool kValue = kWhat != TBwrSums::kDelta;
   constexpr bool kDelta = kWhat != TBwrSums::kValue;
-  TIntPowers tauInt(tau), deltaPower(delta);
+  TKeptIntPowers tauInt(tau), deltaPower(delta);
   // As DDeltaPower, and d (d - 1) delta^(d-2) (0 for d below 2), from the
   // kept powers.
   auto dDeltaPower = [&](int32_t d) { return d == 0 ? 0 : static_cast<Extended>(d) * deltaPower(d - 1); };

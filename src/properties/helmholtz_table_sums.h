@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/numeric_library.h"
 #include "properties/helmholtz_terms.h"
 
 namespace voq {
@@ -26,6 +27,30 @@ namespace voq {
 // A residual part and its derivatives to second order at one (tau, delta).
 struct TResidualDerivatives {
   Extended a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+};
+
+// IntPower(k, x) of one x for the small k a pass asks for, each taken once
+// and kept for the pass: a term asks for several powers of delta and the
+// terms of a table share them. The same calls as IntPower, so the same
+// bits.
+class TKeptIntPowers {
+ public:
+  explicit TKeptIntPowers(Extended x) : x_(x) {}
+  Extended operator()(int32_t k) {
+    if (k < kLowest || k >= kLowest + kCount) return IntPower(k, x_);
+    const auto i = static_cast<size_t>(k - kLowest);
+    if ((have_ >> i & 1U) == 0) {
+      value_[i] = IntPower(k, x_);
+      have_ |= uint64_t{1} << i;
+    }
+    return value_[i];
+  }
+
+ private:
+  static constexpr int32_t kLowest = -8, kCount = 64;
+  Extended x_;
+  uint64_t have_ = 0;
+  std::array<Extended, kCount> value_;
 };
 
 // tau^t and tau^(t-1) of a fixed list of exponents exactly as PowerReal
