@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numeric_library.h"
+#include "properties/helmholtz_eos.h"
 
 namespace voq {
 
@@ -27,6 +28,10 @@ Extended DDeltaPower(int32_t d, Extended delta) {
 struct TBwrTauPlan {
   std::vector<Extended> exponents;
   std::vector<uint32_t> index;
+  // Of each exponent, up^t - down^t for the residual steps (as TauPower
+  // raises them); of each d from 0 to the largest, up^d and down^d.
+  std::vector<Extended> tauStep;
+  std::vector<Extended> deltaUp, deltaDown;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -39,6 +44,17 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   for (const Extended t : p.damped.t) add(t);
   for (const Extended t : p.polynomial.t) add(t);
   for (const Extended t : p.scaled.t) add(t);
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  for (const Extended t : plan.exponents) {
+    plan.tauStep.push_back(TauPower(p.integerTau, up, t) - TauPower(p.integerTau, down, t));
+  }
+  int32_t maxD = 0;
+  for (const int32_t d : p.polynomial.d) maxD = std::max(maxD, d);
+  for (const int32_t d : p.scaled.d) maxD = std::max(maxD, d);
+  for (int32_t d = 0; d <= maxD; ++d) {
+    plan.deltaUp.push_back(IntPower(d, up));
+    plan.deltaDown.push_back(IntPower(d, down));
+  }
   return plan;
 }
 
@@ -163,7 +179,76 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   return r;
 }
 
+template <bool kWithTau>
+TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tau,
+                                       Extended delta) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  const TBwrTauPlan& plan = TauPlanOf(p);
+  TKeptIntPowers tauInt(tau), deltaPower(delta);
+  TBwrTauPowers tp;
+  tp.integerTau = p.integerTau;
+  tp.tau = tau;
+  tp.integer = &tauInt;
+  tp.plan = &plan;
+  if (!p.integerTau) {
+    if (!cache.HasExponents()) cache.SetExponents(plan.exponents);
+    tp.power = cache.Powers(tau);
+  }
+  const Extended deltaHigh = delta * up, deltaLow = delta * down;
+  Extended sumDelta = 0, sumTau = 0;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    // (e(delta up) - 1) - (e(delta down) - 1), e(x) = exp(-x^2)
+    const Extended dampedStep = (std::exp(-deltaHigh * deltaHigh) - 1) - (std::exp(-deltaLow * deltaLow) - 1);
+    const Extended e = kWithTau ? std::exp(-delta * delta) : 0;
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const Extended n = p.damped.n[i], t = p.damped.t[i];
+      const Extended tt = tp.Of(k, t);
+      sumDelta += n * tt * dampedStep;
+      if constexpr (kWithTau) sumTau += n * tt * plan.tauStep[plan.index[k]] * (e - 1);
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const Extended n = p.polynomial.n[i], t = p.polynomial.t[i];
+    const int32_t d = p.polynomial.d[i];
+    const auto du = static_cast<size_t>(d);
+    const Extended deltaD = deltaPower(d);
+    const Extended tt = tp.Of(k, t);
+    sumDelta += n * tt * deltaD * (plan.deltaUp[du] - plan.deltaDown[du]);
+    if constexpr (kWithTau) sumTau += n * tt * deltaD * plan.tauStep[plan.index[k]];
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  int32_t lastL = -1;
+  Extended f = 0, fHigh = 0, fLow = 0;
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const Extended n = s.n[i], t = s.t[i];
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      f = kWithTau ? std::exp(-s.gamma * deltaPower(l)) : 0;
+      fHigh = std::exp(-s.gamma * IntPower(l, deltaHigh));
+      fLow = std::exp(-s.gamma * IntPower(l, deltaLow));
+      lastL = l;
+    }
+    const auto du = static_cast<size_t>(d);
+    const Extended deltaD = deltaPower(d);
+    const Extended tt = tp.Of(k, t);
+    sumDelta += n * tt * deltaD * (plan.deltaUp[du] * fHigh - plan.deltaDown[du] * fLow);
+    if constexpr (kWithTau) sumTau += n * tt * deltaD * f * plan.tauStep[plan.index[k]];
+  }
+  TResidualDerivatives r;
+  r.aDelta = sumDelta / (deltaHigh - deltaLow);
+  if constexpr (kWithTau) r.aTau = sumTau / (tau * up - tau * down);
+  return r;
+}
+
 }  // namespace
+
+TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                                              Extended delta, bool withTau) {
+  return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
+                 : SumBwrDifferences<false>(part, powers, tau, delta);
+}
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
@@ -293,6 +378,28 @@ Extended HydrogenResidualValue(TTauPowerCache& powers, Extended tau, Extended de
 }
 Extended CarbonMonoxideResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
   return SumBwrResidualValue(CarbonMonoxideResidualPart, powers, tau, delta);
+}
+
+}  // namespace voq
+
+namespace voq {
+
+TResidualDerivatives RC318ResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(RC318ResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives HexaneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(HexaneResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives PropyleneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                  bool withTau) {
+  return SumBwrCentralDifferences(PropyleneResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives HydrogenResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(HydrogenResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives CarbonMonoxideResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                       bool withTau) {
+  return SumBwrCentralDifferences(CarbonMonoxideResidualPart, powers, tau, delta, withTau);
 }
 
 }  // namespace voq

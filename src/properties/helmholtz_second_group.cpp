@@ -239,7 +239,8 @@ const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
                                         PropyleneSatLiquidDensity,
                                         PropyleneSatVaporDensity,
                                         AnalyticAlpha0TauTau<PropyleneIdealGasPart>,
-                                        PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue};
+                                        PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue, nullptr,
+ PropyleneResidualDifferences};
 const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     nullptr,
                                     nullptr,
@@ -249,7 +250,8 @@ const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     RC318SatLiquidDensity,
                                     RC318SatVaporDensity,
                                     Cp0Alpha0TauTau<RC318IdealPart>,
-                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue};
+                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue, nullptr,
+ RC318ResidualDifferences};
 const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0Tau<MethanolIdealGasPart>,
                                        nullptr,
@@ -272,7 +274,7 @@ const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
                                        HydrogenSatVaporDensity,
                                        HydrogenAlpha0TauTau,
                                        HydrogenResidualDerivatives, nullptr, nullptr, nullptr, HydrogenResidualValue,
-                                       HydrogenIdealSecondOrder};
+                                       HydrogenIdealSecondOrder, HydrogenResidualDifferences};
 const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              nullptr,
@@ -282,7 +284,8 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideSatLiquidDensity,
                                              CarbonMonoxideSatVaporDensity,
                                              Cp0Alpha0TauTau<CarbonMonoxideIdealPart>,
-                                             CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue};
+                                             CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue, nullptr,
+ CarbonMonoxideResidualDifferences};
 const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      nullptr,
                                      nullptr,
@@ -292,7 +295,8 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatLiquidDensity,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
-                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue};
+                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
+ HexaneResidualDifferences};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

@@ -31,6 +31,10 @@ using TResidualFunction = Extended (*)(THelmholtzPart part, Extended tau, Extend
 using TResidualSecondOrderFunction = TResidualDerivatives (*)(TTauPowerCache& powers, Extended tau, Extended delta);
 // Its aDelta alone, to the same bits.
 using TResidualDeltaFunction = Extended (*)(TTauPowerCache& powers, Extended tau, Extended delta);
+// The central differences of the residual value in delta and (withTau) in
+// tau, in aDelta and aTau.
+using TResidualDifferenceFunction = TResidualDerivatives (*)(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                             bool withTau);
 // kPa, from the temperature (K).
 using TSatPressureFunction = Extended (*)(TGeneralEosSubstance& o, Extended T);
 // kg/m3, from the temperature (K), refined or not as the fluid's ancillary is.
@@ -75,6 +79,9 @@ struct TSecondGroupModel {
   // alpha0, alpha0Tau and alpha0TauTau in one pass (null: each by its own
   // function).
   TIdealSecondOrderFunction idealSecondOrder = nullptr;
+  // The difference slots' central differences in one pass, to rounding
+  // (null: the slots themselves).
+  TResidualDifferenceFunction residualDifferences = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -178,7 +185,11 @@ class TSecondGroupEos final : public Variant {
     r.aRDeltaDelta = d.aDeltaDelta;
     r.aRTauTau = d.aTauTau;
     r.aRDeltaTau = d.aDeltaTau;
-    if (model_.numericResidualDerivatives) {
+    if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
+      const TResidualDerivatives differences = model_.residualDifferences(tauPowers_, tau, delta, true);
+      r.aRDelta = differences.aDelta;
+      r.aRTau = differences.aTau;
+    } else if (model_.numericResidualDerivatives) {
       r.aRDelta = this->NumericAlphaRDelta(tau, delta);
       r.aRTau = this->NumericAlphaRTau(tau, delta);
     }
@@ -192,6 +203,9 @@ class TSecondGroupEos final : public Variant {
     if (tableSums_) {
       return model_.numericResidualDerivatives ? this->NumericAlphaRDelta(tau, delta)
                                                : tableSums_->DeltaDerivative(tau, delta);
+    }
+    if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
+      return model_.residualDifferences(tauPowers_, tau, delta, false).aDelta;
     }
     if (model_.numericResidualDerivatives) return this->NumericAlphaRDelta(tau, delta);
     if (model_.residualDelta != nullptr) return model_.residualDelta(tauPowers_, tau, delta);

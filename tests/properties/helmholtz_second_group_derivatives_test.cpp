@@ -219,17 +219,29 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // and MBWR fluids with difference slots being those slots' central
 // differences): bit for bit, or, for the plain tables with analytic slots
 // that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
-// R125), within 1e-12 of the larger of the value and 1. The second
-// derivatives of the whole of phi agree with central differences of the
-// slots.
+// R125), within 1e-12 of the larger of the value and 1; so too the first
+// derivatives of the Bender and MBWR fluids whose difference slots' two
+// values per variable the pass differences term by term (propylene, RC318,
+// n-hexane, hydrogen, carbon monoxide). The second derivatives of the
+// whole of phi agree with central differences of the slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
   const std::vector<TCreate> eightByte = {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125};
+  const std::vector<TCreate> termDifferences = {CreateEosPropylene, CreateEosRC318, CreateEosHexane,
+                                                CreateEosHydrogen, CreateEosCarbonMonoxide};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
         CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
     const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end();
+    const bool exactSlopes =
+        exact && std::find(termDifferences.begin(), termDifferences.end(), create) == termDifferences.end();
+    auto close = [&](Extended got, Extended slot) {
+      return exactSlopes ? (got == slot ? ::testing::AssertionSuccess()
+                                        : ::testing::AssertionFailure() << static_cast<double>(got) << " is not "
+                                                                        << static_cast<double>(slot))
+                         : Close(got, slot, 1e-12L, 1);
+    };
     auto same = [&](Extended got, Extended slot) {
       return exact ? (got == slot ? ::testing::AssertionSuccess()
                                   : ::testing::AssertionFailure() << static_cast<double>(got) << " is not "
@@ -241,8 +253,8 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
       EXPECT_EQ(r.a0, o->Alpha0(tau, delta)) << o->CatalogRow;
       EXPECT_EQ(r.a0Tau, o->Alpha0Tau(tau, delta)) << o->CatalogRow;
       EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
-      EXPECT_TRUE(same(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
-      EXPECT_TRUE(same(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(close(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(close(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
       // The density searches' own call.
       EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
       // The ideal part's second derivative against the second difference of
