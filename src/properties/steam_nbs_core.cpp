@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -50,6 +51,7 @@ void InitSteamNBSCoefficients() {
   if (!SteamNBSCoefficients) SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
   FillSteamNBSCoefficients(*SteamNBSCoefficients);
   baseCache.T = 0;
+  PropertiesState.SteamKeptSatStates = {};
 }
 
 void ResetSteamFormulationCaches() {
@@ -483,7 +485,34 @@ void FailSatState(TSteamSatState& r) { r = TSteamSatState{}; }
 
 }  // namespace
 
+namespace {
+
+TSteamSatState SolveSteamSatStateAtT(Extended T);
+
+}  // namespace
+
 TSteamSatState SteamSatStateAtT(Extended T) {
+  auto& kept = PropertiesState.SteamKeptSatStates;
+  // A pending error stops the saturation iteration at once: such a call
+  // neither finds nor files a kept state.
+  const bool keep = !ErrorPending();
+  if (keep) {
+    for (const TSteamKeptSatState& k : kept) {
+      if (k.valid && k.T == T) return k.state;
+    }
+  }
+  const TSteamSatState r = SolveSteamSatStateAtT(T);
+  if (keep && !ErrorPending()) {
+    size_t& next = PropertiesState.SteamKeptSatNext;
+    kept[next] = {true, T, r};
+    next = (next + 1) % kept.size();
+  }
+  return r;
+}
+
+namespace {
+
+TSteamSatState SolveSteamSatStateAtT(Extended T) {
   TSteamSatState r;
   if (T > kSatTMax) {
     CalcErrorCode = kMsgAboveCriticalPoint;
@@ -531,6 +560,8 @@ TSteamSatState SteamSatStateAtT(Extended T) {
   return r;
 }
 
+}  // namespace
+
 TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   ResetSteamFormulationCaches();
   TSteamPointState r;
@@ -541,8 +572,18 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   Extended pSat = 20000;
   Extended rhoL = 0, rhoV = 0;
   if (T < kSatTMax) {
+    // The phase test first: a pressure 5 % or more off the auxiliary
+    // equation's saturation pressure (within a few parts in 1e4 of the
+    // formulation's) lies on its side whatever the saturation iteration
+    // would give, and a liquid's density search then starts from the
+    // iteration's own first guess. The density ends the same to rounding:
+    // the search is closed by a full Newton step.
+    const Extended estimate = phase == 0 && T >= 273.15L ? WaterSatPressure(T) : 0;
     if (T < 273.15L) {
       pSat = WaterSatPressure(T);
+    } else if (estimate > 0 && (p > 1.05L * estimate || p < 0.95L * estimate)) {
+      pSat = estimate;
+      rhoL = 1.11L - 0.0004L * T;
     } else {
       SteamSaturationPressure(T, pSat, rhoL, rhoV);
     }
