@@ -185,8 +185,8 @@ class TSecondGroupEos final : public Variant {
     r.aRDeltaDelta = d.aDeltaDelta;
     r.aRTauTau = d.aTauTau;
     r.aRDeltaTau = d.aDeltaTau;
-    if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
-      const TResidualDerivatives differences = model_.residualDifferences(tauPowers_, tau, delta, true);
+    if (model_.numericResidualDerivatives && (tableSums_ || model_.residualDifferences != nullptr)) {
+      const TResidualDerivatives differences = ResidualDifferences(tau, delta, true);
       r.aRDelta = differences.aDelta;
       r.aRTau = differences.aTau;
     } else if (model_.numericResidualDerivatives) {
@@ -201,7 +201,7 @@ class TSecondGroupEos final : public Variant {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
     if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta);
     if (tableSums_) {
-      return model_.numericResidualDerivatives ? this->NumericAlphaRDelta(tau, delta)
+      return model_.numericResidualDerivatives ? ResidualDifferences(tau, delta, false).aDelta
                                                : tableSums_->DeltaDerivative(tau, delta);
     }
     if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
@@ -213,6 +213,15 @@ class TSecondGroupEos final : public Variant {
   }
 
  private:
+  // The difference slots' central differences in one pass (the steps of
+  // NumericAlphaRDelta and NumericAlphaRTau).
+  TResidualDerivatives ResidualDifferences(Extended tau, Extended delta, bool withTau) {
+    if (tableSums_) {
+      return tableSums_->CentralDifferences(tau, delta, TGeneralEosSubstance::kResidualStepUp,
+                                            TGeneralEosSubstance::kResidualStepDown, withTau);
+    }
+    return model_.residualDifferences(tauPowers_, tau, delta, withTau);
+  }
   bool OnePass() const {
     return model_.alpha0 != nullptr && (tableSums_ || model_.residualSecondOrder != nullptr);
   }

@@ -98,6 +98,15 @@ class TResidualTableSums {
   TResidualDerivatives Evaluate(Extended tau, Extended delta);
   // Evaluate(tau, delta).aDelta alone, bit for bit.
   Extended DeltaDerivative(Extended tau, Extended delta);
+  // The central differences of Value over the relative steps up and down
+  // (f(x up) - f(x down) over x up - x down) in delta and, with withTau,
+  // in tau, in one pass: per term the difference of its two values, n
+  // tau^t delta^d (up^d f(delta up) - down^d f(delta down)) and n
+  // (up^t - down^t) tau^t delta^d f(delta), with up^d, down^d and up^t -
+  // down^t fixed for the steps. The quotients of two calls of Value to
+  // rounding, without raising tau's powers at two more temperatures; in
+  // aDelta and aTau.
+  TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
 
  private:
   struct TTerm {
@@ -105,6 +114,15 @@ class TResidualTableSums {
     int32_t d = 0, l = 0;
     uint32_t power = 0;  // index of t among the distinct exponents
   };
+  // up^t - down^t of each distinct exponent and up^d, down^d of each term,
+  // for the last steps asked (PowerReal and IntPower, once per steps).
+  struct TSteps {
+    Extended up = 0, down = 0;
+    std::vector<Extended> tauStep, deltaUp, deltaDown;
+  };
+  const TSteps& StepsFor(Extended up, Extended down);
+  TSteps steps_;
+  std::vector<Extended> exponents_;
   // IntPower(k, delta) for the k the terms use, exp(-delta^l) for their
   // l, kept for the last few values of delta as tau's powers are.
   struct TDeltaPowers {

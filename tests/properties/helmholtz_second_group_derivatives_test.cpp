@@ -221,13 +221,14 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
 // R125), within 1e-12 of the larger of the value and 1; so too the first
 // derivatives of the Bender and MBWR fluids whose difference slots' two
-// values per variable the pass differences term by term (propylene, RC318,
-// n-hexane, hydrogen, carbon monoxide). The second derivatives of the
-// whole of phi agree with central differences of the slots.
+// values per variable the pass differences term by term (n-pentane,
+// propylene, RC318, n-hexane, hydrogen, carbon monoxide). The second
+// derivatives of the whole of phi agree with central differences of the
+// slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
   const std::vector<TCreate> eightByte = {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125};
-  const std::vector<TCreate> termDifferences = {CreateEosPropylene, CreateEosRC318, CreateEosHexane,
-                                                CreateEosHydrogen, CreateEosCarbonMonoxide};
+  const std::vector<TCreate> termDifferences = {CreateEosPentane,  CreateEosPropylene, CreateEosRC318,
+                                                CreateEosHexane,   CreateEosHydrogen,  CreateEosCarbonMonoxide};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
