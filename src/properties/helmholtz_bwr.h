@@ -55,10 +55,11 @@ struct TBwrResidualPart {
 
 Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, Extended tau, Extended delta);
 
-// The same sums to second order in one pass: a, aDelta and aTau bit for bit
-// as SumBwrResidualPart gives them (the same products in the same order,
-// tau^t of real exponents from the caller's cache, which raises them as
-// PowerReal does), the second derivatives analytic:
+// The same sums to second order in one pass, for the state solvers, in
+// 8-byte reals: a, aDelta and aTau the products SumBwrResidualPart forms,
+// in the same order (tau^t of real exponents from the caller's cache, which
+// raises them as PowerReal does), within 1e-12 of its 10-byte sums; the
+// second derivatives analytic:
 //   damped      n tau^t (e - 1), e = exp(-delta^2):
 //               a_dd = n tau^t e (4 delta^2 - 2), a_dt = -2 n t delta tau^(t-1) e
 //   polynomial  n delta^d tau^t:
@@ -81,7 +82,8 @@ TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTa
 // aTau of the result.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau);
-// Its aDelta alone, and its value alone, bit for bit.
+// Its aDelta alone, bit for bit; the value alone (the model slot's) in
+// 10-byte reals, SumBwrResidualPart's bit for bit.
 Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 
