@@ -188,17 +188,18 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
   }
 }
 
-// Methanol's three groups in one pass: MethanolResidual's value and first
-// derivatives bit for bit, the second derivatives its first ones' central
-// differences, and finite at zero density.
+// Methanol's three groups in one pass, in 8-byte reals: MethanolResidual's
+// value and first derivatives within 1e-12 (of the larger of the value and
+// 1), aDelta alone the pass's own bit for bit, the second derivatives its
+// first ones' central differences, and finite at zero density.
 TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
   TTauPowerCache unused;
   auto sum = [](THelmholtzPart p, Extended t, Extended d) { return MethanolResidual(p, t, d); };
   for (const auto& [tau, delta] : kPoints) {
     const TResidualDerivatives r = MethanolResidualDerivatives(unused, tau, delta);
-    EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-    EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-    EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+    EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-12L, 1)) << tau << " " << delta;
     EXPECT_EQ(MethanolResidualDelta(unused, tau, delta), r.aDelta);
     const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
     const Extended dd =
@@ -223,18 +224,18 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // and MBWR fluids with difference slots being those slots' central
 // differences): bit for bit, or, for the plain tables with analytic slots
 // that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
-// R125) and the Bender and MBWR parts, summed in 8-byte reals too, within
-// 1e-12 of the larger of the value and 1; so too the first
-// derivatives of the Bender and MBWR fluids whose difference slots' two
-// values per variable the pass differences term by term (n-pentane,
-// propylene, RC318, n-hexane, hydrogen, carbon monoxide). The second
+// R125) and the Bender and MBWR parts and methanol's, summed in 8-byte
+// reals too, within 1e-12 of the larger of the value and 1; so too the
+// first derivatives of the fluids whose difference slots' two values per
+// variable the pass differences term by term (n-pentane, propylene, RC318,
+// n-hexane, hydrogen, carbon monoxide). The second
 // derivatives of the whole of phi agree with central differences of the
 // slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
   const std::vector<TCreate> eightByte = {CreateEosNeon,       CreateEosEthylene, CreateEosR23,
                                           CreateEosR125,       CreateEosIsopentane, CreateEosRC318,
                                           CreateEosHexane,     CreateEosPropylene,  CreateEosR123,
-                                          CreateEosHydrogen,   CreateEosCarbonMonoxide};
+                                          CreateEosHydrogen,   CreateEosCarbonMonoxide, CreateEosMethanol};
   const std::vector<TCreate> termDifferences = {CreateEosPentane,  CreateEosPropylene, CreateEosRC318,
                                                 CreateEosHexane,   CreateEosHydrogen,  CreateEosCarbonMonoxide};
   for (const TCreate create :
