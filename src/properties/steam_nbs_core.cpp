@@ -577,11 +577,14 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
     // formulation's) lies on its side whatever the saturation iteration
     // would give, and a liquid's density search then starts from the
     // iteration's own first guess. The density ends the same to rounding:
-    // the search is closed by a full Newton step.
-    const Extended estimate = phase == 0 && T >= 273.15L ? WaterSatPressure(T) : 0;
+    // the search is closed by a full Newton step. A phase the caller names
+    // skips the iteration only where the pressure lies on that side.
+    const Extended estimate = T >= 273.15L ? WaterSatPressure(T) : 0;
+    const bool clearlyLiquid = phase <= 0 && p > 1.05L * estimate;
+    const bool clearlyVapour = phase >= 0 && p < 0.95L * estimate;
     if (T < 273.15L) {
       pSat = WaterSatPressure(T);
-    } else if (estimate > 0 && (p > 1.05L * estimate || p < 0.95L * estimate)) {
+    } else if (estimate > 0 && (clearlyLiquid || clearlyVapour)) {
       pSat = estimate;
       rhoL = 1.11L - 0.0004L * T;
     } else {

@@ -133,9 +133,12 @@ TEST_F(SteamCoreTest, KeptSaturatedStatesAreTheSolvedOnes) {
 
 // Single-phase states by (T, P) far from the saturation pressure, where
 // the phase is told from the auxiliary equation before any saturation
-// iteration: the same states to rounding as the route through the
-// iteration (taken when the caller names the phase), over compressed
-// liquid and vapour from 280 K to the critical temperature.
+// iteration (also when the caller names the phase): each is the
+// formulation's own state at (T, P) to rounding, whatever the start of its
+// density search: the (T, v) state of its volume has its pressure (a
+// liquid's to the rounding of v, amplified by its stiffness), and its
+// energies are that state's, over compressed liquid and vapour from
+// 280 K to near the critical temperature.
 TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
   struct TCase {
     Extended T, P;  // K, kPa
@@ -145,14 +148,17 @@ TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
                          {600, 20000, -1}, {300, 2, 1},      {400, 100, 1},   {500, 500, 1},
                          {600, 5000, 1},   {640, 15000, 1}};
   for (const TCase& c : cases) {
-    const TSteamPointState first = SteamStateAtTP(c.T, c.P);
-    ASSERT_EQ(CalcErrorCode, 0);
-    const TSteamPointState iterated = SteamStateAtTP(c.T, c.P, c.phase);
-    ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_EQ(first.x, c.phase < 0 ? -100 : 100) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
-    EXPECT_LT(Relative(first.v, iterated.v), 1e-14L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
-    EXPECT_LT(Relative(first.h, iterated.h), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
-    EXPECT_LT(Relative(first.s, iterated.s), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+    for (const int32_t named : {0, c.phase}) {
+      const TSteamPointState state = SteamStateAtTP(c.T, c.P, named);
+      ASSERT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(state.x, c.phase < 0 ? -100 : 100) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      Extended P = 0;
+      const TSteamPointState atVolume = SteamStateAtTV(c.T, state.v, P);
+      EXPECT_LT(Relative(P, c.P), c.phase < 0 ? 1e-9L : 1e-13L)
+          << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      EXPECT_LT(Relative(state.h, atVolume.h), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      EXPECT_LT(Relative(state.s, atVolume.s), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+    }
   }
 }
 
