@@ -82,6 +82,21 @@ constexpr TSweepCase kCarbonDioxide{"CarbonDioxide", 230, 500, 5000};
 constexpr TSweepCase kPropane{"Propane", 200, 500};
 constexpr TSweepCase kR134a{"R134a", 230, 440, 500};
 constexpr TSweepCase kR134aMartinHou{"R134a_mh", 230, 440, 500};
+// The other fluids of the catalogue by their equations of state, each from
+// near its lowest temperature to well past its saturation temperature at
+// 1 MPa (helium is above its critical pressure there), and water by the
+// NBS formulation over the same range as IAPWS-95's sweep.
+constexpr TSweepCase kOxygen{"Oxygen", 60, 300};
+constexpr TSweepCase kArgon{"Argon", 85, 300};
+constexpr TSweepCase kHelium{"Helium", 5, 300};
+constexpr TSweepCase kAmmonia{"Ammonia", 200, 500};
+constexpr TSweepCase kMethane{"Methane", 95, 300};
+constexpr TSweepCase kEthane{"Ethane", 95, 400};
+constexpr TSweepCase kIsobutane{"Isobutane", 120, 500};
+constexpr TSweepCase kR22{"R22", 120, 450};
+constexpr TSweepCase kR152a{"R152a", 215, 430};
+constexpr TSweepCase kAir{"Air_ha", 65, 300};
+constexpr TSweepCase kSteamNbs{"Steam_NBS", 300, 700};
 
 Extended SweepTemperature(const TSweepCase& c, int32_t i) {
   return c.tLow + (c.tHigh - c.tLow) * static_cast<Extended>(i) / (kSweepPoints - 1);
@@ -135,6 +150,17 @@ BENCHMARK_CAPTURE(BM_SweepTP, butane_T_P_to_h, kButane);
 BENCHMARK_CAPTURE(BM_SweepTP, carbon_dioxide_T_P_to_h_5MPa, kCarbonDioxide);
 BENCHMARK_CAPTURE(BM_SweepTP, propane_T_P_to_h, kPropane);
 BENCHMARK_CAPTURE(BM_SweepTP, r134a_T_P_to_h_500kPa, kR134a);
+BENCHMARK_CAPTURE(BM_SweepTP, oxygen_T_P_to_h, kOxygen);
+BENCHMARK_CAPTURE(BM_SweepTP, argon_T_P_to_h, kArgon);
+BENCHMARK_CAPTURE(BM_SweepTP, helium_T_P_to_h, kHelium);
+BENCHMARK_CAPTURE(BM_SweepTP, ammonia_T_P_to_h, kAmmonia);
+BENCHMARK_CAPTURE(BM_SweepTP, methane_T_P_to_h, kMethane);
+BENCHMARK_CAPTURE(BM_SweepTP, ethane_T_P_to_h, kEthane);
+BENCHMARK_CAPTURE(BM_SweepTP, isobutane_T_P_to_h, kIsobutane);
+BENCHMARK_CAPTURE(BM_SweepTP, r22_T_P_to_h, kR22);
+BENCHMARK_CAPTURE(BM_SweepTP, r152a_T_P_to_h, kR152a);
+BENCHMARK_CAPTURE(BM_SweepTP, air_T_P_to_h, kAir);
+BENCHMARK_CAPTURE(BM_SweepTP, steam_nbs_T_P_to_h, kSteamNbs);
 
 // (P, h) -> T at the enthalpies of the sweep's temperatures at `pressure`.
 void RunPhSweep(benchmark::State& state, const TSweepCase& c, Extended pressure) {
@@ -179,6 +205,17 @@ BENCHMARK_CAPTURE(BM_SweepPh, carbon_dioxide_P_h_to_T_5MPa, kCarbonDioxide);
 BENCHMARK_CAPTURE(BM_SweepPh, propane_P_h_to_T, kPropane);
 BENCHMARK_CAPTURE(BM_SweepPh, r134a_P_h_to_T_500kPa, kR134a);
 BENCHMARK_CAPTURE(BM_SweepPh, r134a_mh_P_h_to_T_500kPa, kR134aMartinHou);
+BENCHMARK_CAPTURE(BM_SweepPh, oxygen_P_h_to_T, kOxygen);
+BENCHMARK_CAPTURE(BM_SweepPh, argon_P_h_to_T, kArgon);
+BENCHMARK_CAPTURE(BM_SweepPh, helium_P_h_to_T, kHelium);
+BENCHMARK_CAPTURE(BM_SweepPh, ammonia_P_h_to_T, kAmmonia);
+BENCHMARK_CAPTURE(BM_SweepPh, methane_P_h_to_T, kMethane);
+BENCHMARK_CAPTURE(BM_SweepPh, ethane_P_h_to_T, kEthane);
+BENCHMARK_CAPTURE(BM_SweepPh, isobutane_P_h_to_T, kIsobutane);
+BENCHMARK_CAPTURE(BM_SweepPh, r22_P_h_to_T, kR22);
+BENCHMARK_CAPTURE(BM_SweepPh, r152a_P_h_to_T, kR152a);
+BENCHMARK_CAPTURE(BM_SweepPh, air_P_h_to_T, kAir);
+BENCHMARK_CAPTURE(BM_SweepPh, steam_nbs_P_h_to_T, kSteamNbs);
 
 // (P, h) -> T above the critical pressure: water at 30 MPa over 300-900 K
 // and nitrogen at 10 MPa over 70-300 K, from the dense liquid-like fluid

@@ -5,6 +5,7 @@
 
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
 
@@ -50,6 +51,12 @@ Extended TAirEos::AlphaRDelta(Extended tau, Extended delta) {
 }
 Extended TAirEos::AlphaRTau(Extended tau, Extended delta) {
   return SumResidualPart(AirResidualPart, THelmholtzPart::kDTau, tau, delta);
+}
+TEosDerivatives TAirEos::Derivatives(Extended tau, Extended delta) {
+  return EvaluateHelmholtz(AirIdealGasPart, AirResidualPart, tau, delta);
+}
+Extended TAirEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
+  return EvaluateHelmholtzAlphaRDelta(AirIdealGasPart, AirResidualPart, tau, delta);
 }
 
 // At 132.6312 K itself the sum is evaluated (theta = 0), which gives the

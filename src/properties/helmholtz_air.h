@@ -20,6 +20,8 @@ class TAirEos final : public TGeneralEosFamilyA {
   Extended AlphaRDelta(Extended tau, Extended delta) override;
   Extended Alpha0Tau(Extended tau, Extended delta) override;
   Extended AlphaRTau(Extended tau, Extended delta) override;
+  TEosDerivatives Derivatives(Extended tau, Extended delta) override;
+  Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override;
   Extended SatPressure(Extended T, Extended X) override;
   Extended BubblePressure(Extended T) override;
   Extended DewPressure(Extended T) override;

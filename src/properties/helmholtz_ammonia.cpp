@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numeric_library.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 
 namespace voq {
@@ -27,6 +28,12 @@ Extended TAmmoniaEos::AlphaRDelta(Extended tau, Extended delta) {
 }
 Extended TAmmoniaEos::AlphaRTau(Extended tau, Extended delta) {
   return SumResidualPart(AmmoniaResidualPart, THelmholtzPart::kDTau, tau, delta);
+}
+TEosDerivatives TAmmoniaEos::Derivatives(Extended tau, Extended delta) {
+  return EvaluateHelmholtz(AmmoniaIdealGasPart, AmmoniaResidualPart, tau, delta);
+}
+Extended TAmmoniaEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
+  return EvaluateHelmholtzAlphaRDelta(AmmoniaIdealGasPart, AmmoniaResidualPart, tau, delta);
 }
 
 // P = PCrit exp(0.2515515 theta^1.5 - 3592.871/T + 14.23649 - 0.02202347 T

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numeric_library.h"
+#include "properties/helmholtz_eos.h"
 
 namespace voq {
 
@@ -22,16 +23,15 @@ Extended DDeltaPower(int32_t d, Extended delta) {
   return d == 0 ? 0 : static_cast<Extended>(d) * IntPower(d - 1, delta);
 }
 
-// d (d - 1) delta^(d-2), 0 for d below 2.
-Extended D2DeltaPower(int32_t d, Extended delta) {
-  return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * IntPower(d - 2, delta);
-}
-
 // The distinct real exponents of tau of one part, and each term's (damped,
 // polynomial, then scaled) place among them, laid out once per part.
 struct TBwrTauPlan {
   std::vector<Extended> exponents;
   std::vector<uint32_t> index;
+  // Of each exponent, up^t - down^t for the residual steps (as TauPower
+  // raises them); of each d from 0 to the largest, up^d and down^d.
+  std::vector<Extended> tauStep;
+  std::vector<Extended> deltaUp, deltaDown;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -44,6 +44,17 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   for (const Extended t : p.damped.t) add(t);
   for (const Extended t : p.polynomial.t) add(t);
   for (const Extended t : p.scaled.t) add(t);
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  for (const Extended t : plan.exponents) {
+    plan.tauStep.push_back(TauPower(p.integerTau, up, t) - TauPower(p.integerTau, down, t));
+  }
+  int32_t maxD = 0;
+  for (const int32_t d : p.polynomial.d) maxD = std::max(maxD, d);
+  for (const int32_t d : p.scaled.d) maxD = std::max(maxD, d);
+  for (int32_t d = 0; d <= maxD; ++d) {
+    plan.deltaUp.push_back(IntPower(d, up));
+    plan.deltaDown.push_back(IntPower(d, down));
+  }
   return plan;
 }
 
@@ -63,43 +74,57 @@ struct TBwrTauPowers {
   const TBwrTauPlan* plan = nullptr;
   const Extended* power = nullptr;
   const Extended* below = nullptr;
+  TKeptIntPowers* integer = nullptr;
   Extended Of(size_t k, Extended t) const {
-    return integerTau ? IntPower(static_cast<int32_t>(t), tau) : power[plan->index[k]];
+    return integerTau ? (*integer)(static_cast<int32_t>(t)) : power[plan->index[k]];
   }
   Extended Below(size_t k, Extended t) const {
-    return integerTau ? IntPower(static_cast<int32_t>(t - 1), tau) : below[plan->index[k]];
+    return integerTau ? (*integer)(static_cast<int32_t>(t - 1)) : below[plan->index[k]];
   }
 };
 
 // What one pass sums: everything, aDelta alone, or the value alone.
 enum class TBwrSums { kAll, kDelta, kValue };
 
-template <TBwrSums kWhat>
-TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tau, Extended delta) {
+template <TBwrSums kWhat, class R = Extended>
+TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
+                                   Extended deltaIn) {
   constexpr bool kAll = kWhat == TBwrSums::kAll;
   constexpr bool kValue = kWhat != TBwrSums::kDelta;
   constexpr bool kDelta = kWhat != TBwrSums::kValue;
+  const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
+  TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
+  auto deltaPower = [&](int32_t k) { return static_cast<R>(deltaKept(k)); };
+  // As DDeltaPower, and d (d - 1) delta^(d-2) (0 for d below 2), from the
+  // kept powers.
+  auto dDeltaPower = [&](int32_t d) { return d == 0 ? 0 : static_cast<R>(d) * deltaPower(d - 1); };
+  auto d2DeltaPower = [&](int32_t d) {
+    return d < 2 ? 0 : static_cast<R>(d) * static_cast<R>(d - 1) * deltaPower(d - 2);
+  };
   TBwrTauPowers tp;
   tp.integerTau = p.integerTau;
-  tp.tau = tau;
+  tp.tau = tauIn;
+  tp.integer = &tauInt;
   tp.plan = &TauPlanOf(p);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
-    tp.power = cache.Powers(tau);
-    if constexpr (kAll) tp.below = cache.PowersBelow(tau);
+    tp.power = cache.Powers(tauIn);
+    if constexpr (kAll) tp.below = cache.PowersBelow(tauIn);
   }
-  const Extended invTau = 1 / tau;
-  TResidualDerivatives r;
+  const R invTau = 1 / tau;
+  struct {
+    R a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+  } r;
   size_t k = 0;
   if (!p.damped.n.empty()) {
-    const Extended e = std::exp(-delta * delta);
+    const R e = std::exp(-delta * delta);
     for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
-      const Extended n = p.damped.n[i], t = p.damped.t[i];
-      const Extended tt = tp.Of(k, t);
+      const R n = p.damped.n[i], t = p.damped.t[i];
+      const R tt = tp.Of(k, t);
       if constexpr (kDelta) r.aDelta += -2 * n * delta * tt * e;
       if constexpr (kValue) r.a += n * tt * (e - 1);
       if constexpr (kAll) {
-        const Extended below = tp.Below(k, t);
+        const R below = tp.Below(k, t);
         r.aTau += n * t * below * (e - 1);
         r.aDeltaDelta += n * tt * e * (4 * delta * delta - 2);
         r.aTauTau += n * t * (t - 1) * below * invTau * (e - 1);
@@ -108,66 +133,146 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
     }
   }
   for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
-    const Extended n = p.polynomial.n[i], t = p.polynomial.t[i];
+    const R n = p.polynomial.n[i], t = p.polynomial.t[i];
     const int32_t d = p.polynomial.d[i];
-    const Extended tt = tp.Of(k, t);
-    if constexpr (kDelta) r.aDelta += n * DDeltaPower(d, delta) * tt;
-    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt;
+    const R tt = tp.Of(k, t);
+    if constexpr (kDelta) r.aDelta += n * dDeltaPower(d) * tt;
+    if constexpr (kValue) r.a += n * deltaPower(d) * tt;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      r.aDeltaDelta += n * D2DeltaPower(d, delta) * tt;
+      const R deltaD = deltaPower(d);
+      r.aDeltaDelta += n * d2DeltaPower(d) * tt;
       if (t != 0) {
-        const Extended below = tp.Below(k, t);
+        const R below = tp.Below(k, t);
         r.aTau += n * t * deltaD * below;
         r.aTauTau += n * t * (t - 1) * deltaD * below * invTau;
-        r.aDeltaTau += n * t * DDeltaPower(d, delta) * below;
+        r.aDeltaTau += n * t * dDeltaPower(d) * below;
       }
     }
   }
   const TScaledExponentialTable& s = p.scaled;
   // exp(-gamma delta^l) for the last l seen (every table here has one l).
   int32_t lastL = -1;
-  Extended deltaL = 0, f = 0;
+  R deltaL = 0, f = 0;
   for (size_t i = 0; i < s.n.size(); ++i, ++k) {
-    const Extended n = s.n[i], t = s.t[i];
+    const R n = s.n[i], t = s.t[i];
     const int32_t d = s.d[i];
     const int32_t l = s.l.empty() ? 2 : s.l[i];
     if (l != lastL) {
-      deltaL = IntPower(l, delta);
-      f = std::exp(-s.gamma * deltaL);
+      deltaL = deltaPower(l);
+      f = std::exp(-static_cast<R>(s.gamma) * deltaL);
       lastL = l;
     }
-    const Extended tt = tp.Of(k, t);
-    const Extended gl = s.gamma * static_cast<Extended>(l);
-    // As ScaledExponentialTerm::Evaluate.
-    const Extended inner = DDeltaPower(d, delta) - gl * IntPower(d + l - 1, delta);
+    const R tt = tp.Of(k, t);
+    const R gl = static_cast<R>(s.gamma) * static_cast<R>(l);
+    // As ScaledExponentialTerm::Evaluate; the value alone needs none of it.
+    const R inner = kDelta ? dDeltaPower(d) - gl * deltaPower(d + l - 1) : 0;
     if constexpr (kDelta) r.aDelta += n * tt * f * inner;
-    if constexpr (kValue) r.a += n * IntPower(d, delta) * tt * f;
+    if constexpr (kValue) r.a += n * deltaPower(d) * tt * f;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      const Extended below = t == 0 ? 0 : tp.Below(k, t);
+      const R deltaD = deltaPower(d);
+      const R below = t == 0 ? 0 : tp.Below(k, t);
       r.aTau += t == 0 ? 0 : n * t * deltaD * below * f;
       r.aDeltaDelta += n * tt * f *
-                       (D2DeltaPower(d, delta) - gl * static_cast<Extended>(2 * d + l - 1) * IntPower(d + l - 2, delta) +
-                        gl * gl * IntPower(d + 2 * l - 2, delta));
+                       (d2DeltaPower(d) - gl * static_cast<R>(2 * d + l - 1) * deltaPower(d + l - 2) +
+                        gl * gl * deltaPower(d + 2 * l - 2));
       if (t != 0) {
         r.aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
         r.aDeltaTau += n * t * below * f * inner;
       }
     }
   }
+  TResidualDerivatives out;
+  out.a = r.a;
+  out.aDelta = r.aDelta;
+  out.aTau = r.aTau;
+  out.aDeltaDelta = r.aDeltaDelta;
+  out.aTauTau = r.aTauTau;
+  out.aDeltaTau = r.aDeltaTau;
+  return out;
+}
+
+template <bool kWithTau, class R = Extended>
+TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
+                                       Extended deltaIn) {
+  constexpr R up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  const TBwrTauPlan& plan = TauPlanOf(p);
+  const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
+  TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
+  auto deltaPower = [&](int32_t k) { return static_cast<R>(deltaKept(k)); };
+  TBwrTauPowers tp;
+  tp.integerTau = p.integerTau;
+  tp.tau = tauIn;
+  tp.integer = &tauInt;
+  tp.plan = &plan;
+  if (!p.integerTau) {
+    if (!cache.HasExponents()) cache.SetExponents(plan.exponents);
+    tp.power = cache.Powers(tauIn);
+  }
+  const R deltaHigh = delta * up, deltaLow = delta * down;
+  R sumDelta = 0, sumTau = 0;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    // (e(delta up) - 1) - (e(delta down) - 1), e(x) = exp(-x^2)
+    const R dampedStep = (std::exp(-deltaHigh * deltaHigh) - 1) - (std::exp(-deltaLow * deltaLow) - 1);
+    const R e = kWithTau ? std::exp(-delta * delta) : 0;
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const R n = p.damped.n[i], t = p.damped.t[i];
+      const R tt = tp.Of(k, t);
+      sumDelta += n * tt * dampedStep;
+      if constexpr (kWithTau) sumTau += n * tt * static_cast<R>(plan.tauStep[plan.index[k]]) * (e - 1);
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const R n = p.polynomial.n[i], t = p.polynomial.t[i];
+    const int32_t d = p.polynomial.d[i];
+    const auto du = static_cast<size_t>(d);
+    const R deltaD = deltaPower(d);
+    const R tt = tp.Of(k, t);
+    sumDelta += n * tt * deltaD * (static_cast<R>(plan.deltaUp[du]) - static_cast<R>(plan.deltaDown[du]));
+    if constexpr (kWithTau) sumTau += n * tt * deltaD * static_cast<R>(plan.tauStep[plan.index[k]]);
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  int32_t lastL = -1;
+  R f = 0, fHigh = 0, fLow = 0;
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const R n = s.n[i], t = s.t[i];
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      f = kWithTau ? std::exp(-static_cast<R>(s.gamma) * deltaPower(l)) : 0;
+      fHigh = std::exp(-static_cast<R>(s.gamma) * static_cast<R>(IntPower(l, static_cast<Extended>(deltaHigh))));
+      fLow = std::exp(-static_cast<R>(s.gamma) * static_cast<R>(IntPower(l, static_cast<Extended>(deltaLow))));
+      lastL = l;
+    }
+    const auto du = static_cast<size_t>(d);
+    const R deltaD = deltaPower(d);
+    const R tt = tp.Of(k, t);
+    sumDelta += n * tt * deltaD * (static_cast<R>(plan.deltaUp[du]) * fHigh - static_cast<R>(plan.deltaDown[du]) * fLow);
+    if constexpr (kWithTau) sumTau += n * tt * deltaD * f * static_cast<R>(plan.tauStep[plan.index[k]]);
+  }
+  TResidualDerivatives r;
+  r.aDelta = sumDelta / (deltaHigh - deltaLow);
+  if constexpr (kWithTau) r.aTau = sumTau / (tau * up - tau * down);
   return r;
 }
 
 }  // namespace
 
+// In 10-byte reals: each term's difference of two close values loses some
+// three digits, which 8-byte reals could not spare.
+TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                                              Extended delta, bool withTau) {
+  return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
+                 : SumBwrDifferences<false>(part, powers, tau, delta);
+}
+
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
-  return SumBwrOnePass<TBwrSums::kAll>(part, powers, tau, delta);
+  return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
-  return SumBwrOnePass<TBwrSums::kDelta>(part, powers, tau, delta).aDelta;
+  return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
 }
 
 Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
@@ -289,6 +394,28 @@ Extended HydrogenResidualValue(TTauPowerCache& powers, Extended tau, Extended de
 }
 Extended CarbonMonoxideResidualValue(TTauPowerCache& powers, Extended tau, Extended delta) {
   return SumBwrResidualValue(CarbonMonoxideResidualPart, powers, tau, delta);
+}
+
+}  // namespace voq
+
+namespace voq {
+
+TResidualDerivatives RC318ResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(RC318ResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives HexaneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(HexaneResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives PropyleneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                  bool withTau) {
+  return SumBwrCentralDifferences(PropyleneResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives HydrogenResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau) {
+  return SumBwrCentralDifferences(HydrogenResidualPart, powers, tau, delta, withTau);
+}
+TResidualDerivatives CarbonMonoxideResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                       bool withTau) {
+  return SumBwrCentralDifferences(CarbonMonoxideResidualPart, powers, tau, delta, withTau);
 }
 
 }  // namespace voq

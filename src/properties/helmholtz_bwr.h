@@ -55,10 +55,11 @@ struct TBwrResidualPart {
 
 Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, Extended tau, Extended delta);
 
-// The same sums to second order in one pass: a, aDelta and aTau bit for bit
-// as SumBwrResidualPart gives them (the same products in the same order,
-// tau^t of real exponents from the caller's cache, which raises them as
-// PowerReal does), the second derivatives analytic:
+// The same sums to second order in one pass, for the state solvers, in
+// 8-byte reals: a, aDelta and aTau the products SumBwrResidualPart forms,
+// in the same order (tau^t of real exponents from the caller's cache, which
+// raises them as PowerReal does), within 1e-12 of its 10-byte sums; the
+// second derivatives analytic:
 //   damped      n tau^t (e - 1), e = exp(-delta^2):
 //               a_dd = n tau^t e (4 delta^2 - 2), a_dt = -2 n t delta tau^(t-1) e
 //   polynomial  n delta^d tau^t:
@@ -70,7 +71,19 @@ Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, 
 // and a_tt = t (t - 1)/tau^2 times each term's value.
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta);
-// Its aDelta alone, and its value alone, bit for bit.
+// The central differences of the value that NumericAlphaRDelta and (with
+// withTau) NumericAlphaRTau take, f(x up) - f(x down) over x up - x down
+// with up and down the residual steps, in one pass: per term the
+// difference of its two values, n tau^t delta^d (up^d f(delta up) -
+// down^d f(delta down)) and n tau^t (up^t - down^t) delta^d f(delta),
+// with up^d, down^d and up^t - down^t fixed for the part. The same
+// quotients to rounding (a few parts in 1e16 of the value over the step),
+// without raising tau's powers at two more temperatures. In aDelta and
+// aTau of the result.
+TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                                              Extended delta, bool withTau);
+// Its aDelta alone, bit for bit; the value alone (the model slot's) in
+// 10-byte reals, SumBwrResidualPart's bit for bit.
 Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 
@@ -110,5 +123,13 @@ Extended HexaneResidualValue(TTauPowerCache& powers, Extended tau, Extended delt
 Extended PropyleneResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
 Extended HydrogenResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
 Extended CarbonMonoxideResidualValue(TTauPowerCache& powers, Extended tau, Extended delta);
+// Their central differences (SumBwrCentralDifferences).
+TResidualDerivatives RC318ResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau);
+TResidualDerivatives HexaneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau);
+TResidualDerivatives PropyleneResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                  bool withTau);
+TResidualDerivatives HydrogenResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau);
+TResidualDerivatives CarbonMonoxideResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                       bool withTau);
 
 }  // namespace voq

@@ -39,15 +39,15 @@ Extended TGeneralEosSubstance::NotAvailable(const char* property) {
 }
 
 Extended TGeneralEosSubstance::NumericAlphaRDelta(Extended tau, Extended delta) {
-  return CentralDifference(delta, 1.001L, 0.999L, [&](Extended d) { return AlphaR(tau, d); });
+  return CentralDifference(delta, kResidualStepUp, kResidualStepDown, [&](Extended d) { return AlphaR(tau, d); });
 }
 
 Extended TGeneralEosSubstance::NumericAlpha0Tau(Extended tau, Extended delta) {
-  return CentralDifference(tau, 1.0001L, 0.9999L, [&](Extended t) { return Alpha0(t, delta); });
+  return CentralDifference(tau, kIdealStepUp, kIdealStepDown, [&](Extended t) { return Alpha0(t, delta); });
 }
 
 Extended TGeneralEosSubstance::NumericAlphaRTau(Extended tau, Extended delta) {
-  return CentralDifference(tau, 1.001L, 0.999L, [&](Extended t) { return AlphaR(t, delta); });
+  return CentralDifference(tau, kResidualStepUp, kResidualStepDown, [&](Extended t) { return AlphaR(t, delta); });
 }
 
 TEosDerivatives TGeneralEosSubstance::Derivatives(Extended tau, Extended delta) {

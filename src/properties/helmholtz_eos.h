@@ -191,7 +191,11 @@ class TGeneralEosSubstance : public TSubstanceBase {
   // Kept by RefineSatDensity.
   TSatDensityMemo SatDensityMemo;
 
-  // Central differences of the Helmholtz slots over a relative step.
+  // Central differences of the Helmholtz slots over a relative step: f at
+  // x times kResidualStepUp and kResidualStepDown for AlphaR (both
+  // variables), kIdealStepUp and kIdealStepDown for Alpha0.
+  static constexpr Extended kResidualStepUp = 1.001L, kResidualStepDown = 0.999L;
+  static constexpr Extended kIdealStepUp = 1.0001L, kIdealStepDown = 0.9999L;
   Extended NumericAlphaRDelta(Extended tau, Extended delta);
   Extended NumericAlpha0Tau(Extended tau, Extended delta);
   Extended NumericAlphaRTau(Extended tau, Extended delta);

@@ -137,8 +137,9 @@ R Monomial(R c, int32_t k, const TPowers<R>& pw, R delta) {
 
 // Everything at one point; with kDeltaOnly only aRDelta, the same sums in
 // the same order (so to the same bits), without the ideal part, the tau
-// derivatives and the second derivatives.
-template <class R, bool kDeltaOnly>
+// derivatives and the second derivatives; without kIdeal everything but
+// the ideal part.
+template <class R, bool kDeltaOnly, bool kIdeal = true>
 TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tauIn,
                          Extended deltaIn) {
   const TEvaluationPlan& plan = PlanOf(ideal, residual);
@@ -289,6 +290,7 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
   r.aRTau = aRT;
   r.aRTauTau = aRTT;
   r.aRDeltaTau = aRDT;
+  if constexpr (!kIdeal) return r;
 
   // ln delta + a1 + a2 tau + a3 ln tau + the further terms.
   const R logTau = std::log(tau);
@@ -338,6 +340,9 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
 
 }  // namespace
 
+// The ideal part of the residual-only evaluations: no terms.
+constexpr TIdealGasPart kNoIdealPart{};
+
 TEosDerivatives EvaluateHelmholtz(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,
                                   Extended delta) {
   return Evaluate<double, false>(ideal, residual, tau, delta);
@@ -346,6 +351,14 @@ TEosDerivatives EvaluateHelmholtz(const TIdealGasPart& ideal, const TResidualPar
 Extended EvaluateHelmholtzAlphaRDelta(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,
                                       Extended delta) {
   return Evaluate<double, true>(ideal, residual, tau, delta).aRDelta;
+}
+
+TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extended tau, Extended delta) {
+  return Evaluate<double, false, false>(kNoIdealPart, residual, tau, delta);
+}
+
+Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta) {
+  return Evaluate<double, true, false>(kNoIdealPart, residual, tau, delta).aRDelta;
 }
 
 TEosDerivatives EvaluateHelmholtzExtended(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,

@@ -25,6 +25,10 @@ TEosDerivatives EvaluateHelmholtz(const TIdealGasPart& ideal, const TResidualPar
 // the cost: what the density searches at fixed temperature read.
 Extended EvaluateHelmholtzAlphaRDelta(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,
                                       Extended delta);
+// The residual part alone, for a fluid whose ideal part is no table (the
+// ideal entries stay 0), and its aRDelta alone to the same bits.
+TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extended tau, Extended delta);
+Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta);
 // The same sums in 10-byte reals.
 TEosDerivatives EvaluateHelmholtzExtended(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,
                                           Extended delta);

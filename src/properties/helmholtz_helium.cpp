@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numeric_library.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 
 namespace voq {
@@ -19,12 +20,8 @@ Extended LambdaScale(Extended T) { return (T - 5.195301L) / -3.018501L; }
 
 }  // namespace
 
-// A monatomic ideal gas: cp0 = 5/2 R, so alpha0 = ln delta + a1 + a2 tau +
-// 1.5 ln tau with no further terms.
-Extended THeliumEos::Alpha0(Extended tau, Extended delta) {
-  return std::log(delta) + 13.62841792L - 143.4710219L * tau + 1.5L * std::log(tau);
-}
-Extended THeliumEos::Alpha0Tau(Extended tau, Extended) { return -143.4710219L + 1.5L / tau; }
+Extended THeliumEos::Alpha0(Extended tau, Extended delta) { return IdealGasAlpha0(HeliumIdealGasPart, tau, delta); }
+Extended THeliumEos::Alpha0Tau(Extended tau, Extended) { return IdealGasAlpha0Tau(HeliumIdealGasPart, tau); }
 Extended THeliumEos::AlphaR(Extended tau, Extended delta) {
   return SumResidualPart(HeliumResidualPart, THelmholtzPart::kValue, tau, delta);
 }
@@ -33,6 +30,12 @@ Extended THeliumEos::AlphaRDelta(Extended tau, Extended delta) {
 }
 Extended THeliumEos::AlphaRTau(Extended tau, Extended delta) {
   return SumResidualPart(HeliumResidualPart, THelmholtzPart::kDTau, tau, delta);
+}
+TEosDerivatives THeliumEos::Derivatives(Extended tau, Extended delta) {
+  return EvaluateHelmholtz(HeliumIdealGasPart, HeliumResidualPart, tau, delta);
+}
+Extended THeliumEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
+  return EvaluateHelmholtzAlphaRDelta(HeliumIdealGasPart, HeliumResidualPart, tau, delta);
 }
 
 // P = exp(14.53333 (1 - x)^1.9 + sum over i = -1..8 of c_i x^i) Pa, x = T/TCrit.

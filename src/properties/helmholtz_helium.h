@@ -8,7 +8,10 @@
 
 namespace voq {
 
-// Coefficients (helmholtz_helium_data.cpp).
+// Coefficients (helmholtz_helium_data.cpp). A monatomic ideal gas: cp0 =
+// 5/2 R, so alpha0 = ln delta + a1 + a2 tau + 1.5 ln tau with no further
+// terms.
+extern const TIdealGasPart HeliumIdealGasPart;
 extern const TResidualPart HeliumResidualPart;
 
 class THeliumEos final : public TGeneralEosFamilyA {
@@ -18,6 +21,8 @@ class THeliumEos final : public TGeneralEosFamilyA {
   Extended AlphaRDelta(Extended tau, Extended delta) override;
   Extended Alpha0Tau(Extended tau, Extended delta) override;
   Extended AlphaRTau(Extended tau, Extended delta) override;
+  TEosDerivatives Derivatives(Extended tau, Extended delta) override;
+  Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override;
   Extended SatPressure(Extended T, Extended X) override;
   Extended SatLiquidDensity(Extended T) override;
   Extended SatVaporDensity(Extended T) override;

@@ -5,8 +5,8 @@
 // reduced Helmholtz form: critical point 5.1953 K and 227.46 kPa, molar mass
 // 4.0026 kg/kmol, gas constant 8.31431 J/mol-K. The residual part is its 37
 // terms: 3 of the form n tau^t (exp(-delta^2) - 1), 19 polynomial terms and
-// 15 terms with exp(-delta^2). The ideal-gas part (a monatomic gas) is
-// written out in helmholtz_helium.cpp.
+// 15 terms with exp(-delta^2). The ideal-gas part (a monatomic gas) has
+// only its constant, linear and logarithmic coefficients.
 #include <array>
 
 #include "properties/helmholtz_helium.h"
@@ -38,6 +38,8 @@ constexpr std::array<Extended, 15> kExpT{3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 
 constexpr std::array<int32_t, 15> kExpL{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
 }  // namespace
+
+const TIdealGasPart HeliumIdealGasPart{13.62841792L, -143.4710219L, 1.5L, {}, {}, {}, {}};
 
 const TResidualPart HeliumResidualPart{
     {kDampedN, kDampedT},

@@ -60,76 +60,100 @@ Extended MethanolResidual(THelmholtzPart part, Extended tau, Extended delta) {
 
 namespace {
 
-// d (d - 1) delta^(d-2), 0 for d below 2.
-Extended SecondDeltaPower(int32_t d, Extended delta) {
-  return d < 2 ? 0 : static_cast<Extended>(d) * static_cast<Extended>(d - 1) * IntPower(d - 2, delta);
-}
-
-// (delta^d exp(-Z))'' / exp(-Z), Z = K delta^l.
-Extended DampedSecond(int32_t d, int32_t l, Extended K, Extended delta) {
-  const Extended el = static_cast<Extended>(l);
-  return SecondDeltaPower(d, delta) - el * static_cast<Extended>(2 * d - 1 + l) * K * IntPower(d + l - 2, delta) +
-         el * el * K * K * IntPower(d + 2 * l - 2, delta);
-}
-
-// One pass over the three groups; kAll false: aDelta alone. The value and
-// first derivatives are MethanolResidual's expressions.
+// One pass over the three groups, for the state solvers, in 8-byte reals
+// (within 1e-12 of the 10-byte sums of the model slots); kAll false:
+// aDelta alone, the same sums in the same order. The value and first
+// derivatives are MethanolResidual's expressions, each power of delta, tau
+// and kappa delta taken once per pass, and exp(-(kappa delta)^l) once per
+// l.
 template <bool kAll>
-TResidualDerivatives MethanolOnePass(Extended tau, Extended delta) {
+TResidualDerivatives MethanolOnePass(Extended tauIn, Extended deltaIn) {
+  using R = double;
   const TMethanolResidualTables& m = MethanolResidualTables;
-  const Extended kd = m.kappa * delta;
-  const Extended invTau = 1 / tau;
-  TResidualDerivatives r;
+  const R tau = static_cast<R>(tauIn);
+  const Extended kdIn = m.kappa * deltaIn;
+  const R invTau = 1 / tau;
+  const R lambda = static_cast<R>(m.lambda);
+  TKeptIntPowers deltaKept(deltaIn), tauKept(tauIn), kdKept(kdIn), kappaKept(m.kappa);
+  auto deltaPower = [&](int32_t k) { return static_cast<R>(deltaKept(k)); };
+  auto tauPower = [&](int32_t k) { return static_cast<R>(tauKept(k)); };
+  auto kdPower = [&](int32_t k) { return static_cast<R>(kdKept(k)); };
+  auto kappaPower = [&](int32_t k) { return static_cast<R>(kappaKept(k)); };
+  // d (d - 1) delta^(d-2), 0 for d below 2.
+  auto secondDeltaPower = [&](int32_t d) {
+    return d < 2 ? 0 : static_cast<R>(d) * static_cast<R>(d - 1) * deltaPower(d - 2);
+  };
+  // (delta^d exp(-Z))'' / exp(-Z), Z = K delta^l.
+  auto dampedSecond = [&](int32_t d, int32_t l, R K) {
+    const R el = static_cast<R>(l);
+    return secondDeltaPower(d) - el * static_cast<R>(2 * d - 1 + l) * K * deltaPower(d + l - 2) +
+           el * el * K * K * deltaPower(d + 2 * l - 2);
+  };
+  struct {
+    R a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+  } r;
   for (size_t i = 0; i < m.n1.size(); ++i) {
     const int32_t d = m.d1[i], t = m.t1[i];
-    const Extended tauT = IntPower(t, tau);
-    r.aDelta += m.n1[i] * d * IntPower(d - 1, delta) * tauT;
+    const R tauT = tauPower(t);
+    r.aDelta += static_cast<R>(m.n1[i]) * d * deltaPower(d - 1) * tauT;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      r.a += m.n1[i] * deltaD * tauT;
-      r.aDeltaDelta += m.n1[i] * SecondDeltaPower(d, delta) * tauT;
+      const R deltaD = deltaPower(d);
+      r.a += static_cast<R>(m.n1[i]) * deltaD * tauT;
+      r.aDeltaDelta += static_cast<R>(m.n1[i]) * secondDeltaPower(d) * tauT;
       if (t != 0) {
-        const Extended below = IntPower(t - 1, tau);
-        r.aTau += m.n1[i] * t * deltaD * below;
-        r.aTauTau += m.n1[i] * t * (t - 1) * deltaD * below * invTau;
-        r.aDeltaTau += m.n1[i] * d * t * IntPower(d - 1, delta) * below;
+        const R below = tauPower(t - 1);
+        r.aTau += static_cast<R>(m.n1[i]) * t * deltaD * below;
+        r.aTauTau += static_cast<R>(m.n1[i]) * t * (t - 1) * deltaD * below * invTau;
+        r.aDeltaTau += static_cast<R>(m.n1[i]) * d * t * deltaPower(d - 1) * below;
       }
     }
   }
+  int32_t lastL = -1;
+  R X = 0, f = 0;
   for (size_t i = 0; i < m.n2.size(); ++i) {
     const int32_t d = m.d2[i], t = m.t2[i], l = m.l2[i];
-    const Extended X = IntPower(l, kd);
-    const Extended f = std::exp(-X);
-    const Extended tauT = IntPower(t, tau);
-    const Extended inner = d - l * X;
-    r.aDelta += m.n2[i] * tauT * IntPower(d - 1, delta) * f * inner;
+    if (l != lastL) {
+      X = kdPower(l);
+      f = std::exp(-X);
+      lastL = l;
+    }
+    const R tauT = tauPower(t);
+    const R inner = d - l * X;
+    r.aDelta += static_cast<R>(m.n2[i]) * tauT * deltaPower(d - 1) * f * inner;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      const Extended below = IntPower(t - 1, tau);
-      r.a += m.n2[i] * deltaD * tauT * f;
-      r.aTau += m.n2[i] * t * deltaD * below * f;
-      r.aDeltaDelta += m.n2[i] * tauT * f * DampedSecond(d, l, IntPower(l, m.kappa), delta);
-      r.aTauTau += m.n2[i] * t * (t - 1) * deltaD * below * invTau * f;
-      r.aDeltaTau += m.n2[i] * t * below * IntPower(d - 1, delta) * f * inner;
+      const R deltaD = deltaPower(d);
+      const R below = tauPower(t - 1);
+      r.a += static_cast<R>(m.n2[i]) * deltaD * tauT * f;
+      r.aTau += static_cast<R>(m.n2[i]) * t * deltaD * below * f;
+      r.aDeltaDelta += static_cast<R>(m.n2[i]) * tauT * f * dampedSecond(d, l, kappaPower(l));
+      r.aTauTau += static_cast<R>(m.n2[i]) * t * (t - 1) * deltaD * below * invTau * f;
+      r.aDeltaTau += static_cast<R>(m.n2[i]) * t * below * deltaPower(d - 1) * f * inner;
     }
   }
   for (size_t i = 0; i < m.n3.size(); ++i) {
     const int32_t d = m.d3[i], mm = m.m3[i];
-    const Extended Y = IntPower(mm, m.c3[i] * kd);
-    const Extended e = std::exp(m.beta3[i] * m.lambda * tau - m.alpha3[i] - Y);
-    const Extended inner = d - mm * Y;
-    r.aDelta += m.n3[i] * IntPower(d - 1, delta) * e * inner;
+    const R Y = static_cast<R>(IntPower(mm, m.c3[i] * kdIn));
+    const R e = std::exp(static_cast<R>(m.beta3[i]) * lambda * tau - static_cast<R>(m.alpha3[i]) - Y);
+    const R inner = d - mm * Y;
+    r.aDelta += static_cast<R>(m.n3[i]) * deltaPower(d - 1) * e * inner;
     if constexpr (kAll) {
-      const Extended deltaD = IntPower(d, delta);
-      const Extended bl = m.beta3[i] * m.lambda;
-      r.a += m.n3[i] * deltaD * e;
-      r.aTau += m.n3[i] * deltaD * m.beta3[i] * m.lambda * e;
-      r.aDeltaDelta += m.n3[i] * e * DampedSecond(d, mm, IntPower(mm, m.c3[i] * m.kappa), delta);
-      r.aTauTau += m.n3[i] * deltaD * bl * bl * e;
-      r.aDeltaTau += m.n3[i] * bl * IntPower(d - 1, delta) * e * inner;
+      const R deltaD = deltaPower(d);
+      const R bl = static_cast<R>(m.beta3[i]) * lambda;
+      r.a += static_cast<R>(m.n3[i]) * deltaD * e;
+      r.aTau += static_cast<R>(m.n3[i]) * deltaD * static_cast<R>(m.beta3[i]) * lambda * e;
+      r.aDeltaDelta += static_cast<R>(m.n3[i]) * e * dampedSecond(d, mm, static_cast<R>(IntPower(mm, m.c3[i] * m.kappa)));
+      r.aTauTau += static_cast<R>(m.n3[i]) * deltaD * bl * bl * e;
+      r.aDeltaTau += static_cast<R>(m.n3[i]) * bl * deltaPower(d - 1) * e * inner;
     }
   }
-  return r;
+  TResidualDerivatives out;
+  out.a = r.a;
+  out.aDelta = r.aDelta;
+  out.aTau = r.aTau;
+  out.aDeltaDelta = r.aDeltaDelta;
+  out.aTauTau = r.aTauTau;
+  out.aDeltaTau = r.aDeltaTau;
+  return out;
 }
 
 }  // namespace

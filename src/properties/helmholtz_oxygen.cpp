@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numeric_library.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 
 namespace voq {
@@ -26,6 +27,12 @@ Extended TOxygenEos::AlphaRDelta(Extended tau, Extended delta) {
 }
 Extended TOxygenEos::AlphaRTau(Extended tau, Extended delta) {
   return SumResidualPart(OxygenResidualPart, THelmholtzPart::kDTau, tau, delta);
+}
+TEosDerivatives TOxygenEos::Derivatives(Extended tau, Extended delta) {
+  return EvaluateHelmholtz(OxygenIdealGasPart, OxygenResidualPart, tau, delta);
+}
+Extended TOxygenEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
+  return EvaluateHelmholtzAlphaRDelta(OxygenIdealGasPart, OxygenResidualPart, tau, delta);
 }
 
 // ln(P/PCrit) = (TCrit/T)(-6.043938 theta + 1.175627 theta^1.5 - 0.994086

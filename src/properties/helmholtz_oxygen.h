@@ -18,6 +18,8 @@ class TOxygenEos final : public TGeneralEosFamilyA {
   Extended AlphaRDelta(Extended tau, Extended delta) override;
   Extended Alpha0Tau(Extended tau, Extended delta) override;
   Extended AlphaRTau(Extended tau, Extended delta) override;
+  TEosDerivatives Derivatives(Extended tau, Extended delta) override;
+  Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override;
   Extended SatPressure(Extended T, Extended X) override;
   Extended SatLiquidDensity(Extended T) override;
   Extended SatVaporDensity(Extended T) override;

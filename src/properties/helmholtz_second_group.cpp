@@ -5,6 +5,7 @@
 // when the object is built, after the molar mass is written.
 #include "properties/helmholtz_second_group.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/numeric_library.h"
@@ -110,6 +111,42 @@ Extended HydrogenAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Exten
   return (1 - cp) / (tau * tau);
 }
 
+// The three at once: each power T^k and T^(k+1) of the terms raised once
+// (by PowerReal, as the three functions raise them, so the same bits) and
+// ln T taken once, then the three functions' own sums.
+TIdealSecondOrder HydrogenIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  constexpr size_t kTerms = HydrogenCp0Coef.size();
+  const Extended T = o.TCrit / tau;
+  const Extended T0 = 273.15L, P0 = 100;
+  const Extended h0 = 85119.5401409L, s0 = -4854.9269425L;
+  const Extended M = o.MolarMassValue;
+  const Extended rBar = o.GasConstant;
+  const Extended delta0 = P0 * M * o.VCrit / (rBar * T0);
+  const Extended lnT = std::log(T);
+  // T^k of each term, then T^(k+1) as another term's T^k where there is one.
+  std::array<Extended, kTerms> power{}, powerAbove{};
+  for (size_t i = 0; i < kTerms; ++i) power[i] = PowerReal(T, HydrogenCp0Exp[i]);
+  for (size_t i = 0; i < kTerms; ++i) {
+    const Extended above = HydrogenCp0Exp[i] + 1;
+    size_t j = 0;
+    while (j < kTerms && HydrogenCp0Exp[j] != above) ++j;
+    powerAbove[i] = j < kTerms ? power[j] : PowerReal(T, above);
+  }
+  Extended H = 0, S = 0, cp = 0;
+  for (size_t i = 0; i < kTerms; ++i) {
+    const Extended a = HydrogenCp0Coef[i];
+    const Extended k = HydrogenCp0Exp[i];
+    H += k == -1 ? a * lnT : a * powerAbove[i] / (k + 1);
+    S += k == 0 ? a * lnT : a * power[i] / k;
+    cp += a * power[i];
+  }
+  TIdealSecondOrder r;
+  r.a0 = std::log(delta * T / (delta0 * T0)) + M / rBar * (h0 / T - s0) - 1 + H / T - S;
+  r.a0Tau = (o.MolarMassValue / o.GasConstant * h0 + H) / o.TCrit - 1 / tau;
+  r.a0TauTau = (1 - cp) / (tau * tau);
+  return r;
+}
+
 namespace {
 
 // A delta at or below 0 takes ln(1e-6): neon's ideal part is asked for
@@ -202,7 +239,8 @@ const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
                                         PropyleneSatLiquidDensity,
                                         PropyleneSatVaporDensity,
                                         AnalyticAlpha0TauTau<PropyleneIdealGasPart>,
-                                        PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue};
+                                        PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue, nullptr,
+ PropyleneResidualDifferences};
 const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     nullptr,
                                     nullptr,
@@ -212,7 +250,8 @@ const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     RC318SatLiquidDensity,
                                     RC318SatVaporDensity,
                                     Cp0Alpha0TauTau<RC318IdealPart>,
-                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue};
+                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue, nullptr,
+ RC318ResidualDifferences};
 const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0Tau<MethanolIdealGasPart>,
                                        nullptr,
@@ -234,7 +273,8 @@ const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
                                        HydrogenSatLiquidDensity,
                                        HydrogenSatVaporDensity,
                                        HydrogenAlpha0TauTau,
-                                       HydrogenResidualDerivatives, nullptr, nullptr, nullptr, HydrogenResidualValue};
+                                       HydrogenResidualDerivatives, nullptr, nullptr, nullptr, HydrogenResidualValue,
+                                       HydrogenIdealSecondOrder, HydrogenResidualDifferences};
 const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              nullptr,
@@ -244,7 +284,8 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideSatLiquidDensity,
                                              CarbonMonoxideSatVaporDensity,
                                              Cp0Alpha0TauTau<CarbonMonoxideIdealPart>,
-                                             CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue};
+                                             CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue, nullptr,
+ CarbonMonoxideResidualDifferences};
 const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      nullptr,
                                      nullptr,
@@ -254,7 +295,8 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatLiquidDensity,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
-                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue};
+                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
+ HexaneResidualDifferences};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 
@@ -30,6 +31,10 @@ using TResidualFunction = Extended (*)(THelmholtzPart part, Extended tau, Extend
 using TResidualSecondOrderFunction = TResidualDerivatives (*)(TTauPowerCache& powers, Extended tau, Extended delta);
 // Its aDelta alone, to the same bits.
 using TResidualDeltaFunction = Extended (*)(TTauPowerCache& powers, Extended tau, Extended delta);
+// The central differences of the residual value in delta and (withTau) in
+// tau, in aDelta and aTau.
+using TResidualDifferenceFunction = TResidualDerivatives (*)(TTauPowerCache& powers, Extended tau, Extended delta,
+                                                             bool withTau);
 // kPa, from the temperature (K).
 using TSatPressureFunction = Extended (*)(TGeneralEosSubstance& o, Extended T);
 // kg/m3, from the temperature (K), refined or not as the fluid's ancillary is.
@@ -37,6 +42,12 @@ using TSatDensityFunction = Extended (*)(TGeneralEosSubstance& o, Extended T);
 // A transport slot of a fluid's own (methanol's viscosity), in the
 // document's units.
 using TTransportSlotFunction = Extended (*)(TGeneralEosSubstance& o, TPropertyArgumentRecord& a);
+// The ideal part's alpha0, d/dtau and d2/dtau2 at one point together, bit
+// for bit as the model's three ideal functions give them.
+struct TIdealSecondOrder {
+  Extended a0 = 0, a0Tau = 0, a0TauTau = 0;
+};
+using TIdealSecondOrderFunction = TIdealSecondOrder (*)(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 
 struct TSecondGroupModel {
   TIdealFunction alpha0 = nullptr;
@@ -65,6 +76,12 @@ struct TSecondGroupModel {
   // of tau, bit for bit (of the same signature as residualDelta); null:
   // residualFunction.
   TResidualDeltaFunction residualValue = nullptr;
+  // alpha0, alpha0Tau and alpha0TauTau in one pass (null: each by its own
+  // function).
+  TIdealSecondOrderFunction idealSecondOrder = nullptr;
+  // The difference slots' central differences in one pass, to rounding
+  // (null: the slots themselves).
+  TResidualDifferenceFunction residualDifferences = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -122,9 +139,12 @@ class TSecondGroupEos final : public Variant {
     return Kept(vapor_, T, model_.satVaporDensity);
   }
 
-  // Everything at one point in one pass, in 10-byte reals: Alpha0 and
-  // Alpha0Tau from their slots; the residual part's value and first
-  // derivatives bit for bit as its slots give them (the first derivatives
+  // Everything at one point in one pass: Alpha0 and Alpha0Tau from their
+  // slots; a plain residual table with analytic slots in 8-byte reals
+  // (EightByteResidual), the Bender and MBWR parts in 8-byte reals as
+  // well (within 1e-12 of their slots), any other residual part in 10-byte
+  // reals, its value and first derivatives bit for bit as its slots give
+  // them (the first derivatives
   // of n-pentane and of the Bender and MBWR fluids with difference slots
   // are those slots' central differences of AlphaR, taken here too), the
   // second derivatives analytic, and so is alpha0's where the
@@ -133,13 +153,30 @@ class TSecondGroupEos final : public Variant {
   TEosDerivatives Derivatives(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::Derivatives(tau, delta);
     TEosDerivatives r;
-    r.a0 = Alpha0(tau, delta);
-    r.a0Tau = Alpha0Tau(tau, delta);
-    if (model_.alpha0TauTau != nullptr) {
-      r.a0TauTau = model_.alpha0TauTau(*this, tau, delta);
+    if (model_.idealSecondOrder != nullptr) {
+      const TIdealSecondOrder ideal = model_.idealSecondOrder(*this, tau, delta);
+      r.a0 = ideal.a0;
+      r.a0Tau = ideal.a0Tau;
+      r.a0TauTau = ideal.a0TauTau;
     } else {
-      const Extended ht = 1e-5L * tau;
-      r.a0TauTau = (Alpha0Tau(tau + ht, delta) - Alpha0Tau(tau - ht, delta)) / (2 * ht);
+      r.a0 = Alpha0(tau, delta);
+      r.a0Tau = Alpha0Tau(tau, delta);
+      if (model_.alpha0TauTau != nullptr) {
+        r.a0TauTau = model_.alpha0TauTau(*this, tau, delta);
+      } else {
+        const Extended ht = 1e-5L * tau;
+        r.a0TauTau = (Alpha0Tau(tau + ht, delta) - Alpha0Tau(tau - ht, delta)) / (2 * ht);
+      }
+    }
+    if (EightByteResidual()) {
+      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta);
+      r.aR = d.aR;
+      r.aRDelta = d.aRDelta;
+      r.aRTau = d.aRTau;
+      r.aRDeltaDelta = d.aRDeltaDelta;
+      r.aRTauTau = d.aRTauTau;
+      r.aRDeltaTau = d.aRDeltaTau;
+      return r;
     }
     const TResidualDerivatives d =
         tableSums_ ? tableSums_->Evaluate(tau, delta) : model_.residualSecondOrder(tauPowers_, tau, delta);
@@ -149,7 +186,11 @@ class TSecondGroupEos final : public Variant {
     r.aRDeltaDelta = d.aDeltaDelta;
     r.aRTauTau = d.aTauTau;
     r.aRDeltaTau = d.aDeltaTau;
-    if (model_.numericResidualDerivatives) {
+    if (model_.numericResidualDerivatives && (tableSums_ || model_.residualDifferences != nullptr)) {
+      const TResidualDerivatives differences = ResidualDifferences(tau, delta, true);
+      r.aRDelta = differences.aDelta;
+      r.aRTau = differences.aTau;
+    } else if (model_.numericResidualDerivatives) {
       r.aRDelta = this->NumericAlphaRDelta(tau, delta);
       r.aRTau = this->NumericAlphaRTau(tau, delta);
     }
@@ -159,9 +200,13 @@ class TSecondGroupEos final : public Variant {
   // derivative, no second derivative.
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
+    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta);
     if (tableSums_) {
-      return model_.numericResidualDerivatives ? this->NumericAlphaRDelta(tau, delta)
+      return model_.numericResidualDerivatives ? ResidualDifferences(tau, delta, false).aDelta
                                                : tableSums_->DeltaDerivative(tau, delta);
+    }
+    if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
+      return model_.residualDifferences(tauPowers_, tau, delta, false).aDelta;
     }
     if (model_.numericResidualDerivatives) return this->NumericAlphaRDelta(tau, delta);
     if (model_.residualDelta != nullptr) return model_.residualDelta(tauPowers_, tau, delta);
@@ -169,9 +214,23 @@ class TSecondGroupEos final : public Variant {
   }
 
  private:
+  // The difference slots' central differences in one pass (the steps of
+  // NumericAlphaRDelta and NumericAlphaRTau).
+  TResidualDerivatives ResidualDifferences(Extended tau, Extended delta, bool withTau) {
+    if (tableSums_) {
+      return tableSums_->CentralDifferences(tau, delta, TGeneralEosSubstance::kResidualStepUp,
+                                            TGeneralEosSubstance::kResidualStepDown, withTau);
+    }
+    return model_.residualDifferences(tauPowers_, tau, delta, withTau);
+  }
   bool OnePass() const {
     return model_.alpha0 != nullptr && (tableSums_ || model_.residualSecondOrder != nullptr);
   }
+  // A plain residual table with analytic first derivatives is summed in
+  // 8-byte reals by the shared evaluator (within 1e-12 of its 10-byte
+  // slots), as the first group's fluids are; difference slots keep their
+  // 10-byte values, whose differences would not bear the rounding.
+  bool EightByteResidual() const { return model_.residual != nullptr && !model_.numericResidualDerivatives; }
   // The last saturated density of each side: one solve asks for the same
   // temperature's more than once (the start of the density search, then
   // the phase tests of the state found), and each is a refinement on the

@@ -56,6 +56,8 @@ uint32_t XenonBlocks(Extended tau, Extended delta);
 Extended HydrogenAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended HydrogenAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended HydrogenAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
+// The three together, bit for bit.
+TIdealSecondOrder HydrogenIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 
 // ---- Ancillaries: kPa and kg/m3 ----
 Extended NeonSatPressure(TGeneralEosSubstance& o, Extended T);

@@ -101,6 +101,50 @@ TResidualTableSums::TResidualTableSums(const TResidualPart& part) {
     }
   }
   tauPowers_.SetExponents(exponents);
+  exponents_ = exponents;
+}
+
+const TResidualTableSums::TSteps& TResidualTableSums::StepsFor(Extended up, Extended down) {
+  if (steps_.up == up && steps_.down == down && !steps_.deltaUp.empty()) return steps_;
+  steps_.up = up;
+  steps_.down = down;
+  steps_.tauStep.clear();
+  for (const Extended t : exponents_) steps_.tauStep.push_back(PowerReal(up, t) - PowerReal(down, t));
+  steps_.deltaUp.clear();
+  steps_.deltaDown.clear();
+  for (const TTerm& term : terms_) {
+    steps_.deltaUp.push_back(IntPower(term.d, up));
+    steps_.deltaDown.push_back(IntPower(term.d, down));
+  }
+  return steps_;
+}
+
+TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extended delta, Extended up,
+                                                           Extended down, bool withTau) {
+  const TSteps& steps = StepsFor(up, down);
+  const TDeltaPowers& dp = DeltaPowers(delta);
+  const Extended* power = tauPowers_.Powers(tau);
+  const Extended deltaHigh = delta * up, deltaLow = delta * down;
+  // exp(-(delta up)^l) and exp(-(delta down)^l) for the l the terms use.
+  std::array<Extended, kMaxL + 1> expHigh{}, expLow{};
+  for (const int32_t l : lValues_) {
+    expHigh[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaHigh));
+    expLow[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaLow));
+  }
+  Extended sumDelta = 0, sumTau = 0;
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    const auto l = static_cast<size_t>(term.l);
+    const Extended ntd = term.n * power[term.power] * dp.Power(term.d);
+    const Extended fHigh = term.l == 0 ? 1 : expHigh[l];
+    const Extended fLow = term.l == 0 ? 1 : expLow[l];
+    sumDelta += ntd * (steps.deltaUp[i] * fHigh - steps.deltaDown[i] * fLow);
+    if (withTau) sumTau += ntd * (term.l == 0 ? 1 : dp.expMinus[l]) * steps.tauStep[term.power];
+  }
+  TResidualDerivatives r;
+  r.aDelta = sumDelta / (deltaHigh - deltaLow);
+  if (withTau) r.aTau = sumTau / (tau * up - tau * down);
+  return r;
 }
 
 const TResidualTableSums::TDeltaPowers& TResidualTableSums::DeltaPowers(Extended delta) {

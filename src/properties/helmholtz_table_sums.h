@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/numeric_library.h"
 #include "properties/helmholtz_terms.h"
 
 namespace voq {
@@ -26,6 +27,30 @@ namespace voq {
 // A residual part and its derivatives to second order at one (tau, delta).
 struct TResidualDerivatives {
   Extended a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+};
+
+// IntPower(k, x) of one x for the small k a pass asks for, each taken once
+// and kept for the pass: a term asks for several powers of delta and the
+// terms of a table share them. The same calls as IntPower, so the same
+// bits.
+class TKeptIntPowers {
+ public:
+  explicit TKeptIntPowers(Extended x) : x_(x) {}
+  Extended operator()(int32_t k) {
+    if (k < kLowest || k >= kLowest + kCount) return IntPower(k, x_);
+    const auto i = static_cast<size_t>(k - kLowest);
+    if ((have_ >> i & 1U) == 0) {
+      value_[i] = IntPower(k, x_);
+      have_ |= uint64_t{1} << i;
+    }
+    return value_[i];
+  }
+
+ private:
+  static constexpr int32_t kLowest = -8, kCount = 64;
+  Extended x_;
+  uint64_t have_ = 0;
+  std::array<Extended, kCount> value_;
 };
 
 // tau^t and tau^(t-1) of a fixed list of exponents exactly as PowerReal
@@ -73,6 +98,15 @@ class TResidualTableSums {
   TResidualDerivatives Evaluate(Extended tau, Extended delta);
   // Evaluate(tau, delta).aDelta alone, bit for bit.
   Extended DeltaDerivative(Extended tau, Extended delta);
+  // The central differences of Value over the relative steps up and down
+  // (f(x up) - f(x down) over x up - x down) in delta and, with withTau,
+  // in tau, in one pass: per term the difference of its two values, n
+  // tau^t delta^d (up^d f(delta up) - down^d f(delta down)) and n
+  // (up^t - down^t) tau^t delta^d f(delta), with up^d, down^d and up^t -
+  // down^t fixed for the steps. The quotients of two calls of Value to
+  // rounding, without raising tau's powers at two more temperatures; in
+  // aDelta and aTau.
+  TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
 
  private:
   struct TTerm {
@@ -80,6 +114,15 @@ class TResidualTableSums {
     int32_t d = 0, l = 0;
     uint32_t power = 0;  // index of t among the distinct exponents
   };
+  // up^t - down^t of each distinct exponent and up^d, down^d of each term,
+  // for the last steps asked (PowerReal and IntPower, once per steps).
+  struct TSteps {
+    Extended up = 0, down = 0;
+    std::vector<Extended> tauStep, deltaUp, deltaDown;
+  };
+  const TSteps& StepsFor(Extended up, Extended down);
+  TSteps steps_;
+  std::vector<Extended> exponents_;
   // IntPower(k, delta) for the k the terms use, exp(-delta^l) for their
   // l, kept for the last few values of delta as tau's powers are.
   struct TDeltaPowers {

@@ -91,6 +91,10 @@ struct TPropertiesState {
   std::array<Extended, 12> SteamStateBlock{};
   // Null until the first steam object is created; then filled once.
   std::unique_ptr<TSteamNBSCoefficientRecord> SteamNBSCoefficients;
+  // The saturated states SteamSatStateAtT kept, replaced in turn; forgotten
+  // when the coefficients are filled again.
+  std::array<TSteamKeptSatState, 2> SteamKeptSatStates{};
+  size_t SteamKeptSatNext = 0;
 
   // ---- Martin-Hou fluids (martin_hou_data.h, martin_hou_eos.h) ----
   // Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid

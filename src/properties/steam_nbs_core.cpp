@@ -1,10 +1,12 @@
 #include "properties/steam_nbs_core.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -49,6 +51,7 @@ void InitSteamNBSCoefficients() {
   if (!SteamNBSCoefficients) SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
   FillSteamNBSCoefficients(*SteamNBSCoefficients);
   baseCache.T = 0;
+  PropertiesState.SteamKeptSatStates = {};
 }
 
 void ResetSteamFormulationCaches() {
@@ -266,6 +269,89 @@ TSteamIdealValues SteamIdealGasPart(Extended T) {
   return r;
 }
 
+namespace {
+
+// What the pressure and its slope need of one temperature: the density
+// finder walks one isotherm, and these parts are the same at every step.
+struct TSteamIsotherm {
+  Extended T = 0, RT = 0;
+  TSteamBaseCoefficients base;
+  // thetaZ^-1..thetaZ^8 (index + 1), as SteamResidualFunction forms them.
+  std::array<Extended, 10> tPow{};
+  // Terms 37..40: T/Tm - 1 and exp(-beta (T/Tm - 1)^2).
+  std::array<Extended, 5> tau{}, tauFactor{};
+};
+
+TSteamIsotherm SteamIsothermParts(Extended T) {
+  const auto& c = Coefficients();
+  TSteamIsotherm r;
+  r.T = T;
+  r.RT = kR * T;
+  r.base = SteamBaseCoefficients(T);
+  const Extended thetaZ = kTz / T;
+  r.tPow[0] = 1 / thetaZ;
+  for (size_t i = 1; i < 10; ++i) r.tPow[i] = r.tPow[i - 1] * thetaZ;
+  for (size_t i = 37; i <= 40; ++i) {
+    if (c.g[i] == 0) break;
+    const size_t m = i - 36;
+    r.tau[m] = T / c.Tm[m] - 1;
+    r.tauFactor[m] = std::exp(-c.Betam[m] * r.tau[m] * r.tau[m]);
+  }
+  return r;
+}
+
+// SteamPressureAt on an isotherm's kept parts: the same sums as
+// SteamBaseFunction's y, Zb and DZb and SteamResidualFunction's Pr and
+// dPr/drho, bit for bit, without the energy and entropy parts (two logs)
+// and the temperature's own exponentials.
+void SteamPressureOnIsotherm(Extended rho, const TSteamIsotherm& iso, Extended& P, Extended& dPdRho) {
+  const auto& c = Coefficients();
+  const TSteamBaseCoefficients& bc = iso.base;
+  const Extended y = bc.b * rho / 4;
+  const Extended x = 1 - y;
+  const Extended x3 = x * x * x;
+  const Extended F = 1 + 11 * y + 44.333333333333L * y * y;
+  const Extended K = bc.B / bc.b - 3.5L;
+  const Extended Zb = F / x3 + 4 * y * K;
+  const Extended DZb = 3 * F / (x3 * x) + (11 + 88.666666666666L * y) / x3 + 4 * K;
+  const Extended e = std::exp(-rho);
+  const Extended q = 1 - e;
+  std::array<Extended, 10> qPow{};
+  qPow[0] = 1;
+  for (size_t i = 1; i < 10; ++i) qPow[i] = qPow[i - 1] * q;
+  Extended Pr = 0, Dr = 0;
+  const Extended rho2e = rho * rho * e;
+  for (size_t i = 1; i <= 36; ++i) {
+    const int32_t k = c.II[i] + 1;
+    const int32_t l = c.JJ[i];
+    const Extended t = c.g[i] * rho2e * qPow[static_cast<size_t>(k - 1)] * iso.tPow[static_cast<size_t>(l)];
+    Pr += t;
+    Dr += (2 / rho - (1 - (k - 1) * e / q)) * t;
+  }
+  for (size_t i = 37; i <= 40; ++i) {
+    const Extended g = c.g[i];
+    if (g == 0) break;
+    const size_t m = i - 36;
+    const int32_t k = c.II[i];
+    const int32_t n = c.JJ[i];
+    const Extended rhom = c.Rhom[m];
+    const Extended alpha = c.Alpham[m];
+    Extended delta = rho / rhom - 1;
+    if (std::fabs(delta) < 1e-10L) delta = 1e-10L;
+    const Extended phi = IntPower(n, delta) * std::exp(-alpha * IntPower(k, delta)) * iso.tauFactor[m];
+    const Extended QM = n / delta - k * alpha * IntPower(k - 1, delta);
+    const Extended t = rho * rho * QM * phi / rhom;
+    Pr += g * t;
+    const Extended rr = rho / rhom;
+    Dr += g * (t * (2 / rho + QM / rhom) -
+               rr * rr * phi * (n / (delta * delta) + k * (k - 1) * alpha * IntPower(k - 2, delta)));
+  }
+  P = iso.RT * rho * Zb + Pr;
+  dPdRho = iso.RT * (y * DZb + Zb) + Dr;
+}
+
+}  // namespace
+
 void SteamPressureAt(Extended rho, Extended T, Extended& P, Extended& dPdRho) {
   const Extended RT = kR * T;
   const TSteamResidualValues res = SteamResidualFunction(rho, T);
@@ -295,11 +381,12 @@ TSteamReducedProperties SteamThermoProperties(Extended rho, Extended T) {
 Extended SteamDensityFinder(Extended T, Extended rho0, Extended P, Extended& dPdRho) {
   Extended rho = rho0;
   dPdRho = 0;
+  const TSteamIsotherm isotherm = SteamIsothermParts(T);
   for (int32_t L = 1;; ++L) {
     if (rho <= 0) rho = 1e-8L;
     if (rho > 1.9L) rho = 1.9L;
     Extended Pcalc = 0;
-    SteamPressureAt(rho, T, Pcalc, dPdRho);
+    SteamPressureOnIsotherm(rho, isotherm, Pcalc, dPdRho);
     if (dPdRho <= 0) {
       // Inside the spinodal: move towards the phase the start density names.
       rho *= rho0 >= 0.2967L ? 1.02L : 0.98L;
@@ -398,7 +485,34 @@ void FailSatState(TSteamSatState& r) { r = TSteamSatState{}; }
 
 }  // namespace
 
+namespace {
+
+TSteamSatState SolveSteamSatStateAtT(Extended T);
+
+}  // namespace
+
 TSteamSatState SteamSatStateAtT(Extended T) {
+  auto& kept = PropertiesState.SteamKeptSatStates;
+  // A pending error stops the saturation iteration at once: such a call
+  // neither finds nor files a kept state.
+  const bool keep = !ErrorPending();
+  if (keep) {
+    for (const TSteamKeptSatState& k : kept) {
+      if (k.valid && k.T == T) return k.state;
+    }
+  }
+  const TSteamSatState r = SolveSteamSatStateAtT(T);
+  if (keep && !ErrorPending()) {
+    size_t& next = PropertiesState.SteamKeptSatNext;
+    kept[next] = {true, T, r};
+    next = (next + 1) % kept.size();
+  }
+  return r;
+}
+
+namespace {
+
+TSteamSatState SolveSteamSatStateAtT(Extended T) {
   TSteamSatState r;
   if (T > kSatTMax) {
     CalcErrorCode = kMsgAboveCriticalPoint;
@@ -446,6 +560,8 @@ TSteamSatState SteamSatStateAtT(Extended T) {
   return r;
 }
 
+}  // namespace
+
 TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   ResetSteamFormulationCaches();
   TSteamPointState r;
@@ -456,8 +572,21 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   Extended pSat = 20000;
   Extended rhoL = 0, rhoV = 0;
   if (T < kSatTMax) {
+    // The phase test first: a pressure 5 % or more off the auxiliary
+    // equation's saturation pressure (within a few parts in 1e4 of the
+    // formulation's) lies on its side whatever the saturation iteration
+    // would give, and a liquid's density search then starts from the
+    // iteration's own first guess. The density ends the same to rounding:
+    // the search is closed by a full Newton step. A phase the caller names
+    // skips the iteration only where the pressure lies on that side.
+    const Extended estimate = T >= 273.15L ? WaterSatPressure(T) : 0;
+    const bool clearlyLiquid = phase <= 0 && p > 1.05L * estimate;
+    const bool clearlyVapour = phase >= 0 && p < 0.95L * estimate;
     if (T < 273.15L) {
       pSat = WaterSatPressure(T);
+    } else if (estimate > 0 && (clearlyLiquid || clearlyVapour)) {
+      pSat = estimate;
+      rhoL = 1.11L - 0.0004L * T;
     } else {
       SteamSaturationPressure(T, pSat, rhoL, rhoV);
     }

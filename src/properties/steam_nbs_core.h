@@ -104,9 +104,20 @@ void SteamSaturationPressure(Extended T, Extended& P, Extended& rhoL, Extended& 
 struct TSteamSatState {
   Extended P = 999;  // kPa
   Extended vf = 999, vg = 999, uf = 999, ug = 999, hf = 999, hg = 999, sf = 999, sg = 999;
+  bool operator==(const TSteamSatState&) const = default;
+};
+// A saturated state SteamSatStateAtT found, by its temperature.
+struct TSteamKeptSatState {
+  bool valid = false;
+  Extended T = 0;
+  TSteamSatState state;
+  bool operator==(const TSteamKeptSatState&) const = default;
 };
 // Saturated liquid (or ice below 273.15 K) and vapour at T; 209 above
-// 647.1421 K; every output 999 on failure.
+// 647.1421 K; every output 999 on failure. The states of the last two
+// temperatures solved without an error are kept and given again (a pure
+// function of T and the coefficients, which every (P, property) solve at
+// one pressure asks for first).
 TSteamSatState SteamSatStateAtT(Extended T);
 
 struct TSteamPointState {

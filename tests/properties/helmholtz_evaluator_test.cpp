@@ -1,8 +1,9 @@
 // The one-pass evaluations in 8-byte reals that the state solvers use
 // (TGeneralEosSubstance::Derivatives) against the model slots in 10-byte
 // reals, on a grid of temperatures and densities over liquid, vapour and
-// supercritical states of nitrogen, water and carbon dioxide (whose
-// critical-region terms the one pass takes analytically, as water's): every
+// supercritical states of nitrogen, oxygen, helium, ammonia, dry air, neon,
+// ethylene, R125, water and carbon dioxide (whose critical-region terms the
+// one pass takes analytically, as water's): every
 // quantity the solvers
 // form from them (the pressure factor, h/RT, s/R, cv/R, the speed-of-sound
 // factor) agrees to 1e-12 of itself, or of 1 where it passes near zero.
@@ -19,12 +20,17 @@
 #include "model/document_settings.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_air.h"
+#include "properties/helmholtz_ammonia.h"
 #include "properties/helmholtz_argon.h"
 #include "properties/helmholtz_carbon_dioxide.h"
 #include "properties/helmholtz_evaluator.h"
+#include "properties/helmholtz_helium.h"
 #include "properties/helmholtz_methane_ethane.h"
 #include "properties/helmholtz_nitrogen.h"
+#include "properties/helmholtz_oxygen.h"
 #include "properties/helmholtz_refrigerants.h"
+#include "properties/helmholtz_second_group_internal.h"
 #include "properties/substance_factory.h"
 #include "properties/water_iapws95.h"
 
@@ -109,6 +115,23 @@ TEST_P(EvaluatorGridTest, EightByteSumsAgreeWithTenByteSlots) {
 INSTANTIATE_TEST_SUITE_P(Fluids, EvaluatorGridTest,
                          ::testing::Values(TGrid{"Nitrogen", "Nitrogen", 64, 2000, 1e-3L, 1000,
                                                  &NitrogenIdealGasPart, &NitrogenResidualPart},
+                                           // Their second derivatives were central differences of
+                                           // the first ones, off by far more than 1e-12.
+                                           TGrid{"Oxygen", "Oxygen", 55, 1000, 1e-3L, 1300,
+                                                 &OxygenIdealGasPart, &OxygenResidualPart},
+                                           TGrid{"Helium", "Helium", 2.5L, 1500, 1e-3L, 200,
+                                                 &HeliumIdealGasPart, &HeliumResidualPart},
+                                           TGrid{"Ammonia", "Ammonia", 196, 700, 1e-3L, 735,
+                                                 &AmmoniaIdealGasPart, &AmmoniaResidualPart},
+                                           TGrid{"Air", "Air_ha", 60, 2000, 1e-3L, 950, &AirIdealGasPart,
+                                                 &AirResidualPart},
+                                           // The second group's plain tables with analytic slots.
+                                           TGrid{"Neon", "Neon", 25, 700, 1e-3L, 1250, &NeonIdealGasPart,
+                                                 &NeonResidualPart},
+                                           TGrid{"Ethylene", "Ethylene", 104, 450, 1e-3L, 670,
+                                                 &EthyleneIdealGasPart, &EthyleneResidualPart},
+                                           TGrid{"R125", "R125", 173, 440, 1e-3L, 1700, &R125IdealGasPart,
+                                                 &R125ResidualPart},
                                            TGrid{"Water", "Steam_IAPWS", 274, 2000, 1e-3L, 1100},
                                            TGrid{"CarbonDioxide", "CarbonDioxide", 217, 1100, 1e-3L, 1250,
                                                  &CarbonDioxideIdealGasPart, &CarbonDioxideResidualPart},
@@ -128,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Fluids, EvaluatorGridTest,
 TEST(EvaluatorDeltaOnlyTest, AlphaRDeltaAloneIsTheEvaluationsOwn) {
   testing::UseSiMassKpaKjK();
   std::vector<std::unique_ptr<TGeneralEosSubstance>> fluids;
-  for (const char* name : {"Nitrogen", "Argon", "CarbonDioxide", "Methane", "Ethane", "R134a", "R22", "R152a",
-                           "Propane", "n-Butane", "Isobutane"}) {
+  for (const char* name : {"Nitrogen", "Oxygen", "Helium", "Ammonia", "Air_ha", "Argon", "CarbonDioxide", "Methane",
+                           "Ethane", "R134a", "R22", "R152a", "Propane", "n-Butane", "Isobutane", "Neon",
+                           "Ethylene", "R23", "R125"}) {
     fluids.emplace_back(dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(name))));
     ASSERT_NE(fluids.back(), nullptr) << name;
   }

@@ -1,10 +1,12 @@
 // The one-pass evaluation of the second fluid group to second order: the
-// value and first derivatives exactly as the fluids' model slots give them
-// (the solvers' results rest on those), the second derivatives against
+// value and first derivatives as the fluids' model slots give them, bit for
+// bit or, where the pass sums in 8-byte reals, within 1e-12 (the solvers'
+// results rest on those), the second derivatives against
 // central differences of the first ones, and the kept powers of tau and
 // delta giving the same sums whatever was evaluated before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -138,11 +140,14 @@ TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
   }
 }
 
-// The Bender, BWRS and MBWR parts in one pass: the value and first
-// derivatives (and the value or aDelta summed alone) are
-// SumBwrResidualPart's bit for bit (tau^t of real exponents
-// through the kept powers, also on a second round), the second derivatives
-// its first ones' central differences, at zero density too.
+// The Bender, BWRS and MBWR parts in one pass, summed in 8-byte reals for
+// the state solvers: the value and first derivatives within 1e-12 of
+// SumBwrResidualPart's 10-byte sums (of the larger of the value and 1),
+// aDelta summed alone the pass's own bit for bit and the value alone (the
+// model slot's, in 10-byte reals) SumBwrResidualPart's bit for bit (tau^t
+// of real exponents through the kept powers, also on a second round), the
+// second derivatives its first ones' central differences, at zero density
+// too.
 TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
   for (const TBwrResidualPart* part :
        {&IsopentaneResidualPart, &RC318ResidualPart, &HexaneResidualPart, &PropyleneResidualPart, &R123ResidualPart,
@@ -152,11 +157,11 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
     for (int round = 0; round < 2; ++round) {
       for (const auto& [tau, delta] : kPoints) {
         const TResidualDerivatives r = SumBwrResidualDerivatives(*part, powers, tau, delta);
-        EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-        EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-        EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+        EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+        EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+        EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-12L, 1)) << tau << " " << delta;
         EXPECT_EQ(SumBwrResidualDelta(*part, powers, tau, delta), r.aDelta);
-        EXPECT_EQ(SumBwrResidualValue(*part, powers, tau, delta), r.a);
+        EXPECT_EQ(SumBwrResidualValue(*part, powers, tau, delta), sum(THelmholtzPart::kValue, tau, delta));
         const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
         const Extended dd =
             (sum(THelmholtzPart::kDDelta, tau, delta + hd) - sum(THelmholtzPart::kDDelta, tau, delta - hd)) / (2 * hd);
@@ -183,17 +188,18 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
   }
 }
 
-// Methanol's three groups in one pass: MethanolResidual's value and first
-// derivatives bit for bit, the second derivatives its first ones' central
-// differences, and finite at zero density.
+// Methanol's three groups in one pass, in 8-byte reals: MethanolResidual's
+// value and first derivatives within 1e-12 (of the larger of the value and
+// 1), aDelta alone the pass's own bit for bit, the second derivatives its
+// first ones' central differences, and finite at zero density.
 TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
   TTauPowerCache unused;
   auto sum = [](THelmholtzPart p, Extended t, Extended d) { return MethanolResidual(p, t, d); };
   for (const auto& [tau, delta] : kPoints) {
     const TResidualDerivatives r = MethanolResidualDerivatives(unused, tau, delta);
-    EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-    EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-    EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+    EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-12L, 1)) << tau << " " << delta;
+    EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-12L, 1)) << tau << " " << delta;
     EXPECT_EQ(MethanolResidualDelta(unused, tau, delta), r.aDelta);
     const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
     const Extended dd =
@@ -216,21 +222,49 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // What the state solvers read of an object's one-pass evaluation is what its
 // model slots give (the first derivatives of n-pentane and of the Bender
 // and MBWR fluids with difference slots being those slots' central
-// differences), and the second derivatives of the whole of phi agree with
-// central differences of the slots.
+// differences): bit for bit, or, for the plain tables with analytic slots
+// that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
+// R125) and the Bender and MBWR parts and methanol's, summed in 8-byte
+// reals too, within 1e-12 of the larger of the value and 1; so too the
+// first derivatives of the fluids whose difference slots' two values per
+// variable the pass differences term by term (n-pentane, propylene, RC318,
+// n-hexane, hydrogen, carbon monoxide). The second
+// derivatives of the whole of phi agree with central differences of the
+// slots.
 TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
+  const std::vector<TCreate> eightByte = {CreateEosNeon,       CreateEosEthylene, CreateEosR23,
+                                          CreateEosR125,       CreateEosIsopentane, CreateEosRC318,
+                                          CreateEosHexane,     CreateEosPropylene,  CreateEosR123,
+                                          CreateEosHydrogen,   CreateEosCarbonMonoxide, CreateEosMethanol};
+  const std::vector<TCreate> termDifferences = {CreateEosPentane,  CreateEosPropylene, CreateEosRC318,
+                                                CreateEosHexane,   CreateEosHydrogen,  CreateEosCarbonMonoxide};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
         CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
+    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end();
+    const bool exactSlopes =
+        exact && std::find(termDifferences.begin(), termDifferences.end(), create) == termDifferences.end();
+    auto close = [&](Extended got, Extended slot) {
+      return exactSlopes ? (got == slot ? ::testing::AssertionSuccess()
+                                        : ::testing::AssertionFailure() << static_cast<double>(got) << " is not "
+                                                                        << static_cast<double>(slot))
+                         : Close(got, slot, 1e-12L, 1);
+    };
+    auto same = [&](Extended got, Extended slot) {
+      return exact ? (got == slot ? ::testing::AssertionSuccess()
+                                  : ::testing::AssertionFailure() << static_cast<double>(got) << " is not "
+                                                                  << static_cast<double>(slot))
+                   : Close(got, slot, 1e-12L, 1);
+    };
     for (const auto& [tau, delta] : kPoints) {
       const TEosDerivatives r = o->Derivatives(tau, delta);
       EXPECT_EQ(r.a0, o->Alpha0(tau, delta)) << o->CatalogRow;
       EXPECT_EQ(r.a0Tau, o->Alpha0Tau(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aR, o->AlphaR(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aRDelta, o->AlphaRDelta(tau, delta)) << o->CatalogRow;
-      EXPECT_EQ(r.aRTau, o->AlphaRTau(tau, delta)) << o->CatalogRow;
+      EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(close(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
+      EXPECT_TRUE(close(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
       // The density searches' own call.
       EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
       // The ideal part's second derivative against the second difference of

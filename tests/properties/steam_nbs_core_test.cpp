@@ -96,6 +96,72 @@ TEST_F(SteamCoreTest, SaturatedStatesNearAndAboveTheCriticalPoint) {
   EXPECT_LT(near.hf, near.hg);
 }
 
+// The saturated states kept by temperature are the ones a fresh solve
+// gives, after other temperatures have been solved in between; a call with
+// an error pending is served by no kept state (the saturation iteration
+// does not run and the states stay 999), and a temperature whose solve
+// failed is solved again.
+TEST_F(SteamCoreTest, KeptSaturatedStatesAreTheSolvedOnes) {
+  struct TCase {
+    Extended T;
+    TSteamSatState fresh;
+  };
+  TCase cases[] = {{300, {}}, {373.15L, {}}, {450, {}}, {620, {}}};
+  for (TCase& c : cases) {
+    InitSteamNBSCoefficients();  // forgets every kept state
+    c.fresh = SteamSatStateAtT(c.T);
+    ASSERT_EQ(CalcErrorCode, 0);
+  }
+  InitSteamNBSCoefficients();
+  for (const int k : {0, 1, 0, 2, 3, 0, 3, 3, 1}) {
+    const TCase& c = cases[k];
+    EXPECT_EQ(SteamSatStateAtT(c.T), c.fresh) << static_cast<double>(c.T);
+    EXPECT_EQ(CalcErrorCode, 0);
+  }
+  SteamSatStateAtT(373.15L);
+  CalcErrorCode = kMsgPropertyNoConvergence;
+  const TSteamSatState pending = SteamSatStateAtT(373.15L);
+  EXPECT_NE(pending, cases[1].fresh);
+  CalcErrorCode = 0;
+  EXPECT_EQ(SteamSatStateAtT(647.2L).hf, 999);
+  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  CalcErrorCode = 0;
+  EXPECT_EQ(SteamSatStateAtT(647.2L).hf, 999);
+  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  CalcErrorCode = 0;
+}
+
+// Single-phase states by (T, P) far from the saturation pressure, where
+// the phase is told from the auxiliary equation before any saturation
+// iteration (also when the caller names the phase): each is the
+// formulation's own state at (T, P) to rounding, whatever the start of its
+// density search: the (T, v) state of its volume has its pressure (a
+// liquid's to the rounding of v, amplified by its stiffness), and its
+// energies are that state's, over compressed liquid and vapour from
+// 280 K to near the critical temperature.
+TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
+  struct TCase {
+    Extended T, P;  // K, kPa
+    int32_t phase;  // of the state: -1 liquid, 1 vapour
+  };
+  const TCase cases[] = {{280, 100, -1},   {300, 10000, -1}, {400, 1000, -1}, {450, 30000, -1},
+                         {600, 20000, -1}, {300, 2, 1},      {400, 100, 1},   {500, 500, 1},
+                         {600, 5000, 1},   {640, 15000, 1}};
+  for (const TCase& c : cases) {
+    for (const int32_t named : {0, c.phase}) {
+      const TSteamPointState state = SteamStateAtTP(c.T, c.P, named);
+      ASSERT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(state.x, c.phase < 0 ? -100 : 100) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      Extended P = 0;
+      const TSteamPointState atVolume = SteamStateAtTV(c.T, state.v, P);
+      EXPECT_LT(Relative(P, c.P), c.phase < 0 ? 1e-9L : 1e-13L)
+          << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      EXPECT_LT(Relative(state.h, atVolume.h), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+      EXPECT_LT(Relative(state.s, atVolume.s), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+    }
+  }
+}
+
 TEST_F(SteamCoreTest, BelowTheTriplePointIceMeetsVapour) {
   const TSteamSatState sat = SteamSatStateAtT(260);
   EXPECT_EQ(CalcErrorCode, 0);
