@@ -17,6 +17,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,10 @@
 #include "shell/main_window_commands.h"
 #include "shell/menu_help_contexts.h"
 #include "shell/var_info_dlg.h"
+#include "tables/linear_regression.h"
+#include "tables/qt/linear_regression_dlg.h"
+#include "tables/qt/table_edit_dlgs.h"
+#include "tables/table_dialogs.h"
 #include "qt_app.h"
 
 namespace voq {
@@ -252,6 +258,50 @@ TEST_F(HelpWindowTest, F1InTheVariableInformationDialogOpensItsSection) {
   // The dialog is gone and so is its help window; no box was shown.
   EXPECT_EQ(help_.Window(), nullptr);
   EXPECT_EQ(platform_.AlertCount(), 0);
+}
+
+// The contexts the dialogs and windows carry, each as the program is meant
+// to give it (not as found in the sources, which cannot show a context
+// nobody attached), and each with its section of the manual.
+TEST_F(HelpWindowTest, EachDialogAndWindowCarriesItsContext) {
+  TLinearRegressionModel regression;
+  struct Case {
+    const char* What;
+    std::function<QWidget*()> Make;
+    int32_t Context;
+  };
+  QWidget* parent = window_.get();
+  const Case cases[] = {
+      {"Column format", [parent] { return new TFormatTableDlg(TFormatTableModel{}, parent); }, 171},
+      {"Insert/Delete Runs", [parent] { return new TInsertRunsDlg(1, parent); }, 54},
+      {"Insert/Delete Lookup Rows", [parent] { return new TInsertRunsDlg(2, parent); }, 60},
+      {"Insert/Delete Lookup Cols", [parent] { return new TInsertColsDlg(parent); }, 61},
+      {"Linear Regression", [parent] { return new TLinearRegressionDlg(parent); }, 175},
+      {"Linear Regression Coefficients", [&] { return new TLinRegressStatsDlg(regression, parent); }, 175},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QWidget> widget(c.Make());
+    EXPECT_EQ(WidgetHelpContext(widget.get()), c.Context) << c.What;
+    EXPECT_NE(FindHelpSection(help_.Map(), c.Context), nullptr) << c.What;
+  }
+}
+
+// F1 in the Insert/Delete Lookup Cols dialog, on its focused control, opens
+// the dialog's section of the manual.
+TEST_F(HelpWindowTest, F1InATableDialogOpensItsSection) {
+  TInsertColsDlg dialog(window_.get());
+  dialog.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &dialog;
+  QTest::keyClick(focus, Qt::Key_F1);
+  THelpWindow* help = help_.Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->ShownAnchor(), "dlg-insertcols");
+  const QImage picture = GrabHelp("help_window_insert_cols.png");
+  EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Insert/Delete Lookup Columns")));
+  EXPECT_GT(picture.width(), 100);
+  dialog.reject();
 }
 
 // Help Index opens the manual's index, Using Help the section on the help
