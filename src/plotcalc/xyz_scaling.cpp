@@ -83,6 +83,14 @@ void TightenAxisEnds(Extended& min, Extended& max, int32_t& n, Extended dataMin,
   }
 }
 
+int32_t PlayingItemIndex(bool parametric, int32_t source, int32_t variable, const std::vector<int32_t>& columnOrder) {
+  if (!parametric) return source - 1;
+  for (size_t k = 1; k < columnOrder.size(); ++k) {
+    if (columnOrder[k] == source) return int32_t(k - 1);
+  }
+  return variable - 1;
+}
+
 TAxisScale ScaleMinMax(const TColumnRange& range, bool logarithmic) {
   TAxisScale s;
   s.Format = range.Format;

@@ -9,6 +9,7 @@
 // They live in namespace xyz so that both ScaleMinMax can be read side by
 // side without a clash.
 #include <cstdint>
+#include <vector>
 
 #include "core/extended.h"
 #include "core/number_format.h"
@@ -63,6 +64,15 @@ int32_t ChooseAxisDigits(Extended span, Extended min, Extended max, int32_t inte
 // lies at or above it; a count that falls below 5 is doubled. Ends when no
 // end moved.
 void TightenAxisEnds(Extended& min, Extended& max, int32_t& intervals, Extended dataMin, Extended dataMax);
+
+// The 0-based list position of the column that variable (1 x, 2 y, 3 z,
+// 4 colour) is scaled from while a macro plays: the lists are not what a
+// macro chooses, so the dialog's current source counts. In the parametric
+// table that is the source variable's place in the table's column order
+// (columnOrder[1..], as the lists show it), or variable - 1 when the table
+// has no such column; in the other tables the source (a column number)
+// minus 1.
+int32_t PlayingItemIndex(bool parametric, int32_t source, int32_t variable, const std::vector<int32_t>& columnOrder);
 
 // The axis over range (found), logarithmic for x or y with Log checked.
 TAxisScale ScaleMinMax(const TColumnRange& range, bool logarithmic);

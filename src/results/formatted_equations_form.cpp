@@ -96,6 +96,7 @@ void TFormattedEquationsView::resizeEvent(QResizeEvent* event) {
 
 TFormattedEquationsForm::TFormattedEquationsForm(QWidget* parent) : TGForm(parent) {
   Tag = kFormattedEquationsWindow;
+  setProperty("HelpContext", 10);
   setWindowTitle("Formatted Equations");
   view_ = new TFormattedEquationsView(this);
   setWidget(view_);

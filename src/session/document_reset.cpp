@@ -8,6 +8,7 @@
 #include "language/comments.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/property_caches.h"
 #include "model/routines.h"
@@ -80,6 +81,9 @@ void ResetDocument() {
   DisposeModuleUnits();
   windows.ResetResultWindows();
 
+  // A new document's table runs start from the last run's values again,
+  // whatever the last document chose.
+  ParametricTable().SetUpdateGuessesOption(true);
   Converged = 0;
   CalcErrorCode = 0;
   SolutionAvailable = false;

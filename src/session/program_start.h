@@ -13,7 +13,7 @@
 
 namespace voq {
 
-// The version the program reports and writes: "6.462".
+// The version the program reports and writes (core/version.h).
 extern std::string& ProgramVersion;
 // Start-up copies the stored settings the defaults file gives into the
 // current ones (set by InitializeProgram; the defaults reader tests it).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/version.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/insert_array_model.h"
@@ -70,8 +71,8 @@ struct TSessionState {
   TUncertaintySettingsRecord UncertaintySettings;
 
   // --- The program-wide start values (program_start.h) ---
-  // The version the program reports and writes: "6.462".
-  std::string ProgramVersion = "6.462";
+  // The version the program reports and writes (core/version.h).
+  std::string ProgramVersion = kProgramVersion;
   // Start-up copies the stored settings the defaults file gives into the
   // current ones (set by InitializeProgram; the defaults reader tests it).
   bool ApplyStoredDefaults = true;

@@ -11,11 +11,7 @@
 #include "documents/distributable_file.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-
-// The program's version, from the build.
-#ifndef VOQ_VERSION
-#define VOQ_VERSION "0.0.0"
-#endif
+#include "session/program_start.h"
 
 namespace voq {
 
@@ -49,7 +45,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     title->setGeometry(30, 24, 410, 48);
     auto* subtitle = new QLabel(QStringLiteral("Equation solver, Professional Version"), this);
     subtitle->setGeometry(30, 78, 410, 20);
-    auto* version = new QLabel(QStringLiteral("Version " VOQ_VERSION), this);
+    auto* version = new QLabel(QStringLiteral("Version ") + ToQt(ProgramVersion), this);
     version->setObjectName(QStringLiteral("VersionLabel"));
     version->setGeometry(30, 102, 410, 20);
   }

@@ -395,6 +395,7 @@ void TOwnerDrawMemo::MemoSelectionChange() {
 
 TEquationForm::TEquationForm(QWidget* parent) : TGForm(parent), Memo(nullptr), PopupMenu1(nullptr), margin_(nullptr) {
   Tag = kEquationsWindow;
+  setProperty("HelpContext", 2);
   setWindowTitle(QStringLiteral("Equations Window"));
   auto* client = new QWidget;
   client->setAutoFillBackground(true);

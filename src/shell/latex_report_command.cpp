@@ -1,10 +1,14 @@
 #include "shell/latex_report_command.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "core/program_flags.h"
+#include "core/messages.h"
+#include "platform/platform.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/print_select_flags.h"
@@ -121,16 +125,43 @@ std::string ProgramLatexSettingsPath() {
                            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString());
 }
 
+namespace {
+
+// The desktop opener with the file: true when it started and did not fail
+// at once. A viewer may keep the opener running; it is then left to run
+// and deletes itself when done.
+bool OpenWithDesktop(const std::string& file) {
+  auto* opener = new QProcess(qApp);
+  QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) opener->deleteLater();
+  });
+  opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  opener->start(QStringLiteral("xdg-open"), {QString::fromLocal8Bit(file.c_str())});
+  if (!opener->waitForStarted(3000)) return false;
+  // An opener that finds no viewer says so within moments and ends with a
+  // failure code.
+  if (!opener->waitForFinished(2000)) return true;
+  return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+}
+
+}  // namespace
+
+void DisplayPdfDocument(const std::string& pdf) {
+  if (HelpLauncher* launcher = LatexReportLauncher()) {
+    launcher->OpenInBrowser(pdf);
+    return;
+  }
+  if (OpenWithDesktop(pdf)) return;
+  ShowAlert("No program to display PDF documents was found.  The report is in " + pdf + ".", kAlertInfoOk, false);
+}
+
 void ShowLatexReportDialog(TVOQ_D& window) {
   TProgramLatexDocument document(window);
   TMakeLatexModel model(document);
   TLatexReportPictures pictures(PlotWindow(), DiagramFormWindow());
   TMakeLatexDlg dialog(model, pictures, ProgramLatexSettingsPath(), &window);
-  static DesktopHelpLauncher desktop;
-  dialog.OpenPdf = [](const std::string& pdf) {
-    HelpLauncher* launcher = LatexReportLauncher() ? LatexReportLauncher() : &desktop;
-    launcher->OpenInBrowser(pdf);
-  };
+  dialog.OpenPdf = [](const std::string& pdf) { DisplayPdfDocument(pdf); };
   dialog.FormActivate();
   dialog.exec();
 }

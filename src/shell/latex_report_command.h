@@ -47,6 +47,10 @@ class TProgramLatexDocument : public LatexDialogDocument {
 // The finished PDF opens through this launcher's OpenInBrowser: the
 // desktop's when unset (tests set a fake). Not owned.
 HelpLauncher*& LatexReportLauncher();
+// Shows the finished PDF in the desktop's PDF viewer. When the desktop has
+// none (its opener fails or is missing), a message says so and where the
+// document is, rather than nothing happening at all.
+void DisplayPdfDocument(const std::string& pdf);
 // "VOQ_TEX.ini" for this program: its folder, or the user's configuration
 // folder when the program folder cannot be written.
 std::string ProgramLatexSettingsPath();

@@ -27,6 +27,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/func_info_dlg.h"
@@ -268,6 +269,11 @@ void TLibraryMenus::doTextBookHelp() {
 void InstallLibraryMenus(TVOQ_D& window) {
   new TLibraryMenus(window);
   ConnectLibraryMenuCommands();
+  // The "Help for" item belongs to the textbook problem: a new or another
+  // document takes it away.
+  RegisterDocumentDisposal([] {
+    if (libraryMenus != nullptr) libraryMenus->RemoveProblemHelpItems();
+  });
 }
 
 void ConnectLibraryMenuCommands() {

@@ -54,9 +54,11 @@ class TLibraryMenus : public QObject {
   std::function<std::string()> ChooseTextbookFile;
   // Where help pages go (not owned); nullptr: the desktop's browser.
   void SetLauncher(HelpLauncher* launcher);
+  // Takes the problem's "Help for" item (and its separator) out of the
+  // Help menu; a new or opened document has no textbook problem.
+  void RemoveProblemHelpItems();
 
  private:
-  void RemoveProblemHelpItems();
 
   TVOQ_D& window_;
   QMenu* libraryHelpMenu_;

@@ -7,6 +7,7 @@
 
 #include "core/help_pages.h"
 #include "core/program_flags.h"
+#include "macros/macros_state.h"
 #include "model/document_settings.h"
 #include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
@@ -218,6 +219,7 @@ void TPlotWindows::ContourPlot1Click() {
   int32_t made = 0;
   {
     TContourSetup dialog(&recorder_, &window_);
+    dialog.MacroPlaying = MacroPlayingFromWindow;
     if (dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
   }
   DialogOpen = false;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -177,6 +178,9 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, VarInfoWindows& windows, MacroRecorder
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(openFile_, &QToolButton::clicked, this, [this] { OpenVarInfoFileClick(); });
   connect(saveFile_, &QToolButton::clicked, this, [this] { SaveVarInfoFileClick(); });
+  // Enter reaches the grid (and not the OK button) whether a cell is being
+  // edited or not: the editor passes the key on to the grid.
+  grid_->installEventFilter(this);
   connect(grid_, &QTableWidget::cellChanged, this, [this](int r, int c) { CellChanged(r, c); });
   connect(grid_, &QTableWidget::cellPressed, this, [this](int r, int c) { CellPressed(r, c); });
   connect(showArrays_, &QCheckBox::toggled, this, [this](bool on) {
@@ -254,6 +258,27 @@ void TVarInfoDlg::Refresh() {
   update_->setEnabled(model_->UpdateEnabled());
   SetColumnWidths();
   filling_ = false;
+}
+
+bool TVarInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // An open editor commits its text on this key after the key has been
+      // handled; moving at once would leave the text in the row below.
+      QMetaObject::invokeMethod(this, [this] { GridKeyPress(); }, Qt::QueuedConnection);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TVarInfoDlg::GridKeyPress() {
+  // A refused value keeps its cell until it is mended.
+  if (model_->InvalidPending()) return;
+  const int row = grid_->currentRow();
+  const int column = std::max(grid_->currentColumn(), 0);
+  if (row >= 0 && row + 1 < grid_->rowCount()) grid_->setCurrentCell(row + 1, column);
 }
 
 void TVarInfoDlg::CellChanged(int row, int column) {

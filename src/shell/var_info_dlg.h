@@ -78,8 +78,12 @@ class TVarInfoDlg : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Enter in the grid (GridKeyPress): the cell's edit is taken and the
+  // next row, in the same column, becomes current when there is one.
+  void GridKeyPress();
   void CellChanged(int row, int column);
   void CellPressed(int row, int column);
   void SetColumnWidths();

@@ -54,6 +54,8 @@ std::string RegressionExponentText(Extended x, int32_t significant, int32_t expo
 
 class TLinearRegressionModel {
  public:
+  // Help context of the dialog and of its statistics.
+  static constexpr int32_t kHelpContext = 175;
   // --- Choice of the table -----------------------------------------------------
   int32_t TableKind = 1;
   // The tab last chosen for each kind, [1..4] (0-based tab index).

@@ -241,9 +241,13 @@ bool HeaderOwns(int32_t kind, const TTableColumnRecord* chain) {
 
 }  // namespace
 
-TTableForm::TTableForm(int32_t kind) : TableKind(kind), Tag(TableKindToWindowTag(kind)) {
+int32_t TableWindowHelpContext(int32_t kind) {
   static constexpr int32_t kHelp[5] = {0, 6, 8, 4, 319};
-  HelpContext = (kind >= 1 && kind <= 4) ? kHelp[kind] : 0;
+  return (kind >= 1 && kind <= 4) ? kHelp[kind] : 0;
+}
+
+TTableForm::TTableForm(int32_t kind) : TableKind(kind), Tag(TableKindToWindowTag(kind)) {
+  HelpContext = TableWindowHelpContext(kind);
 }
 
 TTableForm::~TTableForm() {

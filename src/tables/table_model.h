@@ -31,6 +31,9 @@ inline constexpr int32_t kIntegralTableKind = 4;
 
 // Kind 1..4 to window number 4, 6, 8, 10; anything else 0.
 int32_t TableKindToWindowTag(int32_t kind);
+// The help context of the table window of a kind (1 parametric, 2 lookup,
+// 3 arrays, 4 integral); 0 for another kind.
+int32_t TableWindowHelpContext(int32_t kind);
 // Window number 4, 6, 8, 10 to kind 1..4; anything else 0.
 int32_t WindowTagToTableKind(int32_t tag);
 

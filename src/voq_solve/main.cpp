@@ -45,16 +45,13 @@
 #include "session/compile_driver.h"
 #include "session/engine.h"
 #include "session/problem_summary.h"
+#include "session/program_start.h"
 #include "session/solve_after_compile.h"
 #include "tables/tables_state.h"
 #include "units/unit_check.h"
 #include "voq_solve/table_mode.h"
 #include "voq_solve/console_progress.h"
 #include "voq_solve/time_limit.h"
-
-#ifndef VOQ_VERSION
-#define VOQ_VERSION "0.0.0"
-#endif
 
 namespace {
 
@@ -333,7 +330,7 @@ bool ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version") {
-      std::cout << "voq-solve " << VOQ_VERSION << "\n";
+      std::cout << "voq-solve " << ProgramVersion << "\n";
       std::exit(0);
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage(std::cout);

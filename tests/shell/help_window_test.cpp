@@ -6,6 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTabBar>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +21,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +34,14 @@
 #include <vector>
 
 #include "language/function_catalog.h"
+#include "macros/qt/macro_form.h"
+#include "plots/qt/plot_3d_view.h"
+#include "diagram/qt/diagram_form.h"
+#include "results/debug_form.h"
+#include "results/formatted_equations_form.h"
+#include "results/residual_form.h"
+#include "results/solution_form.h"
+#include "tables/qt/table_window.h"
 #include "model/document_settings.h"
 #include "language/property_calls.h"
 #include "platform/help_map.h"
@@ -39,6 +53,10 @@
 #include "shell/main_window_commands.h"
 #include "shell/menu_help_contexts.h"
 #include "shell/var_info_dlg.h"
+#include "tables/linear_regression.h"
+#include "tables/qt/linear_regression_dlg.h"
+#include "tables/qt/table_edit_dlgs.h"
+#include "tables/table_dialogs.h"
 #include "qt_app.h"
 
 namespace voq {
@@ -252,6 +270,145 @@ TEST_F(HelpWindowTest, F1InTheVariableInformationDialogOpensItsSection) {
   // The dialog is gone and so is its help window; no box was shown.
   EXPECT_EQ(help_.Window(), nullptr);
   EXPECT_EQ(platform_.AlertCount(), 0);
+}
+
+// The contexts the dialogs and windows carry, each as the program is meant
+// to give it (not as found in the sources, which cannot show a context
+// nobody attached), and each with its section of the manual.
+TEST_F(HelpWindowTest, EachDialogAndWindowCarriesItsContext) {
+  TLinearRegressionModel regression;
+  struct Case {
+    const char* What;
+    std::function<QWidget*()> Make;
+    int32_t Context;
+  };
+  QWidget* parent = window_.get();
+  const Case cases[] = {
+      {"Column format", [parent] { return new TFormatTableDlg(TFormatTableModel{}, parent); }, 171},
+      {"Insert/Delete Runs", [parent] { return new TInsertRunsDlg(1, parent); }, 54},
+      {"Insert/Delete Lookup Rows", [parent] { return new TInsertRunsDlg(2, parent); }, 60},
+      {"Insert/Delete Lookup Cols", [parent] { return new TInsertColsDlg(parent); }, 61},
+      {"Linear Regression", [parent] { return new TLinearRegressionDlg(parent); }, 175},
+      {"Linear Regression Coefficients", [&] { return new TLinRegressStatsDlg(regression, parent); }, 175},
+      {"Solution window", [] { return new TSolutionForm; }, 3},
+      {"Residuals window", [] { return new TResidualForm; }, 5},
+      {"Formatted Equations window", [] { return new TFormattedEquationsForm; }, 10},
+      {"Debug window", [] { return new TDebugForm; }, 11},
+      {"Parametric table", [] { return new TTableWindow(1, nullptr); }, 6},
+      {"Lookup table", [] { return new TTableWindow(2, nullptr); }, 8},
+      {"Arrays table", [] { return new TTableWindow(3, nullptr); }, 4},
+      {"Integral table", [] { return new TTableWindow(4, nullptr); }, 319},
+      {"Diagram window", [] { return new TDiagramForm; }, 9},
+      {"Macro window", [] { return new TMacroWindow; }, 337},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QWidget> widget(c.Make());
+    EXPECT_EQ(WidgetHelpContext(widget.get()), c.Context) << c.What;
+    EXPECT_NE(FindHelpSection(help_.Map(), c.Context), nullptr) << c.What;
+  }
+  // The Equations window the main window made.
+  EXPECT_EQ(WidgetHelpContext(window_->EquationForm()), 2);
+}
+
+// F1 in the Insert/Delete Lookup Cols dialog, on its focused control, opens
+// the dialog's section of the manual.
+TEST_F(HelpWindowTest, F1InATableDialogOpensItsSection) {
+  TInsertColsDlg dialog(window_.get());
+  dialog.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &dialog;
+  QTest::keyClick(focus, Qt::Key_F1);
+  THelpWindow* help = help_.Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->ShownAnchor(), "dlg-insertcols");
+  const QImage picture = GrabHelp("help_window_insert_cols.png");
+  EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Insert/Delete Lookup Columns")));
+  EXPECT_GT(picture.width(), 100);
+  dialog.reject();
+}
+
+// F1 in the Equations and in the Solution window opens the manual at the
+// window's own section, not at the Help Index.
+TEST_F(HelpWindowTest, F1InAChildWindowOpensItsSection) {
+  auto* solution = new TSolutionForm;
+  window_->MdiArea()->addSubWindow(solution);
+  struct Case {
+    const char* What;
+    QWidget* Window;
+    const char* Anchor;
+  };
+  for (const Case& c : {Case{"Equations", window_->EquationForm(), "win-equations"},
+                        Case{"Solution", solution, "win-solution"}}) {
+    c.Window->show();
+    window_->activateWindow();
+    window_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(c.Window));
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << c.What;
+    ASSERT_TRUE(c.Window->isAncestorOf(focus)) << c.What << ": " << focus->metaObject()->className();
+    QTest::keyClick(focus, Qt::Key_F1);
+    THelpWindow* help = help_.Window();
+    ASSERT_NE(help, nullptr) << c.What;
+    EXPECT_TRUE(help->isVisible()) << c.What;
+    EXPECT_EQ(fs::path(help->ShownFile()).filename(), "manual.html") << c.What;
+    EXPECT_EQ(help->ShownAnchor(), c.Anchor) << c.What;
+    help->close();
+  }
+  GrabHelp("help_window_solution.png");
+  EXPECT_EQ(platform_.AlertCount(), 0);
+}
+
+// Every control the manual names in bold in a window's section is in that
+// window: a button, check box, label, group, tab or menu item with that
+// text. A section that names controls must have its window here.
+TEST_F(HelpWindowTest, ControlsTheManualNamesAreInTheirWindows) {
+  const std::string manual = ReadText(kManual + "/manual.html");
+  // The window sections: from each "win-" (and the 3-D view) heading to the
+  // next heading.
+  static const std::regex heading(R"re(<h[23]><a name="((?:win-|plot-3d)[a-z0-9-]*)"></a>)re");
+  static const std::regex bold(R"(<b>([^<]+)</b>)");
+  std::map<std::string, std::vector<std::string>> named;
+  for (std::sregex_iterator it(manual.begin(), manual.end(), heading), end; it != end; ++it) {
+    const size_t from = size_t(it->position() + it->length());
+    const size_t to = manual.find("<h", from);
+    const std::string section = manual.substr(from, to - from);
+    std::vector<std::string>& names = named[(*it)[1]];
+    for (std::sregex_iterator b(section.begin(), section.end(), bold), bend; b != bend; ++b) names.push_back((*b)[1]);
+  }
+  ASSERT_GE(named.size(), 10u);
+  auto* solution = new TSolutionForm;
+  window_->MdiArea()->addSubWindow(solution);
+  auto* macro = new TMacroWindow;
+  window_->MdiArea()->addSubWindow(macro);
+  std::unique_ptr<TPlot3DView> view3d = std::make_unique<TPlot3DView>();
+  const std::map<std::string, QWidget*> windows = {{"win-equations", window_->EquationForm()},
+                                                   {"win-solution", solution},
+                                                   {"win-macro", macro},
+                                                   {"plot-3d", view3d.get()}};
+  auto plain = [](QString text) { return text.remove(QLatin1Char('&')).trimmed().toStdString(); };
+  int checked = 0;
+  for (const auto& [anchor, names] : named) {
+    if (names.empty()) continue;
+    auto found = windows.find(anchor);
+    ASSERT_NE(found, windows.end()) << anchor << " names controls but its window is not tried here";
+    std::set<std::string> texts;
+    for (QAbstractButton* b : found->second->findChildren<QAbstractButton*>()) texts.insert(plain(b->text()));
+    for (QLabel* l : found->second->findChildren<QLabel*>()) texts.insert(plain(l->text()));
+    for (QGroupBox* g : found->second->findChildren<QGroupBox*>()) texts.insert(plain(g->title()));
+    for (QAction* a : found->second->findChildren<QAction*>()) texts.insert(plain(a->text()));
+    for (QTabBar* t : found->second->findChildren<QTabBar*>())
+      for (int i = 0; i < t->count(); ++i) texts.insert(plain(t->tabText(i)));
+    for (const std::string& name : names) {
+      ++checked;
+      EXPECT_EQ(texts.count(name), 1u) << anchor << " names \"" << name << "\"";
+    }
+  }
+  EXPECT_GE(checked, 15);
+  // What the 3-D view keeps hidden the manual does not offer.
+  for (const auto& [anchor, names] : named) {
+    for (const std::string& name : names) EXPECT_NE(name, "Lighting") << anchor;
+  }
 }
 
 // Help Index opens the manual's index, Using Help the section on the help

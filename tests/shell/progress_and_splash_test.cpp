@@ -218,7 +218,9 @@ TEST(SplashBox, ShowsTheVersionOrADistributablesOwnLines) {
     const std::vector<std::string> shown = texts(box);
     const auto version = std::find_if(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("Version ", 0) == 0; });
     ASSERT_NE(version, shown.end()) << ::testing::PrintToString(shown);
-    EXPECT_TRUE(version->size() > 8 && std::isdigit(static_cast<unsigned char>((*version)[8]))) << *version;
+    // The one version the program names everywhere (printed page headers,
+    // voq-solve --version, the LaTeX report) and writes into its files.
+    EXPECT_EQ(*version, "Version 6.462");
   }
   DistributableMode = true;
   DistributableInfo.SplashLines = {"", "Boiler sizing", "Acme Thermal, 2026", "for course ME 341"};

@@ -33,8 +33,12 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "shell/file_menu.h"
 #include "shell/index_dlg.h"
 #include "shell/main_window.h"
+#include "tables/qt/solve_table_dlg.h"
+#include "tables/table_runs.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -231,6 +235,26 @@ TEST_F(TextbookMenuTest, ProblemOpensCompilesAndBringsItsHelpItem) {
   menus_->TextbookHelpFile = (fs::path(dir_) / "gone.htm").string();
   menus_->doTextBookHelp();
   EXPECT_EQ(launcher_.opened.size(), 1u);
+}
+
+// File > New starts a document of its own: the former problem's "Help
+// for" item leaves the Help menu, and the new document's Solve Table
+// dialog has "Update guess values" ticked whatever the last one chose.
+TEST_F(TextbookMenuTest, NewTakesTheProblemsHelpItemAndTheLastTableChoices) {
+  Load(book_);
+  const size_t fixedItems = HelpMenuTexts().size();
+  OpenProblem(1, 0);
+  ASSERT_EQ(HelpMenuTexts().size(), fixedItems + 2);
+  UpdateGuesses = false;  // the problem's table runs were made without
+  DocumentUnchanged = true;
+  // The program's File menu.
+  TFileMenu fileMenu(*window_);
+  window_->Action("New1")->trigger();
+  EXPECT_EQ(HelpMenuTexts().size(), fixedItems);
+  TSolveTableDlg dialog(SolveTableDialogDefaults(), {"Table 1"}, true, false, window_.get());
+  EXPECT_TRUE(dialog.UpdateGuessesCB()->isChecked());
+  // The textbook's own menu stays: it belongs to the program, not the problem.
+  EXPECT_EQ(TextbookMenus().size(), 1u);
 }
 
 TEST_F(TextbookMenuTest, SelectProblemDialog) {

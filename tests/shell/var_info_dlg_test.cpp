@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -147,6 +148,38 @@ TEST_F(VarInfoDlgTest, RefusedRenameIsAnsweredByKeyAndPrintStaysOpen) {
   EXPECT_TRUE(devices.printer.Texts.empty());
   // The record keeps the old name where the equations still use it.
   EXPECT_EQ(MainProgramUnit->Variable(FindVariable("x"))->UpperName, "X");
+}
+
+// Enter in the grid moves to the next row, in the same column, whether a
+// cell is being edited (its text is taken first) or not; the dialog stays
+// open, and on the last row Enter stays there.
+TEST_F(VarInfoDlgTest, EnterMovesToTheNextRow) {
+  Compile("x = 1\r\ny = x + 1\r\nz = y + 1\r\n");
+  TVarInfoDlg dialog(window_.get(), windows_, nullptr, 0, "");
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTableWidget* grid = dialog.Grid();
+  ASSERT_EQ(grid->rowCount(), 3);
+  grid->setFocus();
+  grid->setCurrentCell(0, 1);
+  // Typing opens the guess cell's editor; Enter takes it and moves down.
+  QTest::keyClicks(grid, "5");
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "the cell's editor is open";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::qWait(20);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 1);
+  EXPECT_EQ(grid->item(0, 1)->text().toStdString(), "5");
+  EXPECT_EQ(dialog.Model().RowRecord(0)->Guess, 5);
+  // Without an editor, and with the keypad's Enter.
+  QTest::keyClick(grid, Qt::Key_Enter);
+  QTest::qWait(20);
+  EXPECT_EQ(grid->currentRow(), 2);
+  QTest::keyClick(grid, Qt::Key_Return);
+  QTest::qWait(20);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
 }
 
 // OK reaches the table windows that show the variables: after a rename the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "plotcalc/xyz_grid.h"
 
@@ -126,6 +127,26 @@ TEST(XyzScaling, ColumnRangeOverOneOrAllColumns) {
   EXPECT_FALSE(missing.Found);
   EXPECT_EQ(missing.Format.Style, kStyleFixed);
   EXPECT_EQ(missing.Format.Digits, 3);
+}
+
+// While a macro plays, the column scaled follows the current source: its
+// place in the parametric column order (variables 7, 3, 9 in that order),
+// the variable's own place (x first, colour fourth) when the table lacks
+// it, and the column number minus 1 in the other tables.
+TEST(XyzScaling, PlayingMacroTakesTheColumnOfTheCurrentSource) {
+  const std::vector<int32_t> order = {0, 7, 3, 9};
+  struct Case {
+    bool Parametric;
+    int32_t Source;
+    int32_t Variable;
+    int32_t Index;
+  };
+  for (const Case& c : {Case{true, 7, 2, 0}, Case{true, 3, 1, 1}, Case{true, 9, 4, 2}, Case{true, 5, 1, 0},
+                        Case{true, 5, 2, 1}, Case{true, 0, 3, 2}, Case{true, 5, 4, 3}, Case{false, 4, 1, 3},
+                        Case{false, 1, 3, 0}}) {
+    EXPECT_EQ(xyz::PlayingItemIndex(c.Parametric, c.Source, c.Variable, order), c.Index)
+        << c.Parametric << " " << c.Source << " " << c.Variable;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ using voq::testing::SolverRun;
 using voq::testing::TempPath;
 using voq::testing::WriteTempFile;
 
+// The version is the program's one version, the one the desktop program's
+// About box and printed pages name and its documents carry.
+TEST(VoqSolveTest, VersionIsTheProgramsOne) {
+  const SolverRun r = RunVoqSolve({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "voq-solve 6.462\n");
+}
+
 TEST(VoqSolveTest, SolutionLinesAsTheSolutionWindowSavesThem) {
   const std::string units = WriteTempFile("units.txt", "L = 2.5 {[m]}\r\nA = L^2\r\n");
   const SolverRun u = RunVoqSolve({units});

@@ -111,6 +111,7 @@ void TDiagramView::wheelEvent(QWheelEvent* event) {
 
 TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_(child) {
   Tag = kDiagramWindowTag;
+  setProperty("HelpContext", 9);
   Model = DiagramFormCreate(child);
   // The window opens in use mode: the tool bar comes with the editing
   // commands.

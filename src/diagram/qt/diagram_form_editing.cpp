@@ -23,6 +23,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
 #include "model/program_units.h"
+#include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_hit.h"
 #include "plots/plot_line_format.h"
@@ -174,6 +175,9 @@ void TDiagramEditing::HideorShowToolBar() {
 }
 
 void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
+  // While a window prints, the items and their places are being drawn on
+  // paper: a click must neither start a drag nor open an input or window.
+  if (Printing) return;
   Selection.WindowNumber = form_->Model.WindowNumber;
   const QPoint p = event->position().toPoint();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -200,7 +204,7 @@ void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
     DownPoint = LastMousePos = p;
     DownTime.start();
     DraggingText = DraggingObjects = DraggingBackground = DraggingToolBar = DrawingHotArea = false;
-    const int32_t hot = inHotArea(Selection, p.x(), p.y(), ctrl && shift, false);
+    const int32_t hot = inHotArea(Selection, p.x(), p.y(), ctrl && shift, Printing);
     TDiagramObjectHit hit;
     if (editMode && HitItem(Selection, p.x(), p.y(), ctrl, shift, true) != nullptr) {
       DraggingText = true;
@@ -325,6 +329,7 @@ void TDiagramEditing::RightDown(const QPoint& p) {
 }
 
 void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
+  if (Printing) return;
   Selection.WindowNumber = form_->Model.WindowNumber;
   const QPoint p = event->position().toPoint();
   const int32_t dx = p.x() - LastMousePos.x();
@@ -364,7 +369,7 @@ void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
 
 void TDiagramEditing::ShowHint(const QPoint& p) {
   QWidget* view = form_->View();
-  const int32_t hot = inHotArea(Selection, p.x(), p.y(), false, false);
+  const int32_t hot = inHotArea(Selection, p.x(), p.y(), false, Printing);
   if (hot > 0) {
     view->setCursor(Qt::PointingHandCursor);
     if (form_->Edit.EditMode)

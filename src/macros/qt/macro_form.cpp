@@ -21,6 +21,7 @@ namespace voq {
 TMacroWindow::TMacroWindow(QWidget* parent) : TGForm(parent) {
   setObjectName(QStringLiteral("MacroWindow"));
   Tag = kMacroWindowTag;
+  setProperty("HelpContext", 337);
   setAttribute(Qt::WA_DeleteOnClose);
   client_ = new QWidget;
   memo_ = new QPlainTextEdit(client_);

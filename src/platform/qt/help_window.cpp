@@ -26,8 +26,19 @@ int32_t PropertyContext(const QObject* object) {
   return 0;
 }
 
-// F1: the help of the focused dialog control or of the highlighted menu
-// item. The main window's own F1 is its Help Index item, so keys there pass.
+// The context of a child window of the main window (the Equations or the
+// Solution window, a table...) that holds widget; the top-level window's
+// own does not count, so 0 leaves F1 to the main window's Help Index.
+int32_t ChildWindowHelpContext(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+    if (const int32_t context = PropertyContext(w); context > 0) return context;
+  }
+  return 0;
+}
+
+// F1: the help of the focused dialog control, of the highlighted menu item
+// or of the child window that has the focus. Elsewhere in the main window
+// F1 is its Help Index item, so keys there pass.
 class THelpKeyFilter : public QObject {
  public:
   using QObject::QObject;
@@ -55,8 +66,16 @@ class THelpKeyFilter : public QObject {
       CurrentHelpViewer().ShowHelp(context);
       return true;
     }
-    if (type != QEvent::KeyPress || qobject_cast<QDialog*>(widget->window()) == nullptr) return false;
     QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QDialog*>(widget->window()) == nullptr) {
+      const int32_t context = ChildWindowHelpContext(focus != nullptr ? focus : widget);
+      if (context <= 0) return false;
+      // Taken from the Help Index item's shortcut, shown on the key press.
+      event->accept();
+      if (type == QEvent::KeyPress) CurrentHelpViewer().ShowHelp(context);
+      return true;
+    }
+    if (type != QEvent::KeyPress) return false;
     const int32_t context = WidgetHelpContext(focus != nullptr && focus->window() == widget->window() ? focus : widget);
     if (context <= 0) return false;
     CurrentHelpViewer().ShowHelp(context);

@@ -29,6 +29,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "plots/plot_list.h"
@@ -479,6 +480,11 @@ void TContourSetup::SetLists() {
     const int row = list->currentRow();
     if (row >= 0 && items_[size_t(row)].IsString) list->setCurrentRow(-1);
   }
+  for (int a = 0; a < 3; ++a) {
+    const int row = (a == 0 ? listX_ : a == 1 ? listY_ : listZ_)->currentRow();
+    currentSource_[size_t(a + 1)] = row >= 0 ? items_[size_t(row)].Source : 0;
+  }
+  currentSource_[4] = 0;
   colourItemIndex_ = -1;
   savedZItem_ = -1;
 }
@@ -521,7 +527,15 @@ void TContourSetup::ListClick(int axis) {
   }
   UpdateOK();
   if (axis == 2 && colourMode_) colourItemIndex_ = row;
-  if (!CtrlKeyDown()) MinMax(axis == 2 && colourMode_ ? 4 : axis + 1);
+  const int variable = axis == 2 && colourMode_ ? 4 : axis + 1;
+  currentSource_[size_t(variable)] = items_[size_t(row)].Source;
+  if (!CtrlKeyDown()) MinMax(variable);
+}
+
+void TContourSetup::SetCurrentSource(int variable, int32_t source) {
+  if (variable < 1 || variable > 4) return;
+  currentSource_[size_t(variable)] = source;
+  MinMax(variable);
 }
 
 void TContourSetup::MinMax(int variable) {
@@ -530,6 +544,13 @@ void TContourSetup::MinMax(int variable) {
   int32_t source = 0;
   if ((variable >= 3) && tableRB_->isChecked()) {
     source = kAllColumnsSource;
+  } else if (MacroPlaying || PlayingMacroFile) {
+    // A playing macro chooses no list item: the current source names the
+    // column.
+    const int32_t row = xyz::PlayingItemIndex(tableKind_ == kParametricTableKind, currentSource_[size_t(variable)],
+                                              variable, TablesState.ParametricColumnOrder);
+    if (row < 0 || size_t(row) >= items_.size()) return;
+    source = items_[size_t(row)].Source;
   } else {
     QListWidget* list = variable == 1 ? listX_ : variable == 2 ? listY_ : listZ_;
     const int row = list->currentRow();

@@ -6,6 +6,7 @@
 // smoothing, and the progress panel with Abort while OK computes. The
 // rules and the computation are Qt-free (plotcalc/xyz_*.h).
 #include <QDialog>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <cstdint>
@@ -88,6 +89,15 @@ class TContourSetup : public QDialog {
   QToolButton* XStyleBox() const { return styleBox_[0]; }
   QToolButton* XDigitBox() const { return digitBox_[0]; }
 
+  // A macro plays the dialog (from the Macro window; a macro file is
+  // PlayingMacroFile): the axis ranges follow the current sources.
+  bool MacroPlaying = false;
+  // The source (a variable in the parametric and integral tables, a column
+  // number elsewhere) of variable 1 x, 2 y, 3 z or 4 colour, as a list
+  // choice or a macro sets it, and its axis range proposed again.
+  void SetCurrentSource(int variable, int32_t source);
+  int32_t CurrentSource(int variable) const { return currentSource_[size_t(std::clamp(variable, 1, 4))]; }
+
   void OKBtnClick();
   void AbortBtnClick();
   // The Contour Variable group box clicked: in a 3-D plot the z list
@@ -130,6 +140,7 @@ class TContourSetup : public QDialog {
   TXyzTable table_;
   std::vector<Item> items_;
   TXyzRows rows_;
+  std::array<int32_t, 5> currentSource_{};
   int32_t colourItemIndex_ = -1;
   bool colourMode_ = false;
   int32_t savedZItem_ = -1;

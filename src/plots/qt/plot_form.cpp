@@ -150,6 +150,7 @@ void TPlotView::keyReleaseEvent(QKeyEvent* event) {
 
 TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), dialog_(dialog) {
   Tag = kPlotWindow;
+  setProperty("HelpContext", 7);
   CurvePainter = DrawCurveParts;
   setAttribute(Qt::WA_DeleteOnClose, false);
   view_ = new TPlotView(this);

@@ -56,6 +56,7 @@ class TRegressionPicture : public QWidget {
 TLinearRegressionDlg::TLinearRegressionDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Linear Regression");
   setObjectName("TLinearRegressionDlg");
+  setProperty("HelpContext", TLinearRegressionModel::kHelpContext);
   auto* layout = new QGridLayout(this);
 
   auto* tableBox = new QGroupBox("Table", this);
@@ -239,6 +240,7 @@ TLinRegressStatsDlg::TLinRegressStatsDlg(const TLinearRegressionModel& model, QW
     : QDialog(parent), model_(model) {
   setWindowTitle("Linear Regression Coefficients");
   setObjectName("TLinRegressStatsDlg");
+  setProperty("HelpContext", TLinearRegressionModel::kHelpContext);
   const TRegressionStatsTexts texts = model.StatsTexts();
   auto* layout = new QVBoxLayout(this);
   for (const std::string* line : {&texts.Points, &texts.Rms, &texts.Bias, &texts.RSquared})

@@ -90,6 +90,7 @@ QSize TColourItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 TFormatTableDlg::TFormatTableDlg(const TFormatTableModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setModal(true);
   setObjectName(QStringLiteral("FormatTableDlg"));
+  setProperty("HelpContext", model_.HelpContext());
   setWindowTitle(ToQt(model_.Caption()));
 
   formatGroup_ = new QGroupBox(this);
@@ -292,6 +293,7 @@ TSortForm::TSortForm(TSortModel& model, QWidget* parent) : QDialog(parent), mode
 TInsertRunsDlg::TInsertRunsDlg(int32_t kind, QWidget* parent) : QDialog(parent), model_(kind) {
   setModal(true);
   setObjectName(QStringLiteral("InsertRunsDlg"));
+  setProperty("HelpContext", model_.HelpContext());
   setWindowTitle(ToQt(model_.Caption()));
   tableBox_ = new QComboBox(this);
   tableBox_->setObjectName(QStringLiteral("TableIDBox"));
@@ -403,6 +405,7 @@ TNewLookupDlg::TNewLookupDlg(QWidget* parent) : QDialog(parent) {
 TInsertColsDlg::TInsertColsDlg(QWidget* parent) : QDialog(parent) {
   setModal(true);
   setObjectName(QStringLiteral("InsertColsDlg"));
+  setProperty("HelpContext", model_.HelpContext());
   setWindowTitle(ToQt(model_.Caption()));
   tableBox_ = new QComboBox(this);
   tableBox_->setObjectName(QStringLiteral("TableIDBox"));

@@ -296,6 +296,7 @@ TTableWindow::TTableWindow(int32_t kind, TableGridDialogs* dialogs, QWidget* par
     dialogs_ = ownDialogs_.get();
   }
   Tag = TableKindToWindowTag(kind);
+  setProperty("HelpContext", TableWindowHelpContext(kind));
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* client = new QWidget(this);
   auto* layout = new QVBoxLayout(client);

@@ -22,6 +22,7 @@
 #include "diagram/diagram_drawing.h"
 #include "diagram/qt/diagram_form.h"
 #include "output/canvas.h"
+#include "output/print_engine.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/allign_dlg.h"
@@ -103,6 +104,33 @@ TEST_F(DiagramFormEditingTest, AQuickClickSelectsASlowDragMovesAndTheLeftEdgeSto
   Drag(view, QPoint(85, 65), QPoint(-20, 65), 300);
   EXPECT_EQ(item->Bounds.Left, 0);
   EXPECT_EQ(item->Bounds.Right, width);
+  form.ResetWindow();
+}
+
+// While a window prints, the mouse changes nothing: a click selects no
+// item, a held drag moves none, a Ctrl+Shift drag draws no hot area; once
+// the printing ends the same drag moves the item.
+TEST_F(DiagramFormEditingTest, ClicksAreIgnoredWhileAWindowPrints) {
+  TDiagramForm form;
+  TDiagramItemRecord* item = Item({40, 40, 100, 56});
+  Open(form);
+  QWidget* view = form.View();
+  const TSmallRect at = item->Bounds;
+  struct PrintingFlag {
+    PrintingFlag() { Printing = true; }
+    ~PrintingFlag() { Printing = false; }
+  };
+  {
+    PrintingFlag printing;
+    Drag(view, QPoint(45, 45), QPoint(49, 47), 0);
+    EXPECT_EQ(item->Selected, 0);
+    Drag(view, QPoint(45, 45), QPoint(85, 65), 300);
+    EXPECT_EQ(item->Bounds, at);
+    Drag(view, QPoint(200, 100), QPoint(240, 140), 0, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(MainDiagram.HotAreaList.empty());
+  }
+  Drag(view, QPoint(45, 45), QPoint(85, 65), 300);
+  EXPECT_EQ(item->Bounds, Moved(at, 40, 20));
   form.ResetWindow();
 }
 

@@ -185,6 +185,39 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   EXPECT_FALSE(testing::SaveTestPicture(image, "contour_lines_plot.png").empty());
 }
 
+// While a macro plays, an axis range follows the dialog's current source,
+// not the list: x set to z's column takes z's range with no x item chosen,
+// and a source the table lacks takes the variable's own place (x: the
+// first column). Without a macro the list's item counts.
+TEST_F(ContourSetupTest, APlayingMacroScalesTheCurrentSource) {
+  SquaresTable();
+  struct Playing {
+    Playing() { PlayingMacroFile = true; }
+    ~Playing() { PlayingMacroFile = false; }
+  };
+  const int32_t x = FindVariable("x");
+  const int32_t z = FindVariable("z");
+  ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
+    {
+      Playing playing;
+      dialog->ListBoxX()->setCurrentRow(-1);
+      dialog->SetCurrentSource(1, z);
+      // z = 0..162: 0 to 180 in steps of 20, as for the z axis by hand.
+      EXPECT_EQ(dialog->MinXV()->text().toDouble(), 0.0);
+      EXPECT_EQ(dialog->MaxXV()->text().toDouble(), 180.0);
+      EXPECT_EQ(dialog->IntervalVX()->text().toDouble(), 20.0);
+      dialog->SetCurrentSource(1, 999);
+      EXPECT_EQ(dialog->MaxXV()->text().toDouble(), 9.0);
+    }
+    dialog->ListBoxX()->setCurrentRow(0);
+    dialog->SetCurrentSource(1, z);
+    EXPECT_EQ(dialog->CurrentSource(1), z);
+    EXPECT_EQ(dialog->MaxXV()->text().toDouble(), 9.0) << "the list's x";
+    EXPECT_NE(x, z);
+    QTest::mouseClick(dialog->CancelBtn(), Qt::LeftButton);
+  }));
+}
+
 TEST_F(ContourSetupTest, ColourBandsWithTheirLegend) {
   SquaresTable();
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
