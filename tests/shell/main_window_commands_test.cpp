@@ -408,6 +408,8 @@ TEST_F(MainWindowCommandsTest, FileMenuOpening) {
     emit file->aboutToShow();
     const std::string label = std::to_string(c.distributable) + std::to_string(c.recording);
     EXPECT_EQ(window_->Action("Save1")->isChecked(), c.unchanged) << label;
+    // A changed document's Save is a plain command: no empty check box.
+    EXPECT_EQ(window_->Action("Save1")->isCheckable(), c.unchanged) << label;
     EXPECT_EQ(window_->Action("MakeMacro1")->text().toStdString(), c.macroCaption) << label;
     EXPECT_EQ(window_->Action("StandAlone1")->isEnabled(), c.standAlone) << label;
     EXPECT_EQ(window_->Action("LoadTextbook1")->isEnabled(), c.textbook) << label;
