@@ -105,6 +105,9 @@ TEST(HostileEquationsTest, LookupCellsThatAreNoNumbersAreRefusedWhenRead) {
       {"nan.txt", "3 2\n1 2\n2 3\nnan 4\n", "row 3, column 1"},
       {"minus_inf.txt", "3 2\n1 2\n2 -inf\n3 4\n", "row 2, column 2"},
       {"huge.txt", "-3 -2\nF2 a\nF2 b\n1 2\n2 -1e5000\n3 4\n", "row 2, column 2"},
+      // As large as the infinity marker: no number to look up either.
+      {"at_marker.txt", "2 2\n1 2\n3 1E3999\n", "row 2, column 2"},
+      {"at_marker.csv", "1,2\n-1E3999,4\n", "row 2, column 1"},
   };
   for (const Case& c : cases) {
     const std::string file = WriteTempFile(c.name, c.content);
@@ -120,7 +123,8 @@ TEST(HostileEquationsTest, LookupCellsThatAreNoNumbersAreRefusedWhenRead) {
   const std::string letters = WriteTempFile("letters_cell.txt", "2 2\n1 2\n3 zz\n");
   const SolverRun r = RunVoqSolve({WriteTempFile("lookup_letters.txt", "y = Lookup('" + letters + "', 1, 1)\n")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(Count(r.err, "Unexpected error 106 occurred while reading " + letters + "."), 1u) << r.err;
+  EXPECT_EQ(Count(r.err, "Unexpected error 106 occurred while reading row 2, column 2 of " + letters + "."), 1u)
+      << r.err;
 }
 
 // Inputs named twice or never used made the header's count balance while
