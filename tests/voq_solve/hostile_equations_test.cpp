@@ -68,17 +68,18 @@ std::string UnitChain(const std::string& kind, int n) {
 
 // Each unit solved inside its caller's solve holds an evaluation on the
 // call stack: 250 of them ended the program with a segmentation fault. 100
-// nested solves are made; one more, or 1,000 units, end the calculation
-// with an error (also in the sanitizer build, whose frames are larger).
+// units deep are solved, modules and subprograms alike; one more, or 1,000
+// units, end the calculation with an error (also in the sanitizer build,
+// whose frames are larger).
 TEST(HostileEquationsTest, DeeplyNestedUnitCallsEndWithAnError) {
   const std::string tooDeep = "Error 1260: Modules and subprograms are nested more than 100 calls deep.";
   for (const std::string kind : {"MODULE", "SUBPROGRAM"}) {
     const SolverRun deepest = RunVoqSolve({WriteTempFile("units_100.txt", UnitChain(kind, 100))});
     EXPECT_EQ(deepest.status, 0) << kind << deepest.err;
     EXPECT_NE(deepest.out.find("z=2\n"), std::string::npos) << kind << deepest.out;
-    // The main program's CALL of a MODULE merges the first unit into it:
-    // its chain is solved one level less deep.
-    for (const int n : {kind == "MODULE" ? 102 : 101, 1000}) {
+    // The main program's CALL of a MODULE merges the first unit into it,
+    // which still counts as a level: one limit for both kinds.
+    for (const int n : {101, 1000}) {
       const SolverRun r = RunVoqSolve({WriteTempFile("units_deep.txt", UnitChain(kind, n))});
       EXPECT_EQ(r.status, 2) << kind << " " << n << ": " << r.err;
       EXPECT_EQ(Count(r.err, tooDeep), 1u) << kind << " " << n << ": " << r.err;
