@@ -4,7 +4,8 @@
 // range keeps the dialog open with the offending box focused; a click on a
 // group's caption switches the group; and, through the program's menu with
 // the real QtPlatform, the menu item and tool button open the dialog and
-// Fluid Info shows a user fluid's description in a real message box.
+// Fluid Info shows a user fluid's description in a real message box; OK
+// and Cancel stay put whichever fluid is chosen (a PNG).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -166,6 +167,37 @@ TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
     EXPECT_GE(CountCodes(-43), 1);
     const QImage chart = PlotPicture(*form);
     ASSERT_FALSE(testing::SaveTestPicture(chart, "property_plot_steam_ph.png").empty());
+  }
+}
+
+// The boxes a fluid shows or hides (the quality box, the second group, the
+// reference state) take no room from the buttons: OK and Cancel stay
+// where they are whichever fluid is chosen, so a click aimed at OK after a
+// choice of fluid still lands on it.
+TEST_F(PropPlotDlgTest, ButtonsStayPutWhateverTheFluid) {
+  TPropPlotDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const char* fluids[] = {"Air", "Steam", "AirH2O", "R134a", "Air", "Steam"};
+  QPoint okAt, cancelAt;
+  QSize size;
+  for (const char* fluid : fluids) {
+    const int row = RowOf(dialog.ListBox1(), fluid);
+    ASSERT_GE(row, 0) << fluid;
+    dialog.ListBox1()->setCurrentRow(row);
+    QTest::qWait(20);
+    const QPoint ok = dialog.OKBtn()->mapTo(&dialog, QPoint(0, 0));
+    const QPoint cancel = dialog.findChild<QPushButton*>("CancelBtn")->mapTo(&dialog, QPoint(0, 0));
+    if (okAt.isNull()) {
+      okAt = ok;
+      cancelAt = cancel;
+      size = dialog.size();
+    }
+    EXPECT_EQ(ok, okAt) << fluid << ": OK moved";
+    EXPECT_EQ(cancel, cancelAt) << fluid << ": Cancel moved";
+    EXPECT_EQ(dialog.size(), size) << fluid;
+    if (std::string(fluid) == "Steam")
+      testing::SaveTestPicture(dialog.grab().toImage(), "property_plot_dialog_steam_ts.png");
   }
 }
 
