@@ -5,7 +5,8 @@
 // group's caption switches the group; and, through the program's menu with
 // the real QtPlatform, the menu item and tool button open the dialog and
 // Fluid Info shows a user fluid's description in a real message box; OK
-// and Cancel stay put whichever fluid is chosen (a PNG).
+// and Cancel stay put whichever fluid is chosen (a PNG); a new Steam T-s
+// window shows its x-axis title, its tool bar and its labels whole (a PNG).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <vector>
 #include <algorithm>
 #include <memory>
 
@@ -296,6 +299,63 @@ TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
   window_->Action("PropertyPlotButton1")->trigger();
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
+}
+
+// A new Steam T-s plot through the menu, in the program's own window: the
+// window shows the whole x-axis title and its tool bar without scrolling,
+// and the line labels keep inside the frame and apart.
+TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.MolarBasis = 0;
+  testing::ActOnNextDialog("TPropPlotDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TPropPlotDlg*>(d);
+    dialog->ListBox1()->setCurrentRow(RowOf(dialog->ListBox1(), "Steam"));
+    QTest::mouseClick(dialog->KindButton(kPropertyPlotTs), Qt::LeftButton);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("PropertyPlot1")->trigger();
+  ASSERT_EQ(PlotList.size(), 1u);
+  TPlotForm* form = PlotWindow();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 3000));
+  QTest::qWait(100);
+  const QImage picture = form->grab().toImage();
+  testing::SaveTestPicture(picture, "property_plot_steam_ts_new_window.png");
+  QWidget* viewport = form->View()->viewport();
+  // Nothing to scroll to: the title and the tool bar are in view.
+  EXPECT_EQ(form->View()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(form->View()->verticalScrollBar()->maximum(), 0);
+  ASSERT_TRUE(form->ToolBarPanel()->isVisible()) << "a new plot shows its tool bar";
+  EXPECT_TRUE(viewport->rect().contains(form->ToolBarPanel()->geometry()))
+      << "the tool bar runs out of the window";
+  const TPlotRecord& plot = *PlotList[0];
+  const TPlotTextRecord* title = nullptr;
+  std::vector<const TPlotTextRecord*> level;  // labels written across
+  for (const auto& t : plot.TextItems) {
+    if (t->Text.rfind("s [", 0) == 0) title = t.get();
+    if (t->Orientation == 0 && !t->Text.empty() && t->Text[0] == ' ') level.push_back(t.get());
+  }
+  ASSERT_NE(title, nullptr);
+  // Whole, with a margin below it for its descenders.
+  EXPECT_LE(title->TextRect.Bottom + 8, viewport->height()) << "the x-axis title is cut";
+  for (size_t i = 0; i < level.size(); ++i)
+    for (size_t j = i + 1; j < level.size(); ++j) {
+      const TSmallRect& a = level[i]->TextRect;
+      const TSmallRect& b = level[j]->TextRect;
+      const bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+      EXPECT_TRUE(apart) << "'" << level[i]->Text << "' covers '" << level[j]->Text << "'";
+    }
+  // No label of the volume lines (navy, drawn smoothed into bluish greys)
+  // runs above the frame's top edge.
+  const QImage client = viewport->grab().toImage();
+  const int frameTop = std::min(PlotWorkingCopy.Axes.FrameRect.Top, PlotWorkingCopy.Axes.FrameRect.Bottom);
+  int bluish = 0;
+  for (int y = 0; y < std::min(frameTop - 1, client.height()); ++y)
+    for (int x = 0; x < client.width(); ++x) {
+      const QColor c = client.pixelColor(x, y);
+      bluish += c.blue() > c.red() + 40 && c.blue() > c.green() + 40;
+    }
+  EXPECT_EQ(bluish, 0) << "a label crosses the frame's top";
 }
 
 }  // namespace
