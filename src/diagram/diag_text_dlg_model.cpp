@@ -122,6 +122,10 @@ void TDiagTextDlgModel::Activate() {
       ApplyAllowed = true;
       IsNewItem = true;
       EditedItem = NewDiagramText("new text", kDiagramTextItem, window_.WindowNumber);
+      if (window_.HasPlacePoint) {
+        EditedItem->Bounds.Left = int16_t(window_.PlaceX);
+        EditedItem->Bounds.Top = int16_t(window_.PlaceY);
+      }
       Controls.DeleteVisible = false;
       Controls.ApplyVisible = true;
       Controls.FormattedTextEnabled = FormattedTextAvailable;

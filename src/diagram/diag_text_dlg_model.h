@@ -38,6 +38,11 @@ struct TDiagTextWindow {
   int32_t ClientHeight = 200;
   int32_t ScrollX = 0;
   int32_t ScrollY = 0;
+  // Where the user last clicked on empty space of the window (document
+  // coordinates): a new item starts there instead of its default place.
+  bool HasPlacePoint = false;
+  int32_t PlaceX = 0;
+  int32_t PlaceY = 0;
 };
 
 // What the dialog shows.

@@ -175,7 +175,17 @@ TDiagramClipCopy CopyDiagramSelection(int32_t w, const TDiagramVarNameOf& varNam
 TRect DiagramCopyBounds(const TDiagramClipCopy& copy) {
   TRect r{32766, 32766, 0, 0};
   for (const TGraphicObjectRecord& o : copy.Objects) Grow(r, o.ObjectRect);
-  for (const auto& item : copy.Items) Grow(r, item->Bounds);
+  for (const auto& item : copy.Items) {
+    // A frame is drawn 2 pixels outside the text and an input's value box
+    // 3 pixels: the picture takes them in whole.
+    TSmallRect s = item->Bounds;
+    if (item->Framed != 0 || item->Kind == kDiagramInputItem) {
+      constexpr int16_t kOutside = 3;
+      s = TSmallRect{int16_t(std::min(s.Left, s.Right) - kOutside), int16_t(std::min(s.Top, s.Bottom) - kOutside),
+                     int16_t(std::max(s.Left, s.Right) + kOutside), int16_t(std::max(s.Top, s.Bottom) + kOutside)};
+    }
+    Grow(r, s);
+  }
   return r;
 }
 

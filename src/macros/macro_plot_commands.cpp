@@ -227,6 +227,14 @@ bool PlotCurveCommand(const std::string& line) {
     } else if (token == "X" || token == "Y") {
       const bool xAxis = token == "X";
       token = NextToken(rest);
+      if (token.empty()) {
+        // "NEWXYPLOT X" names no column: the line itself is what the user
+        // must mend, not a column with an empty name.
+        CalcErrorCode = kMsgUnknownPlotOption;
+        SetMessageArg(1, line);
+        ReportMacroProblem(GetMessageText(kMsgUnknownPlotOption));
+        return true;
+      }
       std::string name;
       const int32_t column = FindPlotColumn(r.Kind, token, name);
       if (column == 0) {

@@ -401,17 +401,19 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   AddPropertyAxisTitles(PlotKind);
 
   // Value labels; only the last group-2 label carries the units.
+  std::vector<TPlotTextRecord*> labels;
   const int16_t color1 = 0;
   for (int32_t i = 1; i <= 6; ++i) {
     if (!choices.Checked1[static_cast<size_t>(i - 1)]) continue;
     const TPropertyLabelAnchor& a = Anchors1[static_cast<size_t>(i - 1)];
-    AddPropertyLineLabel(kGroup1UnitKind[kind], color1, IsolineValues1[static_cast<size_t>(i - 1)], a.X1, a.Y1, a.X2,
-                         a.Y2);
+    labels.push_back(AddPropertyLineLabel(kGroup1UnitKind[kind], color1, IsolineValues1[static_cast<size_t>(i - 1)],
+                                          a.X1, a.Y1, a.X2, a.Y2));
   }
   if (quality) {
     for (int32_t i = 1; i <= QualityLineCount; ++i) {
       const TPropertyLabelAnchor& a = QualityAnchors[static_cast<size_t>(i - 1)];
-      AddPropertyLineLabel(7, kQualityColor, QualityValues[static_cast<size_t>(i - 1)], a.X1, a.Y1, a.X2, a.Y2);
+      labels.push_back(
+          AddPropertyLineLabel(7, kQualityColor, QualityValues[static_cast<size_t>(i - 1)], a.X1, a.Y1, a.X2, a.Y2));
     }
   }
   if (groupTwo && IsolineCount2 > 0) {
@@ -419,10 +421,11 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
       const int32_t j = IsolineBoxes2[static_cast<size_t>(k - 1)];
       if (!choices.Checked2[static_cast<size_t>(j - 1)]) continue;
       const TPropertyLabelAnchor& a = Anchors2[static_cast<size_t>(j - 1)];
-      AddPropertyLineLabel(k == IsolineCount2 ? kGroup2UnitKind[kind] : 7, kGroup2Color,
-                           IsolineValues2[static_cast<size_t>(j - 1)], a.X1, a.Y1, a.X2, a.Y2);
+      labels.push_back(AddPropertyLineLabel(k == IsolineCount2 ? kGroup2UnitKind[kind] : 7, kGroup2Color,
+                                            IsolineValues2[static_cast<size_t>(j - 1)], a.X1, a.Y1, a.X2, a.Y2));
     }
   }
+  SeparatePropertyLineLabels(labels);
   AddPropertyPlotTitle(PlotKind, row.Name);
   DocumentUnchanged = false;
   if (TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve; first != nullptr && first->Next != nullptr)

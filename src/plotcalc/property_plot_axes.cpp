@@ -300,6 +300,55 @@ int32_t PropertyValueToPixel(int32_t axis, Extended value) {
   return static_cast<int32_t>(std::clamp<Extended>(pixel, -32766, 32766));
 }
 
+namespace {
+
+// A line label's length on the screen before it is drawn: its 9-point
+// characters at three quarters of the screen's 12-point ones.
+Extended LabelLength(const TPlotTextRecord& t) {
+  return Extended(ScreenCharWidth) * static_cast<Extended>(t.Text.size()) * 3 / 4;
+}
+
+// The box a label will take, estimated as above (a turned label's box
+// spans its run up along the line).
+TRect LabelBox(const TPlotTextRecord& t) {
+  const Extended length = LabelLength(t);
+  const int32_t height = ScreenLineHeight * 3 / 4;
+  const int32_t x = t.TextRect.Left, y = t.TextRect.Top;
+  if (t.Orientation == 2 && t.Angle > 0 && t.Angle < 90) {
+    const Extended a = t.Angle * 3.14159265359L / 180;
+    return TRect{x, y - static_cast<int32_t>(Rnd(length * std::sin(a))),
+                 x + static_cast<int32_t>(Rnd(length * std::cos(a))) + height, y + height};
+  }
+  if (t.Orientation != 0) return TRect{x, y - static_cast<int32_t>(Rnd(length)), x + height, y};
+  return TRect{x, y, x + static_cast<int32_t>(Rnd(length)), y + height};
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+}  // namespace
+
+void SeparatePropertyLineLabels(const std::vector<TPlotTextRecord*>& labels) {
+  const TSmallRect& f = Frame();
+  const int32_t bottom = std::max(f.Top, f.Bottom);
+  const int32_t step = std::max(1, ScreenLineHeight * 3 / 4);
+  for (size_t k = 1; k < labels.size(); ++k) {
+    TPlotTextRecord* t = labels[k];
+    if (t == nullptr || t->Orientation != 0) continue;
+    // A level label that lands on an earlier one moves down a line at a
+    // time (a few lines at most, and never out of the frame).
+    for (int32_t tries = 0; tries < 4; ++tries) {
+      const TRect box = LabelBox(*t);
+      bool clash = false;
+      for (size_t j = 0; j < k && !clash; ++j) clash = labels[j] != nullptr && Overlap(box, LabelBox(*labels[j]));
+      if (!clash || box.Bottom + step > bottom) break;
+      t->TextRect.Top = ToInt16(t->TextRect.Top + step);
+      t->SavedRect = t->TextRect;
+    }
+  }
+}
+
 TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended value, Extended x1, Extended y1,
                                       Extended x2, Extended y2, bool psychrometric) {
   // NaN anchors fail every comparison: no label either.
@@ -317,7 +366,7 @@ TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended 
   const TSmallRect& f = Frame();
   int32_t px = PropertyValueToPixel(1, x1);
   if (px == -999 || px < f.Left || px > f.Right) return nullptr;
-  const int32_t py = PropertyValueToPixel(2, y1);
+  int32_t py = PropertyValueToPixel(2, y1);
   if (py == -999 || py < std::min(f.Top, f.Bottom) || py > std::max(f.Top, f.Bottom)) return nullptr;
 
   uint8_t orientation = 0;
@@ -341,6 +390,19 @@ TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended 
           Rnd(std::atan(static_cast<Extended>(py2 - py) / (px - px2)) * 180 / 3.14159265359L)));
     } else {
       t->Angle = -90;
+    }
+    // A turned label runs up along its line from the anchor. Where it would
+    // cross the frame's top edge (and reach the plot's title above it) it
+    // slides down the line until it ends inside.
+    if (t->Angle > 0 && t->Angle < 90) {
+      const Extended a = t->Angle * 3.14159265359L / 180;
+      const Extended rise = LabelLength(*t) * std::sin(a);
+      const int32_t top = std::min(f.Top, f.Bottom) + 2;
+      const Extended over = top - (py - rise);
+      if (over > 0) {
+        py += static_cast<int32_t>(Rnd(over));
+        px -= static_cast<int32_t>(Rnd(over / std::tan(a)));
+      }
     }
     px -= t->TextSize / 2;
     t->TextRect.Left = ToInt16(px);

@@ -9,6 +9,7 @@
 // right and bottom edges are 999 until the drawing code measures them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/extended.h"
 #include "plots/plot_records.h"
@@ -81,6 +82,11 @@ int32_t PropertyValueToPixel(int32_t axis, Extended value);
 // colour 12 is not opaque there. Returns the text item, or nullptr.
 TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended value, Extended x1, Extended y1,
                                       Extended x2, Extended y2, bool psychrometric = false);
+
+// Moves level labels that would cover an earlier label of the list down
+// below it, a line at a time, inside the frame (labels of crowded lines,
+// such as the last specific volumes of a small T-s chart).
+void SeparatePropertyLineLabels(const std::vector<TPlotTextRecord*>& labels);
 
 // The axis titles of a plot kind: "s [kJ/kg-K]" and the like below the X
 // axis and turned up left of the Y axis. mollier exchanges the two titles

@@ -354,11 +354,14 @@ void DrawFillStyleItem(Canvas& canvas, const TRect& rect, int32_t fillStyle, int
   } else if (fillStyle == 1 && colour == kRgbWhite) {
     text("Opaque");
   } else {
-    canvas.SetPen(colour, 1, TPenStyle::None);
+    // A new object's fill colour is white: its hatches would vanish on the
+    // list's white ground, so a white hatch is shown in black.
+    const TRgb shown = (fillStyle >= 2 && colour == kRgbWhite) ? kRgbBlack : colour;
+    canvas.SetPen(shown, 1, TPenStyle::None);
     const TRect swatch{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
     canvas.DrawPolygon({{swatch.Left, swatch.Top}, {swatch.Right, swatch.Top}, {swatch.Right, swatch.Bottom},
                         {swatch.Left, swatch.Bottom}},
-                       TCanvasBrush{ObjectBrushStyle(fillStyle), colour});
+                       TCanvasBrush{ObjectBrushStyle(fillStyle), shown});
   }
   if (selected) canvas.FrameRect(rect, kRgbBlack);
 }

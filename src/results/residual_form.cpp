@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "core/calc_state.h"
 #include "core/core_state.h"
@@ -31,6 +33,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
+#include "qtbase/qt_text.h"
 #include "results/resize_repaint_view.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -320,6 +323,56 @@ std::string TResidualForm::CopyResiduals() {
   const std::string text = ResidualClipboardText(*unit);
   if (!Platform().SetClipboardText(text)) Platform().Beep();
   return text;
+}
+
+QImage TResidualForm::ResidualsPicture() {
+  TResidualState& state = ResidualState();
+  const int clientWidth = view_->viewport()->width();
+  // Every line is drawn: the page reaches far below the last one.
+  constexpr int kWholeListing = 1 << 24;
+  const auto draw = [&](QPainter& painter, int& lineHeight) {
+    QtCanvas canvas(painter);
+    TEntryPage page = MakeEntryPage(canvas);
+    page.TopOffset = 5;
+    page.ScrollY = 0;
+    page.ClientHeight = kWholeListing;
+    page.ColorOutput = true;
+    lineHeight = page.LineHeight;
+    return DisplayResiduals(state, page, clientWidth);
+  };
+  int lineHeight = 0;
+  TResidualDisplay extent;
+  {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    painter.setFont(view_->font());
+    extent = draw(painter, lineHeight);
+  }
+  const int width = std::max({extent.HorizontalRange, clientWidth, 50});
+  const int height = std::max({extent.VerticalRange, (extent.LastLine + 2) * lineHeight + 5, 20});
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(view_->font());
+    draw(painter, lineHeight);
+  }
+  return image;
+}
+
+QImage TResidualForm::CopyResidualsToClip(bool ctrlHeld) {
+  TProgramUnitRecord* unit =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+  if (unit == nullptr) return QImage();
+  auto* data = new QMimeData;
+  data->setText(ToQt(ResidualClipboardText(*unit)));
+  QImage picture;
+  if (!ctrlHeld) {
+    picture = ResidualsPicture();
+    data->setImageData(picture);
+  }
+  QGuiApplication::clipboard()->setMimeData(data);
+  return picture;
 }
 
 void TResidualForm::closeEvent(QCloseEvent* event) {

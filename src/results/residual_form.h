@@ -4,6 +4,7 @@
 // own scrolled view; the tab strip and the Check Units button of the base
 // stay hidden. Closing hides it.
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPixmap>
 #include <functional>
 #include <string>
@@ -75,6 +76,11 @@ class TResidualForm : public TSolutionForm {
   void CheckUnits();
   // The listing's text on the clipboard; gives the text.
   std::string CopyResiduals();
+  // The Edit menu's Copy: the listing's text and, unless Ctrl is held over
+  // the command, its picture (as the Solution window copies its own).
+  QImage CopyResidualsToClip(bool ctrlHeld);
+  // The whole listing drawn in colour, as the window shows it unscrolled.
+  QImage ResidualsPicture();
   // A press at a point of the view's content: chooses the equation drawn on
   // that line and opens the pop-up menu (at globalPos, unless popup is
   // false).

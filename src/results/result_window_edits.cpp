@@ -4,8 +4,6 @@
 #include "shell/result_windows.h"
 
 #include "core/program_flags.h"
-#include "platform/host.h"
-#include "platform/platform.h"
 #include "results/formatted_equations_form.h"
 #include "results/residual_form.h"
 #include "results/solution_form.h"
@@ -16,11 +14,12 @@ namespace voq {
 namespace {
 
 // The Solution window (solution is true) or the Residuals window, which
-// shares its listing.
-void SolutionListingEdit(TSolutionForm& form, bool solution, TEditCommand command) {
+// shares its listing. ctrlHeld: Ctrl held over a command chosen with the
+// mouse, which leaves the picture out (Ctrl+C copies both).
+void SolutionListingEdit(TSolutionForm& form, bool solution, TEditCommand command, bool ctrlHeld) {
   switch (command) {
     case TEditCommand::Copy:
-      form.CopytoClip(Platform().CtrlKeyDown());
+      form.CopytoClip(ctrlHeld);
       return;
     case TEditCommand::SelectAll:
       if (solution) form.SelectAll();
@@ -53,9 +52,16 @@ void FormattedEquationsEdit(TFormattedEquationsForm& form, TEditCommand command)
 
 }  // namespace
 
-bool ResultWindowEdit(int32_t window, TEditCommand command) {
+bool ResultWindowEdit(int32_t window, TEditCommand command, bool ctrlHeld) {
+  // The Residuals window copies its own listing, not the solution it
+  // shares its form with.
+  if (window == kResidualsWindow && command == TEditCommand::Copy) {
+    if (auto* residuals = WindowAs<TResidualForm>(window)) residuals->CopyResidualsToClip(ctrlHeld);
+    return true;
+  }
   if (window == kSolutionWindow || window == kResidualsWindow) {
-    if (auto* result = WindowAs<TSolutionForm>(window)) SolutionListingEdit(*result, window == kSolutionWindow, command);
+    if (auto* result = WindowAs<TSolutionForm>(window))
+      SolutionListingEdit(*result, window == kSolutionWindow, command, ctrlHeld);
     return true;
   }
   if (window == kFormattedEquationsWindow) {

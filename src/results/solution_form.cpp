@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/core_state.h"
@@ -330,7 +331,9 @@ QImage TSolutionForm::Picture(double scale) {
     QPainter painter(&probe);
     listing = view_->Draw(painter, widthPixels, QPoint(0, 0), false);
   }
-  const int width = std::max(listing.HorizontalRange, 50);
+  // The columns are spread over the width the listing was laid out for:
+  // a narrower picture cuts the last column's values.
+  const int width = std::max({listing.HorizontalRange, widthPixels, 50});
   const int height = std::max(listing.VerticalRange, 20);
   QImage image(int(width * scale), int(height * scale), QImage::Format_RGB32);
   image.fill(Qt::white);

@@ -135,7 +135,7 @@ void TShellMacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
 
 void TShellMacroPrintWindows::CopySolution() {
   // The Edit menu's Copy on the Solution window: its text and its picture.
-  if (WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, TEditCommand::Copy);
+  if (WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, TEditCommand::Copy, false);
 }
 
 void TShellMacroPrintWindows::CopyPlot(int32_t plot) {

@@ -163,7 +163,9 @@ void File1Click(TVOQ_D& window) {
   };
   enable("StandAlone1", true);
   if (QAction* save = window.Action("Save1")) {
-    save->setCheckable(true);
+    // The mark says "nothing to save"; a changed document's Save is a plain
+    // command, not a check box that a click would toggle.
+    save->setCheckable(DocumentUnchanged);
     save->setChecked(DocumentUnchanged);
   }
   if (DistributableMode) {

@@ -409,7 +409,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
   for (const TEditCommand command : kEditCommands) {
     std::function<void()> previous = window.Handler(command);
     window.SetHandler(command, [w, previous, command] {
-      if (ResultWindowEdit(ActiveTag(*w), command)) return;
+      if (ResultWindowEdit(ActiveTag(*w), command, w->CtrlHeldForCommand())) return;
       if (previous) previous();
     });
   }

@@ -28,8 +28,9 @@ int32_t BlockCount(uint32_t format) {
 }
 
 // The command on the shown plot; false for one the Plot window leaves to
-// the commands set before (Select All).
-bool PlotEditCommand(TPlotForm& form, TEditCommand command) {
+// the commands set before (Select All). ctrl: Ctrl held over the command
+// chosen with the mouse, not the Ctrl of Ctrl+V.
+bool PlotEditCommand(TPlotForm& form, TEditCommand command, bool ctrl) {
   switch (command) {
     case TEditCommand::Undo:
       // The plot and its one-step undo copy change places (a second Undo
@@ -46,7 +47,7 @@ bool PlotEditCommand(TPlotForm& form, TEditCommand command) {
       form.CopyToClip(false, std::string(), 1);
       return true;
     case TEditCommand::Paste:
-      form.PasteCommand((QApplication::keyboardModifiers() & Qt::ControlModifier) != 0);
+      form.PasteCommand(ctrl);
       return true;
     case TEditCommand::Clear:
       CuttoClip(form.Clipboard());
@@ -63,8 +64,9 @@ bool PlotEditCommand(TPlotForm& form, TEditCommand command) {
 void InstallPlotEditCommands(TVOQ_D& window, std::function<TPlotForm*()> activePlot) {
   for (const TEditCommand command : kEditCommands) {
     std::function<void()> previous = window.Handler(command);
-    window.SetHandler(command, [previous, activePlot, command] {
-      if (TPlotForm* form = activePlot(); form != nullptr && PlotEditCommand(*form, command)) return;
+    window.SetHandler(command, [&window, previous, activePlot, command] {
+      if (TPlotForm* form = activePlot(); form != nullptr && PlotEditCommand(*form, command, window.CtrlHeldForCommand()))
+        return;
       if (previous) previous();
     });
   }

@@ -35,7 +35,9 @@ void FreeDebugWindow();
 
 // The Edit menu's command on the Solution, Residuals or Formatted
 // Equations window: true when window is one of them (a command it does not
-// offer does nothing), false for every other window.
-bool ResultWindowEdit(int32_t window, TEditCommand command);
+// offer does nothing), false for every other window. ctrlHeld: Ctrl held
+// over the command chosen with the mouse (TVOQ_D::CtrlHeldForCommand), not
+// the Ctrl of its key.
+bool ResultWindowEdit(int32_t window, TEditCommand command, bool ctrlHeld);
 
 }  // namespace voq

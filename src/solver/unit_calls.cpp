@@ -1,6 +1,7 @@
 #include "solver/unit_calls.h"
 
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -21,11 +22,35 @@ int32_t unitNesting = 0;
 
 class UnitNestingLevel {
  public:
-  UnitNestingLevel() { ++unitNesting; }
-  ~UnitNestingLevel() { --unitNesting; }
+  // depth: the levels the calling equation already stands in.
+  explicit UnitNestingLevel(int32_t depth) : saved_(unitNesting) { unitNesting = depth + 1; }
+  ~UnitNestingLevel() { unitNesting = saved_; }
   UnitNestingLevel(const UnitNestingLevel&) = delete;
   UnitNestingLevel& operator=(const UnitNestingLevel&) = delete;
+
+ private:
+  int32_t saved_;
 };
+
+// A module called from the main program is merged into it: its equations
+// are copied onto main-program variables named "@unit\call.name", so a unit
+// those copies call is already one unit deep although no solve is nested.
+// Counting that level gives modules and subprograms one nesting limit.
+int32_t MergedModuleLevel(const TEquationRecord* equation, const TProgramUnitRecord* caller) {
+  if (equation == nullptr || caller == nullptr || caller != MainProgramUnit) return 0;
+  const std::vector<int32_t>& code = equation->Code;
+  for (size_t k = 0; k + 1 < code.size(); ++k) {
+    const int32_t w = code[k];
+    if (w == CodeOutputList) break;
+    if (!OperandHasIndex(w)) continue;
+    if (w == CodeVariable || w == CodeComplexVariable) {
+      const TVariableRecord* v = caller->Variable(code[k + 1]);
+      if (v != nullptr && !v->Name.empty() && v->Name[0] == '@') return 1;
+    }
+    ++k;
+  }
+  return 0;
+}
 
 // The same value; two blanks are the same.
 bool SameValue(Extended a, Extended b) { return a == b || (IsBlank(a) && IsBlank(b)); }
@@ -106,7 +131,8 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     // Every nested solve stacks an evaluation and a Newton step on the call
     // stack: a chain of units calling units deeper than this would end the
     // program instead of the calculation.
-    if (unitNesting >= kMaxUnitNesting) {
+    const int32_t depth = unitNesting + MergedModuleLevel(equation, caller);
+    if (depth >= kMaxUnitNesting) {
       CurrentProgramUnit = caller;
       SetCalcError(kMsgUnitNestingTooDeep, std::to_string(kMaxUnitNesting));
       return false;
@@ -115,7 +141,7 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     EnsureUnitBlocked(*unit);
     StartFromGuesses(*unit);
     if (CalcErrorCode <= 0) {
-      UnitNestingLevel level;
+      UnitNestingLevel level(depth);
       SolveEquationBlocks();
     }
     if (CalcErrorCode <= 0) {

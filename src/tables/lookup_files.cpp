@@ -56,13 +56,18 @@ bool ParseNumber(const std::string& field, Extended& value) {
   return end == t.c_str() + t.size();
 }
 
+// The nearest 10-byte real to 10^3999, one unit in the last place below the
+// program's infinity marker: "1E3999" in a file reads as this.
+constexpr Extended kNearestToInfinityMarker = MakeExtended(0x73E3, 0xA7C868E99844704EULL);
+
 // An infinity (the real one, or the program's infinity marker that "INF"
-// reads as) or a NaN cannot be looked up or interpolated: the cell is
-// refused as it is read, naming the file and the cell (1-based row and
-// column) rather than failing later at a lookup that names neither. A
+// reads as, or a number as large as that marker) or a NaN cannot be looked
+// up or interpolated: the cell is refused as it is read, naming the file
+// and the cell (1-based row and column) rather than failing later at a
+// lookup that names neither (or at the equation that solves with it). A
 // number beyond the range of the 10-byte reals reads as an infinity.
 bool RefuseNonFiniteCell(const std::string& path, int64_t row, int64_t column, Extended value) {
-  if (std::isfinite(value) && !IsInfinityValue(value)) return false;
+  if (std::isfinite(value) && std::fabs(value) < kNearestToInfinityMarker) return false;
   SetMessageArg(1, std::to_string(row));
   SetMessageArg(2, std::to_string(column));
   SetMessageArg(3, path);
@@ -228,10 +233,11 @@ bool ReadPlainText(const std::string& path, const std::vector<std::string>& line
         continue;
       }
       if (word.empty() || !ParseNumber(word, v)) {
-        SetMessageArg(1, "106");
-        SetMessageArg(2, path);
-        // Shown once, by whoever reports the error, as for a CSV file.
-        SetCalcError(kMsgUnexpectedReadError);
+        // The cell that is missing or no number is named with its file, so
+        // a damaged file can be mended. Shown once, by whoever reports the
+        // error, as for a CSV file.
+        SetCalcError(kMsgUnexpectedIOError, "106");
+        NameFileOfReadError("row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1), path);
         return false;
       }
       if (RefuseNonFiniteCell(path, r + 1, c + 1, v)) return false;

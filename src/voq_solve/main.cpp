@@ -192,6 +192,9 @@ class SolvePlatform : public ConsolePlatform {
       const char* said = answer == kResultYes ? "Yes" : answer == kResultOk ? "OK" : hasNo ? "No" : "Cancel";
       std::cerr << "Question: " << text << " [" << said << "]\n";
       lastQuestion = text;
+      // An unbalanced module's error has no text of its own: the question
+      // (its equation and variable counts) was the report.
+      if (CalcErrorCode == kMsgUnbalancedModule) reportedError = kMsgUnbalancedModule;
     } else if (AlertKindIcon(kind) == AlertIcon::Error && CalcErrorCode == kMsgCancelled &&
                TimeLimitReached()) {
       // Nobody pressed a key: the time limit asked the calculation to stop.

@@ -199,6 +199,9 @@ TEST_F(MacroPlotTest, BadCurveLinesReportTheirMessage) {
       // A variable that is no column has nothing to plot either.
       {"NEWPLOT TABLE PAR1 X=T Y=W", 372, "W is not in the Parametric table."},
       {"NEWXYPLOT X=W Y=P", 372, "W is not in the Parametric table."},
+      // No name after X: the line is shown, never an empty column name.
+      {"NEWXYPLOT X", 371, "Unrecognized plot option: NEWXYPLOT X."},
+      {"NEWXYPLOT TABLE PAR1 X=T Y", 371, "Unrecognized plot option: NEWXYPLOT TABLE PAR1 X=T Y."},
       {"NEWPLOT TABLE LOOK1 X=A Y=B", 372, "A is not in the Lookup table."},
       {"NEWPLOT TABLE INT1 X=T Y=P", 373, "Can not plot because Integral table does not exist."},
   };
@@ -209,7 +212,11 @@ TEST_F(MacroPlotTest, BadCurveLinesReportTheirMessage) {
     EXPECT_EQ(GetMessageText(c.code), c.message) << c.line;
   }
   // Each is refused with its message alone: no internal error is shown.
-  for (const RecordedAlert& alert : platform.alerts) EXPECT_EQ(alert.text.find("Error 1001"), std::string::npos);
+  for (const RecordedAlert& alert : platform.alerts) {
+    EXPECT_EQ(alert.text.find("Error 1001"), std::string::npos);
+    EXPECT_EQ(alert.text.find(" is not in"), alert.text.find("  is not in")) << alert.text;
+    EXPECT_EQ(alert.text.find("  is not in"), std::string::npos) << alert.text;
+  }
   // Each new plot stays, empty.
   ASSERT_EQ(PlotList.size(), std::size(cases));
   for (int32_t n = 1; n <= int32_t(PlotList.size()); ++n) EXPECT_TRUE(Curves(n).empty());

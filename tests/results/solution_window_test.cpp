@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <QTimer>
 
 #include <cmath>
@@ -208,8 +209,9 @@ TEST_F(SolutionWindowTest, CopyPutsTextAndPictureUnlessCtrl) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->text().toStdString(), "Variables in Main\r\nd=2 [m]\r\nx[1]=4\r\n");
   EXPECT_TRUE(data->hasImage());
-  // Twice the screen scale.
-  EXPECT_EQ(picture.width(), 2 * std::max(form->LastListing().HorizontalRange, 50));
+  // Twice the screen scale, over the width the columns were laid out for.
+  EXPECT_EQ(picture.width(),
+            2 * std::max({form->LastListing().HorizontalRange, form->View()->viewport()->width(), 50}));
 
   form->CopytoClip(true);
   data = QGuiApplication::clipboard()->mimeData();

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -350,6 +351,53 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheDiagramWithItsItems) {
   MainDiagram.ItemList.clear();
 }
 
+// Ctrl+C in the Solution and Residuals windows puts the listing on the
+// clipboard as text and as a picture: the Ctrl of the key is not a Ctrl
+// held over the command. Edit > Copy chosen with Ctrl held copies the text
+// alone.
+TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSolutionAndResidualsWithTheirPicture) {
+  SetEquations("x = 3\ny = 2*x");
+  Run("Solve1");
+  ASSERT_TRUE(SolutionAvailable);
+  const struct {
+    const char* item;
+    int32_t window;
+    const char* textPiece;  // what the window's own listing copies
+  } cases[] = {{"Solution1", kSolutionWindow, "y=6"}, {"Residuals1", kResidualsWindow, "y=2*x"}};
+  for (const auto& c : cases) {
+    Run(c.item);
+    QWidget* form = WindowList[c.window];
+    ASSERT_NE(form, nullptr) << c.item;
+    ASSERT_EQ(window_->MdiArea()->activeSubWindow(), form) << c.item;
+    QWidget* target = form->focusWidget() != nullptr ? form->focusWidget() : form;
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* byKey = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(byKey, nullptr) << c.item;
+    EXPECT_TRUE(byKey->text().contains(QString::fromLatin1(c.textPiece))) << c.item << ": " << byKey->text().toStdString();
+    EXPECT_TRUE(byKey->hasImage()) << c.item << ": Ctrl+C left the picture out";
+    if (byKey->hasImage()) {
+      const QImage picture = qvariant_cast<QImage>(byKey->imageData());
+      testing::SaveTestPicture(picture, std::string("ctrl_c_") + c.item + ".png");
+      // Nothing runs into the right edge: the last column's values whole.
+      int rightmost = -1;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (picture.pixelColor(x, y).lightness() < 128) rightmost = std::max(rightmost, x);
+      EXPECT_GT(rightmost, 0) << c.item;
+      EXPECT_LT(rightmost, picture.width() - 10) << c.item << ": the picture cuts its last column";
+    }
+    QGuiApplication::clipboard()->clear();
+    QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+    window_->Action("Copy1")->trigger();
+    QTest::keyRelease(target, Qt::Key_Control);
+    const QMimeData* withCtrl = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(withCtrl, nullptr) << c.item;
+    EXPECT_TRUE(withCtrl->hasText()) << c.item;
+    EXPECT_FALSE(withCtrl->hasImage()) << c.item;
+  }
+}
+
 // The Diagram button from another window shows the Diagram window and
 // keeps the solution; pressed while the Diagram window is active it
 // switches its tool bar, except in a distributable program.
@@ -408,6 +456,8 @@ TEST_F(MainWindowCommandsTest, FileMenuOpening) {
     emit file->aboutToShow();
     const std::string label = std::to_string(c.distributable) + std::to_string(c.recording);
     EXPECT_EQ(window_->Action("Save1")->isChecked(), c.unchanged) << label;
+    // A changed document's Save is a plain command: no empty check box.
+    EXPECT_EQ(window_->Action("Save1")->isCheckable(), c.unchanged) << label;
     EXPECT_EQ(window_->Action("MakeMacro1")->text().toStdString(), c.macroCaption) << label;
     EXPECT_EQ(window_->Action("StandAlone1")->isEnabled(), c.standAlone) << label;
     EXPECT_EQ(window_->Action("LoadTextbook1")->isEnabled(), c.textbook) << label;

@@ -1,6 +1,7 @@
 // The Edit menu on the active Plot window with the real QtPlatform (Copy,
 // Paste, Cut and Delete on text items and objects, the menu's captions from
-// the clipboard) and the Print dialog's Plots entry: the plots' flags, the
+// the clipboard, Ctrl+V against Ctrl held over Paste) and the Print
+// dialog's Plots entry: the plots' flags, the
 // shown plot, and a plot printed into a recorded job at the page-fitting
 // scale (95 % of the printable width, at most 8/7 of the screen size).
 #include "shell/plot_edit_commands.h"
@@ -130,6 +131,38 @@ TEST_F(PlotEditCommandsTest, CopyPasteAndCutThroughTheEditMenu) {
   EXPECT_EQ(PictureFormatOf(p->Objects[1]->Picture), TPictureFormat::Png);
   const QMimeData* after = QApplication::clipboard()->mimeData();
   EXPECT_TRUE(after == nullptr || after->formats().isEmpty()) << "the clipboard is emptied";
+}
+
+// A picture larger than the window pasted by Ctrl+V is fitted into the
+// window: the Ctrl of the key is not a Ctrl held over the command. Paste
+// chosen with Ctrl held keeps the picture's size.
+TEST_F(PlotEditCommandsTest, CtrlVFitsALargePictureAndCtrlOverPasteKeepsItsSize) {
+  TPlotRecord* p = MakePlot({60, 50, 300, 250});
+  ShowActive();
+  QImage picture(3000, 2000, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QWidget* viewport = plots_->Form()->View()->viewport();
+  const QSize client = viewport->size();
+  QApplication::clipboard()->setImage(picture);
+  QWidget* target = plots_->Form()->View();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  target->setFocus();
+  // The menu's states follow the clipboard as the idle pass finds it.
+  EXPECT_EQ(Caption("Paste1"), QStringLiteral("&Paste Object"));
+  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(p->Objects.size(), 1u) << "Ctrl+V pasted nothing";
+  const TSmallRect fitted = p->Objects[0]->ObjectRect;
+  EXPECT_LE(fitted.Right - fitted.Left, client.width());
+  EXPECT_LE(fitted.Bottom - fitted.Top, client.height());
+  EXPECT_GT(fitted.Right - fitted.Left, 0);
+
+  QApplication::clipboard()->setImage(picture);
+  QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+  window_->Action("Paste1")->trigger();
+  QTest::keyRelease(target, Qt::Key_Control);
+  ASSERT_EQ(p->Objects.size(), 2u);
+  EXPECT_EQ(p->Objects[1]->ObjectRect, (TSmallRect{20, 20, 3020, 2020}));
 }
 
 TEST_F(PlotEditCommandsTest, DeleteWithTwoTextItemsPutsThemOnTheClipboard) {

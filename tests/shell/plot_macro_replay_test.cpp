@@ -240,5 +240,21 @@ TEST_F(PlotMacroReplayTest, MacroWindowRunDrawsThePlotAndStopsAtAMissingPlot) {
   EXPECT_GT(blue, 0) << "the blue curve is drawn";
 }
 
+// "NEWXYPLOT X" names no column: the real box shows the line to mend, not
+// a column with an empty name, and the run stops there.
+TEST_F(PlotMacroReplayTest, AnAxisWithoutANameShowsTheLine) {
+  Table();
+  ProgramDirectory = dir_;
+  MacroFileName = dir_ + "/noname.vmf";
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacroWindow, nullptr);
+  MacroWindow->SetLines({"NEWXYPLOT X", "DELETEPLOT 1"});
+  std::string shown;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  EXPECT_EQ(shown, "Unrecognized plot option: NEWXYPLOT X.");
+  EXPECT_EQ(PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
+}
+
 }  // namespace
 }  // namespace voq

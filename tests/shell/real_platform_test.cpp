@@ -205,6 +205,17 @@ TEST_F(RealPlatformTest, NonConvergenceAnsweredYesContinues) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The list of characters a name may hold reads as the user types them: a
+// single "&", not a label's doubled one.
+TEST_F(RealPlatformTest, IllegalNameBoxListsTheAmpersandOnce) {
+  SetEquations("x = ?3");
+  BoxAnswerer answerer({Answer::Enter});
+  window_->Action("Solve1")->trigger();
+  ASSERT_EQ(answerer.texts.size(), 1u);
+  EXPECT_NE(answerer.texts[0].find("characters ! $ % & ~ _ # . @"), std::string::npos) << answerer.texts[0];
+  EXPECT_EQ(answerer.texts[0].find("&&"), std::string::npos) << answerer.texts[0];
+}
+
 // The syntax error's box answered, the error's text is selected in the
 // Equations window.
 TEST_F(RealPlatformTest, TheErrorIsSelectedAfterItsBox) {

@@ -113,6 +113,35 @@ TEST_F(LookupTableServicesTest, ACutLookupFileIsNamedInItsError) {
   EXPECT_EQ(GetMessageText(CalcErrorCode), "Unexpected error 100 occurred while reading " + cut + ".");
 }
 
+// A damaged text lookup names the cell to mend; a cell as large as the
+// infinity marker is no number to look up (error 67 with its row and
+// column, never a failed solve of the equation that uses it).
+TEST_F(LookupTableServicesTest, ADamagedTextLookupNamesTheCell) {
+  const struct {
+    const char* file;
+    const char* text;
+    int32_t code;
+    const char* message;  // after the file's path
+  } cases[] = {
+      {"short.txt", "3 2\n1 2\n3 4\n5\n", kMsgUnexpectedReadError,
+       "Unexpected error 106 occurred while reading row 3, column 2 of "},
+      {"word.txt", "3 2\n1 2\n3 x\n5 6\n", kMsgUnexpectedReadError,
+       "Unexpected error 106 occurred while reading row 2, column 2 of "},
+      {"huge.txt", "2 2\n1 2\n3 1E3999\n", kMsgNonNumericTableValue,
+       "A non-numeric value was encountered in row 2, column 2 of the "},
+      {"huge.csv", "1,2\n-1E3999,4\n", kMsgNonNumericTableValue,
+       "A non-numeric value was encountered in row 2, column 1 of the "},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Write(c.file, c.text);
+    Solve("y = LOOKUP('" + path + "', 2, 2)", "y");
+    EXPECT_EQ(CalcErrorCode, c.code) << c.file;
+    EXPECT_EQ(GetMessageText(CalcErrorCode).rfind(std::string(c.message) + path, 0), 0u)
+        << c.file << ": " << GetMessageText(CalcErrorCode);
+    CalcErrorCode = 0;
+  }
+}
+
 // A FUNCTION stores into a cell through a LOOKUP call on its left side.
 TEST_F(LookupTableServicesTest, RoutineAssignsALookupCell) {
   MakeCubeTab();

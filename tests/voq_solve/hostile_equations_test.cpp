@@ -68,17 +68,18 @@ std::string UnitChain(const std::string& kind, int n) {
 
 // Each unit solved inside its caller's solve holds an evaluation on the
 // call stack: 250 of them ended the program with a segmentation fault. 100
-// nested solves are made; one more, or 1,000 units, end the calculation
-// with an error (also in the sanitizer build, whose frames are larger).
+// units deep are solved, modules and subprograms alike; one more, or 1,000
+// units, end the calculation with an error (also in the sanitizer build,
+// whose frames are larger).
 TEST(HostileEquationsTest, DeeplyNestedUnitCallsEndWithAnError) {
   const std::string tooDeep = "Error 1260: Modules and subprograms are nested more than 100 calls deep.";
   for (const std::string kind : {"MODULE", "SUBPROGRAM"}) {
     const SolverRun deepest = RunVoqSolve({WriteTempFile("units_100.txt", UnitChain(kind, 100))});
     EXPECT_EQ(deepest.status, 0) << kind << deepest.err;
     EXPECT_NE(deepest.out.find("z=2\n"), std::string::npos) << kind << deepest.out;
-    // The main program's CALL of a MODULE merges the first unit into it:
-    // its chain is solved one level less deep.
-    for (const int n : {kind == "MODULE" ? 102 : 101, 1000}) {
+    // The main program's CALL of a MODULE merges the first unit into it,
+    // which still counts as a level: one limit for both kinds.
+    for (const int n : {101, 1000}) {
       const SolverRun r = RunVoqSolve({WriteTempFile("units_deep.txt", UnitChain(kind, n))});
       EXPECT_EQ(r.status, 2) << kind << " " << n << ": " << r.err;
       EXPECT_EQ(Count(r.err, tooDeep), 1u) << kind << " " << n << ": " << r.err;
@@ -105,6 +106,9 @@ TEST(HostileEquationsTest, LookupCellsThatAreNoNumbersAreRefusedWhenRead) {
       {"nan.txt", "3 2\n1 2\n2 3\nnan 4\n", "row 3, column 1"},
       {"minus_inf.txt", "3 2\n1 2\n2 -inf\n3 4\n", "row 2, column 2"},
       {"huge.txt", "-3 -2\nF2 a\nF2 b\n1 2\n2 -1e5000\n3 4\n", "row 2, column 2"},
+      // As large as the infinity marker: no number to look up either.
+      {"at_marker.txt", "2 2\n1 2\n3 1E3999\n", "row 2, column 2"},
+      {"at_marker.csv", "1,2\n-1E3999,4\n", "row 2, column 1"},
   };
   for (const Case& c : cases) {
     const std::string file = WriteTempFile(c.name, c.content);
@@ -120,7 +124,8 @@ TEST(HostileEquationsTest, LookupCellsThatAreNoNumbersAreRefusedWhenRead) {
   const std::string letters = WriteTempFile("letters_cell.txt", "2 2\n1 2\n3 zz\n");
   const SolverRun r = RunVoqSolve({WriteTempFile("lookup_letters.txt", "y = Lookup('" + letters + "', 1, 1)\n")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(Count(r.err, "Unexpected error 106 occurred while reading " + letters + "."), 1u) << r.err;
+  EXPECT_EQ(Count(r.err, "Unexpected error 106 occurred while reading row 2, column 2 of " + letters + "."), 1u)
+      << r.err;
 }
 
 // Inputs named twice or never used made the header's count balance while

@@ -317,13 +317,26 @@ TEST(VoqSolveTest, InterruptStopsAnEndlessRoutine) {
   EXPECT_EQ(r.err, "Error 58: Calculations cancelled by user.\n");
 }
 
+// The question is the whole report: no error line with an empty text
+// follows it (a module's imbalance has no message text of its own).
 TEST(VoqSolveTest, UnbalancedProblemIsAskedAboutAndFails) {
-  const std::string file = WriteTempFile("under.txt", "a + b = c\na - b = 1\nc = d*2\n");
-  const SolverRun r = RunVoqSolve({file});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "Question: There are 3 equations and 4 variables.  The problem is underspecified and "
-            "cannot be solved. Show Debug information? [No]\n");
+  const struct {
+    const char* name;
+    const char* equations;
+    const char* err;
+  } cases[] = {
+      {"under.txt", "a + b = c\na - b = 1\nc = d*2\n",
+       "Question: There are 3 equations and 4 variables.  The problem is underspecified and "
+       "cannot be solved. Show Debug information? [No]\n"},
+      {"under_module.txt", "MODULE M(a, b : c)\nc = a + b + d\nEND\nCALL M(1, 2 : x)\n",
+       "Question: There is one equation and 2 variables.  Module M is underspecified and "
+       "cannot be solved. Show Debug information? [No]\n  line 3: END\n"},
+  };
+  for (const auto& c : cases) {
+    const SolverRun r = RunVoqSolve({WriteTempFile(c.name, c.equations)});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
 }
 
 TEST(VoqSolveTest, FilesThatAreNotEquations) {

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
@@ -567,6 +568,13 @@ bool ExecuteDiagTextDlg(TDiagramForm& window, TDiagramItemRecord* item) {
   if (scroll != nullptr) {
     place.ScrollX = scroll->horizontalScrollBar()->value();
     place.ScrollY = scroll->verticalScrollBar()->value();
+  }
+  if (item == nullptr) {
+    if (const std::optional<QPoint> at = window.Editing().TakePlacePoint()) {
+      place.HasPlacePoint = true;
+      place.PlaceX = at->x();
+      place.PlaceY = at->y();
+    }
   }
   TDiagTextDlgModel model(item, place);
   model.FormattedTextAvailable = bool(DiagTextFormattedEditor.Create) && bool(DiagTextFormattedEditor.Commit);

@@ -201,6 +201,7 @@ void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
     return;
   }
   if (!Selection.JustDoubleClicked) {
+    PlacePoint.reset();
     DownPoint = LastMousePos = p;
     DownTime.start();
     DraggingText = DraggingObjects = DraggingBackground = DraggingToolBar = DrawingHotArea = false;
@@ -269,6 +270,7 @@ void TDiagramEditing::LeftDown(QMouseEvent* event, const QPoint& p) {
     return;
   }
   voq::UnselectAll(Selection);
+  if (editMode) PlacePoint = p;
   if (editMode &&
       (DiagramState.MainDiagram.PictureExtentX != 0 || DiagramState.MainDiagram.PictureExtentY != 0) &&
       !shift) {

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "diagram/diagram_groups.h"
 #include "diagram/diagram_selection.h"
@@ -34,6 +36,11 @@ class TDiagramEditing : public QObject {
 
   // Gesture state of the window (document coordinates).
   QPoint DownPoint;
+  // In edit mode, the last left click on empty space: a new text item or
+  // button made next is put there rather than over the window's top left.
+  // Any other click forgets it; taking it forgets it too.
+  std::optional<QPoint> PlacePoint;
+  std::optional<QPoint> TakePlacePoint() { return std::exchange(PlacePoint, std::nullopt); }
   QPoint LastMousePos;
   QElapsedTimer DownTime;
   bool DraggingText = false;

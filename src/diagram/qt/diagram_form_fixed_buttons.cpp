@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "diagram/button_dialogs.h"
 #include "diagram/diagram_state.h"
 #include "diagram/fixed_buttons.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "plots/plots_state.h"
@@ -63,6 +66,19 @@ void TDiagramForm::MakePrintButtonClick() {
   SyncButtons();
 }
 
+namespace {
+
+// A new button goes where the user last clicked on empty space of the
+// window, not over its top left (where an empty diagram has its help lines).
+void PlaceNewButton(TPlotButtonRecord& button, TDiagramEditing& editing) {
+  if (const std::optional<QPoint> at = editing.TakePlacePoint()) {
+    button.Bounds.Left = at->x();
+    button.Bounds.Top = at->y();
+  }
+}
+
+}  // namespace
+
 void TDiagramForm::PlotButtonClick() {
   if (PlotsState.PlotList.empty()) return;
   std::vector<std::string> names;
@@ -73,9 +89,10 @@ void TDiagramForm::PlotButtonClick() {
   fields.ShowBitmap = true;
   TDiagPlotButtonDlg dialog(fields, names, this);
   if (dialog.Run() == TDiagPlotButtonDlg::Confirmed) {
-    DiagramState.MainDiagram.ButtonList.push_back(
-        NewShowPlotButton(Model.WindowNumber, dialog.Fields.PlotNumber, dialog.Fields.Caption,
-                          dialog.Fields.ShowBitmap, DiagramButtonTextWidth()));
+    TPlotButtonRecord button = NewShowPlotButton(Model.WindowNumber, dialog.Fields.PlotNumber, dialog.Fields.Caption,
+                                                 dialog.Fields.ShowBitmap, DiagramButtonTextWidth());
+    PlaceNewButton(button, Editing());
+    DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
     TablesState.DocumentUnchanged = false;
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
@@ -93,8 +110,10 @@ void TDiagramForm::VOQLinkClick() {
   TDiagLinkButtonDlg dialog(fields, names, this);
   if (dialog.Run() == TDiagLinkButtonDlg::Confirmed) {
     const TLinkDialogModel& f = dialog.Fields;
-    DiagramState.MainDiagram.ButtonList.push_back(
-        NewLinkButton(Model.WindowNumber, f.LinkKind, f.LinkTarget, f.ImageIndex, f.Caption, DiagramButtonTextWidth()));
+    TPlotButtonRecord button =
+        NewLinkButton(Model.WindowNumber, f.LinkKind, f.LinkTarget, f.ImageIndex, f.Caption, DiagramButtonTextWidth());
+    PlaceNewButton(button, Editing());
+    DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
     TablesState.DocumentUnchanged = false;
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;

@@ -14,7 +14,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "core/messages.h"
 #include "platform/qt/qt_platform.h"
@@ -186,6 +188,15 @@ TPropPlotDlg::TPropPlotDlg(MacroRecorder* recorder, QWidget* parent) : QDialog(p
   });
   connect(ok_, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The boxes that come and go with the fluid keep their room: the dialog's
+  // size and the OK and Cancel buttons stay put, so that a click aimed at
+  // OK after a choice of fluid still lands on it.
+  for (QWidget* w : std::initializer_list<QWidget*>{quality_, group_[1], referenceBox_}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
 
   // Each opening is a new dialog: the list rebuilt and the last plot's
   // choices restored.

@@ -13,6 +13,9 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <memory>
 
@@ -194,7 +197,9 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   toolBar_->setFrameShape(QFrame::Panel);
   toolBar_->setFrameShadow(QFrame::Raised);
   toolBar_->setAutoFillBackground(true);
-  auto* tools = new QHBoxLayout(toolBar_);
+  // One column of tools: the bar stands right of the frame, in the room a
+  // new plot's window keeps there.
+  auto* tools = new QVBoxLayout(toolBar_);
   tools->setContentsMargins(2, 2, 2, 2);
   tools->setSpacing(1);
   const auto tool = [&](const char* name, const QString& hint, const QString& glyph) {
@@ -402,6 +407,7 @@ void TPlotForm::SyncTabs() {
     ShowPlot(tabs_->currentIndex() + 1);
   }
   SetCaption(PlotsState.PlotWorkingCopy.PlotName);
+  if (!isMaximized() && !isMinimized()) FitWindowToPlot();
   view_->viewport()->update();
 }
 
@@ -416,11 +422,37 @@ void TPlotForm::PlotTabControlChange() {
   const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   // A maximised or minimised window keeps its size; the plot's own size
   // applies in the normal state.
-  if (!isMaximized() && !isMinimized() && axes.WindowWidth > 0 && axes.WindowHeight > 0)
+  if (!isMaximized() && !isMinimized() && axes.WindowWidth > 0 && axes.WindowHeight > 0) {
     resize(axes.WindowWidth, axes.WindowHeight);
+    FitWindowToPlot();
+  }
   SetCaption(PlotsState.PlotWorkingCopy.PlotName);
   CheckHotWire();
   SInvalidate();
+}
+
+void TPlotForm::FitWindowToPlot() {
+  // The plot's window size leaves room for a caption and borders of another
+  // size than this window's: it grows until the client area holds the
+  // x-axis title below the frame and the tool bar beside it.
+  const TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  const int32_t labelSize = ModelState.Preferences.PlotTextSize[1];
+  int needWidth = w.FrameRight + 20;
+  if (w.Axes.ToolBarVisible != 0)
+    needWidth = std::max(needWidth, int(w.Axes.ToolBarLeft) + toolBar_->sizeHint().width() + 8);
+  // The title's top is 15 + size below the frame, in a font 5/4 of the size.
+  const int needHeight = w.FrameBottom + 15 + labelSize + 2 * (5 * labelSize / 4) + 8;
+  QStyle* s = style();
+  const int border = mdiArea() != nullptr ? s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this) : 0;
+  const int caption = mdiArea() != nullptr ? s->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) : 0;
+  const int frame = 2 * view_->frameWidth();
+  // Never beyond the room the window has: a plot larger than that scrolls.
+  QSize room = screen() != nullptr ? screen()->availableGeometry().size() : QSize(32767, 32767);
+  if (QMdiArea* area = mdiArea()) room = area->viewport()->size();
+  const int width = std::min(needWidth + 2 * border + frame, room.width());
+  const int height = std::min(needHeight + caption + 2 * border + frame, room.height());
+  if (width > this->width() || height > this->height())
+    resize(std::max(width, this->width()), std::max(height, this->height()));
 }
 
 void TPlotForm::SetCaption(const std::string& name) {

@@ -91,6 +91,9 @@ class TPlotForm : public TGForm {
   void PlotTabControlChange();
   // The tab control's changing: the shown plot written back.
   void PlotTabControlChanging();
+  // Grows the window (never shrinks it) until its client area shows the
+  // shown plot's x-axis title and, when shown, its tool bar.
+  void FitWindowToPlot();
   void SetCaption(const std::string& name);
   void FormActivate();
   void FormDeactivate();

@@ -73,7 +73,7 @@ std::vector<uint8_t> PngBytes(const QImage& image) {
 
 void TPlotForm::InstallEditingCommands() {
   clipboard_ = std::make_unique<QtPlotClipboard>();
-  auto* tools = static_cast<QHBoxLayout*>(toolBar_->layout());
+  auto* tools = static_cast<QBoxLayout*>(toolBar_->layout());
   alignButton_ = new QToolButton(toolBar_);
   alignButton_->setObjectName(QStringLiteral("AlignButton"));
   alignButton_->setToolTip(QStringLiteral("Align"));
@@ -85,7 +85,7 @@ void TPlotForm::InstallEditingCommands() {
   closeToolBar_->setObjectName(QStringLiteral("CloseToolBar"));
   closeToolBar_->setText(QString(QChar(0x00D7)));
   closeToolBar_->setAutoRaise(true);
-  tools->addWidget(closeToolBar_, 0, Qt::AlignTop);
+  tools->insertWidget(0, closeToolBar_, 0, Qt::AlignRight);
   QObject::connect(alignButton_, &QToolButton::clicked, this, [this] { AlignButtonClick(); });
   UpdateAlignButton();
   QObject::connect(closeToolBar_, &QToolButton::clicked, this, [this] { CloseToolBarClick(); });

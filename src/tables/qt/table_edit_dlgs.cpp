@@ -1,5 +1,6 @@
 #include "tables/qt/table_edit_dlgs.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -43,6 +46,17 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
   row->addWidget(ok);
   row->addWidget(cancel);
   return row;
+}
+
+// A window manager elides a caption wider than the window ("Insert or
+// De...c Table Runs"): the dialog is made wide enough for its caption in a
+// bold title font beside the title bar's buttons.
+void FitCaption(QDialog* dialog) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int buttons = 4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+  const int need = QFontMetrics(font).horizontalAdvance(dialog->windowTitle()) + buttons + 24;
+  dialog->setMinimumWidth(std::max(dialog->minimumWidth(), need));
 }
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int value, const char* name) {
@@ -352,6 +366,7 @@ TInsertRunsDlg::TInsertRunsDlg(int32_t kind, QWidget* parent) : QDialog(parent),
     done(2);
   });
   Sync();
+  FitCaption(this);
 }
 
 void TInsertRunsDlg::Sync() {

@@ -1,7 +1,8 @@
 // A diagram window's clipboard, JPEG, print and double-click commands on
 // the offscreen platform: a selection through the system clipboard as the
 // program's MIME blocks and a picture, the whole window as a picture with
-// and without its items, the Delete key past the clipboard, a pasted
+// and without its items, a framed text's picture with its frame (a PNG),
+// the Delete key past the clipboard, a pasted
 // picture fitted at (20, 20), a JPEG file read back through libjpeg (kept in
 // the test output), a PDF print through the print button rendered with
 // pdftoppm (kept as a PNG), and the fit question of a double click.
@@ -129,6 +130,34 @@ TEST_F(DiagramClipboardFormTest, SelectionCopiesAsBlocksAndPictureAndPastesShift
   EXPECT_EQ(MainDiagram.ObjectList[2].ObjectRect.Left, 50);
   EXPECT_EQ(MainDiagram.ItemList[2]->Selected, 1);
   EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 0);
+  form.ResetWindow();
+}
+
+// The picture of a framed text holds its whole frame, which lies 2 pixels
+// outside the text: dark on all four edges of the picture.
+TEST_F(DiagramClipboardFormTest, FramedTextCopiesWithItsFrame) {
+  TDiagramForm form;
+  TDiagramItemRecord* item = Item({60, 50, 9999, 9999}, "Framed");
+  item->Framed = 1;
+  Open(form, true);
+  ASSERT_LT(item->Bounds.Right, 9999);
+  item->Selected = 1;
+  TDiagramEditing::CopytoClip(form);
+  const QImage picture = ClipboardImage();
+  ASSERT_FALSE(picture.isNull());
+  testing::SaveTestPicture(picture, "diagram_framed_text_copy.png");
+  const int w = picture.width(), h = picture.height();
+  const struct {
+    const char* edge;
+    QRect strip;
+  } edges[] = {
+      {"left", QRect(0, 0, 3, h)},
+      {"top", QRect(0, 0, w, 3)},
+      {"right", QRect(w - 3, 0, 3, h)},
+      {"bottom", QRect(0, h - 3, w, 3)},
+  };
+  for (const auto& e : edges)
+    EXPECT_GT(testing::PixelsDarkerThan(picture, e.strip, 160), std::min(w, h) / 2) << e.edge << " " << w << "x" << h;
   form.ResetWindow();
 }
 

@@ -4,7 +4,8 @@
 // where it is released; the go-to, up-a-level and print buttons' caption
 // boxes; a child window's own Calculate button; the tool bar's button
 // section that shows and hides the fixed buttons and makes print,
-// show-plot and link buttons (kept as a PNG).
+// show-plot and link buttons (kept as a PNG); new buttons and text items
+// at the point last clicked (a PNG).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,7 +28,9 @@
 #include "diagram/fixed_buttons.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_keys.h"
+#include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
@@ -440,6 +443,70 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   EXPECT_EQ(MainDiagram.ButtonList.size(), 2u);
   form.doToolBars(false);
   EXPECT_FALSE(form.ToolBar()->isVisible());
+}
+
+// A user clicks on empty space and then makes a text item, a link button or
+// a show-plot button: each lands where the click was, not over the empty
+// diagram's help lines at the top left. A click on the tool alone keeps
+// the default place.
+TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
+  testing::EnsureApplication();
+  MainDiagram.ButtonList.clear();
+  MainDiagram.ItemList.clear();
+  PlotList.push_back(std::make_unique<TPlotRecord>());
+  PlotList.back()->PlotName = "Pressure";
+  const auto savedText = TDiagramEditing::AddDiagramText;
+  TDiagramEditing::AddDiagramText = [](TDiagramForm& f) { ExecuteDiagTextDlg(f, nullptr); };
+  TDiagramForm form(nullptr, false);
+  form.resize(560, 360);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.doToolBars(true);
+  ASSERT_TRUE(WaitFor([&] { return form.ToolBar()->isVisible(); }));
+  const auto tool = [&form](const char* name) {
+    return form.ToolBar()->findChild<QToolButton*>(QString::fromLatin1(name));
+  };
+  const auto lastButton = [] {
+    const TButtonBounds& b = MainDiagram.ButtonList.back().Bounds;
+    return QPoint(b.Left, b.Top);
+  };
+  const auto lastItem = [] {
+    const TDiagramItemRecord& item = *MainDiagram.ItemList.back();
+    return QPoint(item.Bounds.Left, item.Bounds.Top);
+  };
+  const struct {
+    const char* tool;
+    const char* dialog;
+    QPoint click;
+    std::function<QPoint()> placed;
+    std::function<void(QDialog*)> ok;
+  } cases[] = {
+      {"VOQLink", "TDiagLinkButtonDlg", QPoint(240, 170), lastButton,
+       [](QDialog* d) { static_cast<TDiagLinkButtonDlg*>(d)->OKBtn->click(); }},
+      {"PlotButton", "TDiagPlotButtonDlg", QPoint(60, 260), lastButton,
+       [](QDialog* d) { static_cast<TDiagPlotButtonDlg*>(d)->OKBtn->click(); }},
+      {"TextButton", "TDiagTextDlg", QPoint(300, 240), lastItem,
+       [](QDialog* d) { static_cast<TDiagTextDlg*>(d)->OKBtn->click(); }},
+  };
+  for (const auto& c : cases) {
+    QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, c.click);
+    testing::ActOnNextDialog(c.dialog, c.ok);
+    QToolButton* b = tool(c.tool);
+    ASSERT_NE(b, nullptr) << c.tool;
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(c.placed(), c.click) << c.tool;
+  }
+  // No click on empty space since the last one was used: the default place.
+  testing::ActOnNextDialog("TDiagLinkButtonDlg", cases[0].ok);
+  QTest::mouseClick(tool("VOQLink"), Qt::LeftButton);
+  EXPECT_EQ(lastButton(), QPoint(10, 10));
+  form.SyncButtons();
+  QTest::qWait(20);
+  testing::SaveTestPicture(form.grab().toImage(), "diagram_new_items_at_click.png");
+  TDiagramEditing::AddDiagramText = savedText;
+  PlotList.clear();
+  MainDiagram.ButtonList.clear();
+  MainDiagram.ItemList.clear();
 }
 
 }  // namespace fixed_buttons_view_test

@@ -4,7 +4,9 @@
 // range keeps the dialog open with the offending box focused; a click on a
 // group's caption switches the group; and, through the program's menu with
 // the real QtPlatform, the menu item and tool button open the dialog and
-// Fluid Info shows a user fluid's description in a real message box.
+// Fluid Info shows a user fluid's description in a real message box; OK
+// and Cancel stay put whichever fluid is chosen (a PNG); a new Steam T-s
+// window shows its x-axis title, its tool bar and its labels whole (a PNG).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,7 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <vector>
 #include <algorithm>
 #include <memory>
 
@@ -169,6 +173,37 @@ TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
   }
 }
 
+// The boxes a fluid shows or hides (the quality box, the second group, the
+// reference state) take no room from the buttons: OK and Cancel stay
+// where they are whichever fluid is chosen, so a click aimed at OK after a
+// choice of fluid still lands on it.
+TEST_F(PropPlotDlgTest, ButtonsStayPutWhateverTheFluid) {
+  TPropPlotDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const char* fluids[] = {"Air", "Steam", "AirH2O", "R134a", "Air", "Steam"};
+  QPoint okAt, cancelAt;
+  QSize size;
+  for (const char* fluid : fluids) {
+    const int row = RowOf(dialog.ListBox1(), fluid);
+    ASSERT_GE(row, 0) << fluid;
+    dialog.ListBox1()->setCurrentRow(row);
+    QTest::qWait(20);
+    const QPoint ok = dialog.OKBtn()->mapTo(&dialog, QPoint(0, 0));
+    const QPoint cancel = dialog.findChild<QPushButton*>("CancelBtn")->mapTo(&dialog, QPoint(0, 0));
+    if (okAt.isNull()) {
+      okAt = ok;
+      cancelAt = cancel;
+      size = dialog.size();
+    }
+    EXPECT_EQ(ok, okAt) << fluid << ": OK moved";
+    EXPECT_EQ(cancel, cancelAt) << fluid << ": Cancel moved";
+    EXPECT_EQ(dialog.size(), size) << fluid;
+    if (std::string(fluid) == "Steam")
+      testing::SaveTestPicture(dialog.grab().toImage(), "property_plot_dialog_steam_ts.png");
+  }
+}
+
 TEST_F(PropPlotDlgTest, EqualTemperaturesFocusTheHighBoxAndMakeNoPlot) {
   TPropPlotDlg dialog;
   dialog.show();
@@ -264,6 +299,63 @@ TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
   window_->Action("PropertyPlotButton1")->trigger();
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
+}
+
+// A new Steam T-s plot through the menu, in the program's own window: the
+// window shows the whole x-axis title and its tool bar without scrolling,
+// and the line labels keep inside the frame and apart.
+TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.MolarBasis = 0;
+  testing::ActOnNextDialog("TPropPlotDlg", [&](QDialog* d) {
+    auto* dialog = static_cast<TPropPlotDlg*>(d);
+    dialog->ListBox1()->setCurrentRow(RowOf(dialog->ListBox1(), "Steam"));
+    QTest::mouseClick(dialog->KindButton(kPropertyPlotTs), Qt::LeftButton);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  window_->Action("PropertyPlot1")->trigger();
+  ASSERT_EQ(PlotList.size(), 1u);
+  TPlotForm* form = PlotWindow();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 3000));
+  QTest::qWait(100);
+  const QImage picture = form->grab().toImage();
+  testing::SaveTestPicture(picture, "property_plot_steam_ts_new_window.png");
+  QWidget* viewport = form->View()->viewport();
+  // Nothing to scroll to: the title and the tool bar are in view.
+  EXPECT_EQ(form->View()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(form->View()->verticalScrollBar()->maximum(), 0);
+  ASSERT_TRUE(form->ToolBarPanel()->isVisible()) << "a new plot shows its tool bar";
+  EXPECT_TRUE(viewport->rect().contains(form->ToolBarPanel()->geometry()))
+      << "the tool bar runs out of the window";
+  const TPlotRecord& plot = *PlotList[0];
+  const TPlotTextRecord* title = nullptr;
+  std::vector<const TPlotTextRecord*> level;  // labels written across
+  for (const auto& t : plot.TextItems) {
+    if (t->Text.rfind("s [", 0) == 0) title = t.get();
+    if (t->Orientation == 0 && !t->Text.empty() && t->Text[0] == ' ') level.push_back(t.get());
+  }
+  ASSERT_NE(title, nullptr);
+  // Whole, with a margin below it for its descenders.
+  EXPECT_LE(title->TextRect.Bottom + 8, viewport->height()) << "the x-axis title is cut";
+  for (size_t i = 0; i < level.size(); ++i)
+    for (size_t j = i + 1; j < level.size(); ++j) {
+      const TSmallRect& a = level[i]->TextRect;
+      const TSmallRect& b = level[j]->TextRect;
+      const bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+      EXPECT_TRUE(apart) << "'" << level[i]->Text << "' covers '" << level[j]->Text << "'";
+    }
+  // No label of the volume lines (navy, drawn smoothed into bluish greys)
+  // runs above the frame's top edge.
+  const QImage client = viewport->grab().toImage();
+  const int frameTop = std::min(PlotWorkingCopy.Axes.FrameRect.Top, PlotWorkingCopy.Axes.FrameRect.Bottom);
+  int bluish = 0;
+  for (int y = 0; y < std::min(frameTop - 1, client.height()); ++y)
+    for (int x = 0; x < client.width(); ++x) {
+      const QColor c = client.pixelColor(x, y);
+      bluish += c.blue() > c.red() + 40 && c.blue() > c.green() + 40;
+    }
+  EXPECT_EQ(bluish, 0) << "a label crosses the frame's top";
 }
 
 }  // namespace

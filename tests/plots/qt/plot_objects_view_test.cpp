@@ -2,7 +2,8 @@
 // offscreen platform: a plot with a legend entry, a rotated text, an arrow
 // and a filled rounded box (kept as a PNG, and drawn once more on a
 // recording canvas); the Add line tool with Shift; the object dialog on the
-// box (a PNG), with two rectangles, with a bad number answered in a real
+// box (a PNG), the Type lists of a new box (a PNG), with two rectangles,
+// with a bad number answered in a real
 // message box; the shared colour dialog's custom colours and a real colour
 // choice.
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ int CountObjectPixels(const QImage& image, bool (*test)(QColor)) {
 
 constexpr int32_t kRedValue = 0x0000FF;   // stored colour values: blue-green-red
 constexpr int32_t kBlueValue = 0xFF0000;
+constexpr int kListItemWidth = 90;  // the object dialog's list entries
 
 class PlotObjectsViewTest : public ::testing::Test {
  protected:
@@ -323,6 +325,42 @@ TEST_F(PlotObjectsViewTest, TwoSelectedRectanglesDisableTheLocation) {
   EXPECT_EQ(p->Objects[2]->LineStyle, 3);
   EXPECT_EQ(p->Objects[2]->FillColor, kRedValue);
   EXPECT_EQ(p->Objects[2]->ObjectRect, (TSmallRect{10, 10, 40, 40}));
+}
+
+// A new box has no fill (style None, white): the Type list must still say
+// so, and its hatch entries must be visible on the list's white ground.
+TEST_F(PlotObjectsViewTest, FillTypeListOfANewBoxIsReadable) {
+  TPlotRecord* p = DecoratedPlot();
+  auto box = std::make_unique<TGraphicObjectRecord>();
+  box->ObjectKind = 1;
+  box->FillColor = 0xFFFFFF;
+  box->FillStyle = 0;
+  box->LineStyle = 1;
+  box->Selected = 1;
+  SetSmallRect(box->ObjectRect, 20, 30, 120, 90);
+  p->Objects.push_back(std::move(box));
+  TPlotBoxModel model(p->Objects);
+  ASSERT_TRUE(model.Activate());
+  TPlotBoxDlg dialog(model);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.FillStyleBox()->currentIndex(), 0);
+  testing::SaveTestPicture(dialog.grab().toImage(), "plot_object_dialog_new_box.png");
+  const auto isDark = [](QColor c) { return c.lightness() < 100; };
+  QImage strip(kListItemWidth, 16 * dialog.FillStyleBox()->count(), QImage::Format_RGB32);
+  strip.fill(Qt::gray);
+  QPainter painter(&strip);
+  for (int k = 0; k < dialog.FillStyleBox()->count(); ++k) {
+    const QImage item = dialog.FillStyleBox()->itemIcon(k).pixmap(QSize(kListItemWidth, 16)).toImage();
+    painter.drawImage(0, 16 * k, item);
+    int dark = 0;
+    for (int y = 0; y < item.height(); ++y)
+      for (int x = 0; x < item.width(); ++x)
+        if (isDark(item.pixelColor(x, y))) ++dark;
+    EXPECT_GT(dark, 20) << "fill type " << k << " shows nothing on the list's white ground";
+  }
+  painter.end();
+  testing::SaveTestPicture(strip, "plot_object_fill_type_list.png");
 }
 
 TEST_F(PlotObjectsViewTest, DeleteRemovesTheSelectedBox) {

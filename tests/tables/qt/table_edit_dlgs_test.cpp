@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 #include "../../shell/qt_app.h"
@@ -220,6 +221,21 @@ TEST_F(TableEditDlgsTest, SortDialogSortsDescendingOverAllColumns) {
   EXPECT_EQ(FindColumn(f->Columns, 1)->Cell(1), 31.0L);
   EXPECT_EQ(FindColumn(f->Columns, 2)->Cell(1), 32.0L);
   EXPECT_EQ(FindColumn(f->Columns, 1)->Cell(3), 11.0L);
+}
+
+// The caption must fit the title bar: a bold title font and room for the
+// title bar's buttons (one square of the title bar's height each).
+TEST_F(TableEditDlgsTest, InsertRunsDialogIsWideEnoughForItsCaption) {
+  Lookup(2, 5);
+  for (const int32_t kind : {kParametricTableKind, kLookupTableKind}) {
+    TInsertRunsDlg dialog(kind);
+    testing::SaveTestPicture(Grab(dialog), "insert_runs_" + std::to_string(kind) + ".png");
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 3 * titleBar)
+        << dialog.windowTitle().toStdString();
+  }
 }
 
 TEST_F(TableEditDlgsTest, InsertRunsDialogAndDeleteTablesDialog) {
