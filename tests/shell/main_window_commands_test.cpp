@@ -273,6 +273,8 @@ TEST_F(MainWindowCommandsTest, PlotWindowsWithoutAPlotDoesNothing) {
 
 // Check Units compiles and opens the Debug window in its unit-check mode;
 // in complex mode it does nothing at all; a compile error opens nothing.
+// Its compile puts the guesses back: a solution of the text before the
+// compile is no longer offered.
 TEST_F(MainWindowCommandsTest, CheckUnitsOpensTheDebugWindowInUnitMode) {
   SetEquations("x = 3\ny = 2*x");
   Preferences.ComplexMode = 1;
@@ -285,7 +287,7 @@ TEST_F(MainWindowCommandsTest, CheckUnitsOpensTheDebugWindowInUnitMode) {
   ASSERT_TRUE(QTest::qWaitFor([] { return WindowList[kDebugWindow] != nullptr; }, 5000));
   EXPECT_EQ(DebugState().Mode, 2);
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kDebugWindow]);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_FALSE(SolutionAvailable);
   EXPECT_FALSE(window_->EquationForm()->Editor()->document()->isUndoAvailable());
 }
 

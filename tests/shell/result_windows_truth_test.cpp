@@ -1,0 +1,224 @@
+// What the result windows show is what the engine computed for the
+// document in view: the program made as it starts (every window family,
+// the File commands, the macro host, the real QtPlatform), driven by the
+// keys and menu items a user meets, and the windows' own listings read.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/program_flags.h"
+#include "documents/document_files.h"
+#include "documents/document_text.h"
+#include "documents/shell_commands.h"
+#include "macros/macro_interpreter.h"
+#include "macros/macro_registry.h"
+#include "model/program_units.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/scripted_platform.h"
+#include "qt_app.h"
+#include "results/solution_form.h"
+#include "shell/dde_server.h"
+#include "shell/diagram_window.h"
+#include "shell/equations_form.h"
+#include "shell/file_menu.h"
+#include "shell/main_window.h"
+#include "shell/main_window_commands.h"
+#include "shell/plot_window.h"
+#include "shell/shell_state.h"
+#include "shell/table_windows.h"
+#include "tables/qt/table_window.h"
+#include "tables/table_model.h"
+#include "tables/tables_state.h"
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultWindowsTruthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    dir_ = testing::MakeTempFolder("voq_truth");
+    window_ = std::make_unique<TVOQ_D>();
+    tables_ = std::make_unique<TTableWindows>(*window_);
+    plots_ = std::make_unique<TPlotWindows>(*window_);
+    diagrams_ = std::make_unique<TDiagramWindows>(*window_);
+    SetDocumentWindows(tables_.get());
+    SetDirectiveWindows(tables_.get());
+    window_->InstallHostServices(platform_);
+    menu_ = std::make_unique<TFileMenu>(*window_);
+    tables_->FollowDocumentFiles(*menu_);
+    window_->FormCreate(dir_);
+    InstallMainWindowCommands(*window_);
+    SetProgressView(&quiet_);
+    ProgramDirectory = dir_;
+    window_->resize(1000, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->ShowAndFocus(kEquationsWindow);
+  }
+  void TearDown() override {
+    PlayingMacroFile = false;
+    tables_->CloseTableWindows();
+    SetDocumentWindows(nullptr);
+    SetDirectiveWindows(nullptr);
+    menu_.reset();
+    diagrams_.reset();
+    plots_.reset();
+    tables_.reset();
+    window_.reset();
+    RestoreInstalledHost();
+    fs::remove_all(dir_);
+  }
+
+  QPlainTextEdit* Editor() const { return window_->EquationForm()->Editor(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Editor(), Qt::Key(key), modifiers);
+  }
+  // The text typed at the end of the Equations window, as a user types it.
+  void TypeAtEnd(const std::string& text) {
+    window_->ShowAndFocus(kEquationsWindow);
+    QTextCursor c = Editor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(c);
+    size_t start = 0;
+    for (size_t end = text.find('\n'); ; end = text.find('\n', start)) {
+      QTest::keyClicks(Editor(), QString::fromStdString(text.substr(start, end - start)));
+      if (end == std::string::npos) break;
+      QTest::keyClick(Editor(), Qt::Key_Return);
+      start = end + 1;
+    }
+  }
+  void Solve() {
+    window_->ShowAndFocus(kEquationsWindow);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_TRUE(SolutionAvailable);
+  }
+  static TSolutionForm* SolutionWindow() { return dynamic_cast<TSolutionForm*>(WindowList[kSolutionWindow]); }
+  static bool SolutionShown() {
+    TSolutionForm* form = SolutionWindow();
+    return form != nullptr && form->isVisible();
+  }
+  // The entries the Solution window drew last, "name=value" each, after
+  // the events of the screen have run.
+  static std::vector<std::string> SolutionEntries() {
+    QTest::qWait(30);
+    std::vector<std::string> entries;
+    if (TSolutionForm* form = SolutionWindow())
+      for (const TSolutionItem* item : form->LastListing().Entries()) entries.push_back(item->Name + "=" + item->Value);
+    return entries;
+  }
+  // Ctrl+U as a user presses it: the Solution window comes to the front
+  // when a solution is offered. Whether the Windows menu offers it.
+  bool CtrlU() {
+    std::string said;
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+    window_->ShowAndFocus(kEquationsWindow);
+    Key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(said, "");
+    emit window_->Menu("Window1")->aboutToShow();
+    return window_->Action("Solution1")->isEnabled();
+  }
+  // What the screen shows of the widget now (the window's backing store,
+  // not a fresh paint) and what a paint of it gives.
+  QImage OnScreen(QWidget* widget) const {
+    const QPoint at = widget->mapTo(window_.get(), QPoint(0, 0));
+    return window_->screen()
+        ->grabWindow(window_->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  static QImage Painted(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  static TTableWindow* ParametricWindow() {
+    return dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kParametricTableKind))]);
+  }
+
+  std::string dir_;
+  QtPlatform platform_;
+  ProgressView quiet_;
+  std::unique_ptr<TVOQ_D> window_;
+  std::unique_ptr<TTableWindows> tables_;
+  std::unique_ptr<TPlotWindows> plots_;
+  std::unique_ptr<TDiagramWindows> diagrams_;
+  std::unique_ptr<TFileMenu> menu_;
+};
+
+const char* const kTwoEquations = "x + y = 10\ny = x - 2";
+
+// F8 after a solve: the Solution window, brought back by Ctrl+U, shows the
+// solved values (x = 6, y = 4 by hand), never the guesses the unit check's
+// compile would put in. A text changed since the solve has no solution to
+// keep: after F8 none is offered.
+TEST_F(ResultWindowsTruthTest, CheckUnitsAfterASolveKeepsTheSolutionOrOffersNone) {
+  struct TCase {
+    const char* What;
+    bool EditAfterSolve;
+  } cases[] = {{"solved as shown", false}, {"text changed after the solve", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Editor()->setPlainText(kTwoEquations);
+    Solve();
+    ASSERT_TRUE(SolutionShown());
+    ASSERT_EQ(SolutionEntries(), (std::vector<std::string>{"x=6", "y=4"}));
+    if (c.EditAfterSolve) TypeAtEnd("\nz = 3");
+    window_->ShowAndFocus(kEquationsWindow);
+    Key(Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([] { return WindowList[kDebugWindow] != nullptr; }, 5000));
+    if (TGForm* debug = WindowList[kDebugWindow]) debug->close();
+    const bool offered = CtrlU();
+    if (!c.EditAfterSolve) {
+      EXPECT_TRUE(offered);
+      EXPECT_TRUE(SolutionShown());
+      EXPECT_EQ(SolutionWindow()->windowTitle().toStdString(), "Solution");
+      EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"x=6", "y=4"}));
+    } else {
+      EXPECT_FALSE(offered);
+      EXPECT_FALSE(SolutionShown());
+      EXPECT_FALSE(SolutionAvailable);
+    }
+  }
+}
+
+// Ctrl+K on equations one short of a solvable set: the check solves what
+// it can on reading, but that is no solution. Ctrl+U offers none, and the
+// Solution window of the earlier solve no longer lists x = 2, y = 4 with
+// w's blank value as if solved.
+TEST_F(ResultWindowsTruthTest, CheckOnAnUnderspecifiedSetOffersNoSolution) {
+  Editor()->setPlainText("x=2\ny=x^2");
+  Solve();
+  ASSERT_TRUE(SolutionShown());
+  TypeAtEnd("\nzz = 5*w");
+  std::string summary;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &summary);
+  Key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_NE(summary.find("3 equations and 4 variables"), std::string::npos) << summary;
+  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(SolutionShown());
+  EXPECT_FALSE(CtrlU());
+  EXPECT_FALSE(SolutionShown());
+  for (const std::string& entry : SolutionEntries()) EXPECT_EQ(entry.find("E+3998"), std::string::npos) << entry;
+}
+
+}  // namespace
+}  // namespace voq
