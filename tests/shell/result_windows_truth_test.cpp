@@ -220,5 +220,32 @@ TEST_F(ResultWindowsTruthTest, CheckOnAnUnderspecifiedSetOffersNoSolution) {
   for (const std::string& entry : SolutionEntries()) EXPECT_EQ(entry.find("E+3998"), std::string::npos) << entry;
 }
 
+// Opening another document, a plain text file as well as a document file,
+// takes every result window of the one before away: Ctrl+U offers no
+// solution until the new document is solved.
+TEST_F(ResultWindowsTruthTest, OpeningADocumentTakesTheResultWindowsOfTheOldOneAway) {
+  Equations().SetText("a = 1");
+  ASSERT_TRUE(SaveDocumentFile(Path("other.voq"), false, false, false));
+  std::ofstream(Path("other.txt"), std::ios::binary) << "a = 1\r\nb = a + 1\r\n";
+  for (const char* file : {"other.txt", "other.voq"}) {
+    SCOPED_TRACE(file);
+    Editor()->setPlainText(kTwoEquations);
+    Solve();
+    ASSERT_TRUE(SolutionShown());
+    DocumentUnchanged = true;
+    const std::string path = Path(file);
+    menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
+      name = path;
+      return true;
+    };
+    // Not saving the changes, if asked.
+    testing::AnswerNextMessageBox(QMessageBox::No);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(Editor()->toPlainText().toStdString().find("a = 1"), std::string::npos);
+    EXPECT_FALSE(SolutionShown());
+    EXPECT_FALSE(CtrlU());
+  }
+}
+
 }  // namespace
 }  // namespace voq
