@@ -220,6 +220,28 @@ TEST_F(ResultWindowsTruthTest, CheckOnAnUnderspecifiedSetOffersNoSolution) {
   for (const std::string& entry : SolutionEntries()) EXPECT_EQ(entry.find("E+3998"), std::string::npos) << entry;
 }
 
+// A macro's SOLVETABLE fills the Parametric table's window as Solve Table
+// (F3) does: the result column shows the runs' values (y = 2*x by hand).
+TEST_F(ResultWindowsTruthTest, SolveTableByAMacroFillsTheTableWindow) {
+  Editor()->setPlainText("y = 2*x");
+  std::ofstream(Path("table.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Table 1' 1..3\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  TTableWindow* table = ParametricWindow();
+  ASSERT_NE(table, nullptr);
+  QTest::qWait(30);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(table->Grid().GridGetEditText(1, row), std::to_string(row)) << row;
+    EXPECT_EQ(table->Grid().GridGetEditText(2, row), std::to_string(2 * row)) << row;
+  }
+  // The screen shows the values, without a click on the window.
+  QWidget* cells = table->View()->viewport();
+  const QImage shown = OnScreen(cells);
+  testing::SaveTestPicture(shown, "truth_macro_solvetable.png");
+  EXPECT_TRUE(shown == Painted(cells)) << "the window shows what it held before the runs";
+}
+
 // Opening another document, a plain text file as well as a document file,
 // takes every result window of the one before away: Ctrl+U offers no
 // solution until the new document is solved.
@@ -245,6 +267,50 @@ TEST_F(ResultWindowsTruthTest, OpeningADocumentTakesTheResultWindowsOfTheOldOneA
     EXPECT_FALSE(SolutionShown());
     EXPECT_FALSE(CtrlU());
   }
+}
+
+// The Solution and Parametric table windows follow a macro played over the
+// data-exchange socket: on the screen, without a click, they show the new
+// document's solution (b = 7) and the runs' values.
+TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
+  Editor()->setPlainText(kTwoEquations);
+  Solve();
+  ASSERT_TRUE(SolutionShown());
+  Equations().SetText("b = 7");
+  ASSERT_TRUE(SaveDocumentFile(Path("next.voq"), false, false, false));
+  Editor()->setPlainText(kTwoEquations);
+  DocumentUnchanged = true;
+  std::ofstream(Path("next.vmf"), std::ios::binary)
+      << "OPEN " << Path("next.voq") << "\r\nSOLVE\r\nNEWTABLE 'Table 1' 3 b\r\n";
+  TDdeServer server(*window_);
+  EXPECT_EQ(server.Execute("PLAY " + Path("next.vmf")), "ACK PLAY " + Path("next.vmf"));
+  ASSERT_LE(CalcErrorCode, 0) << MessageText;
+  QTest::qWait(30);
+  ASSERT_TRUE(SolutionShown());
+  EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=7"}));
+  QWidget* listing = SolutionWindow()->View()->viewport();
+  EXPECT_TRUE(OnScreen(listing) == Painted(listing)) << "the Solution window shows the old values";
+  // A value the macro changes, solved again over the socket.
+  EXPECT_EQ(server.Execute("[VAR b GUESS=3]"), "ACK CalcsDone");
+  Equations().SetText("b = 8");
+  EXPECT_EQ(server.Execute("SOLVE"), "ACK CalcsDone");
+  QTest::qWait(30);
+  if (SolutionShown()) {
+    EXPECT_TRUE(OnScreen(listing) == Painted(listing)) << "the Solution window shows the old values";
+    EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=8"}));
+  }
+  Equations().SetText("b = 7");
+  EXPECT_EQ(server.Execute("SOLVE"), "ACK CalcsDone");
+
+  EXPECT_EQ(server.Execute("[SOLVETABLE 'Table 1' 1..3]"), "ACK CalcsDone");
+  QTest::qWait(30);
+  TTableWindow* table = ParametricWindow();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Grid().GridGetEditText(1, 3), "7");
+  QWidget* cells = table->View()->viewport();
+  const QImage shown = OnScreen(cells);
+  testing::SaveTestPicture(shown, "truth_socket_solvetable.png");
+  EXPECT_TRUE(shown == Painted(cells)) << "the table window shows what it held before the runs";
 }
 
 }  // namespace
