@@ -313,5 +313,84 @@ TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
   EXPECT_TRUE(shown == Painted(cells)) << "the table window shows what it held before the runs";
 }
 
+// A plot command that names no X or no Y column is the user's mistake: the
+// line's error is 372 (the name is not in the table), the macro stops
+// there, and the socket answers "ACK Error". Never error 1001.
+TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
+  Editor()->setPlainText("y = 2*x");
+  std::ofstream(Path("table.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  struct TCase {
+    const char* Line;
+    const char* Message;
+  } cases[] = {
+      {"NEWPLOT TABLE=PAR1 Y=y", "X is not in the Parametric table."},
+      {"NEWXYPLOT Y=y", "X is not in the Parametric table."},
+      {"NEWXYPLOT", "X is not in the Parametric table."},
+      {"NEWXYPLOT X=x", "Y is not in the Parametric table."},
+      {"NEWPLOT X=nothing Y=y", "NOTHING is not in the Parametric table."},
+  };
+  TDdeServer server(*window_);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ScriptedPlatform scripted;
+    ScopedPlatform scoped(scripted);
+    fs::remove(Path("after.txt"));
+    std::ofstream(Path("plot.vmf"), std::ios::binary) << c.Line << "\r\nSAVESOL " << Path("after.txt") << "\r\n";
+    ShellCommands().RunMacro(Path("plot.vmf"), false);
+    EXPECT_EQ(CalcErrorCode, kMsgNotInTable);
+    EXPECT_FALSE(fs::exists(Path("after.txt"))) << "the macro went on";
+    std::ifstream log(Path(kMacroLogName), std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find(std::string("*** Error *** ") + c.Message), std::string::npos) << logged;
+    EXPECT_EQ(server.Execute(std::string("[") + c.Line + "]"), "ACK Error");
+    for (const RecordedAlert& alert : scripted.alerts) EXPECT_EQ(alert.text.find("1001"), std::string::npos);
+  }
+}
+
+// Every macro command, bare and with arguments of the wrong kind, from a
+// macro file and over the socket: an error of its own or none, never the
+// internal error 1001.
+TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
+  Editor()->setPlainText("y = 2*x");
+  std::ofstream(Path("table.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n"
+      << "SOLVETABLE 'Table 1' 1..3\r\nNEWXYPLOT TABLE=PAR1 X=x Y=y\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  const std::string internal = GetMessageText(kMsgInternalError1001);
+  // Arguments of the wrong kind: a name no table or variable has, a row
+  // range of words, an unknown table, a missing file.
+  const std::vector<std::string> wrong = {"", " ?? zz", " TABLE=NOPE X=zz Y=zz", " 'none' x..y", " 0 1..q",
+                                          " X=y Y=x 1..3 TABLE=LOOK9", " " + Path("missing.file")};
+  TDdeServer server(*window_);
+  for (const TMacroCommandEntry& entry : MacroCommandTable()) {
+    std::string keyword = entry.Keyword;
+    while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
+    // Commands that end the program or the document are tried elsewhere.
+    if (keyword == "QUIT" || keyword == "NEW" || keyword == "OPEN" || keyword == "PRINT" || keyword == "PRINTSETUP" ||
+        keyword == "WORD")
+      continue;
+    for (const std::string& arguments : wrong) {
+      const std::string line = keyword + arguments;
+      SCOPED_TRACE(line);
+      ScriptedPlatform scripted;
+      ScopedPlatform scoped(scripted);
+      std::ofstream(Path("one.vmf"), std::ios::binary) << line << "\r\n";
+      ShellCommands().RunMacro(Path("one.vmf"), false);
+      EXPECT_NE(CalcErrorCode, kMsgInternalError1001);
+      const std::optional<std::string> reply = server.Execute("[" + line + "]");
+      ASSERT_TRUE(reply.has_value());
+      EXPECT_TRUE(*reply == "ACK Error" || *reply == "ACK CalcsDone") << *reply;
+      for (const RecordedAlert& alert : scripted.alerts) EXPECT_NE(alert.text, internal);
+      if (*reply == "ACK CalcsDone") {
+        EXPECT_LE(CalcErrorCode, 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq
