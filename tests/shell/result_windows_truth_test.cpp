@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,16 +27,24 @@
 #include "documents/document_files.h"
 #include "documents/document_text.h"
 #include "documents/shell_commands.h"
+#include "latex/latex_report_context.h"
+#include "latex/latex_solution.h"
+#include "latex/latex_tables.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_registry.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/print_test_support.h"
+#include "output/solution_listing.h"
+#include "output/solution_print.h"
+#include "output/solution_text.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "qt_app.h"
 #include "results/solution_form.h"
+#include "shell/arrays_window.h"
 #include "shell/dde_server.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
@@ -64,6 +74,7 @@ class ResultWindowsTruthTest : public ::testing::Test {
     diagrams_ = std::make_unique<TDiagramWindows>(*window_);
     SetDocumentWindows(tables_.get());
     SetDirectiveWindows(tables_.get());
+    arrays_ = std::make_unique<TArraysWindow>(*tables_, window_.get());
     window_->InstallHostServices(platform_);
     menu_ = std::make_unique<TFileMenu>(*window_);
     tables_->FollowDocumentFiles(*menu_);
@@ -82,6 +93,7 @@ class ResultWindowsTruthTest : public ::testing::Test {
     SetDocumentWindows(nullptr);
     SetDirectiveWindows(nullptr);
     menu_.reset();
+    arrays_.reset();
     diagrams_.reset();
     plots_.reset();
     tables_.reset();
@@ -90,6 +102,12 @@ class ResultWindowsTruthTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // The main program's variable of that name.
+  static TVariableRecord* Var(const std::string& name) {
+    CurrentProgramUnit = MainProgramUnit;
+    const int32_t i = FindVariable(name);
+    return MainProgramUnit->Variable(i);
+  }
   QPlainTextEdit* Editor() const { return window_->EquationForm()->Editor(); }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(Editor(), Qt::Key(key), modifiers);
@@ -161,6 +179,7 @@ class ResultWindowsTruthTest : public ::testing::Test {
   std::unique_ptr<TTableWindows> tables_;
   std::unique_ptr<TPlotWindows> plots_;
   std::unique_ptr<TDiagramWindows> diagrams_;
+  std::unique_ptr<TArraysWindow> arrays_;
   std::unique_ptr<TFileMenu> menu_;
 };
 
@@ -390,6 +409,97 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
       }
     }
   }
+}
+
+// The blank value marks what nobody computed or entered. Fed to every
+// writer and viewer of results, it never comes out as the number
+// 9.99E+3998: the Solution window and its print, the saved solution of
+// SAVESOL, the copied text, the LaTeX report's variables and tables, and
+// the Arrays and Parametric table windows.
+TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
+  // The array in the Arrays window, the rest in the Solution window.
+  const uint8_t arraysWindow = Preferences.UseArraysWindow;
+  Preferences.UseArraysWindow = 1;
+  Editor()->setPlainText("x = 2\ny = x^2\nA[1] = 3\nA[2] = A[1] + 1");
+  Solve();
+  Preferences.UseArraysWindow = arraysWindow;
+  std::ofstream(Path("table.vmf"), std::ios::binary) << "NEWTABLE 'Table 1' 2 y\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  // The blanks: a variable of the listing, an array element and a run not
+  // yet calculated.
+  Var("y")->Value = BlankValue;
+  Var("A[2]")->Value = BlankValue;
+  ASSERT_NE(TableForms[kParametricTableKind], nullptr);
+  ASSERT_TRUE(IsBlank(FindColumn(TableForms[kParametricTableKind]->Columns, 1)->Cell(1)));
+
+  struct TWriter {
+    const char* What;
+    std::function<std::string()> Text;
+  };
+  const std::vector<TWriter> writers = {
+      {"Solution window",
+       [] {
+         SolutionWindow()->View()->viewport()->repaint();
+         std::string text;
+         for (const std::string& entry : SolutionEntries()) text += entry + "\n";
+         return text;
+       }},
+      {"Solution print",
+       [] {
+         test::ScopedPrintJobEnvironment env;
+         EXPECT_TRUE(env.BeginPrinterJob());
+         PrintSolution(0);
+         EndPrintJob();
+         Printing = false;
+         std::string text;
+         for (const auto& t : env.devices.printer.Texts) text += t.Text + "\n";
+         return text;
+       }},
+      {"SAVESOL",
+       [this] {
+         std::ofstream(Path("save.vmf"), std::ios::binary) << "SAVESOL " << Path("sol.txt") << "\r\n";
+         ShellCommands().RunMacro(Path("save.vmf"), false);
+         std::ifstream in(Path("sol.txt"), std::ios::binary);
+         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+       }},
+      {"copied text", [] { return SolutionClipboardText(SolutionState()); }},
+      {"LaTeX report variables",
+       [] {
+         std::ostringstream out;
+         TLatexReportOptions options;
+         LatexReportContext context(out, options);
+         WriteVariableTable(MainProgramUnit, context);
+         return out.str();
+       }},
+      {"LaTeX report table cell",
+       [] {
+         bool entered = false;
+         return LatexTableCellText(kParametricTableKind, *TableForms[kParametricTableKind]->Columns, 1, entered);
+       }},
+      {"Parametric table window", [] { return ParametricWindow()->Grid().GridGetEditText(1, 1); }},
+      {"Arrays window",
+       [this] {
+         window_->Action("Arrays1")->trigger();
+         auto* arrays = dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
+         if (arrays == nullptr || TableForms[kArraysTableKind] == nullptr) return std::string("no Arrays window");
+         std::string text;
+         for (TTableColumnRecord* c = TableForms[kArraysTableKind]->Columns; c != nullptr; c = c->Next) {
+           c->SetCell(2, BlankValue);
+           text += arrays->Grid().GridGetEditText(c->ColumnNumber, 2) + "\n";
+         }
+         return text;
+       }},
+  };
+  for (const TWriter& writer : writers) {
+    SCOPED_TRACE(writer.What);
+    const std::string text = writer.Text();
+    EXPECT_EQ(text.find("3998"), std::string::npos) << text;
+  }
+  // The listing still names y; the array went to its own window.
+  EXPECT_NE(writers[0].Text().find("y="), std::string::npos);
+  EXPECT_NE(writers.back().Text(), "no Arrays window");
+  testing::SaveTestPicture(SolutionWindow()->grab().toImage(), "truth_blank_solution.png");
 }
 
 }  // namespace
