@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 
 #include <filesystem>
@@ -167,6 +169,12 @@ class ResultWindowsTruthTest : public ::testing::Test {
         .convertToFormat(QImage::Format_RGB32);
   }
   static QImage Painted(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The colour the Equations window draws the character at pos in.
+  QColor CharColour(size_t pos) const {
+    QTextCursor c(Editor()->document());
+    c.setPosition(int(pos) + 1);
+    return c.charFormat().foreground().color();
+  }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static TTableWindow* ParametricWindow() {
     return dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kParametricTableKind))]);
@@ -500,6 +508,33 @@ TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
   EXPECT_NE(writers[0].Text().find("y="), std::string::npos);
   EXPECT_NE(writers.back().Text(), "no Arrays window");
   testing::SaveTestPicture(SolutionWindow()->grab().toImage(), "truth_blank_solution.png");
+}
+
+// A macro's LOADLIB puts the Equations text back as it was, with its
+// comment still coloured.
+TEST_F(ResultWindowsTruthTest, LoadLibByAMacroKeepsTheCommentColours) {
+  const std::string text = "y = Twice(3) {twice three}";
+  Editor()->setPlainText(QString::fromStdString(text));
+  std::ofstream(Path("twice.LIB"), std::ios::binary) << "FUNCTION Twice(a)\r\n  Twice := 2*a\r\nEND\r\n";
+  std::ofstream(Path("first.vmf"), std::ios::binary) << "LOADLIB " << Path("twice.LIB") << "\r\n";
+  std::string said;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+  ShellCommands().RunMacro(Path("first.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(said, "");
+  Solve();
+  const size_t comment = text.find("twice three");
+  const QColor commentColour = CharColour(comment);
+  ASSERT_NE(commentColour, CharColour(0));
+  std::ofstream(Path("thrice.LIB"), std::ios::binary) << "FUNCTION Thrice(a)\r\n  Thrice := 3*a\r\nEND\r\n";
+  std::ofstream(Path("second.vmf"), std::ios::binary) << "LOADLIB " << Path("thrice.LIB") << "\r\n";
+  std::string again;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &again);
+  ShellCommands().RunMacro(Path("second.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(again, "");
+  EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
+  EXPECT_EQ(CharColour(comment), commentColour);
 }
 
 }  // namespace
