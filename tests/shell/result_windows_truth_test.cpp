@@ -510,6 +510,53 @@ TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
   testing::SaveTestPicture(SolutionWindow()->grab().toImage(), "truth_blank_solution.png");
 }
 
+// A document found damaged only after the open one made way (cut short
+// within its sections) is refused with its error, and the open document
+// is back exactly as it was: its text, the colour of its comment, its
+// solution (x = 6, y = 4 by hand) in the Solution window, and its name.
+TEST_F(ResultWindowsTruthTest, AFailedOpenOfADamagedDocumentLeavesTheOpenOneAsItWas) {
+  const std::string other = "b = 7 {another document}\r\nc = 2*b";
+  Equations().SetText(other);
+  ASSERT_TRUE(SaveDocumentFile(Path("whole.voq"), false, false, false));
+  std::string bytes;
+  {
+    std::ifstream in(Path("whole.voq"), std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const size_t textAt = bytes.find("c = 2*b");
+  ASSERT_NE(textAt, std::string::npos);
+  // The text whole, the settings and variables cut off.
+  std::ofstream(Path("cut.voq"), std::ios::binary) << bytes.substr(0, textAt + 60);
+
+  const std::string text = "x + y = 10 {the sum}\ny = x - 2";
+  Editor()->setPlainText(QString::fromStdString(text));
+  Solve();
+  ASSERT_TRUE(SolutionShown());
+  const size_t comment = text.find("the sum");
+  const QColor commentColour = CharColour(comment);
+  ASSERT_NE(commentColour, CharColour(0)) << "the compile colours the comment";
+  const QString caption = window_->windowTitle();
+
+  DocumentUnchanged = true;
+  const std::string path = Path("cut.voq");
+  menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
+    name = path;
+    return true;
+  };
+  std::string said;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+  window_->ShowAndFocus(kEquationsWindow);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_FALSE(said.empty()) << "the damage is told";
+  EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
+  EXPECT_EQ(CharColour(comment), commentColour);
+  EXPECT_EQ(window_->windowTitle(), caption);
+  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(SolutionShown());
+  EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"x=6", "y=4"}));
+  EXPECT_TRUE(CtrlU());
+}
+
 // A macro's LOADLIB puts the Equations text back as it was, with its
 // comment still coloured.
 TEST_F(ResultWindowsTruthTest, LoadLibByAMacroKeepsTheCommentColours) {
