@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTest>
@@ -582,6 +583,45 @@ TEST_F(ResultWindowsTruthTest, LoadLibByAMacroKeepsTheCommentColours) {
   EXPECT_EQ(again, "");
   EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
   EXPECT_EQ(CharColour(comment), commentColour);
+}
+
+// A document's table window, reopened in a main window of the same size,
+// fits its table as it did before saving: the same size, no scroll bars,
+// every column and run in view, and the units heading drawn.
+TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
+  Editor()->setPlainText("L = 2*x \"[m]\"\nA = L^2");
+  std::ofstream(Path("table.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 4 x L A\r\nALTERVAL 'Table 1' x ROWS=1..4 FIRST=1 LAST=4\r\n"
+      << "SOLVETABLE 'Table 1' 1..4\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  TTableWindow* table = ParametricWindow();
+  ASSERT_NE(table, nullptr);
+  window_->ShowAndFocus(TableKindToWindowTag(kParametricTableKind));
+  QTest::qWait(50);
+  const QSize size = table->size();
+  QAbstractScrollArea* view = table->View();
+  const bool vertical = view->verticalScrollBar()->isVisible();
+  const bool horizontal = view->horizontalScrollBar()->isVisible();
+  const QImage before = Painted(table);
+  testing::SaveTestPicture(before, "truth_table_before_save.png");
+  DocumentUnchanged = true;
+  ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
+  menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
+    name = Path("table.voq");
+    return true;
+  };
+  testing::AnswerNextMessageBox(QMessageBox::No);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  table = ParametricWindow();
+  ASSERT_NE(table, nullptr);
+  QTest::qWait(50);
+  const QImage after = Painted(table);
+  testing::SaveTestPicture(after, "truth_table_reopened.png");
+  EXPECT_EQ(table->size(), size);
+  EXPECT_EQ(table->View()->verticalScrollBar()->isVisible(), vertical);
+  EXPECT_EQ(table->View()->horizontalScrollBar()->isVisible(), horizontal);
+  EXPECT_TRUE(before == after) << "the reopened window draws its table otherwise";
 }
 
 }  // namespace
