@@ -323,10 +323,16 @@ TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
   Equations().SetText("b = 8");
   EXPECT_EQ(server.Execute("SOLVE"), "ACK CalcsDone");
   QTest::qWait(30);
-  if (SolutionShown()) {
-    EXPECT_TRUE(OnScreen(listing) == Painted(listing)) << "the Solution window shows the old values";
-    EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=8"}));
-  }
+  ASSERT_TRUE(SolutionShown());
+  EXPECT_TRUE(OnScreen(listing) == Painted(listing)) << "the Solution window shows the old values";
+  EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=8"}));
+  // The same by a bracketed macro command.
+  Equations().SetText("b = 9");
+  EXPECT_EQ(server.Execute("[SOLVE]"), "ACK CalcsDone");
+  QTest::qWait(30);
+  ASSERT_TRUE(SolutionShown());
+  EXPECT_TRUE(OnScreen(listing) == Painted(listing)) << "the Solution window shows the old values";
+  EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=9"}));
   Equations().SetText("b = 7");
   EXPECT_EQ(server.Execute("SOLVE"), "ACK CalcsDone");
 
