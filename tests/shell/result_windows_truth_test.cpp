@@ -400,13 +400,19 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
   const std::vector<std::string> wrong = {"", " ?? zz", " TABLE=NOPE X=zz Y=zz", " 'none' x..y", " 0 1..q",
                                           " X=y Y=x 1..3 TABLE=LOOK9", " " + Path("missing.file")};
   TDdeServer server(*window_);
+  // NEW last: it empties the document the others work on. QUIT ends the
+  // program; PRINT, PRINTSETUP and WORD reach a printer or a word
+  // processor, which this test does not have.
+  std::vector<std::string> keywords;
   for (const TMacroCommandEntry& entry : MacroCommandTable()) {
     std::string keyword = entry.Keyword;
     while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
-    // Commands that end the program or the document are tried elsewhere.
-    if (keyword == "QUIT" || keyword == "NEW" || keyword == "OPEN" || keyword == "PRINT" || keyword == "PRINTSETUP" ||
-        keyword == "WORD")
+    if (keyword == "QUIT" || keyword == "NEW" || keyword == "PRINT" || keyword == "PRINTSETUP" || keyword == "WORD")
       continue;
+    keywords.push_back(keyword);
+  }
+  keywords.push_back("NEW");
+  for (const std::string& keyword : keywords) {
     for (const std::string& arguments : wrong) {
       const std::string line = keyword + arguments;
       SCOPED_TRACE(line);
