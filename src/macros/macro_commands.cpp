@@ -251,6 +251,7 @@ bool MinMaxCommand(const std::string& line) {
   MinMaxMode = true;
   RunMinMax();
   MinMaxMode = false;
+  Macros().SolutionChanged();
   return true;
 }
 

@@ -636,5 +636,30 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
   EXPECT_TRUE(before == after) << "the reopened window draws its table otherwise";
 }
 
+// MINIMIZE by a macro shows its result in the Solution window as
+// Calculate > Min/Max does: the window, shown with the values of a solve
+// before, lists the minimum of w = (P2 - 3)^2 + 1 at P2 = 3, w = 1 (by
+// hand), on the screen without a click.
+TEST_F(ResultWindowsTruthTest, MinimizeByAMacroShowsItsResultInTheSolutionWindow) {
+  Editor()->setPlainText("P2 = 5\nw = (P2 - 3)^2 + 1");
+  Solve();
+  ASSERT_EQ(SolutionEntries(), (std::vector<std::string>{"P2=5", "w=5"}));
+  Editor()->setPlainText("w = (P2 - 3)^2 + 1");
+  std::ofstream(Path("min.vmf"), std::ios::binary)
+      << "VAR P2 GUESS=5 LOWER=0 UPPER=10\r\nMINIMIZE w P2\r\n";
+  ShellCommands().RunMacro(Path("min.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  QTest::qWait(30);
+  ASSERT_TRUE(SolutionShown());
+  QWidget* listing = SolutionWindow()->View()->viewport();
+  const QImage shown = OnScreen(listing);
+  testing::SaveTestPicture(shown, "truth_minimize_solution.png");
+  EXPECT_TRUE(shown == Painted(listing)) << "the Solution window shows the values of before";
+  const std::vector<std::string> entries = SolutionEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].substr(0, 4), "P2=3") << entries[0];
+  EXPECT_EQ(entries[1].substr(0, 3), "w=1") << entries[1];
+}
+
 }  // namespace
 }  // namespace voq
