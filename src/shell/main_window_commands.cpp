@@ -141,8 +141,9 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
     return;
   }
   // The window shows values of the compiled equations, so it compiles
-  // first; a compile does not take the solution away.
-  const bool solution = SolutionAvailable;
+  // first; a solution of the equations as compiled stays (a compile that
+  // happens puts the guesses back).
+  const bool solution = SolutionAvailable && EquationsCompiled;
   EnsureCompiled(false);
   ClearEditorUndo(window);
   SolutionAvailable = solution;
@@ -151,7 +152,9 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
 }
 
 void CreateLaTEXreport1Click(TVOQ_D& window) {
-  const bool solution = SolutionAvailable;
+  // A compile that happens puts the guesses back: the report lists a
+  // solution only when the equations were compiled as it was solved.
+  const bool solution = SolutionAvailable && EquationsCompiled;
   AbortRequested = false;
   EnsureCompiled(false);
   if (CalcErrorCode == 0) {

@@ -357,7 +357,10 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheDiagramWithItsItems) {
 // switches its tool bar, except in a distributable program.
 TEST_F(MainWindowCommandsTest, DiagramButtonShowsTheWindowThenSwitchesItsToolBar) {
   SetEquations("x = 3");
-  SolutionAvailable = true;
+  ProgressView quiet;
+  SetProgressView(&quiet);
+  window_->Action("Solve1")->trigger();
+  ASSERT_TRUE(SolutionAvailable);
   Run("DiagramWindowButton1");
   TDiagramForm* diagram = DiagramFormWindow();
   ASSERT_NE(diagram, nullptr);

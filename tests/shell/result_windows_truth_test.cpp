@@ -26,6 +26,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "core/number_format.h"
 #include "core/program_flags.h"
 #include "documents/document_files.h"
 #include "documents/document_text.h"
@@ -659,6 +660,36 @@ TEST_F(ResultWindowsTruthTest, MinimizeByAMacroShowsItsResultInTheSolutionWindow
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].substr(0, 4), "P2=3") << entries[0];
   EXPECT_EQ(entries[1].substr(0, 3), "w=1") << entries[1];
+}
+
+// The LaTeX report lists a solution only for the equations it was solved
+// from: after a change of the text the report's compile puts the guesses
+// back, and the report is not told of a solution.
+TEST_F(ResultWindowsTruthTest, TheReportListsASolutionOnlyOfTheEquationsSolved) {
+  struct TCase {
+    const char* What;
+    bool EditAfterSolve;
+    bool Solution;
+  } cases[] = {{"solved as shown", false, true}, {"text changed after the solve", true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Editor()->setPlainText(kTwoEquations);
+    Solve();
+    if (c.EditAfterSolve) TypeAtEnd("\nz = 3");
+    bool offered = !c.Solution;
+    std::vector<std::string> values;
+    LatexReportDialog() = [&offered, &values](TVOQ_D&) {
+      offered = SolutionAvailable;
+      const TDisplayFormat automatic{kStyleAutomatic, 3};
+      values = {FormatValue(automatic, Var("x")->Value), FormatValue(automatic, Var("y")->Value)};
+    };
+    window_->Action("CreateLaTEXreport1")->trigger();
+    LatexReportDialog() = nullptr;
+    EXPECT_EQ(offered, c.Solution);
+    if (c.Solution) {
+      EXPECT_EQ(values, (std::vector<std::string>{"6", "4"}));
+    }
+  }
 }
 
 }  // namespace
