@@ -21,7 +21,8 @@
 # Function Information, X-Y-Z Plot Setup, Modify Plot, Modify Axis and Curve Fit dialogs, the
 # Diagram window), solves an $IntegralTable and brings its table back with
 # Ctrl+I, previews seventy equations from the Print dialog (the preview in
-# front, Next and Cancel by mouse), empties the
+# front, Next and Cancel by mouse), plays a macro with SOLVETABLE from the
+# Macro window and reads the table window's cells, empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
@@ -676,6 +677,70 @@ wait_active "$dialog" 10 || fail "the Print dialog did not take the keyboard bac
 xdotool key Escape
 gone_window "$dialog" 10 || fail "the Print dialog did not close on Esc"
 wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Print dialog"
+
+# A macro's SOLVETABLE fills the Parametric table's window as F3 does:
+# the equations become y = 2*x, a macro file makes a table of three runs,
+# sets x to 1, 2 and 3 and solves them; played from the Macro window (its
+# Play button), the table window (Ctrl+T) holds y = 2, 4 and 6 in its
+# cells, read through Select All and Copy.
+xdotool key ctrl+e
+caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+xdotool key ctrl+a
+xdotool type --delay 30 "y = 2*x"
+expect_text "y = 2*x" "typing the table's equation"
+printf "NEWTABLE 'Macro' 3 x y\r\nALTERVAL 'Macro' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Macro' 1..3\r\n" \
+  >"$work/table.vmf"
+xdotool key alt+f
+xdotool key Up Up Up Up Return
+dialog=$(wait_new_active "$main" 15 "^Enter filename of new or existing macro file$") ||
+  fail "no macro file dialog took the keyboard within 15 s (SOLVETABLE step)"
+xdotool type --delay 10 "$work/table.vmf"
+xdotool key Return
+# The file exists: the dialog asks whether to take it, and Yes opens it.
+if box=$(wait_new_active "$dialog" 5 "^Enter filename of new or existing macro file$"); then
+  xdotool key alt+y
+  gone_window "$box" 10 || fail "the question about the existing macro file did not close on Alt+Y"
+fi
+gone_window "$dialog" 10 || fail "the macro file dialog did not close on Enter (SOLVETABLE step)"
+caption=$(wait_caption " - \\[Building Macro Command List in $work/table.vmf\\]\$" 10) ||
+  fail "no Macro window for table.vmf (caption '$caption')"
+shot "13_macro_window"
+# The Macro window lies along the bottom of the main window, its Play
+# button at the right, 45 pixels from the edge and 58 above the bottom (the
+# main window's inside by xwininfo: xdotool counts the frame twice).
+geometry=$(xwininfo -id "$main")
+left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
+table_text=""
+for _ in 1 2 3; do
+  xdotool mousemove $((left + width - 45)) $((top + height - 58)) click 1
+  sleep 1
+  if box=$(wait_new_active "$main" 2 "^VOQ$"); then
+    shot "13_macro_box" "$box"
+    fail "playing table.vmf showed a message box"
+  fi
+  xdotool key ctrl+t
+  wait_caption ' - \[Parametric Table\]$' 10 >/dev/null || fail "Ctrl+T did not bring the Parametric table after the macro"
+  printf '' | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  table_text=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+  grep -q $'^3\t6$' <<<"$table_text" && break
+done
+shot "13_macro_solvetable"
+for row in $'1\t2' $'2\t4' $'3\t6'; do
+  grep -q "^$row\$" <<<"$table_text" || fail "the table window after a macro's SOLVETABLE holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
+done
+# The Macro window recorded the commands since: closing it asks to save
+# them, and No leaves the macro file as it was.
+xdotool key alt+f
+xdotool key Up Up Up Up Return
+box=$(wait_new_active "$main" 15 "^VOQ$") || fail "closing the Macro window of table.vmf asked nothing"
+xdotool key alt+n
+gone_window "$box" 10 || fail "the macro save question did not close on Alt+N"
+wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Macro window"
 
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
 # it, and No empties the Equations window without writing.

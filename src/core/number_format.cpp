@@ -93,6 +93,12 @@ void ChooseNumberDigits(TDisplayFormat& format, int32_t significantDigits, Exten
 }
 
 void FormatValue(std::string& text, const TDisplayFormat& format, Extended x) {
+  // The blank marks a value nobody computed or entered: shown as a number
+  // it would read as a result.
+  if (IsBlank(x) && format.Style != kStyleStringConstant) {
+    text.clear();
+    return;
+  }
   if (format.Style != kStyleAutomatic) {
     RealToStr(text, format, x);
     return;

@@ -42,7 +42,8 @@ void ChooseNumberDigitsSafe(TDisplayFormat& format, int32_t significantDigits, E
 void ChooseNumberDigits(TDisplayFormat& format, int32_t significantDigits, Extended x);
 
 // The text of x in the display format; style 3 is resolved with
-// SignificantDigits, trailing zeros of fixed notation dropped.
+// SignificantDigits, trailing zeros of fixed notation dropped. The blank
+// value gives an empty text.
 void FormatValue(std::string& text, const TDisplayFormat& format, Extended x);
 std::string FormatValue(const TDisplayFormat& format, Extended x);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <new>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -10,6 +11,7 @@
 #include "core/search_path.h"
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
+#include "language/comments.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -53,6 +55,15 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
     windows.SetBusyCursor(false);
     return;
   }
+  // The library's read replaces the comment records of the document's:
+  // kept here to colour the text again once it is back.
+  const bool compiled = EquationsCompiled;
+  std::vector<TCommentRecord> comments;
+  try {
+    if (compiled) comments = CommentRecordList;
+  } catch (const std::bad_alloc&) {
+    comments.clear();
+  }
   // The loader changes to the library's folder and back itself.
   LoadLibraryFile(name, false);
   Equations().SetText(saved);
@@ -61,6 +72,8 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
   SortLibraryRoutines(1, FunctionCount);
   windows.ShowEquations();
   LoadingLibrary = false;
+  // The records match the text only when it is the one compiled last.
+  if (compiled) RepaintComments(comments);
 }
 
 void LoadLibraryFiles(const std::vector<std::string>& names, LibraryCommandWindows& windows, bool showError) {

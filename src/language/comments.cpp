@@ -178,6 +178,10 @@ void RecordComment(int32_t start, int32_t end) {
   }
 }
 
+void RepaintComments(const std::vector<TCommentRecord>& comments) {
+  for (const TCommentRecord& r : comments) CommentPaint().StyleCommentRange(r.start - 1, r.end, r.styleClass);
+}
+
 void TakeUnitsComment(int32_t start, int32_t end) {
   if (CommentCharAt(start) != '[') return;
   for (int32_t q = start + 1; q < end; ++q) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "language/reader_state.h"
 
@@ -45,6 +46,10 @@ int32_t StrippedLength(std::string_view text);
 // delimiter, end at the closing one) and takes its units. Error 75 when no
 // record can be made.
 void RecordComment(int32_t start, int32_t end);
+
+// Colours the comments of the list again, for a text put back exactly as
+// they were read from (the editor's text restored after a library load).
+void RepaintComments(const std::vector<TCommentRecord>& comments);
 
 // Sets PendingUnits from a {[...]} comment.
 void TakeUnitsComment(int32_t start, int32_t end);

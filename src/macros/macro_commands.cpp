@@ -193,6 +193,8 @@ bool SolveTableCommand(const std::string& line) {
   WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(FirstRun) + ".." +
                 std::to_string(LastRun) + "\n");
   RunSolveTable();
+  // The table's window shows the values of the runs, as after Solve Table.
+  Macros().TablesChanged(kParametricTableKind, false);
   return true;
 }
 
@@ -249,6 +251,7 @@ bool MinMaxCommand(const std::string& line) {
   MinMaxMode = true;
   RunMinMax();
   MinMaxMode = false;
+  Macros().SolutionChanged();
   return true;
 }
 

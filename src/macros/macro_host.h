@@ -49,6 +49,11 @@ class MacroHost {
   // The screen's logical pixels per inch, which frame sizes are drawn at.
   virtual int32_t LogicalDpi() const { return 96; }
 
+  // --- The Solution window ---------------------------------------------------------------
+  // A command solved without the Calculate menu (MINIMIZE, MAXIMIZE): the
+  // Solution window shows the result as after the menu's command.
+  virtual void SolutionChanged() {}
+
   // --- The table windows ----------------------------------------------------------------
   // A table command made, changed or showed a table of kind (1..3): its
   // window follows (made when it has none), in front when show is set.

@@ -285,7 +285,19 @@ bool PlotCurveCommand(const std::string& line) {
     ReportMacroProblem(GetMessageText(kMsgPlotTableMissing));
     return true;
   }
-  if (r.XColumn != 0 && r.YColumn != 0) {
+  if (r.XColumn == 0 || r.YColumn == 0) {
+    // A curve needs both columns: a line that names no X (or no Y) is the
+    // user's mistake, told as a name the table does not have, and stops
+    // the run. (A bad row range read first keeps its own error.)
+    if (CalcErrorCode <= 0) {
+      CalcErrorCode = kMsgNotInTable;
+      SetMessageArg(1, r.XColumn == 0 ? "X" : "Y");
+      SetMessageArg(2, kTableKindNames[r.Kind]);
+      ReportMacroProblem(GetMessageText(kMsgNotInTable));
+    }
+    return true;
+  }
+  {
     if (r.FirstRow == 0 && r.LastRow == 0) {
       r.FirstRow = 1;
       r.LastRow = TableRowCounts[size_t(r.Kind)];

@@ -453,7 +453,10 @@ void EndOfRead() {
     } else if (CheckCommentsClosed()) {
       ReportStatementError();
     } else {
-      SolutionAvailable = true;
+      // A read alone solves only what one equation gives at a time: the
+      // variables hold guesses, which are no solution until the solve that
+      // follows a full compile has run.
+      SolutionAvailable = LoadingLibrary || !CheckOnlyMode;
       TProgramUnitRecord* unit = CurrentProgramUnit;
       if (unit != nullptr && unit->UsedVariableCount > 0) SortVariableOrder(1, unit->UsedVariableCount);
       if (pass.makeIntegralTable) {

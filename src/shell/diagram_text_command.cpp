@@ -37,7 +37,9 @@ TDiagramItemRecord* PropertiesItem(const TDiagramForm& form) {
 
 void AddDiagramText(TVOQ_D& window, TDiagramForm& form) {
   ClearCalcError();
-  const bool solution = SolutionAvailable;
+  // A compile that happens puts the guesses back: only a solution of the
+  // equations as compiled survives it.
+  const bool solution = SolutionAvailable && EquationsCompiled;
   LenientCompile = true;
   EnsureCompiled(true);
   LenientCompile = false;

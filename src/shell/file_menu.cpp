@@ -15,7 +15,10 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <array>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -56,6 +59,58 @@ std::string FolderOf(const std::string& fileName) {
 
 void RecordMacro(const std::string& line) {
   if (MacroRecording) MacroText += line + "\r\n";
+}
+
+// What the open document shows of its last compile and solve. A file found
+// damaged only after the open document was reset brings that document back
+// from its own image, which holds neither its values nor its compiled
+// equations (whose read colours the comments).
+struct TShownResults {
+  bool Compiled = false;
+  bool Solution = false;
+  bool Started = false;
+  std::vector<std::pair<std::string, Extended>> Values;
+  std::vector<int> ShownWindows;
+};
+
+TShownResults KeepShownResults() {
+  TShownResults kept;
+  kept.Compiled = EquationsCompiled;
+  kept.Solution = SolutionAvailable;
+  kept.Started = SolutionStarted;
+  const TProgramUnitRecord* main = MainProgramUnit;
+  if ((kept.Solution || kept.Started) && main != nullptr) {
+    for (int32_t i = 1; i <= main->VariableCount; ++i)
+      if (const TVariableRecord* v = main->Variable(i)) kept.Values.emplace_back(v->Name, v->Value);
+  }
+  for (int slot : {kSolutionWindow, kResidualsWindow, kFormattedEquationsWindow})
+    if (TGForm* form = WindowList[size_t(slot)]; form != nullptr && form->isVisible()) kept.ShownWindows.push_back(slot);
+  return kept;
+}
+
+// After a failed read: a document that came back from its image is compiled
+// again and gets its values and result windows back. One the read left
+// alone still has them, and nothing happens.
+void RestoreShownResults(const TShownResults& kept, TVOQ_D& window) {
+  const bool reset = (kept.Solution && !SolutionAvailable) || (kept.Started && !SolutionStarted) ||
+                     (kept.Compiled && !EquationsCompiled);
+  if (!kept.Compiled || !reset) return;
+  // The read's error stays the command's result.
+  const int32_t error = CalcErrorCode;
+  const std::array<std::string, 5> args = MessageArgs;
+  EnsureCompiled(false);
+  if (CalcErrorCode <= 0 && (kept.Solution || kept.Started) && MainProgramUnit != nullptr) {
+    CurrentProgramUnit = MainProgramUnit;
+    for (const auto& [name, value] : kept.Values) {
+      const int32_t i = FindVariable(name);
+      if (TVariableRecord* v = i > 0 ? MainProgramUnit->Variable(i) : nullptr) v->Value = value;
+    }
+    SolutionAvailable = kept.Solution;
+    SolutionStarted = kept.Started;
+    for (int slot : kept.ShownWindows) window.ShowWindow(slot);
+  }
+  CalcErrorCode = error;
+  MessageArgs = args;
 }
 
 }  // namespace
@@ -141,7 +196,8 @@ void TFileMenu::New1Click() {
 
 void TFileMenu::Open1Click() {
   if (!CanClear()) return;
-  SolutionAvailable = false;
+  // The solution stays until another document is read: a cancelled dialog
+  // or a file that cannot be read leaves the open document as it was.
   std::string name = DirectorySettings.empty() ? std::string() : DirectorySettings[0];
   if (!RunOpenDialog("Open VOQ file", kOpenFilter, name) || name.empty()) return;
   AddSearchDirectory(FolderOf(name));
@@ -190,7 +246,11 @@ bool TFileMenu::ReadaFile(const std::string& given) {
   // A file that could not be read leaves the open document, its name and
   // its changes as they were: a later Save writes that document, not over
   // the file that failed.
-  if (!ReadDocumentFile(name, false)) return false;
+  const TShownResults kept = KeepShownResults();
+  if (!ReadDocumentFile(name, false)) {
+    RestoreShownResults(kept, window_);
+    return false;
+  }
   // The Diagram window's values are brought up to date at once.
   DiagramUpdateAfterRead();
   DeleteAutoSaveCopy();

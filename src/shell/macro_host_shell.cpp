@@ -26,6 +26,7 @@
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "macros/qt/macro_form.h"
+#include "model/store_state.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
@@ -72,6 +73,19 @@ void TShellMacroHost::PlotsChanged(bool bringToFront) {
   if (PlotList.empty()) return;
   if (bringToFront) window_.ShowAndFocus(kPlotWindow);
   form->SInvalidate();
+}
+
+// As Calculate > Min/Max around its solve: the window of the values before
+// goes, the caption says whether the values are a solution, and a solution
+// with variables comes up in front, drawn afresh.
+void TShellMacroHost::SolutionChanged() {
+  TCalculateMenu* windows = window_.CalculateMenu();
+  if (windows == nullptr) return;
+  windows->CloseWindow(kSolutionWindow);
+  windows->SetSolutionCaption(SolutionAvailable ? std::string("Solution") : GetMessageText(kMsgLastIterationValues));
+  if (!SolutionAvailable || !windows->SolutionHasVariables()) return;
+  windows->ShowWindow(kSolutionWindow);
+  windows->BringToFront(kSolutionWindow);
 }
 
 void TShellMacroHost::TablesChanged(int32_t kind, bool show) { FollowMacroTables(kind, show); }

@@ -39,6 +39,7 @@ class TShellMacroHost : public QObject, public MacroHost {
   // on request, and is repainted.
   void PlotsChanged(bool bringToFront) override;
   // The table window of kind made, redrawn or brought to the front.
+  void SolutionChanged() override;
   void TablesChanged(int32_t kind, bool show) override;
   // The primary screen's logical dpi.
   int32_t LogicalDpi() const override;

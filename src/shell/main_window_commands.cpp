@@ -111,16 +111,26 @@ std::string ReadWebPageAddress(const std::string& programDir) {
 void CheckUnitsClick(TVOQ_D& window) {
   if (window.Calculating || Preferences.ComplexMode != 0) return;
   CalcErrorCode = 0;
-  const bool solution = SolutionAvailable;
-  LenientCompile = true;
-  EquationsCompiled = false;
-  EnsureCompiled(true);
-  ClearEditorUndo(window);
-  LenientCompile = false;
-  window.Calculating = false;
-  SolutionAvailable = solution;
-  // The compiler has shown its error.
-  if (CalcErrorCode != 0) return;
+  if (SolutionAvailable && EquationsCompiled) {
+    // The solution's equations are compiled as they stand: the check reads
+    // them with the solved values, and the solution stays as it is shown.
+    ClearEditorUndo(window);
+  } else {
+    LenientCompile = true;
+    EquationsCompiled = false;
+    EnsureCompiled(true);
+    ClearEditorUndo(window);
+    LenientCompile = false;
+    window.Calculating = false;
+    // The compile put the guesses back in the variables: what the result
+    // windows showed is no solution of these equations any more.
+    SolutionAvailable = false;
+    SolutionStarted = false;
+    for (int slot : {kSolutionWindow, kResidualsWindow, kArraysTableWindow})
+      if (TGForm* form = WindowList[size_t(slot)]) form->Hide();
+    // The compiler has shown its error.
+    if (CalcErrorCode != 0) return;
+  }
   OpenDebugWindow(MainProgramUnit, 2);
   if (TGForm* form = WindowList[kDebugWindow]) form->repaint();
 }
@@ -131,8 +141,9 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
     return;
   }
   // The window shows values of the compiled equations, so it compiles
-  // first; a compile does not take the solution away.
-  const bool solution = SolutionAvailable;
+  // first; a solution of the equations as compiled stays (a compile that
+  // happens puts the guesses back).
+  const bool solution = SolutionAvailable && EquationsCompiled;
   EnsureCompiled(false);
   ClearEditorUndo(window);
   SolutionAvailable = solution;
@@ -141,7 +152,9 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
 }
 
 void CreateLaTEXreport1Click(TVOQ_D& window) {
-  const bool solution = SolutionAvailable;
+  // A compile that happens puts the guesses back: the report lists a
+  // solution only when the equations were compiled as it was solved.
+  const bool solution = SolutionAvailable && EquationsCompiled;
   AbortRequested = false;
   EnsureCompiled(false);
   if (CalcErrorCode == 0) {

@@ -360,6 +360,10 @@ void TTableWindows::ResetResultWindows() {
   ClosePlotWindow();
   HideResidualsWindow();
   FreeDebugWindow();
+  // The values and equations these windows list belong to the document
+  // that goes; the next document's solve shows them again.
+  for (int slot : {kSolutionWindow, kFormattedEquationsWindow})
+    if (TGForm* form = WindowList[size_t(slot)]) form->Hide();
 }
 
 void TTableWindows::ResetOtherSettings() { ResetInsertArrayState(); }

@@ -415,7 +415,9 @@ void TVarInfoDlg::resizeEvent(QResizeEvent* event) {
 void VariableInformation1Click(TVOQ_D& window) {
   const bool fromEquations = ActiveChildWindow == kEquationsWindow;
   ClearCalcError();
-  const bool solution = SolutionAvailable;
+  // A compile that happens puts the guesses back: only a solution of the
+  // equations as compiled survives it.
+  const bool solution = SolutionAvailable && EquationsCompiled;
   LenientCompile = true;
   EnsureCompiled(true);
   LenientCompile = false;

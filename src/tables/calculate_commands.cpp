@@ -132,6 +132,9 @@ void TCalculateCommands::CheckFormat1Click() {
   CheckOnlyMode = true;
   CompileEquations(true, false);
   calculating_ = false;
+  // The check put the guesses back in the variables: a solution shown
+  // before would now list them as if solved.
+  CloseResultWindows();
   if (windows_.WindowExists(kParametricTableWindow)) RelabelParametricColumns();
 }
 

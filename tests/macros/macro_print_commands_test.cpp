@@ -170,8 +170,10 @@ TEST_F(MacroPrintTest, DiagramSolutionAndPlotPrintInTheirOrderInOneJobEachFollow
 }
 
 TEST_F(MacroPrintTest, ItemsAreTestedAsPrefixesAndUnknownOnesSkipped) {
-  SolutionAvailable = true;
+  // The table's compile checks the equations only: the solution is set
+  // after it.
   Parametric();
+  SolutionAvailable = true;
   EXPECT_EQ(Line("PRINT EQUATIONS FORMATTED WHATEVER SOLUTION RESIDUALS PAR1 PLOT1"), 0);
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"EQU", "FOR", "SOL0", "RES", "TABLE1.1", "PLOT1"}));
   EXPECT_EQ(printer.Started, 1);

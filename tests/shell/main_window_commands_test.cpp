@@ -274,6 +274,8 @@ TEST_F(MainWindowCommandsTest, PlotWindowsWithoutAPlotDoesNothing) {
 
 // Check Units compiles and opens the Debug window in its unit-check mode;
 // in complex mode it does nothing at all; a compile error opens nothing.
+// Its compile puts the guesses back: a solution of the text before the
+// compile is no longer offered.
 TEST_F(MainWindowCommandsTest, CheckUnitsOpensTheDebugWindowInUnitMode) {
   SetEquations("x = 3\ny = 2*x");
   Preferences.ComplexMode = 1;
@@ -286,7 +288,7 @@ TEST_F(MainWindowCommandsTest, CheckUnitsOpensTheDebugWindowInUnitMode) {
   ASSERT_TRUE(QTest::qWaitFor([] { return WindowList[kDebugWindow] != nullptr; }, 5000));
   EXPECT_EQ(DebugState().Mode, 2);
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kDebugWindow]);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_FALSE(SolutionAvailable);
   EXPECT_FALSE(window_->EquationForm()->Editor()->document()->isUndoAvailable());
 }
 
@@ -403,7 +405,10 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSolutionAndResidualsWithTheirPictur
 // switches its tool bar, except in a distributable program.
 TEST_F(MainWindowCommandsTest, DiagramButtonShowsTheWindowThenSwitchesItsToolBar) {
   SetEquations("x = 3");
-  SolutionAvailable = true;
+  ProgressView quiet;
+  SetProgressView(&quiet);
+  window_->Action("Solve1")->trigger();
+  ASSERT_TRUE(SolutionAvailable);
   Run("DiagramWindowButton1");
   TDiagramForm* diagram = DiagramFormWindow();
   ASSERT_NE(diagram, nullptr);

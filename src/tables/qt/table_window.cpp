@@ -52,8 +52,17 @@ void TTableGridView::SyncScrollBars() {
   // A scroll bar only while some rows or columns are out of view; its
   // value is the first scrolled row or column shown.
   const TTableGrid& grid = window_->grid_;
-  const bool allRows = grid.TotalHeight() <= viewport()->height();
-  const bool allCols = grid.TotalWidth() <= viewport()->width();
+  // Judged on the area without scroll bars: a bar shown while the window
+  // was smaller (a reopened document's, before its window took its size)
+  // would otherwise keep itself, and the space it takes, for good. A bar
+  // that is needed takes its width from the other direction.
+  const QSize area = maximumViewportSize();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  bool allRows = grid.TotalHeight() <= area.height();
+  bool allCols = grid.TotalWidth() <= area.width();
+  if (!allRows) allCols = grid.TotalWidth() <= area.width() - bar;
+  if (!allCols) allRows = grid.TotalHeight() <= area.height() - bar;
+  if (!allRows) allCols = grid.TotalWidth() <= area.width() - bar;
   verticalScrollBar()->setRange(1, allRows ? 1 : std::max(1, f->GridRowCount - 1));
   horizontalScrollBar()->setRange(1, allCols ? 1 : std::max(1, f->GridColCount - 1));
   if (allRows) f->TopRow = 1;
