@@ -165,8 +165,8 @@ class TScaledCholesky {
 // so that they take up what it cannot. (Clamping the step afterwards
 // instead would leave the others with the moves made for a coefficient
 // that does not make its own, and a fit whose minimum lies on a limit
-// would crawl along it.)
-void SolveHeldStep(const TFitMatrix& a, const TFitVector& damping, const TFitVector& g, TSlotFlags use,
+// would crawl along it.) Says whether a slot was set on a limit.
+bool SolveHeldStep(const TFitMatrix& a, const TFitVector& damping, const TFitVector& g, TSlotFlags use,
                    const TFitVector& below, const TFitVector& above, int32_t n, TFitVector& delta,
                    TScaledCholesky& factor) {
   TFitVector given{};  // the moves of the slots set on a limit
@@ -201,9 +201,12 @@ void SolveHeldStep(const TFitMatrix& a, const TFitVector& damping, const TFitVec
     onLimit[size_t(first)] = true;
     use[size_t(first)] = false;
   }
+  bool held = false;
   for (int32_t k = 0; k < n; ++k) {
     if (onLimit[size_t(k)]) delta[size_t(k)] = given[size_t(k)];
+    held = held || onLimit[size_t(k)];
   }
+  return held;
 }
 
 // An evaluation error of a trial or a probe is part of the search, not of
@@ -344,7 +347,7 @@ TCurveFitModel::TTrial TCurveFitModel::MarquardtStep(Extended& lambda, Extended&
   }
   TScaledCholesky factor;
   TFitVector delta{};
-  SolveHeldStep(alpha_, damping, beta_, use, below, above, n, delta, factor);
+  const bool held = SolveHeldStep(alpha_, damping, beta_, use, below, above, n, delta, factor);
   TFitVector trial = a;
   bool moves = false;
   for (int32_t k = 0; k < n; ++k) {
@@ -399,10 +402,17 @@ TCurveFitModel::TTrial TCurveFitModel::MarquardtStep(Extended& lambda, Extended&
     bendNorm += scale * acceleration[size_t(k)] * acceleration[size_t(k)];
   }
   if (!(4 * bendNorm <= stepNorm)) return reject();
-  for (int32_t k = 0; k < n; ++k) {
-    trial[size_t(k)] = a[size_t(k)] + delta[size_t(k)] + acceleration[size_t(k)] / 2;
-    ClampCoefficient(k, trial[size_t(k)]);
-    delta[size_t(k)] = trial[size_t(k)] - a[size_t(k)];
+  // A step with a coefficient held on its limit keeps the bend as a test
+  // of the step's size only: the valley bends through that coefficient
+  // too, and bending the others alone to follow it leads them off the
+  // valley's floor (Thurber with a lower limit on b7 from NIST start 1
+  // stalled so); the held step already takes the floor on the limit.
+  if (!held) {
+    for (int32_t k = 0; k < n; ++k) {
+      trial[size_t(k)] = a[size_t(k)] + delta[size_t(k)] + acceleration[size_t(k)] / 2;
+      ClampCoefficient(k, trial[size_t(k)]);
+      delta[size_t(k)] = trial[size_t(k)] - a[size_t(k)];
+    }
   }
 
   // The reduction the linear model promises: chi2 - |r - J delta|^2.

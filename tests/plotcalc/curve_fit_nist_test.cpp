@@ -204,11 +204,12 @@ TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
 //    started from the coefficients reached does not lower the sum;
 //  - where trf from the same start reaches the minimum, the fit converges,
 //    except from the starts where the unbounded fit does not converge
-//    either (MGH17, MGH09 and MGH10 from start 1; see
-//    WholeSuiteReachesFourDigitsOrSaysSo) and Thurber's b7, where the fit
-//    stalls in a valley and says that it did not converge;
+//    either (MGH17 and MGH10 from start 1; see
+//    WholeSuiteReachesFourDigitsOrSaysSo);
 //  - "cannot be determined" is said only where the derivatives at the
-//    guesses already cannot tell the coefficients apart.
+//    guesses already cannot tell the coefficients apart (and, at the end,
+//    a rate has grown until its term is 0 but at x = 0: MGH17 from start 1
+//    with the limit on b3).
 TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
   struct Reference {
     bool trfReaches = false;
@@ -236,10 +237,9 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
   const std::map<std::string, double> otherMinimum = {
       {"MGH17 2 3", 1.506E-4}, {"ENSO 1 5", 830.5},   {"ENSO 1 7", 853.1},     {"ENSO 1 8", 1115},
       {"ENSO 2 7", 853.1},     {"Thurber 1 2", 10280}, {"Thurber 2 2", 10280}, {"Thurber 1 5", 12730},
-      {"Thurber 2 5", 14110},
+      {"Thurber 2 5", 14110},  {"Thurber 1 7", 14960},
   };
-  const std::set<std::string> mayFail = {"MGH17 1 1", "MGH17 1 2", "MGH17 1 3", "MGH09 1 1", "MGH10 1 2",
-                                         "Thurber 1 7"};
+  const std::set<std::string> mayFail = {"MGH17 1 1", "MGH17 1 2", "MGH17 1 3", "MGH10 1 2"};
   int fits = 0;
   for (const nist::TNistModel& m : nist::NistModels()) {
     const nist::TNistProblem p = Problem(m.Name);
@@ -278,7 +278,7 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
         }
         for (const auto& alert : platform.alerts) {
           if (alert.text.find("cannot be determined") == std::string::npos) continue;
-          EXPECT_TRUE(key == "MGH10 1 3" || key == "MGH17 1 1") << alert.text;
+          EXPECT_TRUE(key == "MGH10 1 3" || key == "MGH17 1 1" || key == "MGH17 1 3") << alert.text;
         }
       }
     }
