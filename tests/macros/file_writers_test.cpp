@@ -43,11 +43,13 @@
 namespace voq::testing {
 namespace {
 
+// The report's pictures taken as written (none is made): the report file
+// itself is the writer tested here.
 class NoReportPictures : public LatexPictureHost {
  public:
   void ShowPlot(int32_t) override {}
-  bool SavePlotJpeg(const std::string&, int32_t) override { return false; }
-  bool SaveDiagramJpeg(const std::string&, int32_t) override { return false; }
+  bool SavePlotJpeg(const std::string&, int32_t) override { return true; }
+  bool SaveDiagramJpeg(const std::string&, int32_t) override { return true; }
   void SetPrintMainDiagram(bool) override {}
 };
 
