@@ -45,9 +45,9 @@ constexpr size_t kOccurrenceChunk = 4096;
 // The first chunks are small and each is twice the one before, up to the
 // full size: a unit of a few equations (one of thousands of small units)
 // takes what it needs, a large system soon takes whole chunks.
-constexpr size_t kFirstOccurrenceChunk = 16;
+constexpr size_t kFirstOccurrenceChunk = 256;
 size_t OccurrenceChunkSize(size_t chunk) {
-  return chunk >= 8 ? kOccurrenceChunk : std::min(kOccurrenceChunk, kFirstOccurrenceChunk << chunk);
+  return chunk >= 4 ? kOccurrenceChunk : std::min(kOccurrenceChunk, kFirstOccurrenceChunk << chunk);
 }
 
 }  // namespace

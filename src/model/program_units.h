@@ -284,16 +284,19 @@ class TUnitTable {
   bool empty() const { return size_ == 0; }
   const T& operator[](size_t i) const {
     const size_t p = i / PageSize;
-    return p < pages_.size() && pages_[p] != nullptr ? pages_[p][i % PageSize] : fill_;
+    if (p < pages_.size()) {
+      if (const T* page = pages_[p].get(); page != nullptr) [[likely]]
+        return page[i % PageSize];
+    }
+    return fill_;
   }
   T& operator[](size_t i) {
     const size_t p = i / PageSize;
-    if (p >= pages_.size()) pages_.resize(p + 1);
-    if (pages_[p] == nullptr) {
-      pages_[p] = std::make_unique<T[]>(PageSize);
-      std::fill(pages_[p].get(), pages_[p].get() + PageSize, fill_);
+    if (p < pages_.size()) {
+      if (T* page = pages_[p].get(); page != nullptr) [[likely]]
+        return page[i % PageSize];
     }
-    return pages_[p][i % PageSize];
+    return MakeEntry(i);
   }
   // Pages made (for the tests of memory).
   size_t PageCount() const {
@@ -303,9 +306,57 @@ class TUnitTable {
   }
 
  private:
+  // The page of entry i made (kept out of line: the common access finds
+  // its page made).
+  [[gnu::noinline]] T& MakeEntry(size_t i) {
+    const size_t p = i / PageSize;
+    if (p >= pages_.size()) pages_.resize(p + 1);
+    if (pages_[p] == nullptr) {
+      pages_[p] = std::make_unique<T[]>(PageSize);
+      std::fill(pages_[p].get(), pages_[p].get() + PageSize, fill_);
+    }
+    return pages_[p][i % PageSize];
+  }
+
   size_t size_ = 0;
   T fill_{};
   std::vector<std::unique_ptr<T[]>> pages_;
+};
+
+// The same for a table that fills from its start (the variables, the used
+// and unknown lists): the entries written so far and those before them, in
+// one block that grows as entries are written, so reading one costs what
+// it costs in a plain array. An entry past the block reads as the fill
+// value. Growing moves the block: no reference to an entry is kept while
+// a later one is written.
+template <typename T>
+class TDenseUnitTable {
+ public:
+  void assign(size_t size, const T& value) {
+    size_ = size;
+    fill_ = value;
+    data_ = std::vector<T>();
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Entries held in memory (for the tests of memory).
+  size_t Held() const { return data_.size(); }
+  const T& operator[](size_t i) const { return i < data_.size() ? data_[i] : fill_; }
+  T& operator[](size_t i) {
+    if (i < data_.size()) [[likely]]
+      return data_[i];
+    return Grow(i);
+  }
+
+ private:
+  [[gnu::noinline]] T& Grow(size_t i) {
+    data_.resize(i + 1, fill_);
+    return data_[i];
+  }
+
+  size_t size_ = 0;
+  T fill_{};
+  std::vector<T> data_;
 };
 
 struct TProgramUnitRecord {
@@ -341,7 +392,7 @@ struct TProgramUnitRecord {
   int16_t CallCount = 0;
   std::array<int16_t, kMaxUnitParameters + 1> ParameterList{};  // [1..300]
   std::array<int16_t, kMaxUnitParameters + 1> OutputList{};     // [1..300]
-  TUnitTable<TVariableRecord*> VariableHandles;   // [1..10,000]
+  TDenseUnitTable<TVariableRecord*> VariableHandles;  // [1..10,000]
   TUnitTable<int16_t> NameHash;                   // [0..14,000], slot 0 never used
   // Look-up aids of the name hash, in no stored layout. The hash mixes only a
   // few characters of a name, so names of a real model crowd a few hundred
@@ -357,9 +408,9 @@ struct TProgramUnitRecord {
   // units an array element takes over.
   std::unordered_map<std::string, int16_t> FirstOfStem;
   int16_t UsedVariableCount = 0;
-  TUnitTable<int16_t> UsedVariableList;           // [0..10,000]
+  TDenseUnitTable<int16_t> UsedVariableList;      // [0..10,000]
   int16_t UnknownCount = 0;
-  TUnitTable<int16_t> UnknownList;                // [0..10,000]
+  TDenseUnitTable<int16_t> UnknownList;           // [0..10,000]
   int16_t BlockCount = 0;
   // Blocking structure; main program only, empty in other units.
   std::vector<TOccurrenceRecord*> RowHeads;       // [1..10,000] (10,001 elements)

@@ -91,9 +91,11 @@ void Blocker::Run(bool buildLists) {
   // A unit solved on its own gets tables as long as its unknowns need, here
   // when it is blocked, rather than the limit's length when a CALL of it is
   // compiled: a chain of many units would otherwise pay the limit for each.
-  if (n_ >= 0 && n_ <= kMaxBlockUnknowns && HasBlockArrays(unit_)) {
+  const size_t fullLength = static_cast<size_t>(kMaxVariablesPerUnit) + 1;
+  if (n_ >= 0 && n_ <= kMaxBlockUnknowns && HasBlockArrays(unit_) && unit_.RowHeads.size() < fullLength) {
     // Room for every row the scan may build (each equation not solved
-    // alone), as the limit's length gave.
+    // alone), as the limit's length gave. (The main program's tables have
+    // that length from the start.)
     size_t rows = 0;
     for (const TEquationRecord* e = unit_.FirstEquation; e != nullptr; e = e->Next) rows += e->SolvedAlone ? 0 : 1;
     const size_t size =

@@ -553,14 +553,15 @@ TEST_F(ModuleUnitsTest, ManySmallUnitsTakeMemoryByWhatTheyHold) {
       EXPECT_LT(after - before, c.HeapLimit);
     }
     ASSERT_EQ(ProgramUnitList.size(), static_cast<size_t>(c.Units) + 1);
-    // A unit of two variables: one page of each table it wrote, and the
-    // name hash a page for each name at most (its skip pointers as many).
+    // A unit of two variables: its dense tables hold three entries at most,
+    // and the name hash a page for each name at most (its skip pointers as
+    // many).
     for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
       const TProgramUnitRecord* unit = ProgramUnitList[k];
       ASSERT_LE(unit->VariableCount, 2);
-      EXPECT_LE(unit->VariableHandles.PageCount(), 1u);
-      EXPECT_LE(unit->UsedVariableList.PageCount(), 1u);
-      EXPECT_LE(unit->UnknownList.PageCount(), 1u);
+      EXPECT_LE(unit->VariableHandles.Held(), 3u);
+      EXPECT_LE(unit->UsedVariableList.Held(), 3u);
+      EXPECT_LE(unit->UnknownList.Held(), 3u);
       EXPECT_LE(unit->NameHash.PageCount(), 2u);
       EXPECT_LE(unit->OccupiedSkip.PageCount(), 2u);
       EXPECT_LE(unit->RowHeads.size(), 3u);
