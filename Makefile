@@ -36,7 +36,7 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench fuzz clean
+.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build build-clang deps configure bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -76,6 +76,7 @@ test: build
 	@$(MAKE) --no-print-directory test-gui
 	@$(MAKE) --no-print-directory test-shuffled
 	@$(MAKE) --no-print-directory test-bench
+	@$(MAKE) --no-print-directory build-clang
 ifeq ($(SANITIZE),ON)
 	@$(MAKE) --no-print-directory test-asan
 endif
@@ -152,6 +153,21 @@ fuzz: deps
 	cd $(FUZZ_BUILD)/logs && ../fuzz_rtf $(FUZZ_FLAGS) -max_len=16384 -timeout=20 \
 	  ../corpus/rtf $(CURDIR)/fuzz/regressions/rtf $(CURDIR)/fuzz/seeds/rtf
 
+# The fuzz harnesses' replay binaries (fuzz/ with replay_main.cpp) built
+# with the fuzzing compiler, in build-clang/: the harnesses and every engine
+# library they link must compile with clang too, which the g++ builds
+# cannot show (a constant initialisation g++ takes and clang refuses once
+# stopped `make fuzz` unseen). Only the compile is checked, so the cheapest
+# build that runs it: no optimisation, no sanitizers, no debug information,
+# and only those four targets; the harnesses themselves run in the Release
+# and sanitizer builds' ctest.
+CLANG_BUILD ?= build-clang
+build-clang: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="clang-14"
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=OFF
+	cmake --build $(CLANG_BUILD) --target fuzz_replay_equations fuzz_replay_documents fuzz_replay_number_text fuzz_replay_rtf
+
 # Every benchmark once, as briefly as the library allows: a benchmark that
 # crashes, hangs or reports an error (SkipWithError: a solve that failed, a
 # text that did not compile) fails the run. Its times mean nothing. The
@@ -175,4 +191,4 @@ bench: configure
 	$(BUILD)/voq_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)

@@ -22,6 +22,20 @@ std::atomic<uint32_t> temporaryCount{0};
 
 bool FullDiskErrno(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
 
+// Why a write failed, in words, where the I/O result alone would hide it:
+// a full disk (a write that came short without a reason is one too), a
+// folder where the file should go, or a folder that is not there. ""
+// when none of these is the cause.
+std::string WriteFailureCause(const std::string& fileName, int32_t code) {
+  if (code == 0 || code == 101 || code == kMsgUnexpectedIOError) return "Disk full";
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "Is a folder";
+  const size_t slash = fileName.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "No such folder";
+  return std::string();
+}
+
 }  // namespace
 
 int32_t IOResultOfErrno(int error) {
@@ -35,8 +49,8 @@ int32_t IOResultOfErrno(int error) {
 
 std::string FileWriteErrorText(const std::string& fileName, int32_t code) {
   SetMessageArg(1, std::to_string(code).substr(0, 15));
-  if (code == 0 || code == 101)
-    return "The file " + fileName + " could not be written (I/O result " + MessageArgs[1] + "):  Disk full";
+  if (const std::string cause = WriteFailureCause(fileName, code); !cause.empty())
+    return "The file " + fileName + " could not be written (I/O result " + MessageArgs[1] + "):  " + cause;
   const std::string text = GetMessageText(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError);
   return text + "\n" + fileName;
 }

@@ -24,8 +24,12 @@ namespace voq {
 // without the system giving a reason.
 int32_t IOResultOfErrno(int error);
 
-// The text shown when file could not be written with that I/O result: the
-// alert text ReportIOError shows for it, with the file named.
+// The text shown when file could not be written with that I/O result, the
+// file named: "The file ... could not be written (I/O result n):  " and the
+// cause where it is one of a full disk ("Disk full", also for a write that
+// came short, 389), a folder in the file's place ("Is a folder") or a
+// missing folder ("No such folder"); otherwise the alert text ReportIOError
+// shows for the result, then the file's name.
 std::string FileWriteErrorText(const std::string& fileName, int32_t code);
 // Shows FileWriteErrorText as an error alert.
 void ReportFileWriteError(const std::string& fileName, int32_t code);

@@ -80,11 +80,14 @@ TCheckedFileWriter::~TCheckedFileWriter() = default;
 void TCheckedFileWriter::Fail() {
   if (failed_) return;
   failed_ = true;
-  // A write that came short (a full disk) is the unexpected I/O error 389;
-  // a refusal keeps its own result.
+  // A write that came short (a full disk) is the I/O result 389; a refusal
+  // keeps its own result. The error is the text shown, which names the file
+  // and the cause, so a macro that stops on it says the same.
   const int32_t code = file_.ShortWrite() ? kShortWriteCode : file_.Result();
-  SetCalcError(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError, std::to_string(code));
-  ReportFileWriteError(file_.FileName(), code);
+  const std::string text = FileWriteErrorText(file_.FileName(), code);
+  ShowAlert(text, kAlertErrorOk, true);
+  MessageText = text.substr(0, kMessageTextLength);
+  CalcErrorCode = kMsgPreparedText;
 }
 
 bool TCheckedFileWriter::Open() {

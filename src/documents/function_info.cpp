@@ -379,8 +379,9 @@ bool ExternalExample(int32_t data, std::string& example) {
     example = " ";
     return true;
   }
-  std::array<char, kExternalTextSize> text{};
+  TForeignBuffer text(kExternalTextSize);
   std::string name;
+  std::string library;
   bool listStyle = true;
   try {
     int32_t n = 0;
@@ -399,12 +400,14 @@ bool ExternalExample(int32_t data, std::string& example) {
     const std::string userDirectory = CurrentDirectoryPath();
     if (function != nullptr) {
       name = function->Name;
+      library = function->FilePath;
       RoutineFolderScope scope(function->Directory);
       if (function->Entry != nullptr)
         CallForeign(TForeignCallSite{function->FilePath, function->Name, userDirectory},
-                    [&] { function->Entry(text.data(), VOQ_MODE_SYNTAX, nullptr); });
+                    [&] { function->Entry(text.Data(), VOQ_MODE_SYNTAX, nullptr); });
     } else if (procedure != nullptr) {
       name = procedure->Name;
+      library = procedure->FilePath;
       const TForeignCallSite site{procedure->FilePath, procedure->Name, userDirectory};
       RoutineFolderScope scope(procedure->Directory);
       if (procedure->IsFdl) {
@@ -418,10 +421,10 @@ bool ExternalExample(int32_t data, std::string& example) {
         int32_t outputCount = procedure->OutputCount;
         if (procedure->FdlEntry != nullptr)
           CallForeign(site, [&] {
-            procedure->FdlEntry(text.data(), 0, &mode, &inputCount, inputs.data(), &outputCount, outputs.data());
+            procedure->FdlEntry(text.Data(), 0, &mode, &inputCount, inputs.data(), &outputCount, outputs.data());
           });
       } else if (procedure->Entry != nullptr) {
-        CallForeign(site, [&] { procedure->Entry(text.data(), VOQ_MODE_SYNTAX, nullptr, nullptr); });
+        CallForeign(site, [&] { procedure->Entry(text.Data(), VOQ_MODE_SYNTAX, nullptr, nullptr); });
       }
     } else {
       example = " ";
@@ -434,8 +437,14 @@ bool ExternalExample(int32_t data, std::string& example) {
     ShowAlert(message, kAlertErrorOk, true);
     return false;
   }
-  text.back() = '\0';
-  example = text.data();
+  if (text.Overrun()) {
+    ShowAlert("The external routine " + name + " of " + library + " wrote past the end of its text of " +
+                  std::to_string(kExternalTextSize) + " characters.",
+              kAlertErrorOk, true);
+    return false;
+  }
+  text.Data()[kExternalTextSize - 1] = '\0';
+  example = text.Data();
   if (example.empty()) example = "no example available";
   return true;
 }

@@ -330,6 +330,11 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
     return;
   }
   loop->FirstValue = first;
+  // A loop without lines makes nothing, however many times it runs, and is
+  // not run: two billion empty turns once held the read for many seconds
+  // with no line to poll Esc at. (A loop of such loops runs, polling Esc
+  // and the time limit at each inner loop.)
+  if (loop->Body == nullptr) return;
   for (int64_t i = first; i <= last; ++i) {
     loop->CurrentValue = static_cast<int32_t>(i);
     DuplicateCurrent = loop;

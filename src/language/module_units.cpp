@@ -666,13 +666,15 @@ bool CompileUnitCall(std::string& call, int32_t maxLength, const TStatementPosit
   if (CalcErrorCode != 0) return true;
   if (unit == nullptr) return false;
 
-  // The unit is solved on its own: it needs the blocking's arrays.
+  // The unit is solved on its own: it needs the blocking's arrays. They
+  // start with their first element only; the blocking lengthens them to
+  // what the unit's unknowns need.
   try {
     if (unit->RowHeads.empty()) {
-      unit->RowHeads.assign(kMaxVariablesPerUnit + 1, nullptr);
-      unit->ColumnHeads.assign(kMaxVariablesPerUnit + 1, nullptr);
-      unit->ColumnMarks.assign(kMaxVariablesPerUnit + 1, 0);
-      unit->BlockEnds.assign(kMaxVariablesPerUnit + 1, 0);
+      unit->RowHeads.assign(1, nullptr);
+      unit->ColumnHeads.assign(1, nullptr);
+      unit->ColumnMarks.assign(1, 0);
+      unit->BlockEnds.assign(1, 0);
     } else {
       FreeUnitOccurrences(*unit);
     }
@@ -923,14 +925,16 @@ bool ComesBefore(const std::string& a, const std::string& b) {
 void SortVariableOrder(int32_t low, int32_t high) {
   TProgramUnitRecord* unit = CurrentProgramUnit;
   if (unit == nullptr || low < 1 || high > unit->UsedVariableCount || low >= high) return;
-  auto first = unit->UsedVariableList.begin() + low;
-  auto last = unit->UsedVariableList.begin() + high + 1;
+  std::vector<int16_t> order;
+  for (int32_t k = low; k <= high; ++k) order.push_back(unit->UsedVariableList[static_cast<size_t>(k)]);
   auto upperName = [unit](int16_t i) -> const std::string& {
     static const std::string none;
     const TVariableRecord* v = unit->Variable(i);
     return v != nullptr ? v->UpperName : none;
   };
-  std::stable_sort(first, last, [&](int16_t a, int16_t b) { return ComesBefore(upperName(a), upperName(b)); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int16_t a, int16_t b) { return ComesBefore(upperName(a), upperName(b)); });
+  for (int32_t k = low; k <= high; ++k) unit->UsedVariableList[static_cast<size_t>(k)] = order[static_cast<size_t>(k - low)];
 }
 
 bool ModuleBodyIsOpen() { return ModuleNesting > 0; }

@@ -140,20 +140,25 @@ void WriteLatexPreamble(LatexReportContext& context) {
     context.WriteLine(line);
 }
 
-void WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures) {
+// The report is not written after a picture failed: typesetting would stop
+// at it.
+bool WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures) {
   TLatexReportOptions& o = context.Options;
   const uint8_t savedColour = Preferences.PlotCopyInColor;
   Preferences.PlotCopyInColor = context.Color ? 1 : 0;
   const std::string name = LatexPictureName(o.ReportPath, 0);
   o.PictureFiles.push_back(name);
-  pictures.SaveDiagramJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
+  const bool saved = pictures.SaveDiagramJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
   Preferences.PlotCopyInColor = savedColour;
+  if (!saved) return false;
   context.WriteLine("\\subsection*{Diagram}");
   latex_report::WritePicture(context, name, o.DiagramWidth, o.DiagramWidthUnit);
+  return true;
 }
 
-void WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) {
-  if (PlotList.empty()) return;
+// False, as WriteDiagramPicture, at the first plot whose picture failed.
+bool WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) {
+  if (PlotList.empty()) return true;
   TLatexReportOptions& o = context.Options;
   const int32_t shownPlot = CurrentPlotNumber;
   const int16_t savedResolution = Preferences.ClipboardResolution;
@@ -161,7 +166,8 @@ void WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) 
   Preferences.ClipboardResolution = 3;
   Preferences.PlotCopyInColor = context.Color ? 1 : 0;
   bool switched = false;
-  for (size_t k = 0; k < PlotList.size(); ++k) {
+  bool saved = true;
+  for (size_t k = 0; k < PlotList.size() && saved; ++k) {
     TPlotRecord& plot = *PlotList[k];
     plot.PrintSelectedSaved = plot.PrintSelected;
     if (!plot.PrintSelected) continue;
@@ -170,7 +176,8 @@ void WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) 
     switched = true;
     const std::string name = LatexPictureName(o.ReportPath, number);
     o.PictureFiles.push_back(name);
-    pictures.SavePlotJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
+    saved = pictures.SavePlotJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
+    if (!saved) break;
     // The shown plot's name may be newer in the working copy than in its record.
     std::string caption = PlotWorkingCopy.ShownPlotNumber == number ? PlotWorkingCopy.PlotName : plot.PlotName;
     if (caption.empty()) caption = PlotCaption(caption, number);
@@ -181,6 +188,7 @@ void WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) 
   Preferences.ClipboardResolution = savedResolution;
   Preferences.PlotCopyInColor = savedColour;
   if (switched && shownPlot >= 1 && size_t(shownPlot) <= PlotList.size()) pictures.ShowPlot(shownPlot);
+  return saved;
 }
 
 bool WriteLatexReport(TLatexReportOptions& options, LatexPictureHost& pictures) {
@@ -189,7 +197,7 @@ bool WriteLatexReport(TLatexReportOptions& options, LatexPictureHost& pictures) 
   WriteLatexPreamble(context);
   context.Color = options.Color;
   options.PictureFiles.clear();
-  if (options.DiagramIncluded) WriteDiagramPicture(context, pictures);
+  if (options.DiagramIncluded && !WriteDiagramPicture(context, pictures)) return false;
   pictures.SetPrintMainDiagram(options.DiagramIncluded);
   if (options.EquationsIncluded) WriteEquationsSection(context);
   if (options.SolutionCount > 0) WriteSolutionSection(context);
@@ -201,7 +209,7 @@ bool WriteLatexReport(TLatexReportOptions& options, LatexPictureHost& pictures) 
   if (hasTables(kParametricTableKind)) WriteTables(kParametricTableKind, context);
   if (options.IntegralIncluded && exists(kIntegralTableKind)) WriteTables(kIntegralTableKind, context);
   if (hasTables(kLookupTableKind)) WriteTables(kLookupTableKind, context);
-  WritePlotPictures(context, pictures);
+  if (!WritePlotPictures(context, pictures)) return false;
   context.WriteLine("\\end{document}");
 
   if (const int32_t code = ReplaceFileBytes(options.ReportPath, text.str()); code != 0) {

@@ -19,8 +19,10 @@ class LatexPictureHost {
   // The Plot window shows plot plotNumber (1-based in PlotList) as its tab
   // change shows it.
   virtual void ShowPlot(int32_t plotNumber) = 0;
-  // The shown plot or the diagram as a JPEG file of quality 1..99; false
-  // when nothing was written (the window has shown why).
+  // The shown plot or the diagram as a JPEG file of quality 1..99, put in
+  // place only once whole (a picture there before stays until then); false
+  // when it was not written (the window has shown why, naming the file),
+  // and the report then stops without being written.
   virtual bool SavePlotJpeg(const std::string& path, int32_t quality) = 0;
   virtual bool SaveDiagramJpeg(const std::string& path, int32_t quality) = 0;
   // Whether the main diagram is flagged for printing.
@@ -31,8 +33,9 @@ class LatexPictureHost {
 // message, when it cannot be created or written.
 bool WriteLatexReport(TLatexReportOptions& options, LatexPictureHost& pictures);
 void WriteLatexPreamble(LatexReportContext& context);
-void WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures);
-void WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures);
+// False when the picture could not be written (the window said why).
+bool WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures);
+bool WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures);
 
 // The picture names of a report: the report's file name less ".tex" with
 // every "." turned into "_", then "_P" + the plot number (plotNumber > 0)

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/calc_state.h"
+#include "core/file_replace.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "macros/macro_host.h"
@@ -28,15 +29,15 @@ int32_t LogErrorCode(int error) {
   return 103;
 }
 
-// A log that fails is dropped, and said so once per run: the run and the
-// program go on without it.
-void LogFailed(int error) {
+// A log that fails is dropped, and said so once per run, with its name and
+// the cause: the run and the program go on without it.
+void LogFailed(int error, std::string path) {
   if (logFile != nullptr) std::fclose(logFile);
   logFile = nullptr;
   MacroLogPath.clear();
   if (logReported) return;
   logReported = true;
-  ReportIOError(LogErrorCode(error));
+  ReportFileWriteError(path, LogErrorCode(error));
 }
 
 std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
@@ -106,7 +107,7 @@ void SetMacroCommand(const std::string& keyword, MacroCommand command) {
 
 void WriteMacroLog(const std::string& text) {
   if (logFile == nullptr) return;
-  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno);
+  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno, MacroLogPath);
 }
 
 void ReportMacroProblem(const std::string& message) {
@@ -148,7 +149,7 @@ void OpenMacroLog() {
     }
   }
   if (f == nullptr) {
-    LogFailed(error);
+    LogFailed(error, path);
     return;
   }
   logFile = f;
@@ -156,14 +157,14 @@ void OpenMacroLog() {
 }
 
 void FlushMacroLog() {
-  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno);
+  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno, MacroLogPath);
 }
 
 void CloseMacroLog() {
   if (logFile == nullptr) return;
   if (std::fclose(logFile) != 0) {
     logFile = nullptr;
-    LogFailed(errno);
+    LogFailed(errno, MacroLogPath);
   }
   logFile = nullptr;
 }

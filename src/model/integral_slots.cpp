@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -20,7 +21,9 @@ TIntegralTermRecord* CreateIntegralState() {
 
 int32_t AssignIntegrationVars(TProgramUnitRecord& unit, int32_t& slotCount) {
   unit.IntegralCount = 0;
-  for (int32_t s = 1; s <= kIntegralSlotCount; ++s) unit.IntegralSlots[size_t(s)].TermCount = 0;
+  // Read first: a unit without integrals never makes its slots.
+  for (int32_t s = 1; s <= kIntegralSlotCount; ++s)
+    if (std::as_const(unit.IntegralSlots)[size_t(s)].TermCount != 0) unit.IntegralSlots[size_t(s)].TermCount = 0;
   int32_t n = 0;
   for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {

@@ -1,5 +1,6 @@
 #include "model/occurrence_lists.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -41,23 +42,32 @@ bool IsPermutationOfRange(const TProgramUnitRecord& unit, const int16_t* p) {
 
 constexpr size_t kOccurrenceChunk = 4096;
 
+// The first chunks are small and each is twice the one before, up to the
+// full size: a unit of a few equations (one of thousands of small units)
+// takes what it needs, a large system soon takes whole chunks.
+constexpr size_t kFirstOccurrenceChunk = 256;
+size_t OccurrenceChunkSize(size_t chunk) {
+  return chunk >= 4 ? kOccurrenceChunk : std::min(kOccurrenceChunk, kFirstOccurrenceChunk << chunk);
+}
+
 }  // namespace
 
 void TOccurrenceArena::ChunkDeleter::operator()(TOccurrenceRecord* chunk) const {
-  ASAN_UNPOISON_MEMORY_REGION(chunk, kOccurrenceChunk * sizeof(TOccurrenceRecord));
+  ASAN_UNPOISON_MEMORY_REGION(chunk, Size * sizeof(TOccurrenceRecord));
   delete[] chunk;
 }
 
 TOccurrenceRecord* TOccurrenceArena::Allocate() {
-  if (chunk_ < chunks_.size() && used_ == kOccurrenceChunk) {
+  if (chunk_ < chunks_.size() && used_ == OccurrenceChunkSize(chunk_)) {
     ++chunk_;
     used_ = 0;
   }
   if (chunk_ == chunks_.size()) {
-    TOccurrenceRecord* fresh = new (std::nothrow) TOccurrenceRecord[kOccurrenceChunk];
+    const size_t size = OccurrenceChunkSize(chunk_);
+    TOccurrenceRecord* fresh = new (std::nothrow) TOccurrenceRecord[size];
     if (!fresh) return nullptr;
     try {
-      chunks_.emplace_back(fresh);
+      chunks_.emplace_back(fresh, ChunkDeleter{size});
     } catch (const std::bad_alloc&) {
       delete[] fresh;
       return nullptr;
@@ -72,7 +82,7 @@ TOccurrenceRecord* TOccurrenceArena::Allocate() {
 
 void TOccurrenceArena::ReleaseAll() {
   for (size_t c = 0; c < chunks_.size() && c <= chunk_; ++c) {
-    const size_t used = c < chunk_ ? kOccurrenceChunk : used_;
+    const size_t used = c < chunk_ ? OccurrenceChunkSize(c) : used_;
     ASAN_POISON_MEMORY_REGION(chunks_[c].get(), used * sizeof(TOccurrenceRecord));
     static_cast<void>(used);
   }

@@ -192,7 +192,8 @@ TProgramUnitRecord* CreateProgramUnit() {
     }
     unit->UsedVariableList.assign(kMaxVariablesPerUnit + 1, 0);
     unit->UnknownList.assign(kMaxVariablesPerUnit + 1, 0);
-    unit->CallValues.fill(BlankValue);
+    unit->CallValues.assign(kMaxUnitParameters + 1, BlankValue);
+    unit->IntegralSlots.assign(kIntegralSlotCount + 1, TIntegralRecord{});
     unit->DocumentReals.fill(BlankValue);
     unit->Title = MainUnitName();
     ProgramUnitList.push_back(unit);
@@ -306,7 +307,7 @@ int32_t NextSlot(int32_t slot) { return slot == kNameHashSlots ? 1 : slot + 1; }
 // The first empty slot at or after start, following and then shortening the
 // skip pointers over occupied runs.
 int32_t FirstEmptySlot(TProgramUnitRecord* unit, int32_t start) {
-  std::vector<int16_t>& skip = unit->OccupiedSkip;
+  TUnitTable<int16_t>& skip = unit->OccupiedSkip;
   if (skip.size() != unit->NameHash.size()) skip.assign(unit->NameHash.size(), 0);
   int32_t slot = start;
   int32_t steps = 0;
@@ -376,8 +377,8 @@ void SetNameHashSlot(TProgramUnitRecord* unit, int32_t slot, int16_t value) {
 
 void ClearNameHash(TProgramUnitRecord* unit) {
   if (unit == nullptr) return;
-  std::fill(unit->NameHash.begin(), unit->NameHash.end(), 0);
-  std::fill(unit->OccupiedSkip.begin(), unit->OccupiedSkip.end(), 0);
+  unit->NameHash.Clear();
+  unit->OccupiedSkip.Clear();
   unit->NameSlots.clear();
   unit->FirstOfStem.clear();
 }
@@ -850,7 +851,7 @@ void ClearCompiledEquations() {
     unit->UnknownCount = 0;
     unit->UsedVariableCount = 0;
     unit->EquationCount = 0;
-    unit->CallValues.fill(BlankValue);
+    unit->CallValues.assign(kMaxUnitParameters + 1, BlankValue);
   }
   CurrentEquation = nullptr;
 }

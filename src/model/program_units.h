@@ -11,7 +11,9 @@
 // and BlockEnds[0] hold what the blocking puts there). The growable blocks
 // of an equation (Code, Constants, StringOperands) are 0-based and hold
 // exactly what is in use.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -204,7 +206,8 @@ struct TEquationRecord {
 // One program unit.
 //
 // A count beside a fixed table is not the table's size: the table keeps its
-// full size for the unit's life and the count says how many entries, from
+// full size for the unit's life (a TUnitTable's memory only follows what it
+// holds) and the count says how many entries, from
 // [1], are in use (VariableCount of VariableHandles, UsedVariableCount of
 // UsedVariableList, UnknownCount of UnknownList, BlockCount of BlockEnds).
 // The routines that raise these counts (AddVariable, RegisterVariableUse,
@@ -232,11 +235,128 @@ class TOccurrenceArena {
 
  private:
   struct ChunkDeleter {
+    size_t Size = 0;  // records in the chunk
     void operator()(TOccurrenceRecord* chunk) const;
   };
   std::vector<std::unique_ptr<TOccurrenceRecord, ChunkDeleter>> chunks_;
   size_t chunk_ = 0;  // the chunk records come from
   size_t used_ = 0;   // records of it handed out
+};
+
+// A table of a unit indexed 0 .. size() - 1 whose memory follows what it
+// holds. Every unit may hold 10,000 variables, but most hold a few: a
+// program of thousands of small MODULEs must not pay the limit for each.
+// Entries live in pages of PageSize made when one of them is first reached
+// for writing (a non-const operator[]); an entry never written reads as the
+// table's fill value (T{} unless assign gave another). A page stays where it
+// was made, so a reference to an entry stays valid while others are added,
+// as it did in a table of full size.
+template <typename T, size_t PageSize = 64>
+class TUnitTable {
+ public:
+  TUnitTable() = default;
+  TUnitTable(const TUnitTable& other) { *this = other; }
+  TUnitTable& operator=(const TUnitTable& other) {
+    if (this == &other) return *this;
+    size_ = other.size_;
+    fill_ = other.fill_;
+    pages_.clear();
+    pages_.resize(other.pages_.size());
+    for (size_t p = 0; p < other.pages_.size(); ++p) {
+      if (other.pages_[p] == nullptr) continue;
+      pages_[p] = std::make_unique<T[]>(PageSize);
+      std::copy(other.pages_[p].get(), other.pages_[p].get() + PageSize, pages_[p].get());
+    }
+    return *this;
+  }
+  TUnitTable(TUnitTable&&) noexcept = default;
+  TUnitTable& operator=(TUnitTable&&) noexcept = default;
+
+  // size entries, each value.
+  void assign(size_t size, const T& value) {
+    size_ = size;
+    fill_ = value;
+    pages_.clear();
+  }
+  // Every entry the fill value again, the size kept and the memory given back.
+  void Clear() { pages_.clear(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const {
+    const size_t p = i / PageSize;
+    if (p < pages_.size()) {
+      if (const T* page = pages_[p].get(); page != nullptr) [[likely]]
+        return page[i % PageSize];
+    }
+    return fill_;
+  }
+  T& operator[](size_t i) {
+    const size_t p = i / PageSize;
+    if (p < pages_.size()) {
+      if (T* page = pages_[p].get(); page != nullptr) [[likely]]
+        return page[i % PageSize];
+    }
+    return MakeEntry(i);
+  }
+  // Pages made (for the tests of memory).
+  size_t PageCount() const {
+    size_t n = 0;
+    for (const auto& page : pages_) n += page != nullptr ? 1 : 0;
+    return n;
+  }
+
+ private:
+  // The page of entry i made (kept out of line: the common access finds
+  // its page made).
+  [[gnu::noinline]] T& MakeEntry(size_t i) {
+    const size_t p = i / PageSize;
+    if (p >= pages_.size()) pages_.resize(p + 1);
+    if (pages_[p] == nullptr) {
+      pages_[p] = std::make_unique<T[]>(PageSize);
+      std::fill(pages_[p].get(), pages_[p].get() + PageSize, fill_);
+    }
+    return pages_[p][i % PageSize];
+  }
+
+  size_t size_ = 0;
+  T fill_{};
+  std::vector<std::unique_ptr<T[]>> pages_;
+};
+
+// The same for a table that fills from its start (the variables, the used
+// and unknown lists): the entries written so far and those before them, in
+// one block that grows as entries are written, so reading one costs what
+// it costs in a plain array. An entry past the block reads as the fill
+// value. Growing moves the block: no reference to an entry is kept while
+// a later one is written.
+template <typename T>
+class TDenseUnitTable {
+ public:
+  void assign(size_t size, const T& value) {
+    size_ = size;
+    fill_ = value;
+    data_ = std::vector<T>();
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Entries held in memory (for the tests of memory).
+  size_t Held() const { return data_.size(); }
+  const T& operator[](size_t i) const { return i < data_.size() ? data_[i] : fill_; }
+  T& operator[](size_t i) {
+    if (i < data_.size()) [[likely]]
+      return data_[i];
+    return Grow(i);
+  }
+
+ private:
+  [[gnu::noinline]] T& Grow(size_t i) {
+    data_.resize(i + 1, fill_);
+    return data_[i];
+  }
+
+  size_t size_ = 0;
+  T fill_{};
+  std::vector<T> data_;
 };
 
 struct TProgramUnitRecord {
@@ -272,8 +392,8 @@ struct TProgramUnitRecord {
   int16_t CallCount = 0;
   std::array<int16_t, kMaxUnitParameters + 1> ParameterList{};  // [1..300]
   std::array<int16_t, kMaxUnitParameters + 1> OutputList{};     // [1..300]
-  std::vector<TVariableRecord*> VariableHandles;  // [1..10,000]
-  std::vector<int16_t> NameHash;                  // [0..14,000], slot 0 never used
+  TDenseUnitTable<TVariableRecord*> VariableHandles;  // [1..10,000]
+  TUnitTable<int16_t> NameHash;                   // [0..14,000], slot 0 never used
   // Look-up aids of the name hash, in no stored layout. The hash mixes only a
   // few characters of a name, so names of a real model crowd a few hundred
   // home slots and a plain probe walks long runs of occupied slots. These
@@ -283,14 +403,14 @@ struct TProgramUnitRecord {
   // table is cleared). Write a variable index into NameHash only through
   // SetNameHashSlot so the first stays complete.
   std::unordered_map<std::string, int16_t> NameSlots;
-  std::vector<int16_t> OccupiedSkip;              // [0..14,000], 0 = nothing known
+  TUnitTable<int16_t> OccupiedSkip;               // [0..14,000], 0 = nothing known
   // The first variable of each array stem (the text before "["), for the
   // units an array element takes over.
   std::unordered_map<std::string, int16_t> FirstOfStem;
   int16_t UsedVariableCount = 0;
-  std::vector<int16_t> UsedVariableList;          // [0..10,000]
+  TDenseUnitTable<int16_t> UsedVariableList;      // [0..10,000]
   int16_t UnknownCount = 0;
-  std::vector<int16_t> UnknownList;               // [0..10,000]
+  TDenseUnitTable<int16_t> UnknownList;           // [0..10,000]
   int16_t BlockCount = 0;
   // Blocking structure; main program only, empty in other units.
   std::vector<TOccurrenceRecord*> RowHeads;       // [1..10,000] (10,001 elements)
@@ -300,13 +420,13 @@ struct TProgramUnitRecord {
   std::vector<int16_t> BlockEnds;                 // [0..10,000]
   int16_t RangeFirst = 0;
   int16_t RangeLast = 0;
-  std::array<Extended, kMaxUnitParameters + 1> CallValues{};  // [1..300]
+  TUnitTable<Extended> CallValues;  // [1..300]
   std::array<int16_t, 4> FormattedWords{};  // the Formatted Equations window's own
   std::array<uint8_t, 2> FormattedBytes{};
   uint8_t UnitClosed = 0;
   uint8_t UnitUnbalanced = 0;
   uint8_t CompiledThisPass = 0;
-  std::array<TIntegralRecord, kIntegralSlotCount + 1> IntegralSlots{};  // [1..6]
+  TUnitTable<TIntegralRecord, kIntegralSlotCount + 1> IntegralSlots;  // [1..6]
   int32_t IntegralCount = 0;
   uint8_t HasModuleStatements = 0;
   int32_t IterationCount = 0;
@@ -335,8 +455,9 @@ struct TProgramUnitRecord {
 
 // --- Store operations --------------------------------------------------------
 
-// Allocates a unit with its full-size tables and appends it to ProgramUnitList.
-// The first unit created (list index 0) gets the blocking arrays. Returns
+// Allocates a unit with its tables (of full length, their memory made as
+// they fill) and appends it to ProgramUnitList. The first unit created
+// (list index 0) gets the blocking arrays. Returns
 // null with error 75 when memory runs out.
 TProgramUnitRecord* CreateProgramUnit();
 // Creates the main program unit when there is none (start-up), sets

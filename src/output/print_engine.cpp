@@ -210,6 +210,7 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
   PrintPageState = kPageStateRunning;
   PrintState.Copies = copies;
   PrintSurface* surface = nullptr;
+  bool deviceSaidWhy = false;
   if (PrintState.PreviewMode) {
     surface = devices != nullptr ? devices->Preview() : nullptr;
     if (surface == nullptr) {
@@ -231,12 +232,15 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
     PrintState.ZoomOnRestart = false;
   } else {
     surface = devices != nullptr ? devices->Printer() : nullptr;
+    const int32_t errorBefore = CalcErrorCode;
     if (surface != nullptr && surface->StartDocument(title, copies)) {
       PrintState.DeviceContext = surface;
       PrintState.Canvas = surface;
       surface->SetTextColor(0x000000);
       PrintState.JobRunning = true;
       SetUpPrinterMetrics();
+    } else {
+      deviceSaidWhy = CalcErrorCode > 0 && CalcErrorCode != errorBefore;
     }
   }
   // A page too short for its header and a line of text would break again
@@ -252,7 +256,9 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
     PrintPageHeader();
     return true;
   }
-  ShowAlert("Printer initialization failed", kAlertWarningOk, true);
+  // A device that said why it failed (a PDF file that cannot be made,
+  // named) is not contradicted by the general words.
+  if (!deviceSaidWhy) ShowAlert("Printer initialization failed", kAlertWarningOk, true);
   AbandonJob();
   return false;
 }

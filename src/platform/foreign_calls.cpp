@@ -15,6 +15,30 @@ namespace {
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
 
+// The signals whose handling a routine may change for good: the faults the
+// guard catches (a routine's own handler would take them from the rescue),
+// Ctrl+C and the other requests to stop, and the ones the program and Qt
+// rely on. Each call's dispositions and signal mask are put back after it.
+constexpr int kRestoredSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGINT,
+                                    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGALRM};
+constexpr size_t kRestoredSignalCount = sizeof kRestoredSignals / sizeof kRestoredSignals[0];
+
+// The handling in force before a call.
+struct TSignalHandling {
+  struct sigaction Actions[kRestoredSignalCount];
+  sigset_t Mask;
+};
+
+void SaveSignalHandling(TSignalHandling& saved) {
+  for (size_t i = 0; i < kRestoredSignalCount; ++i) sigaction(kRestoredSignals[i], nullptr, &saved.Actions[i]);
+  sigprocmask(SIG_BLOCK, nullptr, &saved.Mask);
+}
+
+void RestoreSignalHandling(const TSignalHandling& saved) {
+  for (size_t i = 0; i < kRestoredSignalCount; ++i) sigaction(kRestoredSignals[i], &saved.Actions[i], nullptr);
+  sigprocmask(SIG_SETMASK, &saved.Mask, nullptr);
+}
+
 // One armed call. Trivially destructible: a fault leaves its frame by a
 // jump, which runs no destructor.
 struct TForeignFrame {
@@ -209,6 +233,16 @@ std::string ForeignCallName(const TForeignFault& fault) {
   return "the external routine " + fault.Routine + " of " + fault.Library;
 }
 
+TForeignBuffer::TForeignBuffer(size_t size) : size_(size), bytes_(size + kGuardSize, kGuardByte) {
+  std::memset(bytes_.data(), 0, size);
+}
+
+bool TForeignBuffer::Overrun() const {
+  for (size_t i = size_; i < bytes_.size(); ++i)
+    if (bytes_[i] != kGuardByte) return true;
+  return false;
+}
+
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) { installedRescue = rescue; }
 
 void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
@@ -219,15 +253,21 @@ void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Context = context;
   frame.Outer = activeFrame;
   frame.Signal = 0;
+  // A routine that ignores Ctrl+C, takes a fault signal for itself or
+  // blocks signals must not leave the program so after it returns.
+  TSignalHandling saved;
+  SaveSignalHandling(saved);
   if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
   activeFrame = &frame;
   try {
     frame.Call(frame.Context);
   } catch (...) {
     activeFrame = frame.Outer;
+    RestoreSignalHandling(saved);
     throw;
   }
   activeFrame = frame.Outer;
+  RestoreSignalHandling(saved);
 }
 
 }  // namespace voq

@@ -9,8 +9,10 @@
 // recovery file, names the library and the routine, and ends the program
 // with a failure status. Going on after a fault in foreign code is never
 // safe: its memory, and the program's, may be damaged.
+#include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace voq {
 
@@ -64,5 +66,25 @@ void CallForeign(const TForeignCallSite& site, F&& f) {
   using Callable = std::remove_reference_t<F>;
   RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
 }
+
+// Room handed to foreign code (a routine's text), followed by a guard zone
+// of known bytes. A routine that writes past its room writes into the zone,
+// not over the caller's stack or another block, and Overrun() says so after
+// the call, so the caller can refuse its result with a named error.
+class TForeignBuffer {
+ public:
+  static constexpr size_t kGuardSize = 4096;
+  static constexpr char kGuardByte = '\xA5';
+  explicit TForeignBuffer(size_t size);
+  char* Data() { return bytes_.data(); }
+  const char* Data() const { return bytes_.data(); }
+  size_t Size() const { return size_; }
+  // A byte of the guard zone is not what it was.
+  bool Overrun() const;
+
+ private:
+  size_t size_;
+  std::vector<char> bytes_;
+};
 
 }  // namespace voq

@@ -79,7 +79,7 @@ bool ShowVarInfoForVariables(QWidget* parent, TProgramUnitRecord* unit, const st
   }
   // The unit's display list stands for the equation's variables while the
   // dialog is open.
-  const std::vector<int16_t> savedList = unit->UsedVariableList;
+  const TDenseUnitTable<int16_t> savedList = unit->UsedVariableList;
   const int16_t savedCount = unit->UsedVariableCount;
   TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
   int16_t count = 0;

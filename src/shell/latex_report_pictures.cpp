@@ -3,8 +3,7 @@
 #include <QPixmap>
 #include <QTabBar>
 #include <QWidget>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
@@ -30,10 +29,15 @@ void TLatexReportPictures::ShowPlot(int32_t plotNumber) {
 
 bool TLatexReportPictures::SavePlotJpeg(const std::string& path, int32_t quality) {
   if (plots_ == nullptr) return false;
-  std::error_code error;
-  std::filesystem::remove(path, error);
+  // The picture of an earlier report stays until the new one is whole: the
+  // plot's writer puts a new file in its place by a rename, so a new file
+  // (another inode, or one where there was none) is the sign it was written.
+  struct stat before {};
+  const bool existed = ::stat(path.c_str(), &before) == 0;
   plots_->CopyToClip(true, path, quality);
-  return std::filesystem::exists(path, error);
+  struct stat after {};
+  if (::stat(path.c_str(), &after) != 0) return false;
+  return !existed || after.st_ino != before.st_ino || after.st_dev != before.st_dev;
 }
 
 bool TLatexReportPictures::SaveDiagramJpeg(const std::string& path, int32_t quality) {

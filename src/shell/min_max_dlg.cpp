@@ -210,7 +210,7 @@ void TQtMinMaxDialog::EditBounds(const std::vector<int16_t>& variables) {
   if (main == nullptr || variables.empty()) return;
   // The main program's display list stands for the independent variables
   // while the dialog is open, so it lists them alone.
-  const std::vector<int16_t> savedList = main->UsedVariableList;
+  const TDenseUnitTable<int16_t> savedList = main->UsedVariableList;
   const int16_t savedCount = main->UsedVariableCount;
   TProgramUnitRecord* savedUnit = CurrentProgramUnit;
   int16_t count = 0;

@@ -9,11 +9,19 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
+#include "core/calc_state.h"
+#include "core/file_replace.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/search_path.h"
 #include "documents/documents_state.h"
 #include "documents/print_setup.h"
 #include "output/canvas.h"
@@ -231,7 +239,8 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, 
   if (pdf_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(pdfPath));
+    pdfDraft_ = UniqueTemporaryName(pdfPath);
+    printer_->setOutputFileName(QString::fromStdString(pdfDraft_));
   } else {
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
@@ -252,6 +261,14 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, 
 
 QtPrinterSurface::~QtPrinterSurface() {
   if (painter_.isActive()) painter_.end();
+  if (!pdfDraft_.empty()) std::remove(pdfDraft_.c_str());
+}
+
+void QtPrinterSurface::PdfFailed(int32_t code) {
+  const std::string text = FileWriteErrorText(pdfPath_, code);
+  ShowAlert(text, kAlertErrorOk, true);
+  MessageText = text.substr(0, kMessageTextLength);
+  CalcErrorCode = kMsgPreparedText;
 }
 
 bool QtPrinterSurface::StartDocument(const std::string& title, int32_t copies) {
@@ -259,7 +276,12 @@ bool QtPrinterSurface::StartDocument(const std::string& title, int32_t copies) {
   // A job that asks for no particular number prints the copies Print
   // Setup chose.
   printer_->setCopyCount(copies > 1 ? copies : std::max(PrintSetupCopies, 1));
-  if (!painter_.begin(printer_.get())) return false;
+  errno = 0;
+  if (!painter_.begin(printer_.get())) {
+    // The PDF's folder cannot take a file: said with the PDF's name.
+    if (pdf_) PdfFailed(IOResultOfErrno(errno != 0 ? errno : EACCES));
+    return false;
+  }
   painter_.setPen(Qt::black);
   return true;
 }
@@ -268,6 +290,24 @@ void QtPrinterSurface::NewSheet() { printer_->newPage(); }
 
 void QtPrinterSurface::EndDocument() {
   if (painter_.isActive()) painter_.end();
+  if (!pdf_ || pdfDraft_.empty()) return;
+  // Qt does not say when a write of the draft fails: a draft is whole when
+  // it ends with the PDF's end-of-file mark, which is written last. Its
+  // bytes are read and the draft removed before the PDF is replaced, so a
+  // nearly full disk needs room for one copy only.
+  std::vector<uint8_t> data;
+  const bool read = ReadFileBytes(pdfDraft_, data) == 0;
+  std::remove(pdfDraft_.c_str());
+  pdfDraft_.clear();
+  const std::string bytes(data.begin(), data.end());
+  data.clear();
+  const size_t end = bytes.find_last_not_of(" \r\n");
+  const bool whole = read && end != std::string::npos && end >= 4 && bytes.compare(end - 4, 5, "%%EOF") == 0;
+  if (!whole) {
+    PdfFailed(kMsgUnexpectedIOError);  // a write that came short
+    return;
+  }
+  if (const int32_t code = ReplaceFileBytes(pdfPath_, bytes); code != 0) PdfFailed(code);
 }
 
 int32_t QtPrinterSurface::PageWidthDots() { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }

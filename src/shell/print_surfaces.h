@@ -95,8 +95,15 @@ class QtPrinterSurface : public QtPaintSurface {
   QPaintDevice* Device() override;
 
  private:
+  // A PDF job's file failed: the user is told, naming it and the cause,
+  // and the job's error stops a macro that printed.
+  void PdfFailed(int32_t code);
+
   std::unique_ptr<QPrinter> printer_;
   std::string pdfPath_;
+  // Where Qt writes a PDF job: a temporary beside the PDF, which replaces
+  // the PDF through the checked writer only once the job is whole.
+  std::string pdfDraft_;
   bool pdf_ = false;
 };
 

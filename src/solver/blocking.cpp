@@ -1,5 +1,6 @@
 #include "solver/blocking.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,23 @@ bool Blocker::AllocateWorkArrays() {
 
 void Blocker::Run(bool buildLists) {
   unit_.RangeSize = n_;
+  // A unit solved on its own gets tables as long as its unknowns need, here
+  // when it is blocked, rather than the limit's length when a CALL of it is
+  // compiled: a chain of many units would otherwise pay the limit for each.
+  const size_t fullLength = static_cast<size_t>(kMaxVariablesPerUnit) + 1;
+  if (n_ >= 0 && n_ <= kMaxBlockUnknowns && HasBlockArrays(unit_) && unit_.RowHeads.size() < fullLength) {
+    // Room for every row the scan may build (each equation not solved
+    // alone), as the limit's length gave. (The main program's tables have
+    // that length from the start.)
+    size_t rows = 0;
+    for (const TEquationRecord* e = unit_.FirstEquation; e != nullptr; e = e->Next) rows += e->SolvedAlone ? 0 : 1;
+    const size_t size =
+        std::min<size_t>(std::max<size_t>(static_cast<size_t>(n_), rows), kMaxVariablesPerUnit) + 1;
+    if (unit_.RowHeads.size() < size) unit_.RowHeads.resize(size, nullptr);
+    if (unit_.ColumnHeads.size() < size) unit_.ColumnHeads.resize(size, nullptr);
+    if (unit_.ColumnMarks.size() < size) unit_.ColumnMarks.resize(size, 0);
+    if (unit_.BlockEnds.size() < size) unit_.BlockEnds.resize(size, 0);
+  }
   if (n_ < 0 || n_ > kMaxBlockUnknowns || !HasBlockArrays(unit_) ||
       unit_.RowHeads.size() <= static_cast<size_t>(n_) ||
       unit_.ColumnHeads.size() <= static_cast<size_t>(n_) ||

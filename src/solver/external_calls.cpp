@@ -36,16 +36,18 @@ bool StopMalformed() {
   return false;
 }
 
-// The text buffer handed to a routine: the text, zero-filled to its size.
+// The text buffer handed to a routine: the text, zero-filled to its size,
+// with a guard zone behind it that takes what a routine writes past its end.
 struct TextBuffer {
-  char Bytes[kExternalTextSize + 1] = {};
+  TForeignBuffer Room{kExternalTextSize};
   explicit TextBuffer(const std::string& text) {
-    std::memcpy(Bytes, text.data(), std::min<size_t>(text.size(), kExternalTextSize - 1));
+    std::memcpy(Room.Data(), text.data(), std::min<size_t>(text.size(), kExternalTextSize - 1));
   }
+  char* Bytes() { return Room.Data(); }
   // What the routine left there, never past the buffer's end.
   std::string Text() {
-    Bytes[kExternalTextSize - 1] = '\0';
-    return std::string(Bytes);
+    Room.Data()[kExternalTextSize - 1] = '\0';
+    return std::string(Room.Data());
   }
 };
 
@@ -100,6 +102,12 @@ void SetRoutineMessage(const std::string& text) {
   CalcErrorCode = kMsgPreparedText;
 }
 
+// The routine wrote past the end of its text: nothing it gave is taken.
+void SetRoutineOverrun(const std::string& name, const std::string& library) {
+  SetRoutineMessage("The external routine " + name + " of " + library + " wrote past the end of its text of " +
+                    std::to_string(kExternalTextSize) + " characters.");
+}
+
 // Opcode 255. Stack, deepest first: the function's number (its slot takes
 // the result), the text operand, the m inputs, m + 1.
 bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
@@ -129,13 +137,18 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     LibraryDirectoryScope scope(r->Directory);
     try {
       CallForeign(TForeignCallSite{r->FilePath, r->Name, scope.Saved()}, [&] {
-        result = r->Entry(buffer.Bytes, VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs));
+        result = r->Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs));
       });
     } catch (...) {
       DisposeNodeList(inputs);
       SetRoutineFailure(r->Name, true);
       return false;
     }
+  }
+  if (buffer.Room.Overrun()) {
+    DisposeNodeList(inputs);
+    SetRoutineOverrun(r->Name, r->FilePath);
+    return false;
   }
   std::string text = buffer.Text();
   if (t > 0 && text == operand) text.clear();
@@ -195,10 +208,10 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
       LibraryDirectoryScope scope(r.Directory);
       try {
         if (UpperCaseText(r.Name) == "JANAF") {
-          CallJanaf(buffer.Bytes, VOQ_MODE_EVALUATE, inputs, outputs);
+          CallJanaf(buffer.Bytes(), VOQ_MODE_EVALUATE, inputs, outputs);
         } else if (r.Entry != nullptr) {
           CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved()}, [&] {
-            r.Entry(buffer.Bytes, VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs),
+            r.Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs),
                     reinterpret_cast<VoqParamNode*>(outputs));
           });
         } else {
@@ -212,6 +225,14 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
         s.Values[slot] = ErrorResultValue;
         return;
       }
+    }
+    if (buffer.Room.Overrun()) {
+      DisposeNodeList(inputs);
+      DisposeNodeList(outputs);
+      r.LastTextIndex = -1;
+      SetRoutineOverrun(r.Name, r.FilePath);
+      s.Values[slot] = ErrorResultValue;
+      return;
     }
     text = buffer.Text();
     r.LastTextIndex = t;
@@ -265,14 +286,14 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
     std::fill(outputs.begin(), outputs.end(), kPresetOutput);
     int32_t inCount = nIn;
     int32_t outCount = nOut;
-    const int32_t length = static_cast<int32_t>(std::strlen(buffer.Bytes));
+    const int32_t length = static_cast<int32_t>(std::strlen(buffer.Bytes()));
     try {
       if (UpperCaseText(r.Name) == "VOQREFP6") {
-        CallVoqRefp6(buffer.Bytes, length, mode, inCount, inputs.data(), outCount, outputs.data());
+        CallVoqRefp6(buffer.Bytes(), length, mode, inCount, inputs.data(), outCount, outputs.data());
       } else if (r.FdlEntry != nullptr) {
         const std::string current = CurrentDirectoryPath();
         CallForeign(TForeignCallSite{r.FilePath, r.Name, current}, [&] {
-          r.FdlEntry(buffer.Bytes, length, &mode, &inCount, inputs.data(), &outCount, outputs.data());
+          r.FdlEntry(buffer.Bytes(), length, &mode, &inCount, inputs.data(), &outCount, outputs.data());
         });
       } else {
         throw 0;
@@ -281,6 +302,11 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       SetMessageArg(1, r.Name);
       ShowAlert(GetMessageText(kMsgAccessError), kAlertErrorOk, true);
       // The next call must reach the routine again.
+      std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
+      return;
+    }
+    if (buffer.Room.Overrun()) {
+      SetRoutineOverrun(r.Name, r.FilePath);
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
       return;
     }

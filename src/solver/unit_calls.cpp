@@ -58,8 +58,8 @@ bool SameValue(Extended a, Extended b) { return a == b || (IsBlank(a) && IsBlank
 // The unit's blocking, when the unit was not blocked since its lists were
 // last freed (a call evaluated while the text is read, or after a solve).
 void EnsureUnitBlocked(TProgramUnitRecord& unit) {
-  if (unit.UnknownCount <= 0 || unit.RowHeads.size() < 2) return;
-  if (unit.RowHeads[1] != nullptr && unit.BlockCount > 0) return;
+  if (unit.UnknownCount <= 0 || unit.RowHeads.empty()) return;
+  if (unit.RowHeads.size() > 1 && unit.RowHeads[1] != nullptr && unit.BlockCount > 0) return;
   BlockProgramUnit();
 }
 

@@ -91,9 +91,9 @@ TEST_F(FileReplaceTest, FailuresKeepTheFileAndSayWhatWentWrongWithItsName) {
        "File access denied.  Either the file is marked read-only or the drive is write-protected.\n" + locked,
        "locked"},
       // A folder in the file's place is refused, and is no full disk.
-      {folder, -1, 5,
-       "File access denied.  Either the file is marked read-only or the drive is write-protected.\n" + folder, ""},
-      {missing, -1, ENOENT, "Unexpected I/O error: number " + std::to_string(ENOENT) + "\n" + missing, ""},
+      {folder, -1, 5, "The file " + folder + " could not be written (I/O result 5):  Is a folder", ""},
+      {missing, -1, ENOENT,
+       "The file " + missing + " could not be written (I/O result " + std::to_string(ENOENT) + "):  No such folder", ""},
       {full, 0, 101, "The file " + full + " could not be written (I/O result 101):  Disk full", "old"},
       {full, 2, 101, "The file " + full + " could not be written (I/O result 101):  Disk full", "old"},
       // The real device of a full disk: written in place, and full.

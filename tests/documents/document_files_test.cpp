@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -158,8 +161,9 @@ TEST_F(DocumentFilesTest, ProblemFileRoundTripAndSaveMacroLine) {
   EXPECT_TRUE(platform.alerts.empty());
 }
 
-// A disk that fills up part-way: 389 is reported, and the document on disk is
-// the previous one, whether or not an autosave copy exists beside it.
+// A disk that fills up part-way: 389 is the error, the alert says the disk
+// is full and names the file, and the document on disk is the previous
+// one, whether or not an autosave copy exists beside it.
 TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
   for (const char* name : {"m.voq", "t.txt"}) {
     for (bool autosaveCopy : {false, true}) {
@@ -176,9 +180,11 @@ TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
       SetDocumentWriteLimit(10);
       EXPECT_FALSE(SaveDocumentFile(Path(name), false, false, false));
       SetDocumentWriteLimit(-1);
-      EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+      EXPECT_EQ(CalcErrorCode, kMsgPreparedText);
+      EXPECT_EQ(MessageText, "The file " + Path(name) + " could not be written (I/O result 389):  Disk full");
       ASSERT_EQ(platform.alerts.size(), 1u);
-      EXPECT_EQ(platform.alerts[0].text, "Unexpected I/O error: number 389\n" + Path(name));
+      EXPECT_EQ(platform.alerts[0].text,
+                "The file " + Path(name) + " could not be written (I/O result 389):  Disk full");
       EXPECT_EQ(ReadFileBytes(Path(name)), previous);
       EXPECT_FALSE(DocumentUnchanged);
       // Nothing half-written stays behind; the copy stays until a save succeeds.
@@ -187,6 +193,69 @@ TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
       ClearCalcError();
     }
   }
+}
+
+// A save that cannot be made says why, with the file's name: a folder
+// that is not there, a folder in the document's place, the device of a
+// full disk, and a real file system that fills up during the save (a 4 KB
+// tmpfs in a mount namespace of a child process; skipped where none can be
+// mounted).
+TEST_F(DocumentFilesTest, AFailedSaveSaysTheCauseAndNamesTheFile) {
+  struct Case {
+    const char* What;
+    std::string File;
+    std::string Text;
+  };
+  fs::create_directories(Path("folder.voq"));
+  fs::create_symlink("/dev/full", Path("full.voq"));
+  const Case cases[] = {
+      {"no such folder", Path("none/m.voq"),
+       "The file " + Path("none/m.voq") + " could not be written (I/O result 2):  No such folder"},
+      {"a folder", Path("folder.voq"),
+       "The file " + Path("folder.voq") + " could not be written (I/O result 5):  Is a folder"},
+      {"the full device", Path("full.voq"),
+       "The file " + Path("full.voq") + " could not be written (I/O result 389):  Disk full"},
+  };
+  editor.SetText(std::string(20000, 'y') + " = 2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    platform.alerts.clear();
+    EXPECT_FALSE(SaveDocumentFile(c.File, false, false, false));
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_EQ(platform.alerts[0].text, c.Text);
+    ClearCalcError();
+  }
+
+  const std::string mounted = Path("small");
+  fs::create_directories(mounted);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=4k") != 0)
+      ::_exit(77);
+    platform.alerts.clear();
+    const bool saved = SaveDocumentFile(mounted + "/m.voq", false, false, false);
+    std::string told = saved ? std::string("saved") : platform.alerts.empty() ? "" : platform.alerts[0].text;
+    for (const auto& e : fs::directory_iterator(mounted)) told += "\nleft: " + e.path().filename().string();
+    const ssize_t written = ::write(pipeEnds[1], told.data(), told.size());
+    ::_exit(written == ssize_t(told.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) told.append(buffer, size_t(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Nothing is left on the full file system: no fragment, no temporary.
+  EXPECT_EQ(told, "The file " + mounted + "/m.voq could not be written (I/O result 389):  Disk full");
 }
 
 TEST_F(DocumentFilesTest, ALibraryWithModulesIsSavedInTheLibraryFormAndReadBack) {

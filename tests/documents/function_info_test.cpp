@@ -17,6 +17,7 @@
 #include "model/external_routines.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
+#include "platform/scripted_platform.h"
 #include "properties/fluid_catalog.h"
 #include "tables/lookup_table_files.h"
 #include "tables/table_model.h"
@@ -259,6 +260,33 @@ TEST_F(FunctionInfoLibraryTest, ExternalRoutinesGroupedByListingLibrary) {
   EXPECT_NE(example.find("PAIR"), std::string::npos) << example;
   ASSERT_TRUE(ExternalExample(0, example));
   EXPECT_EQ(example, " ");  // a group
+}
+
+// A routine that writes past its text while it gives its calling form:
+// no example is taken from it, and the alert names the routine and its
+// library; a routine that behaves gives its form.
+TEST_F(FunctionInfoLibraryTest, ARoutineWritingPastItsTextGivesNoExample) {
+  LoadRoutineLibrary(VOQ_TEST_LIBRARY_DIR, "HOSTILE.DLL");
+  const std::string library = std::string(VOQ_TEST_LIBRARY_DIR) + "/HOSTILE.DLL";
+  struct Case {
+    int32_t Data;  // functions first, then procedures, in their lists' order
+    const char* Routine;
+  };
+  const Case cases[] = {{1, "SPILL"}, {3, "SPILLP"}, {4, "SPILLF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Routine);
+    ScriptedPlatform platform;
+    ScopedPlatform scoped(platform);
+    std::string example = "unchanged";
+    EXPECT_FALSE(ExternalExample(c.Data, example));
+    EXPECT_EQ(example, "unchanged");
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_EQ(platform.alerts[0].text, std::string("The external routine ") + c.Routine + " of " + library +
+                                           " wrote past the end of its text of 256 characters.");
+  }
+  std::string example;
+  EXPECT_TRUE(ExternalExample(2, example));  // DEAF writes no form
+  EXPECT_EQ(example, "no example available");
 }
 
 // The materials of a property are the lookup files of the folder with a

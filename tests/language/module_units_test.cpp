@@ -3,6 +3,8 @@
 // compiled from whole texts the way the Check and Solve commands read them.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -502,6 +504,71 @@ TEST_F(ModuleUnitsTest, CommonRangesAndTheirErrors) {
   EXPECT_EQ(Unit(1)->CommonVariables.size(), 3u);
   FreshEngine();
   EXPECT_EQ(Read("MODULE M(a : b)\n$COMMON X[1..2,1..2,1..2,1..2]\nb = a\nEND\n"), kMsgCommonArrayDimensions);
+}
+
+// The heap in use (glibc's count; the sanitizer's allocator reports none,
+// and there only the tables' own counts below are checked).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A unit's tables hold what the unit holds, not the 10,000 variables every
+// unit may have: thousands of small MODULEs, or a long chain of
+// SUBPROGRAMs each calling the next (which stops at the nesting limit),
+// stay small.
+TEST_F(ModuleUnitsTest, ManySmallUnitsTakeMemoryByWhatTheyHold) {
+  struct Case {
+    const char* What;
+    int Units;
+    bool Chain;
+    bool Solve;
+    int32_t Error;
+    size_t HeapLimit;
+  };
+  const Case cases[] = {
+      {"10,000 one-line MODULEs", 10000, false, false, 0, 200u << 20},
+      {"a chain of 1,000 SUBPROGRAMs", 1000, true, true, kMsgUnitNestingTooDeep, 64u << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FreshEngine();
+    std::string text;
+    for (int k = 1; k <= c.Units; ++k) {
+      const std::string n = std::to_string(k);
+      if (!c.Chain) {
+        text += "MODULE M" + n + "(x : y)\ny = 2*x\nEND\n";
+      } else if (k == 1) {
+        text += "SUBPROGRAM S1(x : y)\ny = x + 1\nEND\n";
+      } else {
+        // Each calls the one before it, defined above it.
+        text += "SUBPROGRAM S" + n + "(x : y)\nCALL S" + std::to_string(k - 1) + "(x : y)\nEND\n";
+      }
+    }
+    text += c.Chain ? "CALL S" + std::to_string(c.Units) + "(2 : r)\n" : "CALL M1(2 : r)\n";
+    const size_t before = HeapInUse();
+    EXPECT_EQ(Read(text, c.Solve), c.Error);
+    const size_t after = HeapInUse();
+    if (after > before) {
+      EXPECT_LT(after - before, c.HeapLimit);
+    }
+    ASSERT_EQ(ProgramUnitList.size(), static_cast<size_t>(c.Units) + 1);
+    // A unit of two variables: its dense tables hold three entries at most,
+    // and the name hash a page for each name at most (its skip pointers as
+    // many).
+    for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
+      const TProgramUnitRecord* unit = ProgramUnitList[k];
+      ASSERT_LE(unit->VariableCount, 2);
+      EXPECT_LE(unit->VariableHandles.Held(), 3u);
+      EXPECT_LE(unit->UsedVariableList.Held(), 3u);
+      EXPECT_LE(unit->UnknownList.Held(), 3u);
+      EXPECT_LE(unit->NameHash.PageCount(), 2u);
+      EXPECT_LE(unit->OccupiedSkip.PageCount(), 2u);
+      EXPECT_LE(unit->RowHeads.size(), 3u);
+      EXPECT_EQ(unit->VariableHandles.size(), size_t(kMaxVariablesPerUnit) + 1);
+      if (HasFailure()) break;
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +44,8 @@ class RecordingPictures : public LatexPictureHost {
 
   std::vector<int32_t> shown;
   std::vector<std::string> saved;
+  // A picture whose file name ends so is not written (a full disk).
+  std::string failing;
   std::vector<int16_t> resolutions;
   std::vector<int32_t> qualities;
   int diagramColour = -1;
@@ -50,6 +53,9 @@ class RecordingPictures : public LatexPictureHost {
 
  private:
   bool Save(const std::string& path, int32_t quality) {
+    if (!failing.empty() && path.size() >= failing.size() &&
+        path.compare(path.size() - failing.size(), failing.size(), failing) == 0)
+      return false;
     saved.push_back(path);
     resolutions.push_back(Preferences.ClipboardResolution);
     qualities.push_back(quality);
@@ -281,6 +287,43 @@ TEST_F(LatexReport, UnwritableReportIsAnError) {
   EXPECT_FALSE(WriteLatexReport(options, pictures));
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_NE(platform.alerts[0].text.find("r.tex"), std::string::npos);
+}
+
+// A picture that cannot be written stops the report before anything is
+// written for it: the report of before stays (pdflatex would stop at the
+// missing picture), no picture after it is made, and the plot shown before
+// is shown again.
+TEST_F(LatexReport, APictureThatCannotBeWrittenStopsTheReport) {
+  struct Case {
+    const char* Failing;
+    std::vector<std::string> Saved;
+  };
+  const Case cases[] = {
+      {"_D.jpg", {}},
+      {"_P1.jpg", {"myreport_final_D.jpg"}},
+      {"_P3.jpg", {"myreport_final_D.jpg", "myreport_final_P1.jpg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Failing);
+    PlotList.clear();
+    editor.SetText("x = 1\r\n");
+    options.SolutionCount = 0;
+    options.DiagramIncluded = true;
+    AddPlot("One", true);
+    AddPlot("Two", false);
+    AddPlot("Three", true);
+    CurrentPlotNumber = 2;
+    std::ofstream(options.ReportPath, std::ios::binary) << "the report of before";
+    pictures = RecordingPictures();
+    pictures.failing = c.Failing;
+    EXPECT_FALSE(WriteLatexReport(options, pictures));
+    std::vector<std::string> saved;
+    for (const std::string& path : pictures.saved) saved.push_back(std::filesystem::path(path).filename().string());
+    EXPECT_EQ(saved, c.Saved);
+    std::ifstream in(options.ReportPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the report of before");
+    EXPECT_EQ(CurrentPlotNumber, 2);
+  }
 }
 
 // pdflatex from Debian's texlive-latex-base (with texlive-fonts-recommended

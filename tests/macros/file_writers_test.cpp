@@ -43,11 +43,13 @@
 namespace voq::testing {
 namespace {
 
+// The report's pictures taken as written (none is made): the report file
+// itself is the writer tested here.
 class NoReportPictures : public LatexPictureHost {
  public:
   void ShowPlot(int32_t) override {}
-  bool SavePlotJpeg(const std::string&, int32_t) override { return false; }
-  bool SaveDiagramJpeg(const std::string&, int32_t) override { return false; }
+  bool SavePlotJpeg(const std::string&, int32_t) override { return true; }
+  bool SaveDiagramJpeg(const std::string&, int32_t) override { return true; }
   void SetPrintMainDiagram(bool) override {}
 };
 
@@ -100,11 +102,11 @@ class FileWritersTest : public MacroTest {
 
   std::vector<WriterCase> Cases() {
     std::vector<WriterCase> cases = {
-        {"document", "m.voq", WriterSays::Alert, "Unexpected I/O error: number 389",
+        {"document", "m.voq", WriterSays::Alert, "(I/O result 389):  Disk full",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, false, false, false)); }},
-        {"document in the older layout", "old.voq", WriterSays::Alert, "Unexpected I/O error: number 389",
+        {"document in the older layout", "old.voq", WriterSays::Alert, "(I/O result 389):  Disk full",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, true, false, false)); }},
-        {"equations text", "m.txt", WriterSays::Alert, "Unexpected I/O error: number 389",
+        {"equations text", "m.txt", WriterSays::Alert, "(I/O result 389):  Disk full",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, false, false, false)); }},
         {"text export", "m.xpt", WriterSays::Alert, "Disk full",
          [](const std::string& p) { return WrittenResult(ExportDocumentText(p)); }},

@@ -164,10 +164,28 @@ TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
   editor.SetText("x = 1");
   RunMacro(file, false);
   EXPECT_TRUE(MacroLogPath.empty());
-  EXPECT_EQ(platform.alerts.size(), 1u);
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  // The last folder tried is named, and why it could not take the log.
+  EXPECT_EQ(platform.alerts[0].text, "The file " + (fs::path(host.DataFolder) / kMacroLogName).string() +
+                                         " could not be written (I/O result 5):  Is a folder");
   EXPECT_EQ(editor.GetText(), "");
   EXPECT_FALSE(host.TerminateRequested);
   EXPECT_EQ(CalcErrorCode, 0);
+}
+
+// A log on a full disk (the device of one: the log opens, and the
+// first line that reaches the disk fails): dropped, and said once with
+// its name and the cause; the run goes on.
+TEST_F(MacroTest, ALogOnAFullDiskIsNamedWithTheCause) {
+  fs::create_symlink("/dev/full", dir / kMacroLogName);
+  const std::string file = Write("m.vmf", "NEW\r\nNEW\r\n");
+  editor.SetText("x = 1");
+  RunMacro(file, false);
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text,
+            "The file " + Path(kMacroLogName) + " could not be written (I/O result 101):  Disk full");
+  EXPECT_EQ(editor.GetText(), "");
+  EXPECT_TRUE(MacroLogPath.empty());
 }
 
 TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {

@@ -128,5 +128,94 @@ TEST(ForeignCallsTest, ACallThatReturnsOrThrowsLeavesNoGuardBehind) {
                std::runtime_error);
 }
 
+// A routine may change how the process takes signals and return normally:
+// ignore Ctrl+C, take a fault for itself (the guard would then never see
+// one), block a signal. After the call the program's own handling is back.
+void OwnHandler(int) {}
+void OtherHandler(int) {}
+
+TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
+  struct Case {
+    const char* What;
+    void (*Body)();
+  };
+  const Case cases[] = {
+      {"SIGINT ignored", [] { std::signal(SIGINT, SIG_IGN); }},
+      {"SIGINT taken", [] { std::signal(SIGINT, OtherHandler); }},
+      {"SIGTERM ignored", [] { std::signal(SIGTERM, SIG_IGN); }},
+      {"SIGSEGV taken", [] { std::signal(SIGSEGV, OtherHandler); }},
+      {"SIGABRT to the default", [] { std::signal(SIGABRT, SIG_DFL); }},
+      {"SIGINT blocked",
+       [] {
+         sigset_t block;
+         sigemptyset(&block);
+         sigaddset(&block, SIGINT);
+         sigaddset(&block, SIGTERM);
+         sigprocmask(SIG_BLOCK, &block, nullptr);
+       }},
+  };
+  // The program's own Ctrl+C handler, as voq-solve sets one.
+  struct sigaction own {};
+  own.sa_handler = OwnHandler;
+  sigemptyset(&own.sa_mask);
+  struct sigaction programInt {};
+  ASSERT_EQ(sigaction(SIGINT, &own, &programInt), 0);
+  // The first call installs the guard's own fault handlers.
+  CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [] {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    struct sigaction before[4] {};
+    const int signals[4] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT};
+    for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &before[i]);
+    sigset_t maskBefore;
+    sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
+    CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [&] { c.Body(); });
+    for (int i = 0; i < 4; ++i) {
+      struct sigaction after {};
+      sigaction(signals[i], nullptr, &after);
+      EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(before[i].sa_handler))
+          << "signal " << signals[i];
+      EXPECT_EQ(after.sa_flags, before[i].sa_flags) << "signal " << signals[i];
+    }
+    sigset_t maskAfter;
+    sigprocmask(SIG_BLOCK, nullptr, &maskAfter);
+    EXPECT_EQ(sigismember(&maskAfter, SIGINT), sigismember(&maskBefore, SIGINT));
+    EXPECT_EQ(sigismember(&maskAfter, SIGTERM), sigismember(&maskBefore, SIGTERM));
+  }
+  // A routine that throws leaves the handling as it found it too.
+  EXPECT_THROW(CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder},
+                           [] {
+                             std::signal(SIGINT, SIG_IGN);
+                             throw std::runtime_error("x");
+                           }),
+               std::runtime_error);
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(&OwnHandler));
+  sigaction(SIGINT, &programInt, nullptr);
+}
+
+// The guard zone behind a routine's room: untouched, written at its first
+// byte (a closing zero one past the end), or far into it.
+TEST(ForeignCallsTest, AWriteIntoTheGuardZoneIsSeen) {
+  struct Case {
+    size_t Offset;
+    char Byte;
+    bool Overrun;
+  };
+  const Case cases[] = {
+      {0, 'x', false}, {255, '\0', false}, {256, '\0', true}, {256 + 4095, 'y', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    TForeignBuffer buffer(256);
+    EXPECT_EQ(buffer.Size(), 256u);
+    EXPECT_EQ(buffer.Data()[0], '\0');
+    EXPECT_FALSE(buffer.Overrun());
+    buffer.Data()[c.Offset] = c.Byte;
+    EXPECT_EQ(buffer.Overrun(), c.Overrun);
+  }
+}
+
 }  // namespace
 }  // namespace voq

@@ -156,6 +156,14 @@ TEST_F(DuplicateLoopTest, ReversedRangeMakesNothing) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"q=1"}));
 }
 
+// A loop without lines makes nothing at any count, at once: two billion
+// empty turns once held the read, with no line to poll Esc at.
+TEST_F(DuplicateLoopTest, AnEmptyLoopMakesNothingAtAnyCount) {
+  Compile("DUPLICATE i=1,2000000000\r\nEND\r\nq = 1");
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"q=1"}));
+}
+
 // The index is replaced as a whole word only, in any case.
 TEST_F(DuplicateLoopTest, IndexReplacedAsWholeWordOnly) {
   Compile("xi = 2\r\nDUPLICATE i=1,2\r\n  z[I] = xi + i + ix\r\nEND\r\nix = 1");

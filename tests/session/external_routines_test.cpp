@@ -265,6 +265,35 @@ TEST_F(ExternalRoutinesTest, ArrayProcedureOutputsAndFailures) {
   EXPECT_EQ(MessageText, "ECHO refuses 8");
 }
 
+// A routine that writes past the end of its 256-byte text, as a function,
+// a list-style and an array-style procedure: the program lives on, the
+// equation stops with an error naming the routine and its library, and the
+// same call fails the same way again.
+TEST_F(ExternalRoutinesTest, ARoutineWritingPastItsTextStopsWithANamedError) {
+  LoadRoutineLibrary(kLibraries, "HOSTILE.DLL");
+  const std::string library = kLibraries + "/HOSTILE.DLL";
+  struct Case {
+    const char* equations;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {"y = SPILL(3)", "SPILL"},
+      {"CALL SPILLP(3 : y)", "SPILLP"},
+      {"CALL SPILLF(3 : y)", "SPILLF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.equations);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(Solve(c.equations), kMsgPreparedText);
+      EXPECT_EQ(MessageText, std::string("The external routine ") + c.routine + " of " + library +
+                                 " wrote past the end of its text of 256 characters.");
+    }
+  }
+  // The routines that behave still answer.
+  ASSERT_EQ(Solve("y = DEAF(4)"), 0);
+  EXPECT_NEAR(Value("y"), 8, 1e-9);
+}
+
 // A value an 8-byte real cannot hold (the blank value among them) reaches a
 // library as 1E+99.
 TEST_F(ExternalRoutinesTest, BlankInputArrivesAs1E99) {

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "core/calc_state.h"
+#include "core/file_replace.h"
 #include "diagram/diagram_model.h"
 #include "language/export_after_run.h"
 #include "diagram/qt/diagram_form.h"
@@ -25,6 +27,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "pdf_text.h"
+#include "platform/scripted_platform.h"
 #include "plot_windows_fixture.h"
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
@@ -92,6 +95,35 @@ class LatexReportProgram : public testing::PlotWindowsTest {
     return f;
   }
 };
+
+// A plot's picture for the report replaces the picture of an earlier
+// report only once it is whole: on a full disk the old one stays, the
+// window names the file, and the report is told it failed.
+TEST_F(LatexReportProgram, APlotPictureOnAFullDiskKeepsTheOldPicture) {
+  TPlotRecord* plot = AddSamplePlot();
+  ASSERT_NE(plot, nullptr);
+  CurrentPlotNumber = 1;
+  OpenDocumentPlotWindow();
+  ASSERT_NE(PlotWindow(), nullptr);
+  TDiagramWindows diagrams(*window_);
+  TLatexReportPictures pictures(PlotWindow(), diagrams.Form());
+  const std::string path = dir_ + "/report_P1.jpg";
+  std::ofstream(path, std::ios::binary) << "the old picture";
+  ScriptedPlatform scripted;
+  {
+    ScopedPlatform scoped(scripted);
+    SetFileWriteLimit(0);
+    EXPECT_FALSE(pictures.SavePlotJpeg(path, 75));
+    SetFileWriteLimit(-1);
+  }
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
+  ASSERT_EQ(scripted.alerts.size(), 1u);
+  EXPECT_NE(scripted.alerts[0].text.find(path), std::string::npos) << scripted.alerts[0].text;
+  // With room, the new picture takes its place.
+  EXPECT_TRUE(pictures.SavePlotJpeg(path, 75));
+  EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
 
 TEST_F(LatexReportProgram, BundledExampleTypesets) {
   if (std::system("pdflatex --version > /dev/null 2>&1") != 0 || !testing::HavePoppler())

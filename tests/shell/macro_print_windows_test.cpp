@@ -22,12 +22,14 @@
 #include <QTextDocument>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../pdf_text.h"
 #include "core/calc_state.h"
+#include "core/file_replace.h"
 #include "core/help_text.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
@@ -41,6 +43,7 @@
 #include "model/store_state.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/scripted_platform.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
@@ -258,6 +261,60 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   // One job: the header's page numbers count 1, 2, ... across the items.
   for (int page = 1; page <= pages; ++page)
     EXPECT_NE(testing::PdfPageText(pdf, page).find("Page " + std::to_string(page)), std::string::npos);
+}
+
+// PRINT into a PDF goes through the checked writer: a PDF that cannot be
+// written (its folder missing, the disk full as the PDF replaces the old
+// one) is named with the cause, the old PDF stays whole, no temporary is
+// left, and the macro stops before its next line.
+TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
+  Solve();
+  struct Case {
+    const char* What;
+    std::string Pdf;
+    int64_t Room;  // bytes the disk takes; -1: room enough
+    std::string Text;
+  };
+  const std::string old = dir_ + "/doc.pdf";
+  const Case cases[] = {
+      {"no such folder", dir_ + "/none/doc.pdf", -1,
+       "The file " + dir_ + "/none/doc.pdf could not be written (I/O result 2):  No such folder"},
+      {"a full disk", old, 100, "The file " + old + " could not be written (I/O result 101):  Disk full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::ofstream(old, std::ios::binary) << "%PDF the old one";
+    const std::string after = dir_ + "/after.txt";
+    PdfDevices devices(c.Pdf);
+    SetPrintDevices(&devices);
+    ScriptedPlatform scripted;
+    ScopedPlatform scoped(scripted);
+    CalcErrorCode = 0;
+    SetFileWriteLimit(c.Room);
+    RunMacro(WriteMacro("PRINT SOL\nSAVESOL " + after + "\n"), false);
+    SetFileWriteLimit(-1);
+    SetPrintDevices(nullptr);
+    EXPECT_FALSE(Printing);
+    ASSERT_EQ(scripted.alerts.size(), 1u);
+    EXPECT_EQ(scripted.alerts[0].text, c.Text);
+    EXPECT_FALSE(std::filesystem::exists(after)) << "the line after PRINT ran";
+    std::ifstream in(old, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF the old one");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+      EXPECT_NE(e.path().filename().string().rfind("~$", 0), 0u) << e.path();
+  }
+  // With room the PDF replaces the old one whole.
+  PdfDevices devices(old);
+  SetPrintDevices(&devices);
+  CalcErrorCode = 0;
+  RunMacro(WriteMacro("PRINT SOL\n"), false);
+  SetPrintDevices(nullptr);
+  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  std::ifstream in(old, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
