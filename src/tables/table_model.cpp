@@ -548,13 +548,19 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
   }
   const Extended old = c->Values[size_t(row - 1)];
   c->Values[size_t(row - 1)] = value;
+  const bool filled = !IsBlank(value);
+  // A value the user sets (mode 1) over the equal value a run computed
+  // still makes the cell an input of its run: the next run reads it instead
+  // of clearing it, and the run's other computed cells no longer belong to
+  // its inputs. Otherwise the same value again changes nothing.
+  const bool flagChanges = TableKind == kParametricTableKind && mode != 0 && c->Flag(row) != (filled ? 1 : 0);
   if (std::bit_cast<ExtendedBits>(value).mantissa == std::bit_cast<ExtendedBits>(old).mantissa &&
-      std::bit_cast<ExtendedBits>(value).exponentWord == std::bit_cast<ExtendedBits>(old).exponentWord)
+      std::bit_cast<ExtendedBits>(value).exponentWord == std::bit_cast<ExtendedBits>(old).exponentWord &&
+      !flagChanges)
     return;
   if (TableKind != kParametricTableKind) {
     c->SetFlag(row, 1);
   } else {
-    const bool filled = !IsBlank(value);
     if (mode != 0) c->SetFlag(row, filled ? 1 : 0);
     // The other computed cells of the run no longer belong to its inputs.
     if ((filled && mode > 0) || !filled)

@@ -325,6 +325,32 @@ TEST_F(MacroTableCommandsTest, AlterValShowsTheNamedTab) {
   EXPECT_EQ(Cell(kParametricTableKind, 1, 2), 7);
 }
 
+// A table solved once holds computed values; ALTERVAL and a cell
+// assignment over them make inputs of every cell they set, also where the
+// value set equals the one computed there. Solved again with other
+// equations, each run has its input: x = 3 in run 3 equals the x = 2*y =
+// 3 computed before, yet y = 2*x = 6 there (by hand, as in runs 1 and 2).
+TEST_F(MacroTableCommandsTest, ValuesSetOverEqualComputedOnesAreInputsOfTheirRuns) {
+  Compile("x = 2*y\ny = 3/2");
+  ASSERT_EQ(Line("NEWTABLE 'Table 1' 4 x y"), 0);
+  ASSERT_EQ(Line("SOLVETABLE 'Table 1' 1..4"), 0);
+  ASSERT_EQ(Column(1, 4), (std::vector<Extended>(4, 3)));
+  TTableColumnRecord* x = ColumnAtPosition(Form(kParametricTableKind)->Columns, 1);
+  for (int32_t r = 1; r <= 4; ++r) ASSERT_EQ(x->Flag(r), 0) << r;
+
+  editor.SetText("y = 2*x");
+  const auto lines = Run("ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nPARAMETRIC['Table 1',4,1]=3\r\n"
+                         "SOLVETABLE 'Table 1' 1..4\r\n");
+  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  // No run lacks its input: no box such as "Error in Run 3: There is one
+  // equation and 2 variables." comes up.
+  for (const RecordedAlert& alert : platform.alerts) ADD_FAILURE() << alert.text;
+  EXPECT_EQ(lines.back(), "Solving Table 'TABLE 1'  Runs 1..4");
+  for (int32_t r = 1; r <= 4; ++r) EXPECT_EQ(x->Flag(r), 1) << r;
+  EXPECT_EQ(Column(1, 4), (std::vector<Extended>{1, 2, 3, 3}));
+  EXPECT_EQ(Column(2, 4), (std::vector<Extended>{2, 4, 6, 6}));
+}
+
 // --- PARAMETRIC[...]= and LOOKUP[...]= ----------------------------------------------------
 
 TEST_F(MacroTableCommandsTest, ParametricCellIsSetBlankedAndLogged) {

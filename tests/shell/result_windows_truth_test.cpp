@@ -271,6 +271,34 @@ TEST_F(ResultWindowsTruthTest, SolveTableByAMacroFillsTheTableWindow) {
   EXPECT_TRUE(shown == Painted(cells)) << "the window shows what it held before the runs";
 }
 
+// A table solved before, whose x column holds the computed x = 2*y = 3 in
+// every run, is altered and solved again by a macro over y = 2*x: every x
+// the macro sets is an input of its run, also the 3 it sets where 3 was
+// computed, and the window shows y = 2, 4 and 6 (by hand) with no box.
+TEST_F(ResultWindowsTruthTest, SolveTableByAMacroTakesEveryValueItSetAsAnInput) {
+  Editor()->setPlainText("x = 2*y\ny = 3/2");
+  std::ofstream(Path("first.vmf"), std::ios::binary) << "NEWTABLE 'Table 1' 3 x y\r\nSOLVETABLE 'Table 1' 1..3\r\n";
+  ShellCommands().RunMacro(Path("first.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  TTableWindow* table = ParametricWindow();
+  ASSERT_NE(table, nullptr);
+  for (int row = 1; row <= 3; ++row) ASSERT_EQ(table->Grid().GridGetEditText(1, row), "3") << row;
+
+  Editor()->setPlainText("y = 2*x");
+  std::ofstream(Path("again.vmf"), std::ios::binary)
+      << "ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Table 1' 1..3\r\n";
+  std::string box;
+  testing::AnswerNextMessageBox(QMessageBox::No, &box);
+  ShellCommands().RunMacro(Path("again.vmf"), false);
+  EXPECT_EQ(box, "") << "a run lacked the input the macro set";
+  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  QTest::qWait(30);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(table->Grid().GridGetEditText(1, row), std::to_string(row)) << row;
+    EXPECT_EQ(table->Grid().GridGetEditText(2, row), std::to_string(2 * row)) << row;
+  }
+}
+
 // Opening another document, a plain text file as well as a document file,
 // takes every result window of the one before away: Ctrl+U offers no
 // solution until the new document is solved.

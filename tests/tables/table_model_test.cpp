@@ -133,6 +133,32 @@ TEST_F(TableModelTest, WritingTheSameValueChangesNothing) {
   EXPECT_EQ(form->Columns->Next->Cell(2), 10);
 }
 
+// A run's computed value set again by the user is an input from then on,
+// as any other value the user sets; a run writing it back keeps it so.
+TEST_F(TableModelTest, TheComputedValueSetByTheUserBecomesAnInput) {
+  CompileOnly("T = 10\ny = 2*T");
+  TTableForm* form = MakeParametric({"T", "y"}, 3);
+  TTableColumnRecord* t = form->Columns;
+  TTableColumnRecord* y = t->Next;
+  form->SetmyCell(0, -1, 5, 2, 1, 0);
+  form->SetmyCell(0, -1, 10, 2, 2, 0);
+  ASSERT_EQ(t->Flag(2), 0);
+  DocumentUnchanged = true;
+  form->SetmyCell(0, 1, 5, 2, 1, 1);
+  EXPECT_EQ(t->Flag(2), 1);
+  EXPECT_EQ(t->Cell(2), 5);
+  EXPECT_TRUE(IsBlank(y->Cell(2)));
+  EXPECT_FALSE(DocumentUnchanged);
+  // Now the same value changes nothing, by the user or by a run.
+  y->SetCell(2, 10);
+  DocumentUnchanged = true;
+  form->SetmyCell(0, 1, 5, 2, 1, 1);
+  form->SetmyCell(0, -1, 5, 2, 1, 0);
+  EXPECT_EQ(t->Flag(2), 1);
+  EXPECT_EQ(y->Cell(2), 10);
+  EXPECT_TRUE(DocumentUnchanged);
+}
+
 TEST_F(TableModelTest, TypingIntoARunClearsItsComputedCellsOnly) {
   CompileOnly("a = 1\nb = 2\nc = a + b");
   TTableForm* form = MakeParametric({"a", "b", "c"}, 2);
