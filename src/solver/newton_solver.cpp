@@ -159,11 +159,11 @@ enum class ConvergedJacobian {
 // |A^-1| <= |A0^-1|/(1 - theta) and |A| <= |A0| (1 + theta), so
 // 1/cond(A) >= (1 - theta)/(1 + theta) / cond(A0), and J0's verdict is
 // J's. Estimating theta costs a few solves on the kept factors. The entries
-// then hold J0 again, the Jacobian of the
-// kept factors. The mixer's last factors are taken at its guess, far from
-// where it converged: theta is large and it is refactorised. kNotJudged
-// (the error state as it was) when an evaluation at a perturbed point
-// failed. Leaves the residuals as they were at the point.
+// then hold J0 again, the Jacobian of the kept factors. The mixer's last
+// factors are taken at its guess, far from where it converged: theta is
+// large and it is refactorised. kNotJudged (the error state as it was) when
+// an evaluation at a perturbed point failed. Leaves the residuals as they
+// were at the point.
 ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t warningMark = WarningLineCount();
@@ -174,6 +174,19 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
   const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
   std::vector<Extended> lastJacobian;
   if (needsFactors && lastFactorsJudged) CopyRangeJacobian(u, lastJacobian);
+  // The perturbed evaluations leave each equation the relative residual of
+  // its own point: those of the converged point are kept and put back,
+  // which costs less than evaluating the block again.
+  std::vector<Extended> relativeResiduals;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = RowEquation(u, p);
+    relativeResiduals.push_back(e != nullptr ? e->RelativeResidual : 0);
+  }
+  auto restoreResiduals = [&]() {
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+      if (TEquationRecord* e = RowEquation(u, p)) e->RelativeResidual = relativeResiduals[p - u.RangeFirst];
+    }
+  };
   ComputeJacobian();
   ConvergedJacobian outcome = ConvergedJacobian::kJudgeAgain;
   if (!NewtonErrorSet() && needsFactors) {
@@ -198,19 +211,11 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
   if (NewtonErrorSet() && !singularFactor) {
     CalcErrorCode = errorBefore;
     MessageHelpContext = helpBefore;
-    EvaluateBlockResiduals(false);
+    restoreResiduals();
     return ConvergedJacobian::kNotJudged;
   }
-  // The perturbed evaluations left each equation's relative residual of
-  // their own point.
-  const int32_t verdict = CalcErrorCode;
-  TEquationRecord* const selected = u.LastEquation;
-  CalcErrorCode = errorBefore;
-  EvaluateBlockResiduals(false);
-  if (singularFactor) {
-    CalcErrorCode = verdict;
-    u.LastEquation = selected;
-  }
+  restoreResiduals();
+  if (!singularFactor) CalcErrorCode = errorBefore;
   return outcome;
 }
 
