@@ -205,6 +205,7 @@ TBlockCondition PairCondition(const TProgramUnitRecord& unit) {
   const Extended adjugateNorm =
       std::max(std::fabs(a[1][1]) + std::fabs(a[1][0]), std::fabs(a[0][1]) + std::fabs(a[0][0]));
   result.ReciprocalCondition = determinant / (norm * adjugateNorm);
+  if (determinant > 0) result.InverseNorm = adjugateNorm / determinant;
   if (result.ReciprocalCondition < kNearlySingularReciprocalCondition) result.DependentRows = {first, first + 1};
   return result;
 }
@@ -222,6 +223,7 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
   // (such blocks are solved at every step of an integration or a table).
   if (m == 1) {
     result.ReciprocalCondition = 1;
+    result.InverseNorm = 1;
     return result;
   }
   if (m == 2) return PairCondition(unit);
@@ -289,6 +291,7 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
   if (inverseNorm < 0) return result;
   // An infinite or undefined estimate is a matrix singular beyond doubt.
   result.ReciprocalCondition = (inverseNorm > 0 && std::isfinite(inverseNorm)) ? 1 / (norm * inverseNorm) : 0;
+  if (inverseNorm > 0 && std::isfinite(inverseNorm)) result.InverseNorm = inverseNorm;
   if (result.ReciprocalCondition < kNearlySingularReciprocalCondition) {
     const Extended largest = std::fabs(left[LargestMagnitude(left, m)]);
     for (size_t i = 0; i < m; ++i) {
@@ -331,7 +334,7 @@ void RestoreRangeJacobian(TProgramUnitRecord& unit, const std::vector<Extended>&
 }
 
 Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                const std::vector<Extended>& lastValues) {
+                                const std::vector<Extended>& lastValues, Extended lastInverseNorm) {
   const int first = unit.RangeFirst, last = unit.RangeLast;
   if (first < 1 || last < first || static_cast<size_t>(last) >= unit.RowHeads.size()) return -1;
   if (!KeepsFactorsOf(unit, memory)) return -1;
@@ -379,6 +382,17 @@ Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMe
     if (difference != 0) change.push_back({p.row, p.column, difference});
   }
   if (change.empty()) return 0;
+  // theta <= |A0^-1|_1 |A - A0|_1, and J0's judgement measured the first
+  // factor: when the product is already negligible, no solve is needed.
+  if (lastInverseNorm > 0 && std::isfinite(lastInverseNorm)) {
+    Extended* columnSum = columnScale + m;
+    for (const JacobianChange::Entry& e : change) {
+      columnSum[e.column] += std::fabs(e.difference) / rowScale[e.row] / columnScale[e.column];
+    }
+    const Extended bound = lastInverseNorm * *std::max_element(columnSum, columnSum + m);
+    if (bound <= kNegligibleJacobianChange) return bound;
+    std::fill(columnSum, columnSum + m, 0);
+  }
   Extended* x = columnScale + m;
   Extended* y = x + m;
   Extended* sign = y + m;

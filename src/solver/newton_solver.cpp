@@ -158,13 +158,15 @@ enum class ConvergedJacobian {
 // step was small): with A = A0 (I + F), |F|_1 = theta < 1,
 // |A^-1| <= |A0^-1|/(1 - theta) and |A| <= |A0| (1 + theta), so
 // 1/cond(A) >= (1 - theta)/(1 + theta) / cond(A0), and J0's verdict is
-// J's. Estimating theta costs a few solves on the kept factors. The entries
+// J's. Estimating theta costs a few solves on the kept factors, none when
+// the bound theta <= |A0^-1|_1 |A - A0|_1 from the last step's judgement
+// is negligible already. The entries
 // then hold J0 again, the Jacobian of the kept factors. The mixer's last
 // factors are taken at its guess, far from where it converged: theta is
 // large and it is refactorised. kNotJudged (the error state as it was) when
 // an evaluation at a perturbed point failed. Leaves the residuals as they
 // were at the point.
-ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
+ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t warningMark = WarningLineCount();
   const int32_t errorBefore = CalcErrorCode;
@@ -172,6 +174,7 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
   // A block of one equation is judged regular whatever its derivative, and
   // one of two from its entries: only larger ones need the factors.
   const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
+  const bool lastFactorsJudged = lastStep.ReciprocalCondition >= 0;
   std::vector<Extended> lastJacobian;
   if (needsFactors && lastFactorsJudged) CopyRangeJacobian(u, lastJacobian);
   // The perturbed evaluations leave each equation the relative residual of
@@ -194,7 +197,7 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(bool lastFactorsJudged) {
     if (lastFactorsJudged) {
       negligible = RangeJacobianEquals(u, lastJacobian);
       if (!negligible) {
-        const Extended theta = EstimateJacobianChange(u, *blockLuMemory, lastJacobian);
+        const Extended theta = EstimateJacobianChange(u, *blockLuMemory, lastJacobian, lastStep.InverseNorm);
         negligible = theta >= 0 && theta <= kNegligibleJacobianChange;
       }
     }
@@ -249,7 +252,7 @@ void JudgeConvergedBlock(int32_t b) {
   const TBlockCondition lastStep = EstimateBlockCondition(u, *blockLuMemory);
   if (singular(lastStep)) return;
   bool nearly = nearlySingular(lastStep);
-  if (FactorJacobianAtConvergedPoint(lastStep.ReciprocalCondition >= 0) == ConvergedJacobian::kJudgeAgain) {
+  if (FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
     if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
     const TBlockCondition converged = EstimateBlockCondition(u, *blockLuMemory);
     if (singular(converged)) return;

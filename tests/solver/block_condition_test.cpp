@@ -119,12 +119,16 @@ INSTANTIATE_TEST_SUITE_P(HandWorked, BlockConditionTest, ::testing::ValuesIn(kCa
 // gives eps times the middle column of the inverse, whose sum is 8 (found by
 // the estimate). J0 = I and J = I with row 3 made the sum of rows 1 and 2
 // (a singular J): E has the one row (1, 1, -1), theta = 1, no negligible
-// change. A J with a NaN entry is infinitely far.
+// change. A J with a NaN entry is infinitely far. Given |A0^-1|_1 (6 for
+// K4/2, 16 for K7/2, 1 for I), the bound |A0^-1|_1 |A - A0|_1 stands for
+// theta when it is negligible: 6 eps/2, 16 eps/2 (the change eps lies in a
+// row of scale 2); for I its 1 is not, and theta is estimated.
 struct ChangeCase {
   const char* name;
   std::vector<std::vector<long double>> before;
   std::vector<std::vector<long double>> after;
   long double theta;
+  long double withBound;
 };
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -156,14 +160,15 @@ std::vector<std::vector<long double>> Changed(std::vector<std::vector<long doubl
 const std::vector<std::vector<long double>> kIdentity3 = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 const ChangeCase kChangeCases[] = {
-    {"Unchanged", kK4, kK4, 0},
-    {"FirstEntryOfSecondDifference", kK4, Changed(kK4, 0, 0, kEps), 2 * kEps},
-    {"SameInOtherUnits", kK4Units, Changed(kK4Units, 0, 0, 1e20L * kEps), 2 * kEps},
-    {"MiddleEntryOfSeven", SecondDifference(7), Changed(SecondDifference(7), 3, 3, kEps), 8 * kEps},
-    {"MadeSingular", kIdentity3, {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 1},
+    {"Unchanged", kK4, kK4, 0, 0},
+    {"FirstEntryOfSecondDifference", kK4, Changed(kK4, 0, 0, kEps), 2 * kEps, 3 * kEps},
+    {"SameInOtherUnits", kK4Units, Changed(kK4Units, 0, 0, 1e20L * kEps), 2 * kEps, 3 * kEps},
+    {"MiddleEntryOfSeven", SecondDifference(7), Changed(SecondDifference(7), 3, 3, kEps), 8 * kEps, 8 * kEps},
+    {"MadeSingular", kIdentity3, {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 1, 1},
     {"NotANumber",
      kIdentity3,
      Changed(kIdentity3, 1, 1, std::numeric_limits<long double>::quiet_NaN()),
+     std::numeric_limits<long double>::infinity(),
      std::numeric_limits<long double>::infinity()},
 };
 
@@ -180,18 +185,23 @@ TEST_P(JacobianChangeTest, TheChangeRelativeToTheFactoredJacobian) {
   std::vector<long double> v(n + 1, 1);
   SolveSparseSystem(m.unit, v.data(), &memory);
   ASSERT_EQ(CalcErrorCode, 0);
+  const TBlockCondition judged = EstimateBlockCondition(m.unit, memory);
   std::vector<long double> factored;
   CopyRangeJacobian(m.unit, factored);
   EXPECT_TRUE(RangeJacobianEquals(m.unit, factored));
   m.Refill([&](int r, int k) { return c.after[r - 1][k - 1]; });
   EXPECT_EQ(RangeJacobianEquals(m.unit, factored), c.theta == 0);
+  auto expectNear = [](long double got, long double expected) {
+    if (expected == 0 || std::isinf(expected)) {
+      EXPECT_EQ(got, expected);
+    } else {
+      EXPECT_NEAR(static_cast<double>(got / expected), 1.0, 1e-9);
+    }
+  };
   const long double theta = EstimateJacobianChange(m.unit, memory, factored);
-  if (c.theta == 0 || std::isinf(c.theta)) {
-    EXPECT_EQ(theta, c.theta);
-  } else {
-    EXPECT_NEAR(static_cast<double>(theta / c.theta), 1.0, 1e-9);
-  }
+  expectNear(theta, c.theta);
   EXPECT_EQ(theta <= kNegligibleJacobianChange, c.theta <= kNegligibleJacobianChange);
+  expectNear(EstimateJacobianChange(m.unit, memory, factored, judged.InverseNorm), c.withBound);
   // The entries hold the factored Jacobian again.
   RestoreRangeJacobian(m.unit, factored);
   EXPECT_TRUE(RangeJacobianEquals(m.unit, factored));
