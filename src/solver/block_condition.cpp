@@ -109,7 +109,7 @@ size_t LargestMagnitude(const Extended* v, size_t m) {
 // null vector when B = A^-1 and A is near singular. Exact for blocks of up
 // to kExactOrder equations. -1 when there are no factors.
 template <class Operator>
-Extended EstimateOneNorm(Operator& inverse, size_t m, Extended* x, Extended* y, Extended* sign, Extended* left) {
+Extended EstimateOneNorm(Operator& product, size_t m, Extended* x, Extended* y, Extended* sign, Extended* left) {
   constexpr int kMaxIterations = 5;
   if (m <= kExactOrder) {
     // Every column of B, which is fewer solves than the estimate takes.
@@ -117,18 +117,18 @@ Extended EstimateOneNorm(Operator& inverse, size_t m, Extended* x, Extended* y, 
     for (size_t j = 0; j < m; ++j) {
       std::fill(x, x + m, 0);
       x[j] = 1;
-      if (!inverse.Apply(x, y, m, false)) return -1;
+      if (!product.Apply(x, y, m, false)) return -1;
       const Extended norm = OneNorm(y, m);
       if (norm > largest) {
         largest = norm;
         for (size_t i = 0; i < m; ++i) sign[i] = y[i] >= 0 ? 1 : -1;
       }
     }
-    inverse.Apply(sign, left, m, true);
+    product.Apply(sign, left, m, true);
     return largest;
   }
   std::fill(x, x + m, 1.0L / static_cast<Extended>(m));
-  if (!inverse.Apply(x, y, m, false)) return -1;
+  if (!product.Apply(x, y, m, false)) return -1;
   Extended estimate = OneNorm(y, m);
   auto takeSigns = [&]() {
     bool same = true;
@@ -141,12 +141,12 @@ Extended EstimateOneNorm(Operator& inverse, size_t m, Extended* x, Extended* y, 
   };
   std::fill(sign, sign + m, 0);
   takeSigns();
-  inverse.Apply(sign, left, m, true);
+  product.Apply(sign, left, m, true);
   size_t j = LargestMagnitude(left, m);
   for (int iteration = 2; iteration <= kMaxIterations; ++iteration) {
     std::fill(x, x + m, 0);
     x[j] = 1;
-    inverse.Apply(x, y, m, false);
+    product.Apply(x, y, m, false);
     const Extended previous = estimate;
     estimate = OneNorm(y, m);
     // Repeated signs or no growth: the estimate is as good as it gets.
@@ -154,7 +154,7 @@ Extended EstimateOneNorm(Operator& inverse, size_t m, Extended* x, Extended* y, 
       estimate = std::max(estimate, previous);
       break;
     }
-    inverse.Apply(sign, left, m, true);
+    product.Apply(sign, left, m, true);
     const size_t last = j;
     j = LargestMagnitude(left, m);
     if (std::fabs(left[last]) == std::fabs(left[j])) break;
@@ -165,7 +165,7 @@ Extended EstimateOneNorm(Operator& inverse, size_t m, Extended* x, Extended* y, 
     const Extended magnitude = 1 + static_cast<Extended>(i) / static_cast<Extended>(m - 1);
     x[i] = (i % 2 == 0) ? magnitude : -magnitude;
   }
-  inverse.Apply(x, y, m, false);
+  product.Apply(x, y, m, false);
   return std::max(estimate, 2 * OneNorm(y, m) / (3 * static_cast<Extended>(m)));
 }
 
@@ -316,8 +316,9 @@ bool RangeJacobianEquals(const TProgramUnitRecord& unit, const std::vector<Exten
   size_t k = 0;
   for (int r = unit.RangeFirst; r <= unit.RangeLast; ++r) {
     for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
-      // Not ==: a NaN is never the same Jacobian, and 0 and -0 are.
-      if (k >= values.size() || !(e->Value == values[k])) return false;
+      // As numbers: 0 and -0 are the same, and a NaN never is (such a
+      // Jacobian goes on to be measured, and found infinitely far).
+      if (k >= values.size() || e->Value != values[k]) return false;
     }
   }
   return k == values.size();
