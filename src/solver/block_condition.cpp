@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "model/occurrence_lists.h"
@@ -42,6 +43,44 @@ class EquilibratedInverse {
   Extended* work_;
 };
 
+// F = A0^-1 (A - A0) with A = Dr J Dc and A0 = Dr J0 Dc equilibrated by J0's
+// scales, applied through J0's factors: F x = Dc^-1 J0^-1 E Dc x and
+// F^T y = Dc E^T J0^-T Dc^-1 y, where E = J - J0 is a list of entries and
+// Dc^-1 multiplies by the column scales.
+class JacobianChange {
+ public:
+  struct Entry {
+    int32_t row, column;
+    Extended difference;
+  };
+  JacobianChange(const TProgramUnitRecord& unit, const SparseLuMemory& memory, const std::vector<Entry>& change,
+                 const Extended* columnScale, Extended* work)
+      : unit_(unit), memory_(memory), change_(change), columnScale_(columnScale), work_(work) {}
+
+  bool Apply(const Extended* in, Extended* out, size_t m, bool transposed) {
+    if (!transposed) {
+      std::fill(work_, work_ + m, 0);
+      for (const Entry& e : change_) work_[e.row] += e.difference * (in[e.column] / columnScale_[e.column]);
+      if (!SolveWithKeptFactors(unit_, memory_, work_, false)) return false;
+      for (size_t j = 0; j < m; ++j) out[j] = work_[j] * columnScale_[j];
+      return true;
+    }
+    for (size_t j = 0; j < m; ++j) work_[j] = in[j] * columnScale_[j];
+    if (!SolveWithKeptFactors(unit_, memory_, work_, true)) return false;
+    std::fill(out, out + m, 0);
+    for (const Entry& e : change_) out[e.column] += e.difference * work_[e.row];
+    for (size_t j = 0; j < m; ++j) out[j] /= columnScale_[j];
+    return true;
+  }
+
+ private:
+  const TProgramUnitRecord& unit_;
+  const SparseLuMemory& memory_;
+  const std::vector<Entry>& change_;
+  const Extended* columnScale_;
+  Extended* work_;
+};
+
 // Blocks up to this order get |A^-1|_1 exactly, column by column on the
 // factors.
 constexpr size_t kExactOrder = 4;
@@ -60,16 +99,17 @@ size_t LargestMagnitude(const Extended* v, size_t m) {
   return best;
 }
 
-// The 1-norm of B = A^-1 estimated from a few products with B and B^T:
+// The 1-norm of B (A^-1, or A0^-1 (A - A0)) estimated from a few products
+// with B and B^T, which the operator's Apply makes on the kept factors:
 // Hager's iteration with Higham's refinements (N. J. Higham, "FORTRAN codes
 // for estimating the one-norm of a real or complex matrix, with
 // applications to condition estimation", ACM TOMS 14 (1988) 381-396,
 // Algorithm 4.1; LAPACK's xLACN2). x, y, sign and left hold m elements
 // each; left receives the last B^T sign vector, which leans towards A's left
-// null vector when A is near singular. Exact for blocks of up to
-// kExactOrder equations. -1 when there are no factors.
-Extended EstimateInverseOneNorm(EquilibratedInverse& inverse, size_t m, Extended* x, Extended* y, Extended* sign,
-                                Extended* left) {
+// null vector when B = A^-1 and A is near singular. Exact for blocks of up
+// to kExactOrder equations. -1 when there are no factors.
+template <class Operator>
+Extended EstimateOneNorm(Operator& product, size_t m, Extended* x, Extended* y, Extended* sign, Extended* left) {
   constexpr int kMaxIterations = 5;
   if (m <= kExactOrder) {
     // Every column of B, which is fewer solves than the estimate takes.
@@ -77,18 +117,18 @@ Extended EstimateInverseOneNorm(EquilibratedInverse& inverse, size_t m, Extended
     for (size_t j = 0; j < m; ++j) {
       std::fill(x, x + m, 0);
       x[j] = 1;
-      if (!inverse.Apply(x, y, m, false)) return -1;
+      if (!product.Apply(x, y, m, false)) return -1;
       const Extended norm = OneNorm(y, m);
       if (norm > largest) {
         largest = norm;
         for (size_t i = 0; i < m; ++i) sign[i] = y[i] >= 0 ? 1 : -1;
       }
     }
-    inverse.Apply(sign, left, m, true);
+    product.Apply(sign, left, m, true);
     return largest;
   }
   std::fill(x, x + m, 1.0L / static_cast<Extended>(m));
-  if (!inverse.Apply(x, y, m, false)) return -1;
+  if (!product.Apply(x, y, m, false)) return -1;
   Extended estimate = OneNorm(y, m);
   auto takeSigns = [&]() {
     bool same = true;
@@ -101,12 +141,12 @@ Extended EstimateInverseOneNorm(EquilibratedInverse& inverse, size_t m, Extended
   };
   std::fill(sign, sign + m, 0);
   takeSigns();
-  inverse.Apply(sign, left, m, true);
+  product.Apply(sign, left, m, true);
   size_t j = LargestMagnitude(left, m);
   for (int iteration = 2; iteration <= kMaxIterations; ++iteration) {
     std::fill(x, x + m, 0);
     x[j] = 1;
-    inverse.Apply(x, y, m, false);
+    product.Apply(x, y, m, false);
     const Extended previous = estimate;
     estimate = OneNorm(y, m);
     // Repeated signs or no growth: the estimate is as good as it gets.
@@ -114,7 +154,7 @@ Extended EstimateInverseOneNorm(EquilibratedInverse& inverse, size_t m, Extended
       estimate = std::max(estimate, previous);
       break;
     }
-    inverse.Apply(sign, left, m, true);
+    product.Apply(sign, left, m, true);
     const size_t last = j;
     j = LargestMagnitude(left, m);
     if (std::fabs(left[last]) == std::fabs(left[j])) break;
@@ -125,7 +165,7 @@ Extended EstimateInverseOneNorm(EquilibratedInverse& inverse, size_t m, Extended
     const Extended magnitude = 1 + static_cast<Extended>(i) / static_cast<Extended>(m - 1);
     x[i] = (i % 2 == 0) ? magnitude : -magnitude;
   }
-  inverse.Apply(x, y, m, false);
+  product.Apply(x, y, m, false);
   return std::max(estimate, 2 * OneNorm(y, m) / (3 * static_cast<Extended>(m)));
 }
 
@@ -165,6 +205,7 @@ TBlockCondition PairCondition(const TProgramUnitRecord& unit) {
   const Extended adjugateNorm =
       std::max(std::fabs(a[1][1]) + std::fabs(a[1][0]), std::fabs(a[0][1]) + std::fabs(a[0][0]));
   result.ReciprocalCondition = determinant / (norm * adjugateNorm);
+  if (determinant > 0) result.InverseNorm = adjugateNorm / determinant;
   if (result.ReciprocalCondition < kNearlySingularReciprocalCondition) result.DependentRows = {first, first + 1};
   return result;
 }
@@ -182,6 +223,7 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
   // (such blocks are solved at every step of an integration or a table).
   if (m == 1) {
     result.ReciprocalCondition = 1;
+    result.InverseNorm = 1;
     return result;
   }
   if (m == 2) return PairCondition(unit);
@@ -245,10 +287,11 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
   const Extended norm = *std::max_element(x, x + m);
 
   EquilibratedInverse inverse(unit, memory, rowScale, columnScale, work);
-  const Extended inverseNorm = EstimateInverseOneNorm(inverse, m, x, y, sign, left);
+  const Extended inverseNorm = EstimateOneNorm(inverse, m, x, y, sign, left);
   if (inverseNorm < 0) return result;
   // An infinite or undefined estimate is a matrix singular beyond doubt.
   result.ReciprocalCondition = (inverseNorm > 0 && std::isfinite(inverseNorm)) ? 1 / (norm * inverseNorm) : 0;
+  if (inverseNorm > 0 && std::isfinite(inverseNorm)) result.InverseNorm = inverseNorm;
   if (result.ReciprocalCondition < kNearlySingularReciprocalCondition) {
     const Extended largest = std::fabs(left[LargestMagnitude(left, m)]);
     for (size_t i = 0; i < m; ++i) {
@@ -256,6 +299,109 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
     }
   }
   return result;
+}
+
+void CopyRangeJacobian(const TProgramUnitRecord& unit, std::vector<Extended>& values) {
+  values.clear();
+  if (unit.RangeFirst < 1 || static_cast<size_t>(unit.RangeLast) >= unit.RowHeads.size()) return;
+  for (int r = unit.RangeFirst; r <= unit.RangeLast; ++r) {
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow) {
+      values.push_back(e->Value);
+    }
+  }
+}
+
+bool RangeJacobianEquals(const TProgramUnitRecord& unit, const std::vector<Extended>& values) {
+  if (unit.RangeFirst < 1 || static_cast<size_t>(unit.RangeLast) >= unit.RowHeads.size()) return false;
+  size_t k = 0;
+  for (int r = unit.RangeFirst; r <= unit.RangeLast; ++r) {
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
+      // As numbers: 0 and -0 are the same, and a NaN never is (such a
+      // Jacobian goes on to be measured, and found infinitely far).
+      if (k >= values.size() || e->Value != values[k]) return false;
+    }
+  }
+  return k == values.size();
+}
+
+void RestoreRangeJacobian(TProgramUnitRecord& unit, const std::vector<Extended>& values) {
+  if (unit.RangeFirst < 1 || static_cast<size_t>(unit.RangeLast) >= unit.RowHeads.size()) return;
+  size_t k = 0;
+  for (int r = unit.RangeFirst; r <= unit.RangeLast; ++r) {
+    for (TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e && k < values.size(); e = e->NextInRow) {
+      e->Value = values[k++];
+    }
+  }
+}
+
+Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                const std::vector<Extended>& lastValues, Extended lastInverseNorm) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last < first || static_cast<size_t>(last) >= unit.RowHeads.size()) return -1;
+  if (!KeepsFactorsOf(unit, memory)) return -1;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  // The range's derivatives, old and new, as the factorisation and the
+  // condition estimate read them: fill-in carries none, and a second entry
+  // of a column in a row repeats the first.
+  struct Pair {
+    int32_t row, column;
+    Extended before, now;
+  };
+  std::vector<Pair> pairs;
+  pairs.reserve(4 * m);
+  std::vector<int32_t> seenInRow(m, -1);
+  size_t k = 0;
+  for (int r = first; r <= last; ++r) {
+    const int32_t i = r - first;
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
+      if (k >= lastValues.size()) return -1;
+      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
+      seenInRow[e->Column - first] = i;
+      pairs.push_back({i, e->Column - first, lastValues[k], e->Value});
+    }
+  }
+  if (k != lastValues.size()) return -1;
+  constexpr Extended kInfinite = std::numeric_limits<Extended>::infinity();
+  // J0's equilibration, as EstimateBlockCondition takes it.
+  std::vector<Extended> room(5 * m, 0);
+  Extended* rowScale = room.data();
+  Extended* columnScale = rowScale + m;
+  for (const Pair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.before));
+  for (size_t i = 0; i < m; ++i) {
+    if (!(rowScale[i] > 0) || !std::isfinite(rowScale[i])) return kInfinite;
+  }
+  for (const Pair& p : pairs) {
+    columnScale[p.column] = std::max(columnScale[p.column], std::fabs(p.before) / rowScale[p.row]);
+  }
+  for (size_t j = 0; j < m; ++j) {
+    if (!(columnScale[j] > 0)) return kInfinite;
+  }
+  std::vector<JacobianChange::Entry> change;
+  for (const Pair& p : pairs) {
+    const Extended difference = p.now - p.before;
+    if (!std::isfinite(difference)) return kInfinite;
+    if (difference != 0) change.push_back({p.row, p.column, difference});
+  }
+  if (change.empty()) return 0;
+  // theta <= |A0^-1|_1 |A - A0|_1, and J0's judgement measured the first
+  // factor: when the product is already negligible, no solve is needed.
+  if (lastInverseNorm > 0 && std::isfinite(lastInverseNorm)) {
+    Extended* columnSum = columnScale + m;
+    for (const JacobianChange::Entry& e : change) {
+      columnSum[e.column] += std::fabs(e.difference) / rowScale[e.row] / columnScale[e.column];
+    }
+    const Extended bound = lastInverseNorm * *std::max_element(columnSum, columnSum + m);
+    if (bound <= kNegligibleJacobianChange) return bound;
+    std::fill(columnSum, columnSum + m, 0);
+  }
+  Extended* x = columnScale + m;
+  Extended* y = x + m;
+  Extended* sign = y + m;
+  std::vector<Extended> left(m), work(m);
+  JacobianChange operation(unit, memory, change, columnScale, work.data());
+  const Extended theta = EstimateOneNorm(operation, m, x, y, sign, left.data());
+  if (theta < 0) return -1;
+  return std::isfinite(theta) ? theta : kInfinite;
 }
 
 }  // namespace voq

@@ -40,6 +40,9 @@ struct TBlockCondition {
   // estimated; 0 for a Jacobian with a row or column of zeros; -1 when the
   // memory keeps no factors of the unit's range (nothing judged).
   Extended ReciprocalCondition = -1;
+  // |A^-1|_1 as estimated (exact for blocks of up to four equations); -1
+  // when not known (nothing judged, or A singular).
+  Extended InverseNorm = -1;
   // For a nearly singular block, the row positions whose equations take
   // part in the near dependence: those with an element of the estimate of
   // A's left null vector within a factor 1000 of its largest.
@@ -50,5 +53,34 @@ struct TBlockCondition {
 // RangeLast), whose factors the memory keeps from the last Newton step.
 // Leaves the entries, the factors and the error state untouched.
 TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const SparseLuMemory& memory);
+
+// The values of every entry of the range's rows, row by row in list order:
+// a Jacobian kept while the entries take another one.
+void CopyRangeJacobian(const TProgramUnitRecord& unit, std::vector<Extended>& values);
+// The entries hold exactly the values copied (same count, same bits).
+bool RangeJacobianEquals(const TProgramUnitRecord& unit, const std::vector<Extended>& values);
+// Puts the copied values back into the entries (same count only).
+void RestoreRangeJacobian(TProgramUnitRecord& unit, const std::vector<Extended>& values);
+
+// How far the Jacobian J the entries hold now is from the Jacobian J0 whose
+// values were copied (lastValues) and whose factors the memory keeps:
+// theta = |A0^-1 (A - A0)|_1, both equilibrated by J0's scales (the row
+// scales cancel: theta = |Dc^-1 J0^-1 (J - J0) Dc|_1), estimated as
+// |A0^-1|_1 is, by a few solves on the kept factors. Since A = A0 (I + F)
+// with |F|_1 = theta, theta < 1 makes A nonsingular with
+// 1/cond(A) >= (1 - theta)/(1 + theta) / cond(A0): a small theta lets J0's
+// verdict stand for J. 0 when nothing changed; infinite when an entry is
+// not finite or J0 has a row or column of zeros; -1 when the memory keeps
+// no factors of the range or the entries are not those copied. Given J0's
+// |A0^-1|_1 (lastInverseNorm, the condition estimate's), the bound
+// theta <= |A0^-1|_1 |A - A0|_1 is returned instead when it is already
+// negligible, with no solve at all.
+Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                const std::vector<Extended>& lastValues, Extended lastInverseNorm = -1);
+// At or below this theta J0's verdict is J's: the bound above moves the
+// reciprocal condition by 0.2 % at most, and the estimate, a lower bound
+// usually within a factor 3 of theta, would have to be 1000 times short
+// before theta reached 1.
+inline constexpr Extended kNegligibleJacobianChange = 1e-3L;
 
 }  // namespace voq

@@ -94,9 +94,14 @@ bool StepIsFinite(const TProgramUnitRecord& u) {
   return true;
 }
 
+void FactorAndSolve(TProgramUnitRecord& u) {
+  ++SolverState.BlockFactorisations;
+  SolveSparseSystem(u, stepVector, blockLuMemory);
+}
+
 void SolveStep() {
   TProgramUnitRecord& u = NewtonUnit();
-  SolveSparseSystem(u, stepVector, blockLuMemory);
+  FactorAndSolve(u);
   if (!NewtonErrorSet()) StepIsFinite(u);
 }
 
@@ -132,43 +137,89 @@ TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vec
   return last;
 }
 
-// The Jacobian of the range and its factors at the values the block
-// converged to. The last step's factors belong to the point that step
-// started from, and a nonlinear dependent set is regular away from its
-// solutions: the energy balance written twice, m1*(h1 - h3) + m2*(h2 - h3)
-// = 0 beside m1*h1 + m2*h2 = m3*h3, is their difference plus h3 times the
-// mass balance, dependent only where the mass balance holds. False (the
-// error state as it was) when an evaluation at a perturbed point failed:
-// then nothing is judged. Leaves the residuals as they were at the point.
-bool FactorJacobianAtConvergedPoint() {
+// What the Jacobian at the converged values adds to the last step's verdict.
+enum class ConvergedJacobian {
+  kNotJudged,         // an evaluation at a perturbed point failed
+  kLastVerdictHolds,  // within a negligible change of the one last factored
+  kJudgeAgain,        // the entries (beyond two equations, the factors too) are its
+};
+
+// The Jacobian of the range at the values the block converged to. The last
+// step's factors belong to the point that step started from, and a
+// nonlinear dependent set is regular away from its solutions: the energy
+// balance written twice, m1*(h1 - h3) + m2*(h2 - h3) = 0 beside m1*h1 +
+// m2*h2 = m3*h3, is their difference plus h3 times the mass balance,
+// dependent only where the mass balance holds. A factorisation of a large
+// block (a grid's, with its fill) can cost more than its Jacobian, so it is
+// made only when the change from the factored Jacobian J0 could move the
+// verdict: not when the entries are J0's (a
+// linear block), nor when theta = |A0^-1 (A - A0)|_1 of the equilibrated
+// matrices is negligible (a block converging quadratically, whose last
+// step was small): with A = A0 (I + F), |F|_1 = theta < 1,
+// |A^-1| <= |A0^-1|/(1 - theta) and |A| <= |A0| (1 + theta), so
+// 1/cond(A) >= (1 - theta)/(1 + theta) / cond(A0), and J0's verdict is
+// J's. Estimating theta costs a few solves on the kept factors, none when
+// the bound theta <= |A0^-1|_1 |A - A0|_1 from the last step's judgement
+// is negligible already. The entries
+// then hold J0 again, the Jacobian of the kept factors. The mixer's last
+// factors are taken at its guess, far from where it converged: theta is
+// large and it is refactorised. kNotJudged (the error state as it was) when
+// an evaluation at a perturbed point failed. Leaves the residuals as they
+// were at the point.
+ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t warningMark = WarningLineCount();
   const int32_t errorBefore = CalcErrorCode;
   const int32_t helpBefore = MessageHelpContext;
-  ComputeJacobian();
   // A block of one equation is judged regular whatever its derivative, and
   // one of two from its entries: only larger ones need the factors.
-  if (!NewtonErrorSet() && u.RangeLast - u.RangeFirst >= 2) SolveSparseSystem(u, stepVector, blockLuMemory);
+  const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
+  const bool lastFactorsJudged = lastStep.ReciprocalCondition >= 0;
+  std::vector<Extended> lastJacobian;
+  if (needsFactors && lastFactorsJudged) CopyRangeJacobian(u, lastJacobian);
+  // The perturbed evaluations leave each equation the relative residual of
+  // its own point: those of the converged point are kept and put back,
+  // which costs less than evaluating the block again.
+  std::vector<Extended> relativeResiduals;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = RowEquation(u, p);
+    relativeResiduals.push_back(e != nullptr ? e->RelativeResidual : 0);
+  }
+  auto restoreResiduals = [&]() {
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+      if (TEquationRecord* e = RowEquation(u, p)) e->RelativeResidual = relativeResiduals[p - u.RangeFirst];
+    }
+  };
+  ComputeJacobian();
+  ConvergedJacobian outcome = ConvergedJacobian::kJudgeAgain;
+  if (!NewtonErrorSet() && needsFactors) {
+    bool negligible = false;
+    if (lastFactorsJudged) {
+      negligible = RangeJacobianEquals(u, lastJacobian);
+      if (!negligible) {
+        const Extended theta = EstimateJacobianChange(u, *blockLuMemory, lastJacobian, lastStep.InverseNorm);
+        negligible = theta >= 0 && theta <= kNegligibleJacobianChange;
+      }
+    }
+    if (negligible) {
+      RestoreRangeJacobian(u, lastJacobian);
+      outcome = ConvergedJacobian::kLastVerdictHolds;
+    } else {
+      FactorAndSolve(u);
+    }
+  }
   // The derivatives at this point repeat the last iteration's warnings.
   ClearWarningsAfter(warningMark);
   const bool singularFactor = CalcErrorCode == kMsgSingular || CalcErrorCode == kMsgInconsistentEquations;
   if (NewtonErrorSet() && !singularFactor) {
     CalcErrorCode = errorBefore;
     MessageHelpContext = helpBefore;
-    EvaluateBlockResiduals(false);
-    return false;
+    restoreResiduals();
+    return ConvergedJacobian::kNotJudged;
   }
-  // The perturbed evaluations left each equation's relative residual of
-  // their own point.
-  const int32_t verdict = CalcErrorCode;
-  TEquationRecord* const selected = u.LastEquation;
-  CalcErrorCode = errorBefore;
-  EvaluateBlockResiduals(false);
-  if (singularFactor) {
-    CalcErrorCode = verdict;
-    u.LastEquation = selected;
-  }
-  return true;
+  restoreResiduals();
+  if (!singularFactor) CalcErrorCode = errorBefore;
+  return outcome;
 }
 
 // A converged block whose Jacobian is singular to working precision solved a
@@ -177,7 +228,8 @@ bool FactorJacobianAtConvergedPoint() {
 // singular-set error, as a linear dependent set gets from the
 // factorisation. A nearly singular block keeps its values with a warning.
 // Both Jacobians are judged, the last step's and the one at the converged
-// values, and the worse verdict stands.
+// values (unless that one is within a negligible change of the other), and
+// the worse verdict stands.
 void JudgeConvergedBlock(int32_t b) {
   TProgramUnitRecord& u = NewtonUnit();
   if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
@@ -200,7 +252,7 @@ void JudgeConvergedBlock(int32_t b) {
   const TBlockCondition lastStep = EstimateBlockCondition(u, *blockLuMemory);
   if (singular(lastStep)) return;
   bool nearly = nearlySingular(lastStep);
-  if (FactorJacobianAtConvergedPoint()) {
+  if (FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
     if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
     const TBlockCondition converged = EstimateBlockCondition(u, *blockLuMemory);
     if (singular(converged)) return;

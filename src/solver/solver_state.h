@@ -37,6 +37,10 @@ struct TSolverState {
   // Newton step of a block replays the last run's pivots, as its later
   // steps do, instead of searching afresh. Empty otherwise.
   bool KeepBlockLuMemories = false;
+  // Factorisations of block Jacobians by the Newton iteration since the
+  // engine's reset: what a converged block's judgement costs can be
+  // counted.
+  int64_t BlockFactorisations = 0;
   std::vector<std::unique_ptr<SparseLuMemory>> BlockLuMemories;
 
   bool operator==(const TSolverState&) const = default;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,6 +109,125 @@ TEST_P(BlockConditionTest, EquilibratedReciprocalCondition) {
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, BlockConditionTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// theta = |A0^-1 (A - A0)|_1 between the factored Jacobian J0 and a new
+// one J, both equilibrated by J0's scales. By hand: K4 = tridiag(-1, 2, -1)
+// equilibrates to K4/2 with unit column scales, so theta = |K4^-1 E|_1; a
+// change eps of a(1,1) gives eps times K4^-1's first column, (4, 3, 2, 1)/5,
+// whose sum is 2. Rows in other units (times 1e20, 1, 1e-20, 3, the change
+// with its row) give the same theta. Of order 7, a change eps of a(4,4)
+// gives eps times the middle column of the inverse, whose sum is 8 (found by
+// the estimate). J0 = I and J = I with row 3 made the sum of rows 1 and 2
+// (a singular J): E has the one row (1, 1, -1), theta = 1, no negligible
+// change. A J with a NaN entry is infinitely far. Given |A0^-1|_1 (6 for
+// K4/2, 16 for K7/2, 1 for I), the bound |A0^-1|_1 |A - A0|_1 stands for
+// theta when it is negligible: 6 eps/2, 16 eps/2 (the change eps lies in a
+// row of scale 2); for I its 1 is not, and theta is estimated.
+struct ChangeCase {
+  const char* name;
+  std::vector<std::vector<long double>> before;
+  std::vector<std::vector<long double>> after;
+  long double theta;
+  long double withBound;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class JacobianChangeTest : public ::testing::TestWithParam<ChangeCase> {
+ protected:
+  void SetUp() override { ResetCalcState(); }
+  void TearDown() override { ResetCalcState(); }
+  ScriptedPlatform platform;
+  ScopedPlatform scoped{platform};
+};
+
+constexpr long double kEps = 1e-6L;
+const std::vector<std::vector<long double>> kK4 = {{2, -1, 0, 0}, {-1, 2, -1, 0}, {0, -1, 2, -1}, {0, 0, -1, 2}};
+const std::vector<std::vector<long double>> kK4Units = {
+    {2e20L, -1e20L, 0, 0}, {-1, 2, -1, 0}, {0, -1e-20L, 2e-20L, -1e-20L}, {0, 0, -3, 6}};
+std::vector<std::vector<long double>> SecondDifference(int n) {
+  std::vector<std::vector<long double>> a(n, std::vector<long double>(n, 0));
+  for (int i = 0; i < n; ++i) {
+    a[i][i] = 2;
+    if (i > 0) a[i][i - 1] = -1;
+    if (i + 1 < n) a[i][i + 1] = -1;
+  }
+  return a;
+}
+std::vector<std::vector<long double>> Changed(std::vector<std::vector<long double>> a, int r, int c, long double by) {
+  a[r][c] += by;
+  return a;
+}
+const std::vector<std::vector<long double>> kIdentity3 = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+const ChangeCase kChangeCases[] = {
+    {"Unchanged", kK4, kK4, 0, 0},
+    {"FirstEntryOfSecondDifference", kK4, Changed(kK4, 0, 0, kEps), 2 * kEps, 3 * kEps},
+    {"SameInOtherUnits", kK4Units, Changed(kK4Units, 0, 0, 1e20L * kEps), 2 * kEps, 3 * kEps},
+    {"MiddleEntryOfSeven", SecondDifference(7), Changed(SecondDifference(7), 3, 3, kEps), 8 * kEps, 8 * kEps},
+    {"MadeSingular", kIdentity3, {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 1, 1},
+    {"NotANumber",
+     kIdentity3,
+     Changed(kIdentity3, 1, 1, std::numeric_limits<long double>::quiet_NaN()),
+     std::numeric_limits<long double>::infinity(),
+     std::numeric_limits<long double>::infinity()},
+};
+
+TEST_P(JacobianChangeTest, TheChangeRelativeToTheFactoredJacobian) {
+  const ChangeCase& c = GetParam();
+  const int n = static_cast<int>(c.before.size());
+  SparseMatrixUnit m(n);
+  for (int r = 0; r < n; ++r) {
+    for (int k = 0; k < n; ++k) {
+      if (c.before[r][k] != 0 || c.after[r][k] != 0) m.Set(r + 1, k + 1, c.before[r][k]);
+    }
+  }
+  SparseLuMemory memory;
+  std::vector<long double> v(n + 1, 1);
+  SolveSparseSystem(m.unit, v.data(), &memory);
+  ASSERT_EQ(CalcErrorCode, 0);
+  const TBlockCondition judged = EstimateBlockCondition(m.unit, memory);
+  std::vector<long double> factored;
+  CopyRangeJacobian(m.unit, factored);
+  EXPECT_TRUE(RangeJacobianEquals(m.unit, factored));
+  m.Refill([&](int r, int k) { return c.after[r - 1][k - 1]; });
+  EXPECT_EQ(RangeJacobianEquals(m.unit, factored), c.theta == 0);
+  auto expectNear = [](long double got, long double expected) {
+    if (expected == 0 || std::isinf(expected)) {
+      EXPECT_EQ(got, expected);
+    } else {
+      EXPECT_NEAR(static_cast<double>(got / expected), 1.0, 1e-9);
+    }
+  };
+  const long double theta = EstimateJacobianChange(m.unit, memory, factored);
+  expectNear(theta, c.theta);
+  EXPECT_EQ(theta <= kNegligibleJacobianChange, c.theta <= kNegligibleJacobianChange);
+  expectNear(EstimateJacobianChange(m.unit, memory, factored, judged.InverseNorm), c.withBound);
+  // The entries hold the factored Jacobian again.
+  RestoreRangeJacobian(m.unit, factored);
+  EXPECT_TRUE(RangeJacobianEquals(m.unit, factored));
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandWorked, JacobianChangeTest, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without factors of the range, or with entries that are not those copied,
+// nothing is measured.
+TEST(JacobianChangeWithoutFactors, MeasuresNothing) {
+  SparseMatrixUnit m(3);
+  for (int i = 1; i <= 3; ++i) m.Set(i, i, 1);
+  std::vector<long double> copied;
+  CopyRangeJacobian(m.unit, copied);
+  SparseLuMemory memory;
+  EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), -1);
+  std::vector<long double> v(4, 1);
+  SolveSparseSystem(m.unit, v.data(), &memory);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), 0);
+  copied.pop_back();
+  EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), -1);
+  EXPECT_FALSE(RangeJacobianEquals(m.unit, copied));
+}
 
 TEST(BlockConditionWithoutFactors, JudgesNothing) {
   SparseMatrixUnit m(2);

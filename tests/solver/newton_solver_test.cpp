@@ -7,6 +7,8 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,6 +494,93 @@ TEST_F(NewtonSolverTest, DiscretisedBratuProblem) {
   EXPECT_EQ(MainProgramUnit->BlockCount, 1);
   long double mid = (Value("x10") + Value("x11")) / 2;
   EXPECT_NEAR(static_cast<double>(mid), 0.1405, 1e-3);
+}
+
+// A converged block of three or more equations is judged on its Jacobian
+// at the converged values too, but a factorisation is made for that only
+// when the Jacobian moved from the one last factored by more than a
+// negligible amount. Neither a linear block (x + y + z = 6, x - y + 2z = 5,
+// 2x + y - z = 1: x = 1, y = 2, z = 3 by elimination) nor the Bratu grid
+// above, whose Newton steps shrink quadratically, gets one more than its
+// iterations. (Blocks of two are judged from their entries, with none.)
+struct FactorCountCase {
+  const char* name;
+  std::vector<std::string> statements;
+  long double guess;
+  std::vector<std::pair<const char*, long double>> solution;
+  double tolerance;
+};
+void PrintTo(const FactorCountCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvergedBlockFactorCountTest : public NewtonSolverTest,
+                                      public ::testing::WithParamInterface<FactorCountCase> {};
+
+std::vector<std::string> BratuGrid(int n) {
+  std::vector<std::string> statements;
+  const std::string h2 = "(1/" + std::to_string(n + 1) + ")^2";
+  for (int i = 1; i <= n; ++i) {
+    std::string left = i > 1 ? "x" + std::to_string(i - 1) : "0";
+    std::string right = i < n ? "x" + std::to_string(i + 1) : "0";
+    statements.push_back(left + "-2*x" + std::to_string(i) + "+" + right + "+" + h2 + "*2.718281828459045^x" +
+                         std::to_string(i) + "=0");
+  }
+  return statements;
+}
+
+const FactorCountCase kFactorCountCases[] = {
+    {"LinearBlock", {"x+y+z=6", "x-y+2*z=5", "2*x+y-z=1"}, 0, {{"x", 1}, {"y", 2}, {"z", 3}}, 1e-12},
+    // u(1/2) of the lower Bratu solution, lambda = 1: 0.1405 (Boyd, Appl.
+    // Math. Comput. 142 (2003) 189-200); the grid of 21 intervals lies
+    // within 1e-3 of it. x10 and x11 flank the midpoint.
+    {"QuadraticallyConvergingBratu", BratuGrid(20), 0.1L, {{"x10", 0.1405L}, {"x11", 0.1405L}}, 1e-3},
+};
+
+TEST_P(ConvergedBlockFactorCountTest, NoFactorisationBeyondTheIterations) {
+  const FactorCountCase& c = GetParam();
+  StopCriteria.RelativeResidualTolerance = 1e-10L;
+  Read(c.statements, c.guess);
+  const int64_t before = SolverState.BlockFactorisations;
+  BlockAndSolve();
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(MainProgramUnit->BlockCount, 1);
+  EXPECT_EQ(SolverState.BlockFactorisations - before, MainProgramUnit->IterationCount);
+  for (const auto& [name, value] : c.solution) {
+    EXPECT_NEAR(static_cast<double>(Value(name)), static_cast<double>(value), c.tolerance) << name;
+  }
+  EXPECT_TRUE(WarningLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ConvergedBlockFactorCountTest, ::testing::ValuesIn(kFactorCountCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The mixer in tonnes per second of a trickle (m3 = 1e-8): its energy
+// balance written twice is line 2 less h3 times line 1, dependent wherever
+// line 1 holds. From m1 = m2 = 1e-9 one step lands on line 1 with h3 kept
+// at its guess; that step changes no value by more than 2e-8, yet the only
+// factors taken were those at the start, where line 1 does not hold and the
+// Jacobian is regular. The change to the converged point's Jacobian is far
+// from negligible (the h3 column of line 6, -(m1 + m2), went from -2e-9 to
+// -1e-8), so that Jacobian is factorised too and found singular: error 55 on
+// the line written last.
+TEST_F(NewtonSolverTest, DependentSetWithASmallLastStepIsJudgedWhereItConverged) {
+  const std::vector<std::string> statements = {"m1+m2=m3", "m1*h1+m2*h2=m3*h3", "h1=100",
+                                               "h2=200",   "m3=1e-8",          "m1*(h1-h3)+m2*(h2-h3)=0"};
+  Read(statements);
+  VarNamed("m1")->Value = 1e-9L;
+  VarNamed("m2")->Value = 1e-9L;
+  const int64_t before = SolverState.BlockFactorisations;
+  BlockAndSolve();
+  EXPECT_EQ(CalcErrorCode, 55);
+  EXPECT_EQ(MessageHelpContext, 362);
+  ASSERT_NE(MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(MainProgramUnit->LastEquation->Text.value_or(""), statements.back());
+  EXPECT_FALSE(SolutionAvailable);
+  // The premise: the block converged at once, by a step of no size.
+  EXPECT_EQ(MainProgramUnit->IterationCount, 1);
+  EXPECT_LT(MainProgramUnit->MaxChange, 3e-8L);
+  EXPECT_NEAR(static_cast<double>(Value("h3")), 1, 1e-9);
+  EXPECT_EQ(SolverState.BlockFactorisations - before, 2);
 }
 
 // The progress window's grid lists the main program's integration variables
