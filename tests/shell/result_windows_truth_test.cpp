@@ -428,6 +428,23 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
   // range of words, an unknown table, a missing file.
   const std::vector<std::string> wrong = {"", " ?? zz", " TABLE=NOPE X=zz Y=zz", " 'none' x..y", " 0 1..q",
                                           " X=y Y=x 1..3 TABLE=LOOK9", " " + Path("missing.file")};
+  // The wrong arguments are file names to SAVE, OPEN and the like: relative
+  // ones land in this test's own folder, not in the build folder the tests
+  // running beside it share. What OPEN finds there decides whether NEW may
+  // save to the name it gave or must ask for one.
+  struct TWorkingFolder {
+    fs::path Previous = fs::current_path();
+    explicit TWorkingFolder(const std::string& dir) { fs::current_path(dir); }
+    ~TWorkingFolder() { fs::current_path(Previous); }
+  } workingFolder(dir_);
+  // NEW's save question gets its default answer, Yes; the document has no
+  // name, so the Save As dialog comes up, which nobody here would answer.
+  // It is cancelled.
+  int saveAsDialogs = 0;
+  menu_->RunSaveDialog = [&saveAsDialogs](TMySaveDialog&) {
+    ++saveAsDialogs;
+    return false;
+  };
   TDdeServer server(*window_);
   // NEW last: it empties the document the others work on. QUIT ends the
   // program; PRINT, PRINTSETUP and WORD reach a printer or a word
@@ -459,6 +476,7 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
       }
     }
   }
+  EXPECT_GT(saveAsDialogs, 0);
 }
 
 // The blank value marks what nobody computed or entered. Fed to every
