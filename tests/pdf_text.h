@@ -25,10 +25,31 @@ inline bool HavePoppler() {
   return std::filesystem::exists("/usr/bin/pdftotext") && std::filesystem::exists("/usr/bin/pdftoppm");
 }
 
+// The text with the Latin ligatures U+FB00..U+FB04 written out: the font
+// may set "ff" or "fi" as one glyph, which pdftotext then gives as one
+// character, so a printed file name such as "/tmp/voq_tests_aUff7" would
+// not be found in the text.
+inline std::string WithoutLigatures(const std::string& text) {
+  static constexpr const char* kLetters[] = {"ff", "fi", "fl", "ffi", "ffl"};
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xAC && byte(i + 2) <= 0x84 && byte(i + 2) >= 0x80) {
+      out += kLetters[byte(i + 2) - 0x80];
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 // The text of one page (numbered from 1).
 inline std::string PdfPageText(const std::string& pdf, int page) {
   const std::string n = std::to_string(page);
-  return CommandOutput("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null");
+  return WithoutLigatures(
+      CommandOutput("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null"));
 }
 
 // The text with every blank, line break and page break taken out:

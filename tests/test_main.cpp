@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,11 +26,19 @@ class EngineResetListener : public ::testing::EmptyTestEventListener {
 // Each test program works in a temporary folder of its own, removed when
 // it ends: the tests write their inputs and the programs' outputs under the
 // temporary folder and a full run would otherwise leave thousands of files
-// in /tmp. Child processes inherit it through TMPDIR.
+// in /tmp. Child processes inherit it through TMPDIR. The name has no
+// "f": print tests find file names in the text pdftotext reads back, and a
+// font that sets "ff", "fi" or "fl" as one glyph garbles that text.
 std::string MakeOwnTemporaryFolder() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/voq_tests_XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  const std::string stem = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/voq_tests_";
+  std::string pattern;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pattern = stem + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    if (pattern.find('f', stem.size()) == std::string::npos || attempt == 99) break;
+    ::rmdir(pattern.c_str());
+  }
   ::setenv("TMPDIR", pattern.c_str(), 1);
   ::setenv("TEST_TMPDIR", pattern.c_str(), 1);
   return pattern;

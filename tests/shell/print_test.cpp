@@ -47,7 +47,8 @@ namespace {
 // The words of each page of a PDF (pdftotext ends each page with a form
 // feed and does not keep runs of blanks, so pages are compared by words).
 std::vector<std::vector<std::string>> PdfPageWords(const std::string& pdf) {
-  const std::string text = testing::CommandOutput("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null");
+  const std::string text =
+      testing::WithoutLigatures(testing::CommandOutput("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null"));
   std::vector<std::vector<std::string>> pages(1);
   std::string word;
   for (const char c : text) {
