@@ -220,7 +220,9 @@ TEST_F(MainWindowTest, MenuItemsCarryTheirKeys) {
   QTest::keyClick(window_->windowHandle(), Qt::Key_K, Qt::ControlModifier);
   EXPECT_TRUE(solved);
   EXPECT_TRUE(checked);
-  // F1 opens the manual's index.
+  // F1 where no child window has the focus opens the manual's index (in a
+  // child window it opens that window's page, which the help tests check).
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   ScriptedHelpViewer help;
   SetHelpViewer(&help);
   QTest::keyClick(window_->windowHandle(), Qt::Key_F1);
