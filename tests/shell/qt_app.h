@@ -64,8 +64,10 @@ inline const bool kTestScopeRegistered =
 // Answers the next message box that comes up within about five seconds:
 // clicks `which` (or rejects the box when it has no such button), keeping
 // its text in `text` when given. The poll lives in the test's scope, so it
-// neither outlives the test nor keeps itself alive.
-inline void AnswerNextMessageBox(QMessageBox::StandardButton which, std::string* text = nullptr) {
+// neither outlives the test nor keeps itself alive; a caller whose `text`
+// ends before the test does deletes the poll it is given back once no box
+// can come any more.
+inline QTimer* AnswerNextMessageBox(QMessageBox::StandardButton which, std::string* text = nullptr) {
   auto* poll = new QTimer(TestScope());
   QObject::connect(poll, &QTimer::timeout, poll, [poll, which, text, tries = 0]() mutable {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -83,6 +85,7 @@ inline void AnswerNextMessageBox(QMessageBox::StandardButton which, std::string*
     }
   });
   poll->start(10);
+  return poll;
 }
 
 // ActOnNextDialog runs act on the next modal dialog named objectName that comes up within

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -154,9 +155,12 @@ class ResultWindowsTruthTest : public ::testing::Test {
   // when a solution is offered. Whether the Windows menu offers it.
   bool CtrlU() {
     std::string said;
-    testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+    // A box comes, if at all, while the key is handled; the poll must not
+    // wait on to take a later box of the test into `said`, gone by then.
+    QPointer<QTimer> poll = testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
     window_->ShowAndFocus(kEquationsWindow);
     Key(Qt::Key_U, Qt::ControlModifier);
+    delete poll.data();
     EXPECT_EQ(said, "");
     emit window_->Menu("Window1")->aboutToShow();
     return window_->Action("Solution1")->isEnabled();
