@@ -25,8 +25,10 @@ The peer stops as voq-solve does by default: largest |residual| below 1e-6
 largest change below 1e-9 after the third iteration, at most 250
 iterations; a step that raises the largest residual is pulled back by 0.8 of
 the last change, up to 15 times. It prints the iterations and u at the
-points next to the centre (u_50_50 and u_51_51 at n = 100: 0.79692981,
-as voq-solve gives), with the time of the Newton iteration alone."""
+points next to the centre (at n = 100, as voq-solve gives: u_50_50 and
+u_51_51 0.79692981; with convection 0.16211413 and 0.15884190; one-sided
+0.052987937 and 0.051953347), with the processor time of the iteration and
+its matrix set-up (not the interpreter's start or SciPy's import)."""
 import sys
 
 
