@@ -146,6 +146,10 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   if (!NewtonTauDelta(evaluate, settled, tau, delta)) return false;
   const Extended T = Tc / tau;
   if (T < o.TMin) return false;
+  // A state where the pressure falls as the density rises is no state of
+  // the fluid, though it meets both values (hydrogen's equation has such a
+  // branch beyond its liquid at 40 MPa).
+  if (!(evaluate(tau, delta).j11 > 0)) return false;
   const Extended pSat = T < Tc ? o.SatPressure(T, 1) : 0;
   if (!supercritical) {
     // The side it started on: below the critical temperature a liquid lies

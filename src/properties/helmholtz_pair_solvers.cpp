@@ -180,6 +180,72 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
   return n;
 }
 
+// dP/ddelta at fixed tau over R T/VCrit: 1 + 2 delta alphaR_d +
+// delta^2 alphaR_dd. A root where it is not positive lies on a branch
+// where the pressure falls as the density rises: inside the loop under the
+// dome, or past the maximum that a fitted equation's isotherm reaches far
+// beyond its data (hydrogen's at 40 MPa: 90.5 kg/m3 is the liquid at 25 K,
+// 118.7 kg/m3 the equation's second root on the falling side). At the
+// critical point it is zero, and rounding may leave it a hair below: only a
+// clearly falling branch counts.
+bool MechanicallyStable(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  return 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta > -1e-6L;
+}
+
+// The root of P(tau, delta) = P on the rising branch next to the falling
+// root `delta`: upwards (the liquid, from the loop under the dome) or
+// downwards (from the loop to the vapour, or from the far side of a
+// pressure maximum to the fluid below it). Steps of 2 % find the first
+// change of sign, where P rises through the value given, and the Illinois
+// regula falsi closes on it. False when there is none within reach.
+bool StableDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, bool upwards, Extended& delta) {
+  Extended tau = o.TCrit / T;
+  if (tau == 1) tau = 0.999999L;  // as the secant search takes it
+  const Extended R = o.R();
+  auto residual = [&](Extended d) { return (1 + d * o.HelmholtzAlphaRDelta(tau, d)) * R * T * d / o.VCrit - P; };
+  const Extended factor = upwards ? 1.02L : 1 / 1.02L;
+  // Below the root the pressure lies under P, above it over P.
+  Extended near = delta, far = delta;
+  Extended rNear = residual(near), rFar = rNear;
+  bool bracketed = false;
+  for (int32_t k = 0; k < 400 && !ErrorPending(); ++k) {
+    far = near * factor;
+    rFar = residual(far);
+    if (!std::isfinite(rFar)) return false;
+    if (upwards ? rFar >= 0 : rFar <= 0) {
+      bracketed = true;
+      break;
+    }
+    near = far;
+    rNear = rFar;
+  }
+  if (!bracketed || ErrorPending()) return false;
+  Extended a = near, fa = rNear, b = far, fb = rFar;
+  Extended d = b, r = fb;
+  int8_t side = 0;
+  for (int32_t n = 0; n < 200 && std::fabs(r) >= 1e-7L; ++n) {
+    d = (fa * b - fb * a) / (fa - fb);
+    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
+    r = residual(d);
+    if (ErrorPending() || !std::isfinite(r)) return false;
+    if ((r > 0) == (fb > 0)) {
+      b = d;
+      fb = r;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = d;
+      fa = r;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+    if (std::fabs(b - a) < 1e-15L * d) break;
+  }
+  delta = d;
+  return MechanicallyStable(o, tau, d);
+}
+
 }  // namespace
 
 void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState& w) {
@@ -224,6 +290,15 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     }
   }
   Extended tau = o.TCrit / T;
+  // The secant search ends at any root; the state is the one where the
+  // pressure rises with the density.
+  if (!MechanicallyStable(o, tau, delta)) {
+    const bool upwards = T < o.TCrit && P > pSat && delta < o.SatLiquidDensity(T) * o.VCrit;
+    if (!StableDensityTP(o, T, P, upwards, delta)) {
+      if (!ErrorPending()) CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+  }
   TakePoint(StateFromTauDeltaAtPressure(o, tau, delta, P, pSat), w);
   w.P = P;
   w.x = 100;

@@ -207,3 +207,54 @@ for fluid, T, P, phase, rho_max in CASES:
         f = MBWR[fluid]
         rho = density(lambda t, r: mbwr_pressure(f, t, r), T, P, phase, rho_max)
     print('    {"%s", %gL, %gL, %.6gL},  // %s' % (fluid, T, P, rho * f["M"], phase))
+
+
+# Hydrogen along the 40 MPa isobar from 14 to 34 K (its highest pressure,
+# all compressed liquid or dense fluid): the density on the branch where
+# the pressure rises with the density (the lower of the equation's two
+# roots there; the upper one, near 107..125 kg/m3, lies past the isotherm's
+# pressure maximum), and the enthalpy's departure from the ideal gas at the
+# same temperature,
+#   h - h0(T) = u_r + P/rho - R T,  u_r = integral_0^rho (P - T dP/dT)/r^2 dr,
+# by Simpson's rule on 4000 intervals (dP/dT by a central difference of
+# 1e-4 K); kPa L/mol = J/mol, over M in g/mol = kJ/kg.
+def h2_isobar(T, P=40000.0):
+    f = MBWR["Hydrogen"]
+    p = lambda r: mbwr_pressure(f, T, r)
+    roots = []
+    prev = (1e-9, p(1e-9) - P)
+    for i in range(1, 60001):
+        r = 75.0 * i / 60000
+        cur = (r, p(r) - P)
+        if prev[1] < 0 <= cur[1]:
+            roots.append((prev[0], cur[0]))
+        prev = cur
+    lo, hi = roots[0]
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        if p(mid) < P:
+            lo = mid
+        else:
+            hi = mid
+    rho = 0.5 * (lo + hi)
+    dT = 1e-4
+
+    def g(r):
+        dpdt = (mbwr_pressure(f, T + dT, r) - mbwr_pressure(f, T - dT, r)) / (2 * dT)
+        return (mbwr_pressure(f, T, r) - T * dpdt) / (r * r)
+
+    n = 4000
+    step = rho / n
+    lim = g(1e-7)  # the integrand's value at zero density, to 1e-12
+    total = lim + g(rho)
+    for i in range(1, n):
+        total += (4 if i % 2 else 2) * g(i * step)
+    ur = total * step / 3
+    dh = ur + P / rho - f["R"] * T
+    return rho * f["M"], dh / f["M"]
+
+
+print("  // Hydrogen at 40 MPa: T K, rho kg/m3, h - h0(T) kJ/kg")
+for T in (14, 16, 18, 20, 22, 24, 25, 26, 28, 30, 32, 33, 33.5, 34):
+    rho, dh = h2_isobar(T)
+    print("    {%gL, %.6fL, %.5fL}," % (T, rho, dh))

@@ -366,5 +366,87 @@ TEST(PhaseTestTest, KeptSaturatedDensitiesAreFreshRefinements) {
   EXPECT_NE(kept->SatVaporDensity(100), vapour);
 }
 
+// ---- The root of the density search ---------------------------------------------
+
+// A fitted equation's isotherm at a high pressure can turn over past its
+// data: the pressure reaches a maximum beyond the liquid's density and
+// falls through the given value again. That second root is no state of the
+// fluid (the pressure falls there as the density rises), yet the secant
+// search could end on it from its start. The liquid's density, against
+// CoolProp 8.0.0 (PropsSI "D" at the same T and P; its equations are
+// Lemmon, McLinden and Wagner's for propane and Lemmon and Span's for
+// carbon monoxide, ours Younglove and Ely's and McCarty's, so 0.2 % is
+// allowed); the search had found 1281 and 1164 kg/m3.
+TEST(DensityRootTest, DenseLiquidIsTheRootWhereThePressureRises) {
+  testing::UseSiMassKpaKjK();
+  struct TCase {
+    const char* fluid;
+    Extended T, P, rho;
+  };
+  const TCase cases[] = {
+      {"Propane", 369.748L, 100000, 560.8040L},
+      {"Propane", 350.453L, 90000, 564.8618L},
+      {"CarbonMonoxide", 128.158L, 22500, 673.5659L},
+  };
+  for (const TCase& c : cases) {
+    CalcErrorCode = 0;
+    std::unique_ptr<TGeneralEosSubstance> o(
+        dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(c.fluid))));
+    ASSERT_NE(o, nullptr) << c.fluid;
+    TEosWorkState w;
+    SolveStateTP(*o, c.T, c.P, w);
+    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_NEAR(static_cast<double>(1 / w.v), static_cast<double>(c.rho), 2e-3 * static_cast<double>(c.rho))
+        << c.fluid << " " << static_cast<double>(c.T);
+  }
+}
+
+// Every high-accuracy fluid along isobars from 30 % of its highest pressure
+// to that pressure (those above the critical one), from its lowest
+// temperature to 2.5 TCrit: each density found lies where the pressure
+// rises with the density, dP/ddelta = R T/VCrit (1 + 2 delta alphaR_d +
+// delta^2 alphaR_dd) > 0, and the density moves by less than 5 % between
+// neighbouring temperatures. Before, hydrogen, propane, carbon monoxide
+// and helium had states on the falling branch, with jumps of up to 130 %.
+// A state where no density is found (helium below its melting temperature)
+// is left out.
+TEST(DensityRootTest, HighPressureIsobarsStayOnTheRisingBranch) {
+  testing::UseSiMassKpaKjK();
+  for (const TFluidCatalogRecord& row : SubstanceCatalog) {
+    if (row.Kind != -2) continue;
+    CalcErrorCode = 0;
+    std::unique_ptr<TSubstanceBase> base(CreatePropertyObject(FindSubstanceRow(row.Name)));
+    auto* o = dynamic_cast<TGeneralEosSubstance*>(base.get());
+    if (o == nullptr) continue;
+    for (const Extended share : {1.0L, 0.9L, 0.75L, 0.5L, 0.3L}) {
+      const Extended P = share * o->PMax;
+      if (P < o->PCrit) continue;
+      const Extended tHigh = std::fmin(o->TMax, 2.5L * o->TCrit);
+      constexpr int32_t kSteps = 400;
+      Extended previous = 0;
+      for (int32_t k = 0; k <= kSteps; ++k) {
+        const Extended T = o->TMin + (tHigh - o->TMin) * k / kSteps;
+        const std::string at = row.Name + " T " + std::to_string(static_cast<double>(T)) + " P " +
+                               std::to_string(static_cast<double>(P));
+        CalcErrorCode = 0;
+        TEosWorkState w;
+        SolveStateTP(*o, T, P, w);
+        if (CalcErrorCode > 0) {
+          previous = 0;
+          continue;
+        }
+        const Extended tau = o->TCrit / T;
+        const Extended delta = o->VCrit / w.v;
+        const TEosDerivatives& a = o->Helmholtz(tau, delta);
+        EXPECT_GT(1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta, 0) << at;
+        if (previous > 0) {
+          EXPECT_LT(std::fabs(1 / w.v - previous), 0.05L * previous) << at;
+        }
+        previous = 1 / w.v;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq

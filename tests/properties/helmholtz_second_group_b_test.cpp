@@ -326,6 +326,79 @@ TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithTheSameEquationIndependentlyEv
   }
 }
 
+// ---- Hydrogen at its highest pressure ---------------------------------------------
+
+// Hydrogen's equation has two densities at 40 MPa from 14 to 34 K: the
+// liquid, where the pressure rises with the density, and a second root
+// 11 to 44 % denser, past the isotherm's pressure maximum, where it falls.
+// The density search from the saturated liquid (or, above the critical
+// temperature, from the compressibility guess) reached the second one at
+// 14, 25 and 33.5..34 K, with enthalpies 90 to 160 kJ/kg too low.
+// The density and the enthalpy's departure from the ideal gas at the same
+// temperature (h(T, P) - h(T, 1e-4 kPa), where the gas is ideal within
+// 1e-7 kJ/kg), from Younglove's published MBWR equation in its
+// pressure-explicit form, evaluated independently: h2_isobar in
+// bwr_fluids_reference.py beside this file (the lower root; the departure
+// integrated from zero density). CoolProp 8.0.0 (Leachman's equation of
+// normal hydrogen) puts the liquid at 90.51 kg/m3 at 25 K and 86.87 at 34
+// K, within 0.05 % of these; its enthalpy rises by 71.9 kJ/kg from 25 to 34
+// K along the isobar (74.8 here: another equation), where the second
+// root's states lay 126 and 157 kJ/kg below the liquid's. The two
+// transcriptions of the one equation agree within 3e-4 kJ/kg in the
+// departure; 0.002 is allowed.
+struct THydrogenIsobarCase {
+  Extended T, rho, departure;
+};
+const THydrogenIsobarCase kHydrogen40MPa[] = {
+    {14, 96.072260L, -41.12366L}, {16, 94.516830L, -44.89724L},   {18, 93.448195L, -51.76885L},
+    {20, 92.553220L, -58.76358L}, {22, 91.730054L, -65.28617L},   {24, 90.933790L, -71.21698L},
+    {25, 90.538222L, -73.95504L}, {26, 90.141927L, -76.54216L},   {28, 89.342638L, -81.26870L},
+    {30, 88.529807L, -85.40754L}, {32, 87.700613L, -88.97128L},   {33, 87.279564L, -90.54177L},
+    {33.5L, 87.067425L, -91.27499L}, {34, 86.854221L, -91.97398L},
+};
+
+TEST(HelmholtzSecondGroupBTest, HydrogenAt40MPaIsTheLiquidNotTheEquationsSecondRoot) {
+  auto o = ByNameB("Hydrogen");
+  ASSERT_NE(o, nullptr);
+  for (const THydrogenIsobarCase& c : kHydrogen40MPa) {
+    const auto dense = State(*o, kT, c.T, kP, 40000);
+    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(c.T);
+    const auto ideal = State(*o, kT, c.T, kP, 1e-4L);
+    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(c.T);
+    EXPECT_TRUE(WithinB(1 / dense[kV], c.rho, 2e-5L)) << static_cast<double>(c.T);
+    EXPECT_NEAR(static_cast<double>(dense[kH] - ideal[kH]), static_cast<double>(c.departure), 0.002)
+        << static_cast<double>(c.T);
+    // Compressed liquid below the critical temperature (33.19 K), beyond it
+    // the fluid.
+    EXPECT_EQ(dense[kX], c.T < o->TCrit ? -100 : 100) << static_cast<double>(c.T);
+  }
+}
+
+// The states of 53 temperatures from 14 to 34 K at 40 MPa, given by P and
+// h (and P and s): each is found again. With the second root among the
+// (T, P) states the enthalpy along the isobar jumped down and back, and 23
+// of them ended in error 210.
+TEST(HelmholtzSecondGroupBTest, HydrogenAt40MPaSolvesBackFromPressureAndEnthalpy) {
+  auto o = ByNameB("Hydrogen");
+  ASSERT_NE(o, nullptr);
+  Extended previousH = -1e300L;
+  for (int32_t k = 0; k <= 52; ++k) {
+    const Extended T = 14 + 20 * static_cast<Extended>(k) / 52;
+    const auto given = State(*o, kT, T, kP, 40000);
+    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(T);
+    // h rises with T along an isobar (dh = cp dT).
+    EXPECT_GT(given[kH], previousH) << static_cast<double>(T);
+    previousH = given[kH];
+    for (const int32_t kind : {kH, kS}) {
+      const auto found = State(*o, kP, 40000, kind, given[static_cast<size_t>(kind)]);
+      ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(T) << " kind " << kind;
+      EXPECT_NEAR(static_cast<double>(found[kT]), static_cast<double>(T), 1e-6 * static_cast<double>(T))
+          << "kind " << kind;
+      EXPECT_TRUE(WithinB(found[kV], given[kV], 1e-6L)) << static_cast<double>(T) << " kind " << kind;
+    }
+  }
+}
+
 // ---- Every pair ------------------------------------------------------------------
 
 using TGridPointB = testing::TPairGridPoint;
