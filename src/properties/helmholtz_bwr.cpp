@@ -2,6 +2,7 @@
 #include "properties/helmholtz_bwr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,6 +33,20 @@ struct TBwrTauPlan {
   // raises them); of each d from 0 to the largest, up^d and down^d.
   std::vector<Extended> tauStep;
   std::vector<Extended> deltaUp, deltaDown;
+  // The same in 8-byte reals, with up^d - down^d formed in 10-byte reals
+  // (it loses three digits) and, of each l from 0 to the largest, up^l - 1
+  // and down^l - 1.
+  std::vector<double> tauStep8, deltaUp8, deltaDown8, deltaStep8, upL1, downL1;
+  // The highest power of delta a pass asks for: delta^(d+2l-2) of the
+  // scaled terms' second derivatives.
+  int32_t maxDeltaPower = 2;
+  // How an 8-byte pass raises tau^t and tau^(t-1) of each exponent: the
+  // integer power whole (t truncated for integerTau, else floor t), times
+  // sqrt(tau) for half-integer t, or pow for any other t (general); the
+  // integer powers from intLow to intHigh come from one table of products.
+  std::vector<int32_t> whole, wholeBelow;
+  std::vector<uint8_t> half, general;
+  int32_t intLow = 0, intHigh = 0;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -54,6 +69,31 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   for (int32_t d = 0; d <= maxD; ++d) {
     plan.deltaUp.push_back(IntPower(d, up));
     plan.deltaDown.push_back(IntPower(d, down));
+    plan.deltaUp8.push_back(static_cast<double>(plan.deltaUp.back()));
+    plan.deltaDown8.push_back(static_cast<double>(plan.deltaDown.back()));
+    plan.deltaStep8.push_back(static_cast<double>(plan.deltaUp.back() - plan.deltaDown.back()));
+  }
+  for (const Extended step : plan.tauStep) plan.tauStep8.push_back(static_cast<double>(step));
+  int32_t maxL = 2;
+  for (const int32_t l : p.scaled.l) maxL = std::max(maxL, l);
+  for (int32_t l = 0; l <= maxL; ++l) {
+    plan.upL1.push_back(static_cast<double>(IntPower(l, up) - 1));
+    plan.downL1.push_back(static_cast<double>(IntPower(l, down) - 1));
+  }
+  plan.maxDeltaPower = std::max(maxD + 2 * maxL, 2);
+  for (const Extended t : plan.exponents) {
+    const bool isWhole = p.integerTau || t == std::floor(t);
+    const bool isHalf = !isWhole && 2 * t == 2 * std::floor(t) + 1;
+    const bool small = std::fabs(t) < 64;
+    const auto w = static_cast<int32_t>(p.integerTau ? t : small ? std::floor(t) : 0);
+    plan.half.push_back(isHalf && small ? 1 : 0);
+    plan.general.push_back((isWhole || isHalf) && small ? 0 : 1);
+    plan.whole.push_back(w);
+    plan.wholeBelow.push_back(w - 1);
+    if (plan.general.back() == 0) {
+      plan.intLow = std::min(plan.intLow, w - 1);
+      plan.intHigh = std::max(plan.intHigh, w);
+    }
   }
   return plan;
 }
@@ -256,22 +296,255 @@ TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache
   return r;
 }
 
+// ---- 8-byte passes -----------------------------------------------------------
+
+// Powers of one (tau, delta) for an 8-byte pass: tau^t and tau^(t-1) of the
+// part's distinct exponents (in the plan's order) as TauPower raises them,
+// to rounding: whole exponents from a table of products (divisions below 0),
+// half-integer ones times one square root, any other by pow; 0 for tau at
+// or below 0 as PowerReal gives it. delta^k from k = 0 to the plan's
+// largest, by products. No 10-byte exp(t ln tau) per exponent.
+struct TBwrPowers8 {
+  static constexpr size_t kMaxExponents = 16;
+  static constexpr int32_t kMaxDelta = 40, kMaxInt = 16;
+  std::array<double, kMaxExponents> power{}, below{};
+  std::array<double, kMaxDelta + 1> delta{};
+  static bool Fits(const TBwrTauPlan& plan) {
+    return plan.exponents.size() <= kMaxExponents && plan.maxDeltaPower <= kMaxDelta &&
+           plan.intHigh - plan.intLow < kMaxInt;
+  }
+  TBwrPowers8(const TBwrTauPlan& plan, bool integerTau, double tau, double x, bool withBelow) {
+    const size_t count = plan.exponents.size();
+    if (!integerTau && tau <= 0) {
+      power.fill(0);
+      below.fill(0);
+    } else {
+      std::array<double, kMaxInt> ints{};
+      const auto zero = static_cast<size_t>(-plan.intLow);
+      ints[zero] = 1;
+      for (size_t k = zero + 1; k <= zero + static_cast<size_t>(plan.intHigh); ++k) ints[k] = ints[k - 1] * tau;
+      if (zero > 0) {
+        const double inverse = 1 / tau;
+        for (size_t k = zero; k-- > 0;) ints[k] = ints[k + 1] * inverse;
+      }
+      const double root = std::sqrt(tau);
+      auto raise = [&](size_t k, int32_t w, Extended t) {
+        if (plan.general[k] != 0) return std::pow(tau, static_cast<double>(t));
+        const double p = ints[static_cast<size_t>(w - plan.intLow)];
+        return plan.half[k] != 0 ? root * p : p;
+      };
+      for (size_t k = 0; k < count; ++k) {
+        power[k] = raise(k, plan.whole[k], plan.exponents[k]);
+        if (withBelow) below[k] = raise(k, plan.wholeBelow[k], plan.exponents[k] - 1);
+      }
+    }
+    delta[0] = 1;
+    for (int32_t k = 1; k <= plan.maxDeltaPower; ++k) delta[static_cast<size_t>(k)] = delta[static_cast<size_t>(k - 1)] * x;
+  }
+  double Delta(int32_t k) const { return delta[static_cast<size_t>(k)]; }
+  // d delta^(d-1) (0 for d = 0) and d (d - 1) delta^(d-2) (0 for d below 2).
+  double DDelta(int32_t d) const { return d == 0 ? 0 : d * Delta(d - 1); }
+  double D2Delta(int32_t d) const { return d < 2 ? 0 : static_cast<double>(d) * (d - 1) * Delta(d - 2); }
+};
+
+// SumBwrOnePass's sums of everything (kAll) or of aDelta alone (kDelta) in
+// 8-byte reals throughout: the powers of tau and delta as TBwrPowers8 forms
+// them, exp(-gamma delta^l) and exp(-delta^2) in 8-byte reals.
+template <TBwrSums kWhat>
+TResidualDerivatives SumBwrOnePass8(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tauIn,
+                                    Extended deltaIn) {
+  constexpr bool kAll = kWhat == TBwrSums::kAll;
+  const double tau = static_cast<double>(tauIn), delta = static_cast<double>(deltaIn);
+  const TBwrPowers8 pw(plan, p.integerTau, tau, delta, kAll);
+  const double invTau = 1 / tau;
+  double a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    const double e = std::exp(-delta * delta);
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const double n = static_cast<double>(p.damped.n[i]), t = static_cast<double>(p.damped.t[i]);
+      const uint32_t x = plan.index[k];
+      const double tt = pw.power[x];
+      aDelta += -2 * n * delta * tt * e;
+      if constexpr (kAll) {
+        const double below = pw.below[x];
+        a += n * tt * (e - 1);
+        aTau += n * t * below * (e - 1);
+        aDeltaDelta += n * tt * e * (4 * delta * delta - 2);
+        aTauTau += n * t * (t - 1) * below * invTau * (e - 1);
+        aDeltaTau += -2 * n * t * delta * below * e;
+      }
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(p.polynomial.n[i]), t = static_cast<double>(p.polynomial.t[i]);
+    const int32_t d = p.polynomial.d[i];
+    const uint32_t x = plan.index[k];
+    const double tt = pw.power[x];
+    aDelta += n * pw.DDelta(d) * tt;
+    if constexpr (kAll) {
+      const double deltaD = pw.Delta(d);
+      a += n * deltaD * tt;
+      aDeltaDelta += n * pw.D2Delta(d) * tt;
+      if (t != 0) {
+        const double below = pw.below[x];
+        aTau += n * t * deltaD * below;
+        aTauTau += n * t * (t - 1) * deltaD * below * invTau;
+        aDeltaTau += n * t * pw.DDelta(d) * below;
+      }
+    }
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  const double gamma = static_cast<double>(s.gamma);
+  int32_t lastL = -1;
+  double f = 0;
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(s.n[i]), t = static_cast<double>(s.t[i]);
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      f = std::exp(-gamma * pw.Delta(l));
+      lastL = l;
+    }
+    const uint32_t x = plan.index[k];
+    const double tt = pw.power[x];
+    const double gl = gamma * l;
+    const double inner = pw.DDelta(d) - gl * pw.Delta(d + l - 1);
+    aDelta += n * tt * f * inner;
+    if constexpr (kAll) {
+      const double deltaD = pw.Delta(d);
+      a += n * deltaD * tt * f;
+      aDeltaDelta += n * tt * f *
+                     (pw.D2Delta(d) - gl * (2 * d + l - 1) * pw.Delta(d + l - 2) + gl * gl * pw.Delta(d + 2 * l - 2));
+      if (t != 0) {
+        const double below = pw.below[x];
+        aTau += n * t * deltaD * below * f;
+        aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
+        aDeltaTau += n * t * below * f * inner;
+      }
+    }
+  }
+  TResidualDerivatives out;
+  out.a = a;
+  out.aDelta = aDelta;
+  out.aTau = aTau;
+  out.aDeltaDelta = aDeltaDelta;
+  out.aTauTau = aTauTau;
+  out.aDeltaTau = aDeltaTau;
+  return out;
+}
+
+// expm1(-gamma x (up^l - 1)) and expm1(-gamma x (down^l - 1)), x = delta^l:
+// with them, up^d g(x up^l) - down^d g(x down^l) over g(x), g(x) =
+// exp(-gamma x), the scaled term's difference of its two delta values per
+// f(delta), is
+//   (up^d - down^d) + up^d expm1(-gamma x (up^l - 1)) - down^d expm1(-gamma x (down^l - 1))
+// (ScaledStep8). Both expm1 parts take the same sign, so the only loss of
+// digits is the one the difference itself has where its term's slope
+// vanishes; each part is good to an 8-byte rounding, as the 10-byte
+// difference of two values of size 1 is to a 10-byte rounding of 1.
+struct TScaledSteps8 {
+  double up = 0, down = 0;
+  TScaledSteps8(const TBwrTauPlan& plan, int32_t l, double gammaX)
+      : up(std::expm1(-gammaX * plan.upL1[static_cast<size_t>(l)])),
+        down(std::expm1(-gammaX * plan.downL1[static_cast<size_t>(l)])) {}
+};
+double ScaledStep8(const TBwrTauPlan& plan, int32_t d, const TScaledSteps8& e) {
+  const auto du = static_cast<size_t>(d);
+  return plan.deltaStep8[du] + plan.deltaUp8[du] * e.up - plan.deltaDown8[du] * e.down;
+}
+
+// SumBwrDifferences in 8-byte reals: each term's difference of its two
+// values is its value's factors times a step fixed for the part (up^d -
+// down^d, up^t - down^t, formed once in 10-byte reals) or, for the
+// exponential factors, ScaledStep8 once per d and l; no difference of two
+// close values is formed per term, so 8-byte reals carry it.
+template <bool kWithTau>
+TResidualDerivatives SumBwrDifferences8(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tauIn,
+                                        Extended deltaIn) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  const double tau = static_cast<double>(tauIn), delta = static_cast<double>(deltaIn);
+  const TBwrPowers8 pw(plan, p.integerTau, tau, delta, false);
+  double sumDelta = 0, sumTau = 0;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
+    const double x = delta * delta;
+    const double e = std::exp(-x);
+    const double dampedStep = e * ScaledStep8(plan, 0, TScaledSteps8(plan, 2, x));
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const double n = static_cast<double>(p.damped.n[i]);
+      const uint32_t ix = plan.index[k];
+      const double tt = pw.power[ix];
+      sumDelta += n * tt * dampedStep;
+      if constexpr (kWithTau) sumTau += n * tt * plan.tauStep8[ix] * (e - 1);
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(p.polynomial.n[i]);
+    const int32_t d = p.polynomial.d[i];
+    const uint32_t ix = plan.index[k];
+    const double deltaD = pw.Delta(d);
+    const double tt = pw.power[ix];
+    sumDelta += n * tt * deltaD * plan.deltaStep8[static_cast<size_t>(d)];
+    if constexpr (kWithTau) sumTau += n * tt * deltaD * plan.tauStep8[ix];
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  const double gamma = static_cast<double>(s.gamma);
+  int32_t lastL = -1, lastD = -1;
+  double f = 0, step = 0;
+  TScaledSteps8 steps(plan, 0, 0);
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(s.n[i]);
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      const double gammaX = gamma * pw.Delta(l);
+      f = std::exp(-gammaX);
+      steps = TScaledSteps8(plan, l, gammaX);
+      lastL = l;
+      lastD = -1;
+    }
+    if (d != lastD) {
+      step = ScaledStep8(plan, d, steps);
+      lastD = d;
+    }
+    const uint32_t ix = plan.index[k];
+    const double value = n * pw.power[ix] * pw.Delta(d) * f;
+    sumDelta += value * step;
+    if constexpr (kWithTau) sumTau += value * plan.tauStep8[ix];
+  }
+  TResidualDerivatives r;
+  r.aDelta = sumDelta / static_cast<double>(deltaIn * up - deltaIn * down);
+  if constexpr (kWithTau) r.aTau = sumTau / static_cast<double>(tauIn * up - tauIn * down);
+  return r;
+}
+
 }  // namespace
 
-// In 10-byte reals: each term's difference of two close values loses some
-// three digits, which 8-byte reals could not spare.
+// In 8-byte reals where the part's plan fits TBwrPowers8 (every part
+// here), else in 10-byte reals term by term.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
+  const TBwrTauPlan& plan = TauPlanOf(part);
+  if (TBwrPowers8::Fits(plan)) {
+    return withTau ? SumBwrDifferences8<true>(part, plan, tau, delta)
+                   : SumBwrDifferences8<false>(part, plan, tau, delta);
+  }
   return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
                  : SumBwrDifferences<false>(part, powers, tau, delta);
 }
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
+  const TBwrTauPlan& plan = TauPlanOf(part);
+  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kAll>(part, plan, tau, delta);
   return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
+  const TBwrTauPlan& plan = TauPlanOf(part);
+  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kDelta>(part, plan, tau, delta).aDelta;
   return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
 }
 
