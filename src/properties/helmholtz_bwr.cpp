@@ -36,7 +36,8 @@ struct TBwrTauPlan {
   // The same in 8-byte reals, with up^d - down^d formed in 10-byte reals
   // (it loses three digits) and, of each l from 0 to the largest, up^l - 1
   // and down^l - 1.
-  std::vector<double> tauStep8, deltaUp8, deltaDown8, deltaStep8, upL1, downL1;
+  std::vector<double> tauStep8, deltaUp8, deltaDown8, deltaStep8;
+  std::vector<Extended> deltaStep, upL1, downL1;
   // The highest power of delta a pass asks for: delta^(d+2l-2) of the
   // scaled terms' second derivatives.
   int32_t maxDeltaPower = 2;
@@ -71,14 +72,15 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
     plan.deltaDown.push_back(IntPower(d, down));
     plan.deltaUp8.push_back(static_cast<double>(plan.deltaUp.back()));
     plan.deltaDown8.push_back(static_cast<double>(plan.deltaDown.back()));
-    plan.deltaStep8.push_back(static_cast<double>(plan.deltaUp.back() - plan.deltaDown.back()));
+    plan.deltaStep.push_back(plan.deltaUp.back() - plan.deltaDown.back());
+    plan.deltaStep8.push_back(static_cast<double>(plan.deltaStep.back()));
   }
   for (const Extended step : plan.tauStep) plan.tauStep8.push_back(static_cast<double>(step));
   int32_t maxL = 2;
   for (const int32_t l : p.scaled.l) maxL = std::max(maxL, l);
   for (int32_t l = 0; l <= maxL; ++l) {
-    plan.upL1.push_back(static_cast<double>(IntPower(l, up) - 1));
-    plan.downL1.push_back(static_cast<double>(IntPower(l, down) - 1));
+    plan.upL1.push_back(IntPower(l, up) - 1);
+    plan.downL1.push_back(IntPower(l, down) - 1);
   }
   plan.maxDeltaPower = std::max(maxD + 2 * maxL, 2);
   for (const Extended t : plan.exponents) {
@@ -298,39 +300,42 @@ TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache
 
 // ---- 8-byte passes -----------------------------------------------------------
 
-// Powers of one (tau, delta) for an 8-byte pass: tau^t and tau^(t-1) of the
-// part's distinct exponents (in the plan's order) as TauPower raises them,
-// to rounding: whole exponents from a table of products (divisions below 0),
-// half-integer ones times one square root, any other by pow; 0 for tau at
-// or below 0 as PowerReal gives it. delta^k from k = 0 to the plan's
-// largest, by products. No 10-byte exp(t ln tau) per exponent.
-struct TBwrPowers8 {
+// Powers of one (tau, delta) for a pass in reals R: tau^t and tau^(t-1) of
+// the part's distinct exponents (in the plan's order) as TauPower raises
+// them, to rounding: whole exponents from a table of products (divisions
+// below 0), half-integer ones times one square root, any other by pow; 0
+// for tau at or below 0 as PowerReal gives it. delta^k from k = 0 to the
+// plan's largest, by products. No exp(t ln tau) per exponent.
+template <class R>
+struct TBwrPowers {
   static constexpr size_t kMaxExponents = 16;
   static constexpr int32_t kMaxDelta = 40, kMaxInt = 16;
-  std::array<double, kMaxExponents> power{}, below{};
-  std::array<double, kMaxDelta + 1> delta{};
+  // Filled as far as the plan reaches (not cleared beyond: a pass is on
+  // the way of every density step).
+  std::array<R, kMaxExponents> power, below;
+  std::array<R, kMaxDelta + 1> delta;
   static bool Fits(const TBwrTauPlan& plan) {
     return plan.exponents.size() <= kMaxExponents && plan.maxDeltaPower <= kMaxDelta &&
            plan.intHigh - plan.intLow < kMaxInt;
   }
-  TBwrPowers8(const TBwrTauPlan& plan, bool integerTau, double tau, double x, bool withBelow) {
+  TBwrPowers(const TBwrTauPlan& plan, bool integerTau, R tau, R x, bool withBelow) {
     const size_t count = plan.exponents.size();
     if (!integerTau && tau <= 0) {
-      power.fill(0);
-      below.fill(0);
+      std::fill_n(power.begin(), count, R(0));
+      std::fill_n(below.begin(), count, R(0));
     } else {
-      std::array<double, kMaxInt> ints{};
+      std::array<R, kMaxInt> ints;
       const auto zero = static_cast<size_t>(-plan.intLow);
       ints[zero] = 1;
       for (size_t k = zero + 1; k <= zero + static_cast<size_t>(plan.intHigh); ++k) ints[k] = ints[k - 1] * tau;
       if (zero > 0) {
-        const double inverse = 1 / tau;
+        const R inverse = 1 / tau;
         for (size_t k = zero; k-- > 0;) ints[k] = ints[k + 1] * inverse;
       }
-      const double root = std::sqrt(tau);
+      const R root = std::sqrt(tau);
       auto raise = [&](size_t k, int32_t w, Extended t) {
-        if (plan.general[k] != 0) return std::pow(tau, static_cast<double>(t));
-        const double p = ints[static_cast<size_t>(w - plan.intLow)];
+        if (plan.general[k] != 0) return static_cast<R>(std::pow(tau, static_cast<R>(t)));
+        const R p = ints[static_cast<size_t>(w - plan.intLow)];
         return plan.half[k] != 0 ? root * p : p;
       };
       for (size_t k = 0; k < count; ++k) {
@@ -341,11 +346,12 @@ struct TBwrPowers8 {
     delta[0] = 1;
     for (int32_t k = 1; k <= plan.maxDeltaPower; ++k) delta[static_cast<size_t>(k)] = delta[static_cast<size_t>(k - 1)] * x;
   }
-  double Delta(int32_t k) const { return delta[static_cast<size_t>(k)]; }
+  R Delta(int32_t k) const { return delta[static_cast<size_t>(k)]; }
   // d delta^(d-1) (0 for d = 0) and d (d - 1) delta^(d-2) (0 for d below 2).
-  double DDelta(int32_t d) const { return d == 0 ? 0 : d * Delta(d - 1); }
-  double D2Delta(int32_t d) const { return d < 2 ? 0 : static_cast<double>(d) * (d - 1) * Delta(d - 2); }
+  R DDelta(int32_t d) const { return d == 0 ? 0 : d * Delta(d - 1); }
+  R D2Delta(int32_t d) const { return d < 2 ? 0 : static_cast<R>(d) * (d - 1) * Delta(d - 2); }
 };
+using TBwrPowers8 = TBwrPowers<double>;
 
 // SumBwrOnePass's sums of everything (kAll) or of aDelta alone (kDelta) in
 // 8-byte reals throughout: the powers of tau and delta as TBwrPowers8 forms
@@ -434,102 +440,116 @@ TResidualDerivatives SumBwrOnePass8(const TBwrResidualPart& p, const TBwrTauPlan
   return out;
 }
 
+// e^y - 1 in 10-byte reals: for the small |y| of the steps (a few parts in
+// 1e3 of gamma delta^l) by its series, y (1 + y/2 (1 + y/3 (...))), to as
+// many terms as keep the truncation below 1e-20 of the sum (7 up to |y| =
+// 0.002, 9 to 0.01, 12 to 0.05), else by expm1.
+Extended SmallExpm1(Extended y) {
+  static constexpr std::array<Extended, 13> kInverse{0,         1,          1 / 2.0L, 1 / 3.0L, 1 / 4.0L,
+                                                     1 / 5.0L,  1 / 6.0L,   1 / 7.0L, 1 / 8.0L, 1 / 9.0L,
+                                                     1 / 10.0L, 1 / 11.0L, 1 / 12.0L};
+  const Extended size = std::fabs(y);
+  if (size > 0.05L) return std::expm1(y);
+  const size_t terms = size <= 0.002L ? 7 : size <= 0.01L ? 9 : 12;
+  Extended sum = 1;
+  for (size_t k = terms; k >= 2; --k) sum = 1 + sum * y * kInverse[k];
+  return sum * y;
+}
+
 // expm1(-gamma x (up^l - 1)) and expm1(-gamma x (down^l - 1)), x = delta^l:
 // with them, up^d g(x up^l) - down^d g(x down^l) over g(x), g(x) =
 // exp(-gamma x), the scaled term's difference of its two delta values per
 // f(delta), is
 //   (up^d - down^d) + up^d expm1(-gamma x (up^l - 1)) - down^d expm1(-gamma x (down^l - 1))
-// (ScaledStep8). Both expm1 parts take the same sign, so the only loss of
+// (ScaledStep). Both expm1 parts take the same sign, so the only loss of
 // digits is the one the difference itself has where its term's slope
-// vanishes; each part is good to an 8-byte rounding, as the 10-byte
-// difference of two values of size 1 is to a 10-byte rounding of 1.
-struct TScaledSteps8 {
-  double up = 0, down = 0;
-  TScaledSteps8(const TBwrTauPlan& plan, int32_t l, double gammaX)
-      : up(std::expm1(-gammaX * plan.upL1[static_cast<size_t>(l)])),
-        down(std::expm1(-gammaX * plan.downL1[static_cast<size_t>(l)])) {}
+// vanishes, as in the difference of the two values.
+struct TScaledSteps {
+  Extended up = 0, down = 0;
+  TScaledSteps(const TBwrTauPlan& plan, int32_t l, Extended gammaX)
+      : up(SmallExpm1(-gammaX * plan.upL1[static_cast<size_t>(l)])),
+        down(SmallExpm1(-gammaX * plan.downL1[static_cast<size_t>(l)])) {}
 };
-double ScaledStep8(const TBwrTauPlan& plan, int32_t d, const TScaledSteps8& e) {
+Extended ScaledStep(const TBwrTauPlan& plan, int32_t d, const TScaledSteps& e) {
   const auto du = static_cast<size_t>(d);
-  return plan.deltaStep8[du] + plan.deltaUp8[du] * e.up - plan.deltaDown8[du] * e.down;
+  return plan.deltaStep[du] + plan.deltaUp[du] * e.up - plan.deltaDown[du] * e.down;
 }
 
-// SumBwrDifferences in 8-byte reals: each term's difference of its two
-// values is its value's factors times a step fixed for the part (up^d -
-// down^d, up^t - down^t, formed once in 10-byte reals) or, for the
-// exponential factors, ScaledStep8 once per d and l; no difference of two
-// close values is formed per term, so 8-byte reals carry it.
+// SumBwrDifferences with each term's difference of its two values as its
+// value's factors times a step fixed for the part (up^d - down^d, up^t -
+// down^t) or, for the exponential factors, ScaledStep once per d and l:
+// one exp per pass (of the value's own factor) where the two values took
+// two or three, the powers of tau and delta by products. Still in 10-byte
+// reals: the terms of a dense state cancel to a thousandth of their size,
+// and pressure and enthalpy are these sums.
 template <bool kWithTau>
-TResidualDerivatives SumBwrDifferences8(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tauIn,
-                                        Extended deltaIn) {
+TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tau,
+                                           Extended delta) {
   constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  const double tau = static_cast<double>(tauIn), delta = static_cast<double>(deltaIn);
-  const TBwrPowers8 pw(plan, p.integerTau, tau, delta, false);
-  double sumDelta = 0, sumTau = 0;
+  const TBwrPowers<Extended> pw(plan, p.integerTau, tau, delta, false);
+  Extended sumDelta = 0, sumTau = 0;
   size_t k = 0;
   if (!p.damped.n.empty()) {
     // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
-    const double x = delta * delta;
-    const double e = std::exp(-x);
-    const double dampedStep = e * ScaledStep8(plan, 0, TScaledSteps8(plan, 2, x));
+    const Extended x = delta * delta;
+    const Extended e = std::exp(-x);
+    const Extended dampedStep = e * ScaledStep(plan, 0, TScaledSteps(plan, 2, x));
     for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
-      const double n = static_cast<double>(p.damped.n[i]);
+      const Extended n = p.damped.n[i];
       const uint32_t ix = plan.index[k];
-      const double tt = pw.power[ix];
+      const Extended tt = pw.power[ix];
       sumDelta += n * tt * dampedStep;
-      if constexpr (kWithTau) sumTau += n * tt * plan.tauStep8[ix] * (e - 1);
+      if constexpr (kWithTau) sumTau += n * tt * plan.tauStep[ix] * (e - 1);
     }
   }
   for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
-    const double n = static_cast<double>(p.polynomial.n[i]);
+    const Extended n = p.polynomial.n[i];
     const int32_t d = p.polynomial.d[i];
     const uint32_t ix = plan.index[k];
-    const double deltaD = pw.Delta(d);
-    const double tt = pw.power[ix];
-    sumDelta += n * tt * deltaD * plan.deltaStep8[static_cast<size_t>(d)];
-    if constexpr (kWithTau) sumTau += n * tt * deltaD * plan.tauStep8[ix];
+    const Extended value = n * pw.power[ix] * pw.Delta(d);
+    sumDelta += value * plan.deltaStep[static_cast<size_t>(d)];
+    if constexpr (kWithTau) sumTau += value * plan.tauStep[ix];
   }
   const TScaledExponentialTable& s = p.scaled;
-  const double gamma = static_cast<double>(s.gamma);
   int32_t lastL = -1, lastD = -1;
-  double f = 0, step = 0;
-  TScaledSteps8 steps(plan, 0, 0);
+  Extended f = 0, step = 0;
+  TScaledSteps steps(plan, 0, 0);
   for (size_t i = 0; i < s.n.size(); ++i, ++k) {
-    const double n = static_cast<double>(s.n[i]);
+    const Extended n = s.n[i];
     const int32_t d = s.d[i];
     const int32_t l = s.l.empty() ? 2 : s.l[i];
     if (l != lastL) {
-      const double gammaX = gamma * pw.Delta(l);
+      const Extended gammaX = s.gamma * pw.Delta(l);
       f = std::exp(-gammaX);
-      steps = TScaledSteps8(plan, l, gammaX);
+      steps = TScaledSteps(plan, l, gammaX);
       lastL = l;
       lastD = -1;
     }
     if (d != lastD) {
-      step = ScaledStep8(plan, d, steps);
+      step = ScaledStep(plan, d, steps);
       lastD = d;
     }
     const uint32_t ix = plan.index[k];
-    const double value = n * pw.power[ix] * pw.Delta(d) * f;
+    const Extended value = n * pw.power[ix] * pw.Delta(d) * f;
     sumDelta += value * step;
-    if constexpr (kWithTau) sumTau += value * plan.tauStep8[ix];
+    if constexpr (kWithTau) sumTau += value * plan.tauStep[ix];
   }
   TResidualDerivatives r;
-  r.aDelta = sumDelta / static_cast<double>(deltaIn * up - deltaIn * down);
-  if constexpr (kWithTau) r.aTau = sumTau / static_cast<double>(tauIn * up - tauIn * down);
+  r.aDelta = sumDelta / (delta * up - delta * down);
+  if constexpr (kWithTau) r.aTau = sumTau / (tau * up - tau * down);
   return r;
 }
 
 }  // namespace
 
-// In 8-byte reals where the part's plan fits TBwrPowers8 (every part
-// here), else in 10-byte reals term by term.
+// From the steps where the part's plan fits TBwrPowers (every part here),
+// else from each term's two values.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
   const TBwrTauPlan& plan = TauPlanOf(part);
-  if (TBwrPowers8::Fits(plan)) {
-    return withTau ? SumBwrDifferences8<true>(part, plan, tau, delta)
-                   : SumBwrDifferences8<false>(part, plan, tau, delta);
+  if (TBwrPowers<Extended>::Fits(plan)) {
+    return withTau ? SumBwrStepDifferences<true>(part, plan, tau, delta)
+                   : SumBwrStepDifferences<false>(part, plan, tau, delta);
   }
   return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
                  : SumBwrDifferences<false>(part, powers, tau, delta);
