@@ -48,6 +48,17 @@ struct TBwrTauPlan {
   std::vector<int32_t> whole, wholeBelow;
   std::vector<uint8_t> half, general;
   int32_t intLow = 0, intHigh = 0;
+  // The terms of one table with one d (and l), whose sums of n tau^t and
+  // n tau^t (up^t - down^t) a pass keeps per tau: what is left per delta
+  // is one product per group. Each term's group in group.
+  struct TGroup {
+    uint8_t table = 0;  // 0 damped, 1 polynomial, 2 scaled
+    int32_t d = 0, l = 0;
+  };
+  std::vector<TGroup> groups;
+  std::vector<uint32_t> group;
+  // The highest d or l of a group.
+  int32_t maxGroupDelta = 2;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -97,6 +108,19 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
       plan.intHigh = std::max(plan.intHigh, w);
     }
   }
+  auto join = [&](uint8_t table, int32_t d, int32_t l) {
+    size_t g = 0;
+    while (g < plan.groups.size() &&
+           (plan.groups[g].table != table || plan.groups[g].d != d || plan.groups[g].l != l)) {
+      ++g;
+    }
+    if (g == plan.groups.size()) plan.groups.push_back({table, d, l});
+    plan.group.push_back(static_cast<uint32_t>(g));
+    plan.maxGroupDelta = std::max({plan.maxGroupDelta, d, l});
+  };
+  for (size_t i = 0; i < p.damped.n.size(); ++i) join(0, 0, 2);
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i) join(1, p.polynomial.d[i], 0);
+  for (size_t i = 0; i < p.scaled.n.size(); ++i) join(2, p.scaled.d[i], p.scaled.l.empty() ? 2 : p.scaled.l[i]);
   return plan;
 }
 
@@ -318,7 +342,9 @@ struct TBwrPowers {
     return plan.exponents.size() <= kMaxExponents && plan.maxDeltaPower <= kMaxDelta &&
            plan.intHigh - plan.intLow < kMaxInt;
   }
-  TBwrPowers(const TBwrTauPlan& plan, bool integerTau, R tau, R x, bool withBelow) {
+  // delta^k up to deltaPowers (the plan's largest unless told).
+  TBwrPowers(const TBwrTauPlan& plan, bool integerTau, R tau, R x, bool withBelow, int32_t deltaPowers = -1) {
+    if (deltaPowers < 0) deltaPowers = plan.maxDeltaPower;
     const size_t count = plan.exponents.size();
     if (!integerTau && tau <= 0) {
       std::fill_n(power.begin(), count, R(0));
@@ -344,7 +370,7 @@ struct TBwrPowers {
       }
     }
     delta[0] = 1;
-    for (int32_t k = 1; k <= plan.maxDeltaPower; ++k) delta[static_cast<size_t>(k)] = delta[static_cast<size_t>(k - 1)] * x;
+    for (int32_t k = 1; k <= deltaPowers; ++k) delta[static_cast<size_t>(k)] = delta[static_cast<size_t>(k - 1)] * x;
   }
   R Delta(int32_t k) const { return delta[static_cast<size_t>(k)]; }
   // d delta^(d-1) (0 for d = 0) and d (d - 1) delta^(d-2) (0 for d below 2).
@@ -469,70 +495,101 @@ struct TScaledSteps {
   TScaledSteps(const TBwrTauPlan& plan, int32_t l, Extended gammaX)
       : up(SmallExpm1(-gammaX * plan.upL1[static_cast<size_t>(l)])),
         down(SmallExpm1(-gammaX * plan.downL1[static_cast<size_t>(l)])) {}
+  static TScaledSteps None() { return TScaledSteps(); }
+
+ private:
+  TScaledSteps() = default;
 };
 Extended ScaledStep(const TBwrTauPlan& plan, int32_t d, const TScaledSteps& e) {
   const auto du = static_cast<size_t>(d);
   return plan.deltaStep[du] + plan.deltaUp[du] * e.up - plan.deltaDown[du] * e.down;
 }
 
+// Of each group of the plan, the sums of n tau^t (first) and of n tau^t
+// (up^t - down^t) (after them) at tau, in 10-byte reals: kept in the
+// cache for the next call at the same tau.
+const Extended* GroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache, Extended tau) {
+  TTauPowerCache::TKeptSums& kept = cache.kept;
+  const size_t count = plan.groups.size();
+  if (kept.owner == &p && kept.tau == tau && kept.sums.size() == 2 * count) return kept.sums.data();
+  const TBwrPowers<Extended> pw(plan, p.integerTau, tau, 0, false, 0);
+  kept.sums.assign(2 * count, 0);
+  Extended* sums = kept.sums.data();
+  size_t k = 0;
+  auto add = [&](Extended n) {
+    const uint32_t ix = plan.index[k];
+    const Extended value = n * pw.power[ix];
+    sums[plan.group[k]] += value;
+    sums[count + plan.group[k]] += value * plan.tauStep[ix];
+    ++k;
+  };
+  for (const Extended n : p.damped.n) add(n);
+  for (const Extended n : p.polynomial.n) add(n);
+  for (const Extended n : p.scaled.n) add(n);
+  kept.owner = &p;
+  kept.tau = tau;
+  return sums;
+}
+
+// exp(-gamma delta^l) and the steps of one l, formed when l (or the
+// argument) changes from the group before.
+struct TExponentialFactor {
+  Extended argument = -1, f = 0;
+  TScaledSteps steps;
+  int32_t l = -1;
+  TExponentialFactor() : steps(TScaledSteps::None()) {}
+  void At(const TBwrTauPlan& plan, int32_t atL, Extended gammaX) {
+    if (atL == l && gammaX == argument) return;
+    if (gammaX != argument) f = std::exp(-gammaX);
+    steps = TScaledSteps(plan, atL, gammaX);
+    argument = gammaX;
+    l = atL;
+  }
+};
+
 // SumBwrDifferences with each term's difference of its two values as its
 // value's factors times a step fixed for the part (up^d - down^d, up^t -
-// down^t) or, for the exponential factors, ScaledStep once per d and l:
-// one exp per pass (of the value's own factor) where the two values took
-// two or three, the powers of tau and delta by products. Still in 10-byte
-// reals: the terms of a dense state cancel to a thousandth of their size,
-// and pressure and enthalpy are these sums.
+// down^t) or, for the exponential factors, ScaledStep once per d and l;
+// the factors that depend on tau alone summed per group and kept per tau
+// (GroupSums), so that a density step costs one product per group, one
+// exp and two short series. Still in 10-byte reals: the terms of a dense
+// state cancel to a thousandth of their size, and pressure and enthalpy
+// are these sums.
 template <bool kWithTau>
-TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tau,
-                                           Extended delta) {
+TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
+                                           Extended tau, Extended delta) {
   constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  const TBwrPowers<Extended> pw(plan, p.integerTau, tau, delta, false);
+  const Extended* sums = GroupSums(p, plan, cache, tau);
+  const size_t count = plan.groups.size();
+  std::array<Extended, TBwrPowers<Extended>::kMaxDelta + 1> power;
+  power[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
   Extended sumDelta = 0, sumTau = 0;
-  size_t k = 0;
-  if (!p.damped.n.empty()) {
-    // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
-    const Extended x = delta * delta;
-    const Extended e = std::exp(-x);
-    const Extended dampedStep = e * ScaledStep(plan, 0, TScaledSteps(plan, 2, x));
-    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
-      const Extended n = p.damped.n[i];
-      const uint32_t ix = plan.index[k];
-      const Extended tt = pw.power[ix];
-      sumDelta += n * tt * dampedStep;
-      if constexpr (kWithTau) sumTau += n * tt * plan.tauStep[ix] * (e - 1);
+  TExponentialFactor factor;
+  for (size_t g = 0; g < count; ++g) {
+    const TBwrTauPlan::TGroup& group = plan.groups[g];
+    const auto du = static_cast<size_t>(group.d);
+    const Extended n = sums[g];
+    switch (group.table) {
+      case 0: {
+        // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
+        factor.At(plan, 2, power[2]);
+        sumDelta += n * factor.f * ScaledStep(plan, 0, factor.steps);
+        if constexpr (kWithTau) sumTau += sums[count + g] * (factor.f - 1);
+        break;
+      }
+      case 1:
+        sumDelta += n * power[du] * plan.deltaStep[du];
+        if constexpr (kWithTau) sumTau += sums[count + g] * power[du];
+        break;
+      default: {
+        factor.At(plan, group.l, p.scaled.gamma * power[static_cast<size_t>(group.l)]);
+        const Extended value = power[du] * factor.f;
+        sumDelta += n * value * ScaledStep(plan, group.d, factor.steps);
+        if constexpr (kWithTau) sumTau += sums[count + g] * value;
+        break;
+      }
     }
-  }
-  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
-    const Extended n = p.polynomial.n[i];
-    const int32_t d = p.polynomial.d[i];
-    const uint32_t ix = plan.index[k];
-    const Extended value = n * pw.power[ix] * pw.Delta(d);
-    sumDelta += value * plan.deltaStep[static_cast<size_t>(d)];
-    if constexpr (kWithTau) sumTau += value * plan.tauStep[ix];
-  }
-  const TScaledExponentialTable& s = p.scaled;
-  int32_t lastL = -1, lastD = -1;
-  Extended f = 0, step = 0;
-  TScaledSteps steps(plan, 0, 0);
-  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
-    const Extended n = s.n[i];
-    const int32_t d = s.d[i];
-    const int32_t l = s.l.empty() ? 2 : s.l[i];
-    if (l != lastL) {
-      const Extended gammaX = s.gamma * pw.Delta(l);
-      f = std::exp(-gammaX);
-      steps = TScaledSteps(plan, l, gammaX);
-      lastL = l;
-      lastD = -1;
-    }
-    if (d != lastD) {
-      step = ScaledStep(plan, d, steps);
-      lastD = d;
-    }
-    const uint32_t ix = plan.index[k];
-    const Extended value = n * pw.power[ix] * pw.Delta(d) * f;
-    sumDelta += value * step;
-    if constexpr (kWithTau) sumTau += value * plan.tauStep[ix];
   }
   TResidualDerivatives r;
   r.aDelta = sumDelta / (delta * up - delta * down);
@@ -547,9 +604,9 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
   const TBwrTauPlan& plan = TauPlanOf(part);
-  if (TBwrPowers<Extended>::Fits(plan)) {
-    return withTau ? SumBwrStepDifferences<true>(part, plan, tau, delta)
-                   : SumBwrStepDifferences<false>(part, plan, tau, delta);
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+    return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
+                   : SumBwrStepDifferences<false>(part, plan, powers, tau, delta);
   }
   return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
                  : SumBwrDifferences<false>(part, powers, tau, delta);

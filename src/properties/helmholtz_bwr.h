@@ -77,11 +77,14 @@ TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTa
 // difference of its two values, n tau^t delta^d (up^d f(delta up) -
 // down^d f(delta down)) and n tau^t (up^t - down^t) delta^d f(delta),
 // with up^d, down^d and up^t - down^t fixed for the part, and f(delta up)
-// and f(delta down) as f(delta) (1 + expm1(...)) of the steps in delta^l. No
-// difference of two close values is formed per term, so the sums are in
-// 8-byte reals: the same quotients to rounding (a few parts in 1e16 of the
-// terms over the step), without raising tau's powers at two more
-// temperatures. In aDelta and aTau of the result.
+// and f(delta down) as f(delta) (1 + expm1(...)) of the steps in delta^l.
+// The factors of tau alone are summed per table, d and l and kept in the
+// cache for the next call at the same tau (a density search), so a call
+// there costs one product per group and one exp. In 10-byte reals: the
+// terms of a dense liquid cancel to a thousandth of their size, and
+// pressure and enthalpy rest on these sums. The same quotients to
+// rounding, without raising tau's powers at two more temperatures. In
+// aDelta and aTau of the result.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau);
 // Its aDelta alone (SumBwrResidualDelta), bit for bit; the value alone (the
