@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/numeric_library.h"
@@ -466,20 +468,24 @@ TResidualDerivatives SumBwrOnePass8(const TBwrResidualPart& p, const TBwrTauPlan
   return out;
 }
 
-// e^y - 1 in 10-byte reals: for the small |y| of the steps (a few parts in
-// 1e3 of gamma delta^l) by its series, y (1 + y/2 (1 + y/3 (...))), to as
-// many terms as keep the truncation below 1e-20 of the sum (7 up to |y| =
-// 0.002, 9 to 0.01, 12 to 0.05), else by expm1.
-Extended SmallExpm1(Extended y) {
+// e^a - 1 and e^b - 1 in 10-byte reals: for the small |a| and |b| of the
+// steps (a few parts in 1e3 of gamma delta^l) by their series, y (1 + y/2
+// (1 + y/3 (...))), side by side, to as many terms as keep the truncation
+// below 1e-20 of the sum (7 up to 0.002, 9 to 0.01, 12 to 0.05), else by
+// expm1.
+std::pair<Extended, Extended> SmallExpm1Pair(Extended a, Extended b) {
   static constexpr std::array<Extended, 13> kInverse{0,         1,          1 / 2.0L, 1 / 3.0L, 1 / 4.0L,
                                                      1 / 5.0L,  1 / 6.0L,   1 / 7.0L, 1 / 8.0L, 1 / 9.0L,
                                                      1 / 10.0L, 1 / 11.0L, 1 / 12.0L};
-  const Extended size = std::fabs(y);
-  if (size > 0.05L) return std::expm1(y);
+  const Extended size = std::fmax(std::fabs(a), std::fabs(b));
+  if (size > 0.05L) return {std::expm1(a), std::expm1(b)};
   const size_t terms = size <= 0.002L ? 7 : size <= 0.01L ? 9 : 12;
-  Extended sum = 1;
-  for (size_t k = terms; k >= 2; --k) sum = 1 + sum * y * kInverse[k];
-  return sum * y;
+  Extended sumA = 1, sumB = 1;
+  for (size_t k = terms; k >= 2; --k) {
+    sumA = 1 + sumA * a * kInverse[k];
+    sumB = 1 + sumB * b * kInverse[k];
+  }
+  return {sumA * a, sumB * b};
 }
 
 // expm1(-gamma x (up^l - 1)) and expm1(-gamma x (down^l - 1)), x = delta^l:
@@ -492,9 +498,10 @@ Extended SmallExpm1(Extended y) {
 // vanishes, as in the difference of the two values.
 struct TScaledSteps {
   Extended up = 0, down = 0;
-  TScaledSteps(const TBwrTauPlan& plan, int32_t l, Extended gammaX)
-      : up(SmallExpm1(-gammaX * plan.upL1[static_cast<size_t>(l)])),
-        down(SmallExpm1(-gammaX * plan.downL1[static_cast<size_t>(l)])) {}
+  TScaledSteps(const TBwrTauPlan& plan, int32_t l, Extended gammaX) {
+    const auto lu = static_cast<size_t>(l);
+    std::tie(up, down) = SmallExpm1Pair(-gammaX * plan.upL1[lu], -gammaX * plan.downL1[lu]);
+  }
   static TScaledSteps None() { return TScaledSteps(); }
 
  private:
@@ -515,17 +522,31 @@ const Extended* GroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TT
   const TBwrPowers<Extended> pw(plan, p.integerTau, tau, 0, false, 0);
   kept.sums.assign(2 * count, 0);
   Extended* sums = kept.sums.data();
-  size_t k = 0;
+  // A group's terms mostly follow one another: summed in locals, stored
+  // when the group changes.
+  size_t k = 0, current = plan.group.empty() ? 0 : plan.group[0];
+  Extended value = 0, step = 0;
   auto add = [&](Extended n) {
     const uint32_t ix = plan.index[k];
-    const Extended value = n * pw.power[ix];
-    sums[plan.group[k]] += value;
-    sums[count + plan.group[k]] += value * plan.tauStep[ix];
+    if (plan.group[k] != current) {
+      sums[current] += value;
+      sums[count + current] += step;
+      current = plan.group[k];
+      value = 0;
+      step = 0;
+    }
+    const Extended term = n * pw.power[ix];
+    value += term;
+    step += term * plan.tauStep[ix];
     ++k;
   };
   for (const Extended n : p.damped.n) add(n);
   for (const Extended n : p.polynomial.n) add(n);
   for (const Extended n : p.scaled.n) add(n);
+  if (k > 0) {
+    sums[current] += value;
+    sums[count + current] += step;
+  }
   kept.owner = &p;
   kept.tau = tau;
   return sums;
