@@ -35,15 +35,13 @@ struct TBwrTauPlan {
   // raises them); of each d from 0 to the largest, up^d and down^d.
   std::vector<Extended> tauStep;
   std::vector<Extended> deltaUp, deltaDown;
-  // The same in 8-byte reals, with up^d - down^d formed in 10-byte reals
-  // (it loses three digits) and, of each l from 0 to the largest, up^l - 1
+  // up^d - down^d of each d, and of each l from 0 to the largest, up^l - 1
   // and down^l - 1.
-  std::vector<double> tauStep8, deltaUp8, deltaDown8, deltaStep8;
   std::vector<Extended> deltaStep, upL1, downL1;
   // The highest power of delta a pass asks for: delta^(d+2l-2) of the
   // scaled terms' second derivatives.
   int32_t maxDeltaPower = 2;
-  // How an 8-byte pass raises tau^t and tau^(t-1) of each exponent: the
+  // How TBwrPowers raises tau^t and tau^(t-1) of each exponent: the
   // integer power whole (t truncated for integerTau, else floor t), times
   // sqrt(tau) for half-integer t, or pow for any other t (general); the
   // integer powers from intLow to intHigh come from one table of products.
@@ -83,12 +81,8 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   for (int32_t d = 0; d <= maxD; ++d) {
     plan.deltaUp.push_back(IntPower(d, up));
     plan.deltaDown.push_back(IntPower(d, down));
-    plan.deltaUp8.push_back(static_cast<double>(plan.deltaUp.back()));
-    plan.deltaDown8.push_back(static_cast<double>(plan.deltaDown.back()));
     plan.deltaStep.push_back(plan.deltaUp.back() - plan.deltaDown.back());
-    plan.deltaStep8.push_back(static_cast<double>(plan.deltaStep.back()));
   }
-  for (const Extended step : plan.tauStep) plan.tauStep8.push_back(static_cast<double>(step));
   int32_t maxL = 2;
   for (const int32_t l : p.scaled.l) maxL = std::max(maxL, l);
   for (int32_t l = 0; l <= maxL; ++l) {
@@ -324,7 +318,7 @@ TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache
   return r;
 }
 
-// ---- 8-byte passes -----------------------------------------------------------
+// ---- Passes from the plan's powers and steps ---------------------------------
 
 // Powers of one (tau, delta) for a pass in reals R: tau^t and tau^(t-1) of
 // the part's distinct exponents (in the plan's order) as TauPower raises

@@ -190,8 +190,9 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
 }
 
 // The difference slots' central differences of the Bender and MBWR parts,
-// summed in 8-byte reals from each term's steps (up^d - down^d, up^t -
-// down^t, the exponential factor's step from expm1): within 1e-12 (of the
+// summed from each term's steps (up^d - down^d, up^t - down^t, the
+// exponential factor's steps from expm1) and kept sums of tau's factors,
+// also on a second round at the same tau: within 1e-12 (of the
 // larger of the quotient and 1) of the quotient the slots form, (f(x up) -
 // f(x down))/(x up - x down) of two 10-byte values of SumBwrResidualPart,
 // from the dilute gas to beyond the densest liquid and from twice the
@@ -206,7 +207,7 @@ TEST(SecondGroupDerivativesTest, BwrCentralDifferencesAreTheSlotsQuotients) {
         &HydrogenResidualPart, &CarbonMonoxideResidualPart}) {
     TTauPowerCache powers;
     auto value = [&](Extended t, Extended d) { return SumBwrResidualPart(*part, THelmholtzPart::kValue, t, d); };
-    for (const Extended tau : {0.5L, 0.8L, 1.0L, 1.3L, 2.0L, 3.0L}) {
+    for (const Extended tau : {0.5L, 0.8L, 1.0L, 1.0L, 1.3L, 2.0L, 3.0L}) {
       for (const Extended delta : {1e-4L, 0.01L, 0.3L, 1.0L, 2.0L, 2.8L, 3.5L}) {
         const Extended dDelta =
             (value(tau, delta * up) - value(tau, delta * down)) / (delta * up - delta * down);
