@@ -471,7 +471,8 @@ std::pair<Extended, Extended> SmallExpm1Pair(Extended a, Extended b) {
   static constexpr std::array<Extended, 13> kInverse{0,         1,          1 / 2.0L, 1 / 3.0L, 1 / 4.0L,
                                                      1 / 5.0L,  1 / 6.0L,   1 / 7.0L, 1 / 8.0L, 1 / 9.0L,
                                                      1 / 10.0L, 1 / 11.0L, 1 / 12.0L};
-  const Extended size = std::fmax(std::fabs(a), std::fabs(b));
+  const Extended sizeA = std::fabs(a), sizeB = std::fabs(b);
+  const Extended size = sizeA > sizeB ? sizeA : sizeB;
   if (size > 0.05L) return {std::expm1(a), std::expm1(b)};
   const size_t terms = size <= 0.002L ? 7 : size <= 0.01L ? 9 : 12;
   Extended sumA = 1, sumB = 1;
