@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -120,13 +120,24 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   return plan;
 }
 
-const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p) {
-  static std::vector<std::pair<const TBwrResidualPart*, std::unique_ptr<TBwrTauPlan>>> plans;
-  for (const auto& [part, plan] : plans) {
-    if (part == &p) return *plan;
+// The catalogue's parts' plans, built once at start-up from their constant
+// tables (constant-initialised, so ready before this runs) and only read
+// after. Any other part's plan is built into scratch for the one call.
+const std::array<std::pair<const TBwrResidualPart*, TBwrTauPlan>, 7> kTauPlans{{
+    {&IsopentaneResidualPart, MakeTauPlan(IsopentaneResidualPart)},
+    {&RC318ResidualPart, MakeTauPlan(RC318ResidualPart)},
+    {&HexaneResidualPart, MakeTauPlan(HexaneResidualPart)},
+    {&PropyleneResidualPart, MakeTauPlan(PropyleneResidualPart)},
+    {&R123ResidualPart, MakeTauPlan(R123ResidualPart)},
+    {&HydrogenResidualPart, MakeTauPlan(HydrogenResidualPart)},
+    {&CarbonMonoxideResidualPart, MakeTauPlan(CarbonMonoxideResidualPart)},
+}};
+
+const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::optional<TBwrTauPlan>& scratch) {
+  for (const auto& [part, plan] : kTauPlans) {
+    if (part == &p) return plan;
   }
-  plans.emplace_back(&p, std::make_unique<TBwrTauPlan>(MakeTauPlan(p)));
-  return *plans.back().second;
+  return scratch.emplace(MakeTauPlan(p));
 }
 
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
@@ -167,7 +178,8 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   tp.integerTau = p.integerTau;
   tp.tau = tauIn;
   tp.integer = &tauInt;
-  tp.plan = &TauPlanOf(p);
+  std::optional<TBwrTauPlan> scratch;
+  tp.plan = &TauPlanOf(p, scratch);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
     tp.power = cache.Powers(tauIn);
@@ -257,7 +269,8 @@ template <bool kWithTau, class R = Extended>
 TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
                                        Extended deltaIn) {
   constexpr R up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  const TBwrTauPlan& plan = TauPlanOf(p);
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(p, scratch);
   const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
   TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
   auto deltaPower = [&](int32_t k) { return static_cast<R>(deltaKept(k)); };
@@ -619,7 +632,8 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
 // else from each term's two values.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
-  const TBwrTauPlan& plan = TauPlanOf(part);
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
     return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
                    : SumBwrStepDifferences<false>(part, plan, powers, tau, delta);
@@ -630,13 +644,15 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
-  const TBwrTauPlan& plan = TauPlanOf(part);
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kAll>(part, plan, tau, delta);
   return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
-  const TBwrTauPlan& plan = TauPlanOf(part);
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kDelta>(part, plan, tau, delta).aDelta;
   return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
 }
