@@ -2,8 +2,11 @@
 #include "properties/helmholtz_bwr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/numeric_library.h"
@@ -32,6 +35,30 @@ struct TBwrTauPlan {
   // raises them); of each d from 0 to the largest, up^d and down^d.
   std::vector<Extended> tauStep;
   std::vector<Extended> deltaUp, deltaDown;
+  // up^d - down^d of each d, and of each l from 0 to the largest, up^l - 1
+  // and down^l - 1.
+  std::vector<Extended> deltaStep, upL1, downL1;
+  // The highest power of delta a pass asks for: delta^(d+2l-2) of the
+  // scaled terms' second derivatives.
+  int32_t maxDeltaPower = 2;
+  // How TBwrPowers raises tau^t and tau^(t-1) of each exponent: the
+  // integer power whole (t truncated for integerTau, else floor t), times
+  // sqrt(tau) for half-integer t, or pow for any other t (general); the
+  // integer powers from intLow to intHigh come from one table of products.
+  std::vector<int32_t> whole, wholeBelow;
+  std::vector<uint8_t> half, general;
+  int32_t intLow = 0, intHigh = 0;
+  // The terms of one table with one d (and l), whose sums of n tau^t and
+  // n tau^t (up^t - down^t) a pass keeps per tau: what is left per delta
+  // is one product per group. Each term's group in group.
+  struct TGroup {
+    uint8_t table = 0;  // 0 damped, 1 polynomial, 2 scaled
+    int32_t d = 0, l = 0;
+  };
+  std::vector<TGroup> groups;
+  std::vector<uint32_t> group;
+  // The highest d or l of a group.
+  int32_t maxGroupDelta = 2;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -54,17 +81,63 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
   for (int32_t d = 0; d <= maxD; ++d) {
     plan.deltaUp.push_back(IntPower(d, up));
     plan.deltaDown.push_back(IntPower(d, down));
+    plan.deltaStep.push_back(plan.deltaUp.back() - plan.deltaDown.back());
   }
+  int32_t maxL = 2;
+  for (const int32_t l : p.scaled.l) maxL = std::max(maxL, l);
+  for (int32_t l = 0; l <= maxL; ++l) {
+    plan.upL1.push_back(IntPower(l, up) - 1);
+    plan.downL1.push_back(IntPower(l, down) - 1);
+  }
+  plan.maxDeltaPower = std::max(maxD + 2 * maxL, 2);
+  for (const Extended t : plan.exponents) {
+    const bool isWhole = p.integerTau || t == std::floor(t);
+    const bool isHalf = !isWhole && 2 * t == 2 * std::floor(t) + 1;
+    const bool small = std::fabs(t) < 64;
+    const auto w = static_cast<int32_t>(p.integerTau ? t : small ? std::floor(t) : 0);
+    plan.half.push_back(isHalf && small ? 1 : 0);
+    plan.general.push_back((isWhole || isHalf) && small ? 0 : 1);
+    plan.whole.push_back(w);
+    plan.wholeBelow.push_back(w - 1);
+    if (plan.general.back() == 0) {
+      plan.intLow = std::min(plan.intLow, w - 1);
+      plan.intHigh = std::max(plan.intHigh, w);
+    }
+  }
+  auto join = [&](uint8_t table, int32_t d, int32_t l) {
+    size_t g = 0;
+    while (g < plan.groups.size() &&
+           (plan.groups[g].table != table || plan.groups[g].d != d || plan.groups[g].l != l)) {
+      ++g;
+    }
+    if (g == plan.groups.size()) plan.groups.push_back({table, d, l});
+    plan.group.push_back(static_cast<uint32_t>(g));
+    plan.maxGroupDelta = std::max({plan.maxGroupDelta, d, l});
+  };
+  for (size_t i = 0; i < p.damped.n.size(); ++i) join(0, 0, 2);
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i) join(1, p.polynomial.d[i], 0);
+  for (size_t i = 0; i < p.scaled.n.size(); ++i) join(2, p.scaled.d[i], p.scaled.l.empty() ? 2 : p.scaled.l[i]);
   return plan;
 }
 
-const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p) {
-  static std::vector<std::pair<const TBwrResidualPart*, std::unique_ptr<TBwrTauPlan>>> plans;
-  for (const auto& [part, plan] : plans) {
-    if (part == &p) return *plan;
+// The catalogue's parts' plans, built once at start-up from their constant
+// tables (constant-initialised, so ready before this runs) and only read
+// after. Any other part's plan is built into scratch for the one call.
+const std::array<std::pair<const TBwrResidualPart*, TBwrTauPlan>, 7> kTauPlans{{
+    {&IsopentaneResidualPart, MakeTauPlan(IsopentaneResidualPart)},
+    {&RC318ResidualPart, MakeTauPlan(RC318ResidualPart)},
+    {&HexaneResidualPart, MakeTauPlan(HexaneResidualPart)},
+    {&PropyleneResidualPart, MakeTauPlan(PropyleneResidualPart)},
+    {&R123ResidualPart, MakeTauPlan(R123ResidualPart)},
+    {&HydrogenResidualPart, MakeTauPlan(HydrogenResidualPart)},
+    {&CarbonMonoxideResidualPart, MakeTauPlan(CarbonMonoxideResidualPart)},
+}};
+
+const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::optional<TBwrTauPlan>& scratch) {
+  for (const auto& [part, plan] : kTauPlans) {
+    if (part == &p) return plan;
   }
-  plans.emplace_back(&p, std::make_unique<TBwrTauPlan>(MakeTauPlan(p)));
-  return *plans.back().second;
+  return scratch.emplace(MakeTauPlan(p));
 }
 
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
@@ -105,7 +178,8 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   tp.integerTau = p.integerTau;
   tp.tau = tauIn;
   tp.integer = &tauInt;
-  tp.plan = &TauPlanOf(p);
+  std::optional<TBwrTauPlan> scratch;
+  tp.plan = &TauPlanOf(p, scratch);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
     tp.power = cache.Powers(tauIn);
@@ -195,7 +269,8 @@ template <bool kWithTau, class R = Extended>
 TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
                                        Extended deltaIn) {
   constexpr R up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  const TBwrTauPlan& plan = TauPlanOf(p);
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(p, scratch);
   const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
   TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
   auto deltaPower = [&](int32_t k) { return static_cast<R>(deltaKept(k)); };
@@ -256,22 +331,329 @@ TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache
   return r;
 }
 
+// ---- Passes from the plan's powers and steps ---------------------------------
+
+// Powers of one (tau, delta) for a pass in reals R: tau^t and tau^(t-1) of
+// the part's distinct exponents (in the plan's order) as TauPower raises
+// them, to rounding: whole exponents from a table of products (divisions
+// below 0), half-integer ones times one square root, any other by pow; 0
+// for tau at or below 0 as PowerReal gives it. delta^k from k = 0 to the
+// plan's largest, by products. No exp(t ln tau) per exponent.
+template <class R>
+struct TBwrPowers {
+  static constexpr size_t kMaxExponents = 16;
+  static constexpr int32_t kMaxDelta = 40, kMaxInt = 16;
+  // Filled as far as the plan reaches (not cleared beyond: a pass is on
+  // the way of every density step).
+  std::array<R, kMaxExponents> power, below;
+  std::array<R, kMaxDelta + 1> delta;
+  static bool Fits(const TBwrTauPlan& plan) {
+    return plan.exponents.size() <= kMaxExponents && plan.maxDeltaPower <= kMaxDelta &&
+           plan.intHigh - plan.intLow < kMaxInt;
+  }
+  // delta^k up to deltaPowers (the plan's largest unless told).
+  TBwrPowers(const TBwrTauPlan& plan, bool integerTau, R tau, R x, bool withBelow, int32_t deltaPowers = -1) {
+    if (deltaPowers < 0) deltaPowers = plan.maxDeltaPower;
+    const size_t count = plan.exponents.size();
+    if (!integerTau && tau <= 0) {
+      std::fill_n(power.begin(), count, R(0));
+      std::fill_n(below.begin(), count, R(0));
+    } else {
+      std::array<R, kMaxInt> ints;
+      const auto zero = static_cast<size_t>(-plan.intLow);
+      ints[zero] = 1;
+      for (size_t k = zero + 1; k <= zero + static_cast<size_t>(plan.intHigh); ++k) ints[k] = ints[k - 1] * tau;
+      if (zero > 0) {
+        const R inverse = 1 / tau;
+        for (size_t k = zero; k-- > 0;) ints[k] = ints[k + 1] * inverse;
+      }
+      const R root = std::sqrt(tau);
+      auto raise = [&](size_t k, int32_t w, Extended t) {
+        if (plan.general[k] != 0) return static_cast<R>(std::pow(tau, static_cast<R>(t)));
+        const R p = ints[static_cast<size_t>(w - plan.intLow)];
+        return plan.half[k] != 0 ? root * p : p;
+      };
+      for (size_t k = 0; k < count; ++k) {
+        power[k] = raise(k, plan.whole[k], plan.exponents[k]);
+        if (withBelow) below[k] = raise(k, plan.wholeBelow[k], plan.exponents[k] - 1);
+      }
+    }
+    delta[0] = 1;
+    for (int32_t k = 1; k <= deltaPowers; ++k) delta[static_cast<size_t>(k)] = delta[static_cast<size_t>(k - 1)] * x;
+  }
+  R Delta(int32_t k) const { return delta[static_cast<size_t>(k)]; }
+  // d delta^(d-1) (0 for d = 0) and d (d - 1) delta^(d-2) (0 for d below 2).
+  R DDelta(int32_t d) const { return d == 0 ? 0 : d * Delta(d - 1); }
+  R D2Delta(int32_t d) const { return d < 2 ? 0 : static_cast<R>(d) * (d - 1) * Delta(d - 2); }
+};
+using TBwrPowers8 = TBwrPowers<double>;
+
+// SumBwrOnePass's sums of everything (kAll) or of aDelta alone (kDelta) in
+// 8-byte reals throughout: the powers of tau and delta as TBwrPowers8 forms
+// them, exp(-gamma delta^l) and exp(-delta^2) in 8-byte reals.
+template <TBwrSums kWhat>
+TResidualDerivatives SumBwrOnePass8(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tauIn,
+                                    Extended deltaIn) {
+  constexpr bool kAll = kWhat == TBwrSums::kAll;
+  const double tau = static_cast<double>(tauIn), delta = static_cast<double>(deltaIn);
+  const TBwrPowers8 pw(plan, p.integerTau, tau, delta, kAll);
+  const double invTau = 1 / tau;
+  double a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+  size_t k = 0;
+  if (!p.damped.n.empty()) {
+    const double e = std::exp(-delta * delta);
+    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
+      const double n = static_cast<double>(p.damped.n[i]), t = static_cast<double>(p.damped.t[i]);
+      const uint32_t x = plan.index[k];
+      const double tt = pw.power[x];
+      aDelta += -2 * n * delta * tt * e;
+      if constexpr (kAll) {
+        const double below = pw.below[x];
+        a += n * tt * (e - 1);
+        aTau += n * t * below * (e - 1);
+        aDeltaDelta += n * tt * e * (4 * delta * delta - 2);
+        aTauTau += n * t * (t - 1) * below * invTau * (e - 1);
+        aDeltaTau += -2 * n * t * delta * below * e;
+      }
+    }
+  }
+  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(p.polynomial.n[i]), t = static_cast<double>(p.polynomial.t[i]);
+    const int32_t d = p.polynomial.d[i];
+    const uint32_t x = plan.index[k];
+    const double tt = pw.power[x];
+    aDelta += n * pw.DDelta(d) * tt;
+    if constexpr (kAll) {
+      const double deltaD = pw.Delta(d);
+      a += n * deltaD * tt;
+      aDeltaDelta += n * pw.D2Delta(d) * tt;
+      if (t != 0) {
+        const double below = pw.below[x];
+        aTau += n * t * deltaD * below;
+        aTauTau += n * t * (t - 1) * deltaD * below * invTau;
+        aDeltaTau += n * t * pw.DDelta(d) * below;
+      }
+    }
+  }
+  const TScaledExponentialTable& s = p.scaled;
+  const double gamma = static_cast<double>(s.gamma);
+  int32_t lastL = -1;
+  double f = 0;
+  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
+    const double n = static_cast<double>(s.n[i]), t = static_cast<double>(s.t[i]);
+    const int32_t d = s.d[i];
+    const int32_t l = s.l.empty() ? 2 : s.l[i];
+    if (l != lastL) {
+      f = std::exp(-gamma * pw.Delta(l));
+      lastL = l;
+    }
+    const uint32_t x = plan.index[k];
+    const double tt = pw.power[x];
+    const double gl = gamma * l;
+    const double inner = pw.DDelta(d) - gl * pw.Delta(d + l - 1);
+    aDelta += n * tt * f * inner;
+    if constexpr (kAll) {
+      const double deltaD = pw.Delta(d);
+      a += n * deltaD * tt * f;
+      aDeltaDelta += n * tt * f *
+                     (pw.D2Delta(d) - gl * (2 * d + l - 1) * pw.Delta(d + l - 2) + gl * gl * pw.Delta(d + 2 * l - 2));
+      if (t != 0) {
+        const double below = pw.below[x];
+        aTau += n * t * deltaD * below * f;
+        aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
+        aDeltaTau += n * t * below * f * inner;
+      }
+    }
+  }
+  TResidualDerivatives out;
+  out.a = a;
+  out.aDelta = aDelta;
+  out.aTau = aTau;
+  out.aDeltaDelta = aDeltaDelta;
+  out.aTauTau = aTauTau;
+  out.aDeltaTau = aDeltaTau;
+  return out;
+}
+
+// e^a - 1 and e^b - 1 in 10-byte reals: for the small |a| and |b| of the
+// steps (a few parts in 1e3 of gamma delta^l) by their series, y (1 + y/2
+// (1 + y/3 (...))), side by side, to as many terms as keep the truncation
+// below 1e-20 of the sum (7 up to 0.002, 9 to 0.01, 12 to 0.05), else by
+// expm1.
+std::pair<Extended, Extended> SmallExpm1Pair(Extended a, Extended b) {
+  static constexpr std::array<Extended, 13> kInverse{0,         1,          1 / 2.0L, 1 / 3.0L, 1 / 4.0L,
+                                                     1 / 5.0L,  1 / 6.0L,   1 / 7.0L, 1 / 8.0L, 1 / 9.0L,
+                                                     1 / 10.0L, 1 / 11.0L, 1 / 12.0L};
+  const Extended sizeA = std::fabs(a), sizeB = std::fabs(b);
+  const Extended size = sizeA > sizeB ? sizeA : sizeB;
+  if (size > 0.05L) return {std::expm1(a), std::expm1(b)};
+  const size_t terms = size <= 0.002L ? 7 : size <= 0.01L ? 9 : 12;
+  Extended sumA = 1, sumB = 1;
+  for (size_t k = terms; k >= 2; --k) {
+    sumA = 1 + sumA * a * kInverse[k];
+    sumB = 1 + sumB * b * kInverse[k];
+  }
+  return {sumA * a, sumB * b};
+}
+
+// expm1(-gamma x (up^l - 1)) and expm1(-gamma x (down^l - 1)), x = delta^l:
+// with them, up^d g(x up^l) - down^d g(x down^l) over g(x), g(x) =
+// exp(-gamma x), the scaled term's difference of its two delta values per
+// f(delta), is
+//   (up^d - down^d) + up^d expm1(-gamma x (up^l - 1)) - down^d expm1(-gamma x (down^l - 1))
+// (ScaledStep). Both expm1 parts take the same sign, so the only loss of
+// digits is the one the difference itself has where its term's slope
+// vanishes, as in the difference of the two values.
+struct TScaledSteps {
+  Extended up = 0, down = 0;
+  TScaledSteps(const TBwrTauPlan& plan, int32_t l, Extended gammaX) {
+    const auto lu = static_cast<size_t>(l);
+    std::tie(up, down) = SmallExpm1Pair(-gammaX * plan.upL1[lu], -gammaX * plan.downL1[lu]);
+  }
+  static TScaledSteps None() { return TScaledSteps(); }
+
+ private:
+  TScaledSteps() = default;
+};
+Extended ScaledStep(const TBwrTauPlan& plan, int32_t d, const TScaledSteps& e) {
+  const auto du = static_cast<size_t>(d);
+  return plan.deltaStep[du] + plan.deltaUp[du] * e.up - plan.deltaDown[du] * e.down;
+}
+
+// Of each group of the plan, the sums of n tau^t (first) and of n tau^t
+// (up^t - down^t) (after them) at tau, in 10-byte reals: kept in the
+// cache for the next call at the same tau.
+const Extended* GroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache, Extended tau) {
+  TTauPowerCache::TKeptSums& kept = cache.kept;
+  const size_t count = plan.groups.size();
+  if (kept.owner == &p && kept.tau == tau && kept.sums.size() == 2 * count) return kept.sums.data();
+  const TBwrPowers<Extended> pw(plan, p.integerTau, tau, 0, false, 0);
+  kept.sums.assign(2 * count, 0);
+  Extended* sums = kept.sums.data();
+  // A group's terms mostly follow one another: summed in locals, stored
+  // when the group changes.
+  size_t k = 0, current = plan.group.empty() ? 0 : plan.group[0];
+  Extended value = 0, step = 0;
+  auto add = [&](Extended n) {
+    const uint32_t ix = plan.index[k];
+    if (plan.group[k] != current) {
+      sums[current] += value;
+      sums[count + current] += step;
+      current = plan.group[k];
+      value = 0;
+      step = 0;
+    }
+    const Extended term = n * pw.power[ix];
+    value += term;
+    step += term * plan.tauStep[ix];
+    ++k;
+  };
+  for (const Extended n : p.damped.n) add(n);
+  for (const Extended n : p.polynomial.n) add(n);
+  for (const Extended n : p.scaled.n) add(n);
+  if (k > 0) {
+    sums[current] += value;
+    sums[count + current] += step;
+  }
+  kept.owner = &p;
+  kept.tau = tau;
+  return sums;
+}
+
+// exp(-gamma delta^l) and the steps of one l, formed when l (or the
+// argument) changes from the group before.
+struct TExponentialFactor {
+  Extended argument = -1, f = 0;
+  TScaledSteps steps;
+  int32_t l = -1;
+  TExponentialFactor() : steps(TScaledSteps::None()) {}
+  void At(const TBwrTauPlan& plan, int32_t atL, Extended gammaX) {
+    if (atL == l && gammaX == argument) return;
+    if (gammaX != argument) f = std::exp(-gammaX);
+    steps = TScaledSteps(plan, atL, gammaX);
+    argument = gammaX;
+    l = atL;
+  }
+};
+
+// SumBwrDifferences with each term's difference of its two values as its
+// value's factors times a step fixed for the part (up^d - down^d, up^t -
+// down^t) or, for the exponential factors, ScaledStep once per d and l;
+// the factors that depend on tau alone summed per group and kept per tau
+// (GroupSums), so that a density step costs one product per group, one
+// exp and two short series. Still in 10-byte reals: the terms of a dense
+// state cancel to a thousandth of their size, and pressure and enthalpy
+// are these sums.
+template <bool kWithTau>
+TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
+                                           Extended tau, Extended delta) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  const Extended* sums = GroupSums(p, plan, cache, tau);
+  const size_t count = plan.groups.size();
+  std::array<Extended, TBwrPowers<Extended>::kMaxDelta + 1> power;
+  power[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
+  Extended sumDelta = 0, sumTau = 0;
+  TExponentialFactor factor;
+  for (size_t g = 0; g < count; ++g) {
+    const TBwrTauPlan::TGroup& group = plan.groups[g];
+    const auto du = static_cast<size_t>(group.d);
+    const Extended n = sums[g];
+    switch (group.table) {
+      case 0: {
+        // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
+        factor.At(plan, 2, power[2]);
+        sumDelta += n * factor.f * ScaledStep(plan, 0, factor.steps);
+        if constexpr (kWithTau) sumTau += sums[count + g] * (factor.f - 1);
+        break;
+      }
+      case 1:
+        sumDelta += n * power[du] * plan.deltaStep[du];
+        if constexpr (kWithTau) sumTau += sums[count + g] * power[du];
+        break;
+      default: {
+        factor.At(plan, group.l, p.scaled.gamma * power[static_cast<size_t>(group.l)]);
+        const Extended value = power[du] * factor.f;
+        sumDelta += n * value * ScaledStep(plan, group.d, factor.steps);
+        if constexpr (kWithTau) sumTau += sums[count + g] * value;
+        break;
+      }
+    }
+  }
+  TResidualDerivatives r;
+  r.aDelta = sumDelta / (delta * up - delta * down);
+  if constexpr (kWithTau) r.aTau = sumTau / (tau * up - tau * down);
+  return r;
+}
+
 }  // namespace
 
-// In 10-byte reals: each term's difference of two close values loses some
-// three digits, which 8-byte reals could not spare.
+// From the steps where the part's plan fits TBwrPowers (every part here),
+// else from each term's two values.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+    return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
+                   : SumBwrStepDifferences<false>(part, plan, powers, tau, delta);
+  }
   return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
                  : SumBwrDifferences<false>(part, powers, tau, delta);
 }
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
+  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kAll>(part, plan, tau, delta);
   return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
+  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kDelta>(part, plan, tau, delta).aDelta;
   return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
 }
 

@@ -57,8 +57,8 @@ Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, 
 
 // The same sums to second order in one pass, for the state solvers, in
 // 8-byte reals: a, aDelta and aTau the products SumBwrResidualPart forms,
-// in the same order (tau^t of real exponents from the caller's cache, which
-// raises them as PowerReal does), within 1e-12 of its 10-byte sums; the
+// in the same order (the powers of tau and delta by products, a half-integer
+// power of tau with one square root), within 1e-12 of its 10-byte sums; the
 // second derivatives analytic:
 //   damped      n tau^t (e - 1), e = exp(-delta^2):
 //               a_dd = n tau^t e (4 delta^2 - 2), a_dt = -2 n t delta tau^(t-1) e
@@ -76,14 +76,20 @@ TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTa
 // with up and down the residual steps, in one pass: per term the
 // difference of its two values, n tau^t delta^d (up^d f(delta up) -
 // down^d f(delta down)) and n tau^t (up^t - down^t) delta^d f(delta),
-// with up^d, down^d and up^t - down^t fixed for the part. The same
-// quotients to rounding (a few parts in 1e16 of the value over the step),
-// without raising tau's powers at two more temperatures. In aDelta and
-// aTau of the result.
+// with up^d, down^d and up^t - down^t fixed for the part, and f(delta up)
+// and f(delta down) as f(delta) (1 + expm1(...)) of the steps in delta^l.
+// The factors of tau alone are summed per table, d and l and kept in the
+// cache for the next call at the same tau (a density search), so a call
+// there costs one product per group and one exp. In 10-byte reals: the
+// terms of a dense liquid cancel to a thousandth of their size, and
+// pressure and enthalpy rest on these sums. The same quotients to
+// rounding, without raising tau's powers at two more temperatures. In
+// aDelta and aTau of the result.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau);
-// Its aDelta alone, bit for bit; the value alone (the model slot's) in
-// 10-byte reals, SumBwrResidualPart's bit for bit.
+// Its aDelta alone (SumBwrResidualDelta), bit for bit; the value alone (the
+// model slot's) in 10-byte reals, SumBwrResidualPart's bit for bit, through
+// the caller's cache of tau^t (which raises them as PowerReal does).
 Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 

@@ -144,26 +144,26 @@ constexpr std::array<Extended, 18> kCarbonMonoxideExpN{
 
 }  // namespace
 
-const TBwrResidualPart IsopentaneResidualPart{
+constinit const TBwrResidualPart IsopentaneResidualPart{
     {}, {kIsopentanePolyN, kBenderPolyD, kBenderPolyT}, {kIsopentaneExpN, kBenderExpD, kBenderExpT, {}, 1.002528L},
     true};
-const TBwrResidualPart RC318ResidualPart{
+constinit const TBwrResidualPart RC318ResidualPart{
     {}, {kRC318PolyN, kBenderPolyD, kBenderPolyT}, {kRC318ExpN, kBenderExpD, kBenderExpT, kBenderExpL, 0.99943992L},
     true};
-const TBwrResidualPart HexaneResidualPart{
+constinit const TBwrResidualPart HexaneResidualPart{
     {}, {kHexanePolyN, kHexanePolyD, kHexanePolyT}, {kHexaneExpN, kHexaneExpD, kHexaneExpT, {}, 0.42752599L}, false};
-const TBwrResidualPart PropyleneResidualPart{{kPropyleneDampedN, kDampedT},
+constinit const TBwrResidualPart PropyleneResidualPart{{kPropyleneDampedN, kDampedT},
                                              {kPropylenePolyN, kPropylenePolyD, kPropylenePolyT},
                                              {kPropyleneExpN, kPropyleneExpD, kPropyleneExpT, {}, 1},
                                              true};
-const TBwrResidualPart R123ResidualPart{{kR123DampedN, kDampedT},
+constinit const TBwrResidualPart R123ResidualPart{{kR123DampedN, kDampedT},
                                         {kR123PolyN, kR123PolyD, kR123PolyT},
                                         {kR123ExpN, kMbwrExpD15, kMbwrExpT15, {}, 1},
                                         false};
-const TBwrResidualPart HydrogenResidualPart{
+constinit const TBwrResidualPart HydrogenResidualPart{
     {}, {kHydrogenPolyN, kMbwr40PolyD, kMbwr40PolyT}, {kHydrogenExpN, kMbwr40ExpD, kMbwr40ExpT, {}, 0.91464479L},
     false};
-const TBwrResidualPart CarbonMonoxideResidualPart{
+constinit const TBwrResidualPart CarbonMonoxideResidualPart{
     {}, {kCarbonMonoxidePolyN, kMbwr40PolyD, kMbwr40PolyT}, {kCarbonMonoxideExpN, kMbwr40ExpD, kMbwr40ExpT, {}, 1},
     false};
 

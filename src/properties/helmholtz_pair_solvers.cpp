@@ -289,6 +289,18 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
       return;
     }
   }
+  // Above TCrit the isotherm has one phase, the least dense root of P(delta)
+  // = P: the pressure rises from zero with the density up to it. Far above
+  // PCrit the start from Z can fall nearer a denser root that an equation
+  // carries beyond its range (hydrogen's at 40 MPa and 33-35 K, 125 kg/m3
+  // against 87): a second solve from twice the volume found takes the
+  // lesser density when it finds one, and the first root stands otherwise.
+  if (firstTry && T >= o.TCrit && P / o.PCrit > 10) {
+    Extended lighter = 0;
+    const int32_t m = SolveDensityTP(o, T, P, 2 * o.VCrit / delta, lighter);
+    if (!ErrorPending() && m < kDensityIterations && lighter > 0 && lighter < (1 - 1e-6L) * delta) delta = lighter;
+    CalcErrorCode = 0;
+  }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
   // pressure rises with the density.

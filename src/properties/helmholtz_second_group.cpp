@@ -66,6 +66,57 @@ Extended Cp0IntegralAlpha0TauTau(const TCp0IntegralIdealPart& p, const TGeneralE
 // Hydrogen: cp0/Rbar = sum a_i T^k_i with the indefinite integrals
 // H = sum a_i T^(k_i+1)/(k_i+1) (k = -1: a ln T) and S = sum a_i T^k_i/k_i
 // (k = 0: a ln T); reference point 273.15 K and 100 kPa, h0 and s0 per kg.
+//
+// The exponents are the integers -7..5 and the halves 0.5..3.5, so every
+// T^k and T^(k+1) the sums need is a product of T, 1/T and sqrt T: a few
+// multiplications where a general power took an exp and a log for each of
+// the 17 terms (the products round at least as well).
+namespace {
+
+struct THydrogenPowers {
+  std::array<Extended, 17> power;  // T^k_i
+  std::array<Extended, 17> above;  // T^(k_i+1); the k = -1 entry is unused
+};
+
+THydrogenPowers HydrogenPowers(Extended T) {
+  const Extended t2 = T * T, t3 = t2 * T, t4 = t2 * t2, t5 = t4 * T, t6 = t3 * t3;
+  const Extended r = std::sqrt(T);
+  const Extended i1 = 1 / T, i2 = 1 / t2, i3 = 1 / t3, i4 = 1 / t4, i5 = 1 / t5, i6 = 1 / t6, i7 = 1 / (t6 * T);
+  // In the order of HydrogenCp0Exp: -7..-1, 0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 5.
+  return {{i7, i6, i5, i4, i3, i2, i1, 1, r, T, T * r, t2, t2 * r, t3, t3 * r, t4, t5},
+          {i6, i5, i4, i3, i2, i1, 1, T, T * r, t2, t2 * r, t3, t3 * r, t4, t4 * r, t5, t6}};
+}
+
+// H(T) and S(T) of the comment above from the powers and ln T.
+void HydrogenIntegrals(const THydrogenPowers& w, Extended lnT, Extended& H, Extended& S) {
+  H = 0;
+  S = 0;
+  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) {
+    const Extended a = HydrogenCp0Coef[i];
+    const Extended k = HydrogenCp0Exp[i];
+    H += k == -1 ? a * lnT : a * w.above[i] / (k + 1);
+    S += k == 0 ? a * lnT : a * w.power[i] / k;
+  }
+}
+
+Extended HydrogenEnthalpyIntegral(const THydrogenPowers& w, Extended lnT) {
+  Extended H = 0;
+  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) {
+    const Extended a = HydrogenCp0Coef[i];
+    const Extended k = HydrogenCp0Exp[i];
+    H += k == -1 ? a * lnT : a * w.above[i] / (k + 1);
+  }
+  return H;
+}
+
+Extended HydrogenHeatCapacity(const THydrogenPowers& w) {
+  Extended cp = 0;
+  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) cp += HydrogenCp0Coef[i] * w.power[i];
+  return cp;
+}
+
+}  // namespace
+
 Extended HydrogenAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
   const Extended T = o.TCrit / tau;
   const Extended T0 = 273.15L, P0 = 100;
@@ -73,14 +124,8 @@ Extended HydrogenAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended de
   const Extended M = o.MolarMassValue;
   const Extended rBar = o.GasConstant;
   const Extended delta0 = P0 * M * o.VCrit / (rBar * T0);
-  const Extended lnT = std::log(T);
-  Extended H = 0, S = 0;
-  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) {
-    const Extended a = HydrogenCp0Coef[i];
-    const Extended k = HydrogenCp0Exp[i];
-    H += k == -1 ? a * lnT : a * PowerReal(T, k + 1) / (k + 1);
-    S += k == 0 ? a * lnT : a * PowerReal(T, k) / k;
-  }
+  Extended H, S;
+  HydrogenIntegrals(HydrogenPowers(T), std::log(T), H, S);
   return std::log(delta * T / (delta0 * T0)) + M / rBar * (h0 / T - s0) - 1 + H / T - S;
 }
 
@@ -93,57 +138,32 @@ Extended HydrogenAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended de
 Extended HydrogenAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended) {
   const Extended T = o.TCrit / tau;
   const Extended h0 = 85119.5401409L;
-  const Extended lnT = std::log(T);
-  Extended H = 0;
-  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) {
-    const Extended a = HydrogenCp0Coef[i];
-    const Extended k = HydrogenCp0Exp[i];
-    H += k == -1 ? a * lnT : a * PowerReal(T, k + 1) / (k + 1);
-  }
+  const Extended H = HydrogenEnthalpyIntegral(HydrogenPowers(T), std::log(T));
   return (o.MolarMassValue / o.GasConstant * h0 + H) / o.TCrit - 1 / tau;
 }
 
 // (1 - cp0/Rbar)/tau^2 with cp0/Rbar = sum a_i T^k_i.
 Extended HydrogenAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended) {
   const Extended T = o.TCrit / tau;
-  Extended cp = 0;
-  for (size_t i = 0; i < HydrogenCp0Coef.size(); ++i) cp += HydrogenCp0Coef[i] * PowerReal(T, HydrogenCp0Exp[i]);
-  return (1 - cp) / (tau * tau);
+  return (1 - HydrogenHeatCapacity(HydrogenPowers(T))) / (tau * tau);
 }
 
-// The three at once: each power T^k and T^(k+1) of the terms raised once
-// (by PowerReal, as the three functions raise them, so the same bits) and
-// ln T taken once, then the three functions' own sums.
+// The three at once, the powers and ln T taken once, then the three
+// functions' own sums (so the same bits as calling them one by one).
 TIdealSecondOrder HydrogenIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
-  constexpr size_t kTerms = HydrogenCp0Coef.size();
   const Extended T = o.TCrit / tau;
   const Extended T0 = 273.15L, P0 = 100;
   const Extended h0 = 85119.5401409L, s0 = -4854.9269425L;
   const Extended M = o.MolarMassValue;
   const Extended rBar = o.GasConstant;
   const Extended delta0 = P0 * M * o.VCrit / (rBar * T0);
-  const Extended lnT = std::log(T);
-  // T^k of each term, then T^(k+1) as another term's T^k where there is one.
-  std::array<Extended, kTerms> power{}, powerAbove{};
-  for (size_t i = 0; i < kTerms; ++i) power[i] = PowerReal(T, HydrogenCp0Exp[i]);
-  for (size_t i = 0; i < kTerms; ++i) {
-    const Extended above = HydrogenCp0Exp[i] + 1;
-    size_t j = 0;
-    while (j < kTerms && HydrogenCp0Exp[j] != above) ++j;
-    powerAbove[i] = j < kTerms ? power[j] : PowerReal(T, above);
-  }
-  Extended H = 0, S = 0, cp = 0;
-  for (size_t i = 0; i < kTerms; ++i) {
-    const Extended a = HydrogenCp0Coef[i];
-    const Extended k = HydrogenCp0Exp[i];
-    H += k == -1 ? a * lnT : a * powerAbove[i] / (k + 1);
-    S += k == 0 ? a * lnT : a * power[i] / k;
-    cp += a * power[i];
-  }
+  const THydrogenPowers w = HydrogenPowers(T);
+  Extended H, S;
+  HydrogenIntegrals(w, std::log(T), H, S);
   TIdealSecondOrder r;
   r.a0 = std::log(delta * T / (delta0 * T0)) + M / rBar * (h0 / T - s0) - 1 + H / T - S;
   r.a0Tau = (o.MolarMassValue / o.GasConstant * h0 + H) / o.TCrit - 1 / tau;
-  r.a0TauTau = (1 - cp) / (tau * tau);
+  r.a0TauTau = (1 - HydrogenHeatCapacity(w)) / (tau * tau);
   return r;
 }
 

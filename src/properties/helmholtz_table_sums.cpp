@@ -236,7 +236,7 @@ Extended IdealGasAlpha0TauTau(const TIdealGasPart& ideal, Extended tau) {
     const Extended em1 = std::expm1(term.theta * tau);
     sum -= term.a * term.theta * term.theta * (em1 + 1) / (em1 * em1);
   }
-  for (const auto& term : ideal.power) sum += term.a * term.k * (term.k - 1) * PowerReal(tau, term.k - 2);
+  for (const auto& term : ideal.power) sum += term.a * term.k * (term.k - 1) * TauPowerTerm(tau, term.k - 2);
   for (const auto& term : ideal.tauLogTau) sum += term.a / tau;
   for (const auto& term : ideal.shiftedLog) {
     const Extended e = std::exp(term.theta * tau);

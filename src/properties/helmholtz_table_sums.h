@@ -67,6 +67,16 @@ class TTauPowerCache {
   // The powers tau^(t_k - 1); call after Powers(tau) with the same tau.
   const Extended* PowersBelow(Extended tau);
 
+  // Sums over a residual part's terms that depend on tau alone, kept by
+  // the part's own passes (their owner and layout) for the next call at
+  // the same tau: a density search steps delta at one tau.
+  struct TKeptSums {
+    const void* owner = nullptr;
+    Extended tau = 0;
+    std::vector<Extended> sums;
+  };
+  TKeptSums kept;
+
  private:
   struct TSlot {
     bool valid = false, haveBelow = false;

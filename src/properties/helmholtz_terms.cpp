@@ -114,8 +114,20 @@ Extended DampedExponentialTerm::Evaluate(THelmholtzPart part, Extended tau, Exte
 Extended PlanckEinsteinTerm::Value(Extended tau) const { return a * std::log1p(-std::exp(-theta * tau)); }
 Extended PlanckEinsteinTerm::DTau(Extended tau) const { return a * theta / std::expm1(theta * tau); }
 
-Extended PowerTerm::Value(Extended tau) const { return a * PowerReal(tau, k); }
-Extended PowerTerm::DTau(Extended tau) const { return a * k * PowerReal(tau, k - 1); }
+// tau^k by products where k is a small integer (the ideal parts' inverse
+// powers of tau), else exp(k ln tau); 0 for tau at or below 0 either way.
+// The products are the nearer to the exact power and spare the 10-byte
+// exp and ln the central differences of alpha0 take three times over.
+Extended TauPowerTerm(Extended tau, Extended k) {
+  if (tau > 0 && k >= -16 && k <= 16) {
+    const auto whole = static_cast<int32_t>(k);
+    if (static_cast<Extended>(whole) == k) return IntPower(whole, tau);
+  }
+  return PowerReal(tau, k);
+}
+
+Extended PowerTerm::Value(Extended tau) const { return a * TauPowerTerm(tau, k); }
+Extended PowerTerm::DTau(Extended tau) const { return a * k * TauPowerTerm(tau, k - 1); }
 
 Extended TauLogTauTerm::Value(Extended tau) const { return a * (tau * std::log(tau) - tau); }
 Extended TauLogTauTerm::DTau(Extended tau) const { return a * std::log(tau); }

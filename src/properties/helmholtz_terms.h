@@ -87,6 +87,10 @@ struct PlanckEinsteinTerm {
   Extended DTau(Extended tau) const;
 };
 
+// tau^k of a power term: by products for a small integer k, else as
+// PowerReal (0 for tau at or below 0).
+Extended TauPowerTerm(Extended tau, Extended k);
+
 // a tau^k, k real
 struct PowerTerm {
   Extended a = 0;

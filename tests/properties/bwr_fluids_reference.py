@@ -194,7 +194,7 @@ CASES = [
     ("Propylene", 320, 500, "gas", 18),
     ("R123", 300, 1000, "liquid", 12), ("R123", 400, 5000, "liquid", 12), ("R123", 400, 300, "gas", 12),
     ("Hydrogen", 20, 500, "liquid", 45), ("Hydrogen", 100, 1000, "gas", 45),
-    ("Hydrogen", 300, 10000, "gas", 45),
+    ("Hydrogen", 300, 10000, "gas", 45), ("Hydrogen", 34, 40000, "gas", 45),
     ("CarbonMonoxide", 80, 1000, "liquid", 35), ("CarbonMonoxide", 110, 5000, "liquid", 35),
     ("CarbonMonoxide", 200, 5000, "gas", 35),
 ]

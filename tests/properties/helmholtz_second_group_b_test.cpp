@@ -299,6 +299,10 @@ const TDensityCaseB kSameEquationDensities[] = {
     {"Hydrogen", 100, 1000, 2.42804L, 2e-5L},       {"Hydrogen", 300, 10000, 7.61963L, 2e-5L},
     {"CarbonMonoxide", 80, 1000, 800.27L, 2e-5L},   {"CarbonMonoxide", 110, 5000, 673.056L, 2e-5L},
     {"CarbonMonoxide", 200, 5000, 95.2528L, 2e-5L},
+    // Just above TCrit at 30 PCrit: the equation has a second root at
+    // 125.02 kg/m3 there (the same script, its densest root), which the
+    // (T, P) state must not take for the fluid's.
+    {"Hydrogen", 34, 40000, 86.8542L, 2e-5L},
 };
 
 TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {

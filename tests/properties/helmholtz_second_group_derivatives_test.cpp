@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -184,6 +185,55 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
       const Extended dd = (sum(THelmholtzPart::kDDelta, tau, h) - sum(THelmholtzPart::kDDelta, tau, 0)) / h;
       EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-5L, 1)) << tau;
       EXPECT_NEAR(static_cast<double>(r.aTauTau), 0, 1e-12) << tau;
+    }
+  }
+}
+
+// The difference slots' central differences of the Bender and MBWR parts,
+// summed from each term's steps (up^d - down^d, up^t - down^t, the
+// exponential factor's steps from expm1) and kept sums of tau's factors,
+// also on a second round at the same tau: within 1e-12 (of the
+// larger of the quotient and 1) of the quotient the slots form, (f(x up) -
+// f(x down))/(x up - x down) of two 10-byte values of SumBwrResidualPart,
+// from the dilute gas to beyond the densest liquid and from twice the
+// critical temperature to a third of it; aDelta alone the pass's own bit
+// for bit. The quotient itself carries the 10-byte rounding of the terms'
+// magnitudes over the step (the d = 0 terms and their partners cancel in
+// the dilute gas): that much more is allowed.
+TEST(SecondGroupDerivativesTest, BwrCentralDifferencesAreTheSlotsQuotients) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  for (const TBwrResidualPart* part :
+       {&IsopentaneResidualPart, &RC318ResidualPart, &HexaneResidualPart, &PropyleneResidualPart, &R123ResidualPart,
+        &HydrogenResidualPart, &CarbonMonoxideResidualPart}) {
+    TTauPowerCache powers;
+    auto value = [&](Extended t, Extended d) { return SumBwrResidualPart(*part, THelmholtzPart::kValue, t, d); };
+    for (const Extended tau : {0.5L, 0.8L, 1.0L, 1.0L, 1.3L, 2.0L, 3.0L}) {
+      for (const Extended delta : {1e-4L, 0.01L, 0.3L, 1.0L, 2.0L, 2.8L, 3.5L}) {
+        const Extended dDelta =
+            (value(tau, delta * up) - value(tau, delta * down)) / (delta * up - delta * down);
+        const Extended dTau = (value(tau * up, delta) - value(tau * down, delta)) / (tau * up - tau * down);
+        // The sum of the terms' magnitudes (each exponential factor at most 1).
+        Extended size = 0;
+        for (size_t i = 0; i < part->damped.n.size(); ++i) {
+          size += std::fabs(part->damped.n[i]) * std::pow(tau, part->damped.t[i]);
+        }
+        for (size_t i = 0; i < part->polynomial.n.size(); ++i) {
+          size += std::fabs(part->polynomial.n[i]) * std::pow(tau, part->polynomial.t[i]) *
+                  std::pow(delta, static_cast<Extended>(part->polynomial.d[i]));
+        }
+        for (size_t i = 0; i < part->scaled.n.size(); ++i) {
+          size += std::fabs(part->scaled.n[i]) * std::pow(tau, part->scaled.t[i]) *
+                  std::pow(delta, static_cast<Extended>(part->scaled.d[i]));
+        }
+        const Extended rounding = 4 * std::numeric_limits<Extended>::epsilon() * size;
+        const TResidualDerivatives r = SumBwrCentralDifferences(*part, powers, tau, delta, true);
+        EXPECT_LE(std::fabs(r.aDelta - dDelta),
+                  1e-12L * std::fmax(std::fabs(dDelta), 1) + rounding / (delta * (up - down)))
+            << tau << " " << delta;
+        EXPECT_LE(std::fabs(r.aTau - dTau), 1e-12L * std::fmax(std::fabs(dTau), 1) + rounding / (tau * (up - down)))
+            << tau << " " << delta;
+        EXPECT_EQ(SumBwrCentralDifferences(*part, powers, tau, delta, false).aDelta, r.aDelta) << tau << " " << delta;
+      }
     }
   }
 }
