@@ -9,8 +9,19 @@ namespace voq {
 
 // ---- Powers of tau ------------------------------------------------------------
 
-void TTauPowerCache::SetExponents(std::span<const Extended> exponents) {
+void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRoots) {
   exponents_.assign(exponents.begin(), exponents.end());
+  eighths_.clear();
+  if (byRoots) {
+    for (const Extended t : exponents_) {
+      const Extended k = 8 * t;
+      if (!(std::fabs(k) <= 4096) || k != std::nearbyint(k)) {
+        eighths_.clear();
+        break;
+      }
+      eighths_.push_back(static_cast<int32_t>(k));
+    }
+  }
   for (TSlot& slot : slots_) {
     slot.valid = false;
     slot.power.assign(exponents_.size(), 0);
@@ -27,6 +38,11 @@ TTauPowerCache::TSlot& TTauPowerCache::SlotOf(Extended tau) {
   slot.valid = true;
   slot.haveBelow = false;
   slot.tau = tau;
+  if (!eighths_.empty()) {
+    const Extended root = tau > 0 ? std::sqrt(std::sqrt(std::sqrt(tau))) : 0;
+    for (size_t k = 0; k < exponents_.size(); ++k) slot.power[k] = tau > 0 ? IntPower(eighths_[k], root) : 0;
+    return slot;
+  }
   // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
   const Extended lnTau = tau > 0 ? std::log(tau) : 0;
   for (size_t k = 0; k < exponents_.size(); ++k) slot.power[k] = tau > 0 ? std::exp(exponents_[k] * lnTau) : 0;
@@ -37,6 +53,11 @@ const Extended* TTauPowerCache::Powers(Extended tau) { return SlotOf(tau).power.
 
 const Extended* TTauPowerCache::PowersBelow(Extended tau) {
   TSlot& slot = SlotOf(tau);
+  if (!slot.haveBelow && !eighths_.empty()) {
+    const Extended root = tau > 0 ? std::sqrt(std::sqrt(std::sqrt(tau))) : 0;
+    for (size_t k = 0; k < exponents_.size(); ++k) slot.below[k] = tau > 0 ? IntPower(eighths_[k] - 8, root) : 0;
+    slot.haveBelow = true;
+  }
   if (!slot.haveBelow) {
     const Extended lnTau = tau > 0 ? std::log(tau) : 0;
     for (size_t k = 0; k < exponents_.size(); ++k) {
@@ -53,6 +74,27 @@ namespace {
 
 constexpr int32_t kMaxD = 30;
 constexpr int32_t kMaxL = 15;
+
+// 1/k for the series below.
+constexpr std::array<Extended, 25> kInverse = [] {
+  std::array<Extended, 25> r{};
+  for (size_t k = 1; k < r.size(); ++k) r[k] = 1.0L / static_cast<Extended>(k);
+  return r;
+}();
+
+// e^x by its Taylor series for |x| up to 1/2 (to the last bit of a 10-byte
+// real: the terms fall below 1e-20 of the sum within 18 terms, within 7 for
+// the 1e-3 arguments of the central differences), else by exp.
+Extended ExpOfSmall(Extended x) {
+  if (!(std::fabs(x) <= 0.5L)) return std::exp(x);
+  Extended sum = 1, term = 1;
+  for (size_t k = 1; k < kInverse.size(); ++k) {
+    term *= x * kInverse[k];
+    sum += term;
+    if (std::fabs(term) < 1e-21L) break;
+  }
+  return sum;
+}
 
 }  // namespace
 
@@ -96,11 +138,12 @@ TResidualTableSums::TResidualTableSums(const TResidualPart& part) {
         deltaExponents_.push_back(k);
       }
     }
+    topDeltaExponent_ = std::max({topDeltaExponent_, term.d, term.l});
     if (term.l != 0 && std::find(lValues_.begin(), lValues_.end(), term.l) == lValues_.end()) {
       lValues_.push_back(term.l);
     }
   }
-  tauPowers_.SetExponents(exponents);
+  tauPowers_.SetExponents(exponents, true);
   exponents_ = exponents;
 }
 
@@ -116,6 +159,10 @@ const TResidualTableSums::TSteps& TResidualTableSums::StepsFor(Extended up, Exte
     steps_.deltaUp.push_back(IntPower(term.d, up));
     steps_.deltaDown.push_back(IntPower(term.d, down));
   }
+  for (const int32_t l : lValues_) {
+    steps_.upL[static_cast<size_t>(l)] = IntPower(l, up) - 1;
+    steps_.downL[static_cast<size_t>(l)] = IntPower(l, down) - 1;
+  }
   return steps_;
 }
 
@@ -125,11 +172,15 @@ TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extend
   const TDeltaPowers& dp = DeltaPowers(delta);
   const Extended* power = tauPowers_.Powers(tau);
   const Extended deltaHigh = delta * up, deltaLow = delta * down;
-  // exp(-(delta up)^l) and exp(-(delta down)^l) for the l the terms use.
-  std::array<Extended, kMaxL + 1> expHigh{}, expLow{};
+  // exp(-(delta up)^l) = exp(-delta^l) exp(-delta^l (up^l - 1)): the
+  // first factor is the one kept for delta, the second has a small
+  // argument (about l 1e-3 delta^l) and goes by its series.
+  std::array<Extended, kMaxL + 1> expHigh, expLow;
   for (const int32_t l : lValues_) {
-    expHigh[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaHigh));
-    expLow[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaLow));
+    const auto k = static_cast<size_t>(l);
+    const Extended deltaL = dp.Power(l);
+    expHigh[k] = dp.expMinus[k] * ExpOfSmall(-deltaL * steps.upL[k]);
+    expLow[k] = dp.expMinus[k] * ExpOfSmall(-deltaL * steps.downL[k]);
   }
   Extended sumDelta = 0, sumTau = 0;
   for (size_t i = 0; i < terms_.size(); ++i) {
@@ -155,8 +206,21 @@ const TResidualTableSums::TDeltaPowers& TResidualTableSums::DeltaPowers(Extended
   nextDelta_ = (nextDelta_ + 1) % deltaSlots_.size();
   p.valid = true;
   p.delta = delta;
-  for (const int32_t k : deltaExponents_) p.power[static_cast<size_t>(k - TDeltaPowers::kLow)] = IntPower(k, delta);
-  for (const int32_t l : lValues_) p.expMinus[static_cast<size_t>(l)] = std::exp(-p.Power(l));
+  // delta^k by successive products (within a few units of the last place
+  // of IntPower's), delta^-1 and delta^-2 by division.
+  constexpr auto kZero = static_cast<size_t>(-TDeltaPowers::kLow);
+  p.power[kZero] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k) p.power[kZero + k] = p.power[kZero + k - 1] * delta;
+  p.power[kZero - 1] = 1 / delta;
+  p.power[kZero - 2] = 1 / (delta * delta);
+  // exp(-delta^l) in 8-byte reals: a common factor of a term's value and
+  // derivatives (and of both points of its central difference, whose
+  // differences are taken in 10-byte reals from the small factors), so its
+  // 1e-16 stays 1e-16 of the term, far under the equation's own
+  // uncertainty, at a tenth of the 10-byte exponential's cost.
+  for (const int32_t l : lValues_) {
+    p.expMinus[static_cast<size_t>(l)] = std::exp(static_cast<double>(-p.Power(l)));
+  }
   return p;
 }
 

@@ -60,7 +60,10 @@ class TKeptIntPowers {
 class TTauPowerCache {
  public:
   static constexpr size_t kSlots = 3;
-  void SetExponents(std::span<const Extended> exponents);
+  // byRoots: where every exponent is a multiple of 1/8 (up to 8 t = 4096),
+  // raise r = tau^(1/8) (three square roots) and take tau^t = r^(8t) by
+  // IntPower: within a few 1e-18 of exp(t ln tau) at a tenth of the cost.
+  void SetExponents(std::span<const Extended> exponents, bool byRoots = false);
   bool HasExponents() const { return !exponents_.empty(); }
   // The powers tau^t_k, in the order of the exponents.
   const Extended* Powers(Extended tau);
@@ -75,6 +78,8 @@ class TTauPowerCache {
   };
   TSlot& SlotOf(Extended tau);
   std::vector<Extended> exponents_;
+  // 8 t of each exponent when the powers go by roots, else empty.
+  std::vector<int32_t> eighths_;
   std::array<TSlot, kSlots> slots_;
   size_t next_ = 0;
 };
@@ -119,6 +124,8 @@ class TResidualTableSums {
   struct TSteps {
     Extended up = 0, down = 0;
     std::vector<Extended> tauStep, deltaUp, deltaDown;
+    // up^l - 1 and down^l - 1 of each l the terms use.
+    std::array<Extended, 16> upL{}, downL{};
   };
   const TSteps& StepsFor(Extended up, Extended down);
   TSteps steps_;
@@ -139,6 +146,7 @@ class TResidualTableSums {
   std::vector<TTerm> terms_;  // polynomial, then exponential
   size_t polynomialCount_ = 0;
   std::vector<int32_t> deltaExponents_, lValues_;
+  int32_t topDeltaExponent_ = 0;
   TTauPowerCache tauPowers_;
 };
 

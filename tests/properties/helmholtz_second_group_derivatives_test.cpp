@@ -54,8 +54,11 @@ const TPlainFluid kPlainFluids[] = {{CreateEosNeon, &NeonResidualPart},
                                     {CreateEosR125, &R125ResidualPart},
                                     {CreateEosPentane, &PentaneResidualPart}};
 
-// Value and first derivatives are SumResidualPart's bit for bit; the second
-// derivatives are the central differences of its first ones.
+// Value and first derivatives are SumResidualPart's within 1e-15 of the
+// larger of the value and 1 (the sums raise tau^t by eighth roots and
+// exp(-delta^l) in 8-byte reals, where the term sums take exp(t ln tau) and
+// the 10-byte exponential); the second derivatives are the central
+// differences of its first ones.
 TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDerivatives) {
   for (const TPlainFluid& fluid : kPlainFluids) {
     const TResidualPart& part = *fluid.residual;
@@ -64,10 +67,10 @@ TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDeriva
     for (const auto& [tau, delta] : kPoints) {
       auto sum = [&](THelmholtzPart p, Extended t, Extended d) { return SumResidualPart(part, p, t, d); };
       const TResidualDerivatives r = sums.Evaluate(tau, delta);
-      EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-      EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-      EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
-      EXPECT_EQ(sums.Value(tau, delta), sum(THelmholtzPart::kValue, tau, delta));
+      EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_EQ(sums.Value(tau, delta), r.a);
       EXPECT_EQ(sums.DeltaDerivative(tau, delta), r.aDelta);
       const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
       const Extended dd =
@@ -79,6 +82,28 @@ TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDeriva
       EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-8L, std::fabs(r.aDelta))) << tau << " " << delta;
       EXPECT_TRUE(Close(r.aTauTau, tt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
       EXPECT_TRUE(Close(r.aDeltaTau, dt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+    }
+  }
+}
+
+// The one-pass central differences (each exponential's two points from
+// the one at delta times a short series) are the quotients of two term sums
+// over the difference slots' steps, within 1e-14 of the larger of the
+// quotient and 1: the quotients themselves carry 500 times the rounding of
+// a value.
+TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  for (const TPlainFluid& fluid : kPlainFluids) {
+    const TResidualPart& part = *fluid.residual;
+    TResidualTableSums sums(part);
+    for (const auto& [tau, delta] : kPoints) {
+      auto value = [&](Extended t, Extended d) { return SumResidualPart(part, THelmholtzPart::kValue, t, d); };
+      const Extended wantDelta = (value(tau, delta * up) - value(tau, delta * down)) / (delta * up - delta * down);
+      const Extended wantTau = (value(tau * up, delta) - value(tau * down, delta)) / (tau * up - tau * down);
+      const TResidualDerivatives both = sums.CentralDifferences(tau, delta, up, down, true);
+      EXPECT_TRUE(Close(both.aDelta, wantDelta, 1e-14L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(both.aTau, wantTau, 1e-14L, 1)) << tau << " " << delta;
+      EXPECT_EQ(sums.CentralDifferences(tau, delta, up, down, false).aDelta, both.aDelta);
     }
   }
 }
