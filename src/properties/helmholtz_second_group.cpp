@@ -63,6 +63,44 @@ Extended Cp0IntegralAlpha0TauTau(const TCp0IntegralIdealPart& p, const TGeneralE
   return (1 - f * cp) / (tau * tau);
 }
 
+namespace {
+
+// ln((1 + y)/(1 - y))/(2 y) = 1 + y^2/3 + y^4/5 + ..., for |y| of 1e-4 and
+// less (to the last bit of a 10-byte real by y^8).
+Extended AtanhRatio(Extended y) {
+  const Extended y2 = y * y;
+  return 1 + y2 * (1.0L / 3 + y2 * (1.0L / 5 + y2 * (1.0L / 7 + y2 / 9)));
+}
+
+}  // namespace
+
+Extended Cp0IntegralAlpha0TauDifference(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o,
+                                        Extended tau, Extended delta) {
+  constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
+  if (!p.tauBasis) {
+    const Extended hi = tau * up, lo = tau * down;
+    return (Cp0IntegralIdealPart(p, o, hi, delta) - Cp0IntegralIdealPart(p, o, lo, delta)) / (hi - lo);
+  }
+  const Extended M = o.MolarMassValue;
+  const Extended rBar = o.GasConstant;
+  const Extended f = p.molarFactor ? M / rBar : 1;
+  const Extended g = p.referencePerKg == 1 ? M / rBar : 1 / rBar;
+  const std::array<Extended, 5>& c = p.c;
+  const Extended tau0 = o.TCrit / p.T0;
+  const Extended hi = tau * up, lo = tau * down;
+  const Extended sum = hi + lo;
+  // L/D with L = ln(hi/lo) = 2 atanh(D/(hi + lo)), D = hi - lo.
+  const Extended logOverStep = 2 / sum * AtanhRatio((hi - lo) / sum);
+  // ln(lo/tau0) = ln(tau/tau0) + ln(lo/tau).
+  const Extended logLow = std::log(tau / tau0) + 2 * (lo - tau) / (lo + tau) * AtanhRatio((lo - tau) / (lo + tau));
+  const Extended q2 = sum, q3 = hi * hi + hi * lo + lo * lo, q4 = sum * (hi * hi + lo * lo);
+  const Extended t02 = tau0 * tau0;
+  const Extended tauA = c[0] / tau0 + c[1] * (logLow + hi * logOverStep) + c[2] * (q2 - tau0) + c[3] * (q3 - t02) / 2 +
+                        c[4] * (q4 - t02 * tau0) / 3;
+  const Extended b = c[0] * logOverStep + c[1] + c[2] * q2 / 2 + c[3] * q3 / 3 + c[4] * q4 / 4;
+  return -logOverStep + g * p.h0 / o.TCrit - f * tauA + f * b;
+}
+
 // Hydrogen: cp0/Rbar = sum a_i T^k_i with the indefinite integrals
 // H = sum a_i T^(k_i+1)/(k_i+1) (k = -1: a ln T) and S = sum a_i T^k_i/k_i
 // (k = 0: a ln T); reference point 273.15 K and 100 kPa, h0 and s0 per kg.
@@ -171,6 +209,18 @@ Extended Cp0Alpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) 
   return Cp0IntegralIdealPart(kPart, o, tau, delta);
 }
 template <const TCp0IntegralIdealPart& kPart>
+Extended Cp0Alpha0TauDifference(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return Cp0IntegralAlpha0TauDifference(kPart, o, tau, delta);
+}
+template <const TCp0IntegralIdealPart& kPart>
+TIdealSecondOrder Cp0IdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  TIdealSecondOrder r;
+  r.a0 = Cp0IntegralIdealPart(kPart, o, tau, delta);
+  r.a0Tau = Cp0IntegralAlpha0TauDifference(kPart, o, tau, delta);
+  r.a0TauTau = Cp0IntegralAlpha0TauTau(kPart, o, tau);
+  return r;
+}
+template <const TCp0IntegralIdealPart& kPart>
 Extended Cp0Alpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended) {
   return Cp0IntegralAlpha0TauTau(kPart, o, tau);
 }
@@ -196,10 +246,13 @@ const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        EthyleneSatLiquidDensity,
                                        EthyleneSatVaporDensity,
                                        AnalyticAlpha0TauTau<EthyleneIdealGasPart>};
-const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, nullptr,          &R23ResidualPart,   false, nullptr,
+// R23's and n-pentane's alpha0Tau: the central difference of alpha0 in
+// closed form (Cp0IntegralAlpha0TauDifference).
+const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, Cp0Alpha0TauDifference<R23IdealPart>, &R23ResidualPart,
+                                  false, nullptr,
                                   R23SatPressure,          R23SatLiquidDensity, R23SatVaporDensity,
                                   Cp0Alpha0TauTau<R23IdealPart>, nullptr, nullptr,
-                                  R23Viscosity,            R23Conductivity};
+                                  R23Viscosity,            R23Conductivity, nullptr, Cp0IdealSecondOrder<R23IdealPart>};
 const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    AnalyticAlpha0Tau<R125IdealGasPart>,
                                    &R125ResidualPart,
@@ -213,9 +266,11 @@ const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    nullptr,
                                    R125Viscosity,
                                    R125Conductivity};
-const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, nullptr, &PentaneResidualPart, true, nullptr,
+const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, Cp0Alpha0TauDifference<PentaneIdealPart>,
+                                      &PentaneResidualPart, true, nullptr,
                                       PentaneSatPressure, PentaneSatLiquidDensity, PentaneSatVaporDensity,
-                                      Cp0Alpha0TauTau<PentaneIdealPart>};
+                                      Cp0Alpha0TauTau<PentaneIdealPart>, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      Cp0IdealSecondOrder<PentaneIdealPart>};
 // The Bender, BWRS and MBWR residual parts (helmholtz_bwr.h), each with its
 // one-pass second derivatives; of those whose first-derivative slots are
 // central differences, the one-pass evaluation keeps those differences.
