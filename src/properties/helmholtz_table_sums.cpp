@@ -1,6 +1,7 @@
 #include "properties/helmholtz_table_sums.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/numeric_library.h"
@@ -9,23 +10,62 @@ namespace voq {
 
 // ---- Powers of tau ------------------------------------------------------------
 
+namespace {
+
+// Marks an exponent that is no multiple of 1/8 (raised as exp(t ln tau)).
+constexpr int32_t kByExp = INT32_MIN;
+
+// tau^(k/8) = tau^floor(k/8) root^(k mod 8), root = tau^(1/8): integer
+// powers of tau itself and at most seven of the root, so that the error
+// does not grow with the exponent.
+Extended EighthPower(int32_t k, Extended tau, Extended root) {
+  const int32_t whole = k >= 0 ? k / 8 : -((-k + 7) / 8);
+  return IntPower(whole, tau) * IntPower(k - 8 * whole, root);
+}
+
+}  // namespace
+
 void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRoots) {
   exponents_.assign(exponents.begin(), exponents.end());
   eighths_.clear();
   if (byRoots) {
     for (const Extended t : exponents_) {
       const Extended k = 8 * t;
-      if (!(std::fabs(k) <= 4096) || k != std::nearbyint(k)) {
-        eighths_.clear();
-        break;
-      }
-      eighths_.push_back(static_cast<int32_t>(k));
+      const bool eighth = std::fabs(k) <= 4096 && k == std::nearbyint(k);
+      eighths_.push_back(eighth ? static_cast<int32_t>(k) : kByExp);
     }
   }
   for (TSlot& slot : slots_) {
     slot.valid = false;
     slot.power.assign(exponents_.size(), 0);
     slot.below.assign(exponents_.size(), 0);
+  }
+}
+
+void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const {
+  // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
+  if (!(tau > 0)) {
+    std::fill(out.begin(), out.end(), Extended{0});
+    return;
+  }
+  if (eighths_.empty()) {
+    const Extended lnTau = std::log(tau);
+    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = std::exp((exponents_[k] - shift) * lnTau);
+    return;
+  }
+  const Extended root = std::sqrt(std::sqrt(std::sqrt(tau)));
+  Extended lnTau = 0;
+  bool haveLn = false;
+  for (size_t k = 0; k < exponents_.size(); ++k) {
+    if (eighths_[k] != kByExp) {
+      out[k] = EighthPower(eighths_[k] - 8 * shift, tau, root);
+      continue;
+    }
+    if (!haveLn) {
+      lnTau = std::log(tau);
+      haveLn = true;
+    }
+    out[k] = std::exp((exponents_[k] - shift) * lnTau);
   }
 }
 
@@ -38,14 +78,7 @@ TTauPowerCache::TSlot& TTauPowerCache::SlotOf(Extended tau) {
   slot.valid = true;
   slot.haveBelow = false;
   slot.tau = tau;
-  if (!eighths_.empty()) {
-    const Extended root = tau > 0 ? std::sqrt(std::sqrt(std::sqrt(tau))) : 0;
-    for (size_t k = 0; k < exponents_.size(); ++k) slot.power[k] = tau > 0 ? IntPower(eighths_[k], root) : 0;
-    return slot;
-  }
-  // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
-  const Extended lnTau = tau > 0 ? std::log(tau) : 0;
-  for (size_t k = 0; k < exponents_.size(); ++k) slot.power[k] = tau > 0 ? std::exp(exponents_[k] * lnTau) : 0;
+  Raise(tau, 0, slot.power);
   return slot;
 }
 
@@ -53,16 +86,8 @@ const Extended* TTauPowerCache::Powers(Extended tau) { return SlotOf(tau).power.
 
 const Extended* TTauPowerCache::PowersBelow(Extended tau) {
   TSlot& slot = SlotOf(tau);
-  if (!slot.haveBelow && !eighths_.empty()) {
-    const Extended root = tau > 0 ? std::sqrt(std::sqrt(std::sqrt(tau))) : 0;
-    for (size_t k = 0; k < exponents_.size(); ++k) slot.below[k] = tau > 0 ? IntPower(eighths_[k] - 8, root) : 0;
-    slot.haveBelow = true;
-  }
   if (!slot.haveBelow) {
-    const Extended lnTau = tau > 0 ? std::log(tau) : 0;
-    for (size_t k = 0; k < exponents_.size(); ++k) {
-      slot.below[k] = tau > 0 ? std::exp((exponents_[k] - 1) * lnTau) : 0;
-    }
+    Raise(tau, 1, slot.below);
     slot.haveBelow = true;
   }
   return slot.below.data();

@@ -60,9 +60,10 @@ class TKeptIntPowers {
 class TTauPowerCache {
  public:
   static constexpr size_t kSlots = 3;
-  // byRoots: where every exponent is a multiple of 1/8 (up to 8 t = 4096),
-  // raise r = tau^(1/8) (three square roots) and take tau^t = r^(8t) by
-  // IntPower: within a few 1e-18 of exp(t ln tau) at a tenth of the cost.
+  // byRoots: an exponent that is a multiple of 1/8 (up to 8 t = 4096) is
+  // raised as tau^floor(t) r^(8t mod 8), r = tau^(1/8) by three square
+  // roots, by IntPower: within a few 1e-19 of exp(t ln tau) at a fraction
+  // of its cost; any other as exp(t ln tau).
   void SetExponents(std::span<const Extended> exponents, bool byRoots = false);
   bool HasExponents() const { return !exponents_.empty(); }
   // The powers tau^t_k, in the order of the exponents.
@@ -77,8 +78,11 @@ class TTauPowerCache {
     std::vector<Extended> power, below;
   };
   TSlot& SlotOf(Extended tau);
+  // tau^(t - shift) of every exponent into out.
+  void Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const;
   std::vector<Extended> exponents_;
-  // 8 t of each exponent when the powers go by roots, else empty.
+  // 8 t of each exponent when the powers go by roots (kByExp for one that
+  // is no multiple of 1/8), else empty.
   std::vector<int32_t> eighths_;
   std::array<TSlot, kSlots> slots_;
   size_t next_ = 0;

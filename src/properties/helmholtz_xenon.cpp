@@ -102,61 +102,89 @@ const TXenonExponents& XenonExponents() {
 
 }  // namespace
 
-// The terms and blocks of XenonResidual with the same products in the same
-// order (so value and first derivatives agree with it bit for bit), each
-// tau^t raised once per tau through the cache, and the second derivatives
-// of n delta^d tau^t analytically, summed over exactly the same blocks:
-//   d2/ddelta2 = n d (d - 1) delta^(d-2) tau^t,  d2/dtau2 = n t (t - 1) delta^d tau^(t-2),
-//   d2/ddelta dtau = n d t delta^(d-1) tau^(t-1).
-TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
-  const TXenonExponents& exponents = XenonExponents();
-  if (!powers.HasExponents()) powers.SetExponents(exponents.t);
-  const Extended* pt = powers.Powers(tau);
-  const Extended* pb = powers.PowersBelow(tau);
-  std::array<Extended, 10> dp{};  // IntPower(k, delta), k = 0..9
-  for (size_t k = 0; k < dp.size(); ++k) dp[k] = IntPower(static_cast<int32_t>(k), delta);
-  const Extended invTau = 1 / tau;
-  TResidualDerivatives r;
-  auto add = [&](size_t i) {
-    const Extended n = XenonN[i];
-    const int32_t d = XenonD[i];
-    const Extended t = XenonT[i];
-    const Extended p = pt[exponents.index[i]];
-    const Extended b = pb[exponents.index[i]];
-    const auto du = static_cast<size_t>(d);
-    r.a += n * dp[du] * p;
-    r.aDelta += d == 0 ? 0 : n * d * dp[du - 1] * p;
-    r.aTau += n * t * dp[du] * b;
-    if (d >= 2) r.aDeltaDelta += n * d * (d - 1) * dp[du - 2] * p;
-    r.aTauTau += n * t * (t - 1) * dp[du] * b * invTau;
-    if (d != 0) r.aDeltaTau += n * d * t * dp[du - 1] * b;
+namespace {
+
+// delta^k, k = 0..9, by successive products.
+std::array<Extended, 10> DeltaPowers(Extended delta) {
+  std::array<Extended, 10> dp{};
+  dp[0] = 1;
+  for (size_t k = 1; k < dp.size(); ++k) dp[k] = dp[k - 1] * delta;
+  return dp;
+}
+
+// Calls add(t, exponent index, first, end) for each run of terms first..end
+// - 1 (0-based) with one tau exponent, over the base terms and the blocks
+// that count at (tau, delta): each run is a polynomial in delta times tau^t.
+template <class F>
+void ForEachRun(Extended tau, Extended delta, const TXenonExponents& exponents, F add) {
+  auto runs = [&](size_t first, size_t end) {
+    size_t i = first;
+    while (i < end) {
+      const size_t start = i;
+      const Extended t = XenonT[i];
+      while (i < end && XenonT[i] == t) ++i;
+      add(t, exponents.index[start], start, i);
+    }
   };
-  for (size_t i = 0; i < 36; ++i) add(i);
+  runs(0, 36);
   const uint32_t blocks = XenonBlocks(tau, delta);
   for (const TBlock& b : kBlocks) {
-    if ((blocks & b.bit) == 0) continue;
-    for (size_t i = b.first - 1; i < b.last; ++i) add(i);
+    if ((blocks & b.bit) != 0) runs(b.first - 1, b.last);
   }
+}
+
+}  // namespace
+
+// The terms and blocks of XenonResidual, each run of one tau exponent summed
+// as its polynomial in delta P(delta) = sum n delta^d and P', P'' before it
+// is multiplied by its power of tau (raised once per tau through the
+// cache, 25.83 as exp(t ln tau), the integer exponents as integer powers):
+//   a = tau^t P, a_delta = tau^t P', a_deltadelta = tau^t P'',
+//   a_tau = t tau^(t-1) P, a_tautau = t (t - 1) tau^(t-2) P, a_deltatau = t tau^(t-1) P'.
+// Within a few 1e-18 of XenonResidual's term-by-term sums.
+TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
+  const TXenonExponents& exponents = XenonExponents();
+  if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
+  const Extended* pt = powers.Powers(tau);
+  const Extended* pb = powers.PowersBelow(tau);
+  const std::array<Extended, 10> dp = DeltaPowers(delta);
+  const Extended invTau = 1 / tau;
+  TResidualDerivatives r;
+  ForEachRun(tau, delta, exponents, [&](Extended t, uint32_t e, size_t first, size_t end) {
+    Extended p0 = 0, p1 = 0, p2 = 0;
+    for (size_t i = first; i < end; ++i) {
+      const Extended n = XenonN[i];
+      const auto d = static_cast<size_t>(XenonD[i]);
+      p0 += n * dp[d];
+      if (d >= 1) p1 += n * static_cast<Extended>(d) * dp[d - 1];
+      if (d >= 2) p2 += n * static_cast<Extended>(d * (d - 1)) * dp[d - 2];
+    }
+    const Extended p = pt[e];
+    const Extended tb = t * pb[e];
+    r.a += p * p0;
+    r.aDelta += p * p1;
+    r.aDeltaDelta += p * p2;
+    r.aTau += tb * p0;
+    r.aTauTau += (t - 1) * tb * invTau * p0;
+    r.aDeltaTau += tb * p1;
+  });
   return r;
 }
 
 Extended XenonResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta) {
   const TXenonExponents& exponents = XenonExponents();
-  if (!powers.HasExponents()) powers.SetExponents(exponents.t);
+  if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
   const Extended* pt = powers.Powers(tau);
-  std::array<Extended, 10> dp{};
-  for (size_t k = 0; k < dp.size(); ++k) dp[k] = IntPower(static_cast<int32_t>(k), delta);
+  const std::array<Extended, 10> dp = DeltaPowers(delta);
   Extended sum = 0;
-  auto add = [&](size_t i) {
-    const int32_t d = XenonD[i];
-    sum += d == 0 ? 0 : XenonN[i] * d * dp[static_cast<size_t>(d) - 1] * pt[exponents.index[i]];
-  };
-  for (size_t i = 0; i < 36; ++i) add(i);
-  const uint32_t blocks = XenonBlocks(tau, delta);
-  for (const TBlock& b : kBlocks) {
-    if ((blocks & b.bit) == 0) continue;
-    for (size_t i = b.first - 1; i < b.last; ++i) add(i);
-  }
+  ForEachRun(tau, delta, exponents, [&](Extended, uint32_t e, size_t first, size_t end) {
+    Extended p1 = 0;
+    for (size_t i = first; i < end; ++i) {
+      const auto d = static_cast<size_t>(XenonD[i]);
+      if (d >= 1) p1 += XenonN[i] * static_cast<Extended>(d) * dp[d - 1];
+    }
+    sum += pt[e] * p1;
+  });
   return sum;
 }
 

@@ -128,9 +128,12 @@ TEST(SecondGroupDerivativesTest, KeptPowersNeverServeAnotherPoint) {
   }
 }
 
-// Xenon's one pass sums exactly XenonResidual's blocks with its products,
-// in every region; the second derivatives are the differences of its first
-// ones inside each region (the points stay clear of the bounds).
+// Xenon's one pass sums exactly XenonResidual's blocks, in every region,
+// within 1e-13 of its term-by-term sums (the rounding of either sum where
+// B3's terms of about 1e5 come to about 1, at tau = 1.3; a block that the
+// pass left out or added would move them by 1e-4 and more); the second derivatives are the
+// differences of its first ones inside each region (the points stay clear
+// of the bounds).
 TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
   const std::pair<Extended, Extended> points[] = {
       {0.7L, 0.2L},   // base terms only
@@ -145,9 +148,9 @@ TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
     for (const auto& [tau, delta] : points) {
       auto sum = [](THelmholtzPart p, Extended t, Extended d) { return XenonResidual(p, t, d); };
       const TResidualDerivatives r = XenonResidualDerivatives(powers, tau, delta);
-      EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-      EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-      EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+      EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-13L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-13L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-13L, 1)) << tau << " " << delta;
       EXPECT_EQ(XenonResidualDelta(powers, tau, delta), r.aDelta);
       const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
       ASSERT_EQ(XenonBlocks(tau, delta), XenonBlocks(tau + ht, delta + hd));
@@ -250,7 +253,8 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // differences): bit for bit, or, for the plain tables with analytic slots
 // that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
 // R125) and the Bender and MBWR parts and methanol's, summed in 8-byte
-// reals too, within 1e-12 of the larger of the value and 1; so too the
+// reals too, and xenon's sums by runs of one tau exponent, within 1e-12 of
+// the larger of the value and 1; so too the
 // first derivatives of the fluids whose difference slots' two values per
 // variable the pass differences term by term (n-pentane, propylene, RC318,
 // n-hexane, hydrogen, carbon monoxide). The second
@@ -263,12 +267,15 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
                                           CreateEosHydrogen,   CreateEosCarbonMonoxide, CreateEosMethanol};
   const std::vector<TCreate> termDifferences = {CreateEosPentane,  CreateEosPropylene, CreateEosRC318,
                                                 CreateEosHexane,   CreateEosHydrogen,  CreateEosCarbonMonoxide};
+  // Xenon's pass sums each run of one tau exponent as a polynomial in delta.
+  const std::vector<TCreate> polynomialRuns = {CreateEosXenon};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
         CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
-    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end();
+    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end() &&
+                       std::find(polynomialRuns.begin(), polynomialRuns.end(), create) == polynomialRuns.end();
     const bool exactSlopes =
         exact && std::find(termDifferences.begin(), termDifferences.end(), create) == termDifferences.end();
     auto close = [&](Extended got, Extended slot) {
