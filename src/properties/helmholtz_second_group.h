@@ -169,7 +169,7 @@ class TSecondGroupEos final : public Variant {
       }
     }
     if (EightByteResidual()) {
-      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta);
+      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta, eightByteTau_);
       r.aR = d.aR;
       r.aRDelta = d.aRDelta;
       r.aRTau = d.aRTau;
@@ -200,7 +200,7 @@ class TSecondGroupEos final : public Variant {
   // derivative, no second derivative.
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
-    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta);
+    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta, eightByteTau_);
     if (tableSums_) {
       return model_.numericResidualDerivatives ? ResidualDifferences(tau, delta, false).aDelta
                                                : tableSums_->DeltaDerivative(tau, delta);
@@ -260,6 +260,8 @@ class TSecondGroupEos final : public Variant {
   // powers of tau.
   std::optional<TResidualTableSums> tableSums_;
   TTauPowerCache tauPowers_;
+  // The 8-byte evaluations' powers of tau at the last tau.
+  TEvaluatorTauPowers eightByteTau_;
   TKeptDensity liquid_, vapor_;
 };
 

@@ -81,10 +81,23 @@ Extended XenonResidual(THelmholtzPart part, Extended tau, Extended delta) {
 
 namespace {
 
-// The distinct tau exponents of the table and each term's place among them.
+// A run of terms first..end - 1 (0-based) with one tau exponent: a
+// polynomial in delta times tau^t.
+struct TXenonRun {
+  Extended t = 0;
+  uint32_t exponent = 0;  // index among the distinct exponents
+  size_t first = 0, end = 0;
+};
+
+// The distinct tau exponents of the table and each term's place among them;
+// the runs of the base terms and of each block (in kBlocks' order); n d and
+// n d (d - 1) of each term.
 struct TXenonExponents {
   std::vector<Extended> t;
   std::array<uint32_t, 92> index{};
+  std::vector<TXenonRun> baseRuns;
+  std::array<std::vector<TXenonRun>, std::size(kBlocks)> blockRuns;
+  std::array<Extended, 92> nd{}, ndd{};
 };
 
 const TXenonExponents& XenonExponents() {
@@ -94,7 +107,21 @@ const TXenonExponents& XenonExponents() {
       auto at = std::find(e.t.begin(), e.t.end(), XenonT[i]);
       if (at == e.t.end()) at = e.t.insert(e.t.end(), XenonT[i]);
       e.index[i] = static_cast<uint32_t>(at - e.t.begin());
+      e.nd[i] = XenonN[i] * XenonD[i];
+      e.ndd[i] = XenonN[i] * (XenonD[i] * (XenonD[i] - 1));
     }
+    auto runs = [&](size_t first, size_t end) {
+      std::vector<TXenonRun> list;
+      for (size_t i = first; i < end;) {
+        TXenonRun run{XenonT[i], e.index[i], i, i};
+        while (i < end && XenonT[i] == run.t) ++i;
+        run.end = i;
+        list.push_back(run);
+      }
+      return list;
+    };
+    e.baseRuns = runs(0, 36);
+    for (size_t b = 0; b < std::size(kBlocks); ++b) e.blockRuns[b] = runs(kBlocks[b].first - 1, kBlocks[b].last);
     return e;
   }();
   return exponents;
@@ -104,32 +131,25 @@ const TXenonExponents& XenonExponents() {
 
 namespace {
 
-// delta^k, k = 0..9, by successive products.
-std::array<Extended, 10> DeltaPowers(Extended delta) {
-  std::array<Extended, 10> dp{};
-  dp[0] = 1;
-  for (size_t k = 1; k < dp.size(); ++k) dp[k] = dp[k - 1] * delta;
+// delta^(k-2), k = 0..11, by successive products, with 0 for k = 0 and 1:
+// a term's delta^d, delta^(d-1) and delta^(d-2) are entries d + 2, d + 1
+// and d, the last two 0 where d is 0 or 1 (and so are n d and n d (d - 1)).
+std::array<Extended, 12> DeltaPowers(Extended delta) {
+  std::array<Extended, 12> dp{};
+  dp[2] = 1;
+  for (size_t k = 3; k < dp.size(); ++k) dp[k] = dp[k - 1] * delta;
   return dp;
 }
 
-// Calls add(t, exponent index, first, end) for each run of terms first..end
-// - 1 (0-based) with one tau exponent, over the base terms and the blocks
-// that count at (tau, delta): each run is a polynomial in delta times tau^t.
+// Calls add(run) for the runs of the base terms and of the blocks that
+// count at (tau, delta).
 template <class F>
 void ForEachRun(Extended tau, Extended delta, const TXenonExponents& exponents, F add) {
-  auto runs = [&](size_t first, size_t end) {
-    size_t i = first;
-    while (i < end) {
-      const size_t start = i;
-      const Extended t = XenonT[i];
-      while (i < end && XenonT[i] == t) ++i;
-      add(t, exponents.index[start], start, i);
-    }
-  };
-  runs(0, 36);
+  for (const TXenonRun& run : exponents.baseRuns) add(run);
   const uint32_t blocks = XenonBlocks(tau, delta);
-  for (const TBlock& b : kBlocks) {
-    if ((blocks & b.bit) != 0) runs(b.first - 1, b.last);
+  for (size_t b = 0; b < std::size(kBlocks); ++b) {
+    if ((blocks & kBlocks[b].bit) == 0) continue;
+    for (const TXenonRun& run : exponents.blockRuns[b]) add(run);
   }
 }
 
@@ -147,20 +167,20 @@ TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended t
   if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
   const Extended* pt = powers.Powers(tau);
   const Extended* pb = powers.PowersBelow(tau);
-  const std::array<Extended, 10> dp = DeltaPowers(delta);
+  const std::array<Extended, 12> dp = DeltaPowers(delta);
   const Extended invTau = 1 / tau;
   TResidualDerivatives r;
-  ForEachRun(tau, delta, exponents, [&](Extended t, uint32_t e, size_t first, size_t end) {
+  ForEachRun(tau, delta, exponents, [&](const TXenonRun& run) {
     Extended p0 = 0, p1 = 0, p2 = 0;
-    for (size_t i = first; i < end; ++i) {
-      const Extended n = XenonN[i];
+    for (size_t i = run.first; i < run.end; ++i) {
       const auto d = static_cast<size_t>(XenonD[i]);
-      p0 += n * dp[d];
-      if (d >= 1) p1 += n * static_cast<Extended>(d) * dp[d - 1];
-      if (d >= 2) p2 += n * static_cast<Extended>(d * (d - 1)) * dp[d - 2];
+      p0 += XenonN[i] * dp[d + 2];
+      p1 += exponents.nd[i] * dp[d + 1];
+      p2 += exponents.ndd[i] * dp[d];
     }
-    const Extended p = pt[e];
-    const Extended tb = t * pb[e];
+    const Extended t = run.t;
+    const Extended p = pt[run.exponent];
+    const Extended tb = t * pb[run.exponent];
     r.a += p * p0;
     r.aDelta += p * p1;
     r.aDeltaDelta += p * p2;
@@ -175,15 +195,12 @@ Extended XenonResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta
   const TXenonExponents& exponents = XenonExponents();
   if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
   const Extended* pt = powers.Powers(tau);
-  const std::array<Extended, 10> dp = DeltaPowers(delta);
+  const std::array<Extended, 12> dp = DeltaPowers(delta);
   Extended sum = 0;
-  ForEachRun(tau, delta, exponents, [&](Extended, uint32_t e, size_t first, size_t end) {
+  ForEachRun(tau, delta, exponents, [&](const TXenonRun& run) {
     Extended p1 = 0;
-    for (size_t i = first; i < end; ++i) {
-      const auto d = static_cast<size_t>(XenonD[i]);
-      if (d >= 1) p1 += XenonN[i] * static_cast<Extended>(d) * dp[d - 1];
-    }
-    sum += pt[e] * p1;
+    for (size_t i = run.first; i < run.end; ++i) p1 += exponents.nd[i] * dp[static_cast<size_t>(XenonD[i]) + 1];
+    sum += pt[run.exponent] * p1;
   });
   return sum;
 }
