@@ -236,7 +236,8 @@ const TSecondGroupModel kXenonModel{XenonAlpha0,   XenonAlpha0Tau,        nullpt
                                     false,         XenonResidual,         XenonSatPressure,
                                     XenonSatLiquidDensity, XenonSatVaporDensity,
                                     XenonAlpha0TauTau,     XenonResidualDerivatives,
-                                    XenonResidualDelta};
+                                    XenonResidualDelta,    nullptr, nullptr, nullptr,
+                                    XenonIdealSecondOrder};
 const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        AnalyticAlpha0Tau<EthyleneIdealGasPart>,
                                        &EthyleneResidualPart,

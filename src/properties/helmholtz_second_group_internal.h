@@ -42,6 +42,8 @@ Extended XenonResidual(THelmholtzPart part, Extended tau, Extended delta);
 Extended XenonAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended XenonAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended XenonAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
+// The three together, each the same bits as its function above.
+TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 // XenonResidual's value and first derivatives (bit for bit) with the
 // analytic second derivatives, in one pass over the same blocks; tau's
 // powers through the caller's cache.

@@ -220,34 +220,40 @@ bool IdealRegion(Extended tau, Extended delta) { return delta > kIdealDelta && t
 
 // ln delta + 6.63284367542 - 1.4020567 tau + 1.5 ln tau, plus the region's
 // terms for delta > 1.011086 and tau > 1 (both strict). A delta at or below
-// 0 takes ln(1e-6).
-Extended XenonAlpha0(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  const Extended lnDelta = std::log(delta > 0 ? delta : 1e-6L);
-  Extended a = lnDelta + 6.63284367542L - 1.4020567L * tau + 1.5L * std::log(tau);
-  if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * PowerReal(tau, kRegionE[k]);
-    a += kRegionLog * std::log(tau);
-  }
-  return a;
+// 0 takes ln(1e-6). The region's exponents are integers: its powers of tau
+// are products (IntPower).
+Extended XenonAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0;
 }
 
-Extended XenonAlpha0Tau(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  Extended a = 1.5L / tau - 1.4020567L;
-  if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * kRegionE[k] * PowerReal(tau, kRegionE[k] - 1);
-    a += kRegionLog / tau;
-  }
-  return a;
+Extended XenonAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0Tau;
 }
 
 // -1.5/tau^2 plus the region's c_k e_k (e_k - 1) tau^(e_k - 2) - 0.44435064/tau^2.
-Extended XenonAlpha0TauTau(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  Extended a = -1.5L / (tau * tau);
+Extended XenonAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0TauTau;
+}
+
+TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance&, Extended tau, Extended delta) {
+  const Extended lnDelta = std::log(delta > 0 ? delta : 1e-6L);
+  const Extended lnTau = std::log(tau);
+  TIdealSecondOrder r;
+  r.a0 = lnDelta + 6.63284367542L - 1.4020567L * tau + 1.5L * lnTau;
+  r.a0Tau = 1.5L / tau - 1.4020567L;
+  r.a0TauTau = -1.5L / (tau * tau);
   if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * kRegionE[k] * (kRegionE[k] - 1) * PowerReal(tau, kRegionE[k] - 2);
-    a -= kRegionLog / (tau * tau);
+    for (size_t k = 0; k < 6; ++k) {
+      const auto e = static_cast<int32_t>(kRegionE[k]);
+      r.a0 += kRegionC[k] * IntPower(e, tau);
+      r.a0Tau += kRegionC[k] * kRegionE[k] * IntPower(e - 1, tau);
+      r.a0TauTau += kRegionC[k] * kRegionE[k] * (kRegionE[k] - 1) * IntPower(e - 2, tau);
+    }
+    r.a0 += kRegionLog * lnTau;
+    r.a0Tau += kRegionLog / tau;
+    r.a0TauTau -= kRegionLog / (tau * tau);
   }
-  return a;
+  return r;
 }
 
 }  // namespace voq
