@@ -55,10 +55,16 @@ Extended ReducedVapourPressure(const TGeneralEosSubstance& o, Extended tr, const
 template <size_t N>
 Extended HalfPowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended theta) {
   const Extended root = theta > 0 ? std::sqrt(theta) : 0;
+  // theta^0, theta^1, ... by successive products up to the largest whole
+  // part (the exponents are small and ascending).
+  std::array<Extended, 16> power{};
+  power[0] = 1;
+  for (size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * theta;
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) {
     const Extended whole = std::floor(e[k]);
-    const Extended p = IntPower(static_cast<int32_t>(whole), theta);
+    const auto w = static_cast<int32_t>(whole);
+    const Extended p = w >= 0 && w < 16 ? power[static_cast<size_t>(w)] : IntPower(w, theta);
     sum += a[k] * (e[k] == whole ? p : p * root);
   }
   return sum;

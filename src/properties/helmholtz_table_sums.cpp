@@ -107,18 +107,34 @@ constexpr std::array<Extended, 25> kInverse = [] {
   return r;
 }();
 
-// e^x by its Taylor series for |x| up to 1/2 (to the last bit of a 10-byte
-// real: the terms fall below 1e-20 of the sum within 18 terms, within 7 for
-// the 1e-3 arguments of the central differences), else by exp.
-Extended ExpOfSmall(Extended x) {
-  if (!(std::fabs(x) <= 0.5L)) return std::exp(x);
-  Extended sum = 1, term = 1;
-  for (size_t k = 1; k < kInverse.size(); ++k) {
-    term *= x * kInverse[k];
-    sum += term;
-    if (std::fabs(term) < 1e-21L) break;
+// The largest |x| for which the Taylor polynomial of e^x of degree n
+// (the index) is within 1e-20 of it: |x|^(n+1)/(n+1)! < 1e-20, rounded
+// down; degrees 3 to 16.
+constexpr std::array<Extended, 17> kSeriesBound{0,         0,        0,         2.2e-5L, 2.6e-4L, 1.3e-3L,
+                                                4.6e-3L,   1.18e-2L, 2.48e-2L,  4.5e-2L, 7.4e-2L, 0.113L,
+                                                0.163L,    0.224L,   0.297L,    0.38L,   0.477L};
+
+// e^x and e^y by their Taylor polynomials for |x| and |y| up to 0.477, to
+// the last bit of a 10-byte real (the degree is the least whose remainder
+// is under 1e-20: 5 to 7 for the 1e-3 arguments of the central
+// differences), by Horner's rule side by side; else by exp.
+void ExpPairOfSmall(Extended x, Extended y, Extended& ex, Extended& ey) {
+  const Extended ax = std::fabs(x), ay = std::fabs(y);
+  const Extended larger = ax > ay ? ax : ay;
+  if (!(larger <= kSeriesBound.back())) {
+    ex = std::exp(x);
+    ey = std::exp(y);
+    return;
   }
-  return sum;
+  size_t degree = 3;
+  while (kSeriesBound[degree] < larger) ++degree;
+  Extended sumX = 1, sumY = 1;
+  for (size_t k = degree; k >= 1; --k) {
+    sumX = 1 + x * kInverse[k] * sumX;
+    sumY = 1 + y * kInverse[k] * sumY;
+  }
+  ex = sumX;
+  ey = sumY;
 }
 
 }  // namespace
@@ -201,21 +217,22 @@ TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extend
   // first factor is the one kept for delta, the second has a small
   // argument (about l 1e-3 delta^l) and goes by its series.
   std::array<Extended, kMaxL + 1> expHigh, expLow;
+  expHigh[0] = expLow[0] = 1;  // the polynomial terms'
   for (const int32_t l : lValues_) {
     const auto k = static_cast<size_t>(l);
     const Extended deltaL = dp.Power(l);
-    expHigh[k] = dp.expMinus[k] * ExpOfSmall(-deltaL * steps.upL[k]);
-    expLow[k] = dp.expMinus[k] * ExpOfSmall(-deltaL * steps.downL[k]);
+    Extended high = 0, low = 0;
+    ExpPairOfSmall(-deltaL * steps.upL[k], -deltaL * steps.downL[k], high, low);
+    expHigh[k] = dp.expMinus[k] * high;
+    expLow[k] = dp.expMinus[k] * low;
   }
   Extended sumDelta = 0, sumTau = 0;
   for (size_t i = 0; i < terms_.size(); ++i) {
     const TTerm& term = terms_[i];
     const auto l = static_cast<size_t>(term.l);
     const Extended ntd = term.n * power[term.power] * dp.Power(term.d);
-    const Extended fHigh = term.l == 0 ? 1 : expHigh[l];
-    const Extended fLow = term.l == 0 ? 1 : expLow[l];
-    sumDelta += ntd * (steps.deltaUp[i] * fHigh - steps.deltaDown[i] * fLow);
-    if (withTau) sumTau += ntd * (term.l == 0 ? 1 : dp.expMinus[l]) * steps.tauStep[term.power];
+    sumDelta += ntd * (steps.deltaUp[i] * expHigh[l] - steps.deltaDown[i] * expLow[l]);
+    if (withTau) sumTau += ntd * dp.expMinus[l] * steps.tauStep[term.power];
   }
   TResidualDerivatives r;
   r.aDelta = sumDelta / (deltaHigh - deltaLow);
@@ -243,6 +260,7 @@ const TResidualTableSums::TDeltaPowers& TResidualTableSums::DeltaPowers(Extended
   // differences are taken in 10-byte reals from the small factors), so its
   // 1e-16 stays 1e-16 of the term, far under the equation's own
   // uncertainty, at a tenth of the 10-byte exponential's cost.
+  p.expMinus[0] = 1;  // the polynomial terms'
   for (const int32_t l : lValues_) {
     p.expMinus[static_cast<size_t>(l)] = std::exp(static_cast<double>(-p.Power(l)));
   }
