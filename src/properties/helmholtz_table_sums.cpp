@@ -200,6 +200,16 @@ const TResidualTableSums::TSteps& TResidualTableSums::StepsFor(Extended up, Exte
     steps_.deltaUp.push_back(IntPower(term.d, up));
     steps_.deltaDown.push_back(IntPower(term.d, down));
   }
+  steps_.nUp.clear();
+  steps_.nDown.clear();
+  steps_.nTau.clear();
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    const bool polynomial = term.l == 0;
+    steps_.nUp.push_back(term.n * (polynomial ? steps_.deltaUp[i] - steps_.deltaDown[i] : steps_.deltaUp[i]));
+    steps_.nDown.push_back(polynomial ? 0 : term.n * steps_.deltaDown[i]);
+    steps_.nTau.push_back(term.n * steps_.tauStep[term.power]);
+  }
   for (const int32_t l : lValues_) {
     steps_.upL[static_cast<size_t>(l)] = IntPower(l, up) - 1;
     steps_.downL[static_cast<size_t>(l)] = IntPower(l, down) - 1;
@@ -215,9 +225,12 @@ TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extend
   const Extended deltaHigh = delta * up, deltaLow = delta * down;
   // exp(-(delta up)^l) = exp(-delta^l) exp(-delta^l (up^l - 1)): the
   // first factor is the one kept for delta, the second has a small
-  // argument (about l 1e-3 delta^l) and goes by its series.
-  std::array<Extended, kMaxL + 1> expHigh, expLow;
-  expHigh[0] = expLow[0] = 1;  // the polynomial terms'
+  // argument (about l 1e-3 delta^l) and goes by its series. Per term
+  // delta^d tau^t times n up^d and n down^d, summed by l, and the sums
+  // times the two points' exponentials: the difference of each l's two
+  // sums is that of its terms' values. The polynomial terms' two values
+  // differ by n (up^d - down^d) delta^d tau^t.
+  std::array<Extended, kMaxL + 1> expHigh, expLow, sumUp, sumDown;
   for (const int32_t l : lValues_) {
     const auto k = static_cast<size_t>(l);
     const Extended deltaL = dp.Power(l);
@@ -225,14 +238,26 @@ TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extend
     ExpPairOfSmall(-deltaL * steps.upL[k], -deltaL * steps.downL[k], high, low);
     expHigh[k] = dp.expMinus[k] * high;
     expLow[k] = dp.expMinus[k] * low;
+    sumUp[k] = 0;
+    sumDown[k] = 0;
   }
-  Extended sumDelta = 0, sumTau = 0;
+  Extended polynomial = 0, sumTau = 0;
   for (size_t i = 0; i < terms_.size(); ++i) {
     const TTerm& term = terms_[i];
     const auto l = static_cast<size_t>(term.l);
-    const Extended ntd = term.n * power[term.power] * dp.Power(term.d);
-    sumDelta += ntd * (steps.deltaUp[i] * expHigh[l] - steps.deltaDown[i] * expLow[l]);
-    if (withTau) sumTau += ntd * dp.expMinus[l] * steps.tauStep[term.power];
+    const Extended pd = power[term.power] * dp.Power(term.d);
+    if (l == 0) {
+      polynomial += pd * steps.nUp[i];
+    } else {
+      sumUp[l] += pd * steps.nUp[i];
+      sumDown[l] += pd * steps.nDown[i];
+    }
+    if (withTau) sumTau += pd * dp.expMinus[l] * steps.nTau[i];
+  }
+  Extended sumDelta = polynomial;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    sumDelta += sumUp[k] * expHigh[k] - sumDown[k] * expLow[k];
   }
   TResidualDerivatives r;
   r.aDelta = sumDelta / (deltaHigh - deltaLow);

@@ -128,6 +128,9 @@ class TResidualTableSums {
   struct TSteps {
     Extended up = 0, down = 0;
     std::vector<Extended> tauStep, deltaUp, deltaDown;
+    // n up^d and n down^d of each exponential term, n (up^d - down^d) of
+    // each polynomial one (in nUp), n (up^t - down^t) of each term.
+    std::vector<Extended> nUp, nDown, nTau;
     // up^l - 1 and down^l - 1 of each l the terms use.
     std::array<Extended, 16> upL{}, downL{};
   };
