@@ -143,8 +143,8 @@ class TSecondGroupEos final : public Variant {
   // slots; a plain residual table with analytic slots in 8-byte reals
   // (EightByteResidual), the Bender and MBWR parts in 8-byte reals as
   // well (within 1e-12 of their slots), any other residual part in 10-byte
-  // reals, its value and first derivatives bit for bit as its slots give
-  // them (the first derivatives
+  // reals, its value and first derivatives as its slots give them (bit for
+  // bit, or within 1e-13 for the plain tables and xenon) (the first derivatives
   // of n-pentane and of the Bender and MBWR fluids with difference slots
   // are those slots' central differences of AlphaR, taken here too), the
   // second derivatives analytic, and so is alpha0's where the

@@ -44,7 +44,8 @@ Extended XenonAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended de
 Extended XenonAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 // The three together, each the same bits as its function above.
 TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta);
-// XenonResidual's value and first derivatives (bit for bit) with the
+// XenonResidual's value and first derivatives (within 1e-13, its runs of
+// one tau exponent summed as polynomials in delta) with the
 // analytic second derivatives, in one pass over the same blocks; tau's
 // powers through the caller's cache.
 TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);

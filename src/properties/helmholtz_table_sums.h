@@ -2,8 +2,9 @@
 // One-pass sums in 10-byte reals of the residual tables of helmholtz_terms.h
 // to second order, for the fluids whose model slots sum those tables
 // themselves (the second fluid group): the value and the first derivatives
-// come out bit for bit as SumResidualPart gives them (the same products in
-// the same order), the second derivatives analytically, where the shared
+// within 1e-15 of SumResidualPart's (the same products in the same order,
+// tau^t of multiples of 1/8 by roots and exp(-delta^l) in 8-byte reals),
+// the second derivatives analytically, where the shared
 // default of TGeneralEosSubstance::Derivatives takes central differences of
 // the first ones.
 //
@@ -11,8 +12,8 @@
 // for every term and part. Here each distinct exponent of a table is raised
 // once per tau, and the powers of the last few tau values are kept: a
 // density search at fixed temperature, and a central difference in delta,
-// raise none again. Integer powers of delta (IntPower) and exp(-delta^l)
-// are taken once per distinct exponent and delta.
+// raise none again. Powers of delta and exp(-delta^l) are taken once per
+// distinct exponent and delta.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -96,9 +97,9 @@ class TResidualTableSums {
   explicit TResidualTableSums(const TResidualPart& part);
   // Whether the part has no tables but the polynomial and exponential ones.
   static bool Covers(const TResidualPart& part);
-  // SumResidualPart(part, kValue, tau, delta), bit for bit.
+  // SumResidualPart(part, kValue, tau, delta), to 1e-15; Evaluate's a bit for bit.
   Extended Value(Extended tau, Extended delta);
-  // a, aDelta and aTau bit for bit as SumResidualPart; the second
+  // a, aDelta and aTau within 1e-15 of SumResidualPart's; the second
   // derivatives analytic:
   //   n delta^d tau^t f, f = exp(-delta^l) (1 for l = 0), L = l delta^l:
   //   a_deltadelta = n delta^(d-2) tau^t f ((d - L)(d - 1 - L) - l L)
