@@ -172,6 +172,15 @@ class TGeneralEosSubstance : public TSubstanceBase {
   // kg/m3
   virtual Extended SatLiquidDensity(Extended T) = 0;
   virtual Extended SatVaporDensity(Extended T) = 0;
+  // kg/m3: where the density search of a liquid state given by (T, P)
+  // starts. The saturated liquid density; a fluid whose refinement of it
+  // costs as much as the search itself (each step a central difference)
+  // may start from its ancillary instead (and say so in fromAncillary: the
+  // search then settles onto its root), which the search refines anyway.
+  virtual Extended LiquidSearchStart(Extended T, bool& fromAncillary) {
+    fromAncillary = false;
+    return SatLiquidDensity(T);
+  }
   virtual Extended CvByDifference(TPropertyArgumentRecord& a);
 
   // Everything at one point, for the state solvers. A fluid that evaluates

@@ -297,7 +297,7 @@ const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, Cp0Alpha0TauD
                                       &PentaneResidualPart, true, nullptr,
                                       PentaneSatPressure, PentaneSatLiquidDensity, PentaneSatVaporDensity,
                                       Cp0Alpha0TauTau<PentaneIdealPart>, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      Cp0IdealSecondOrder<PentaneIdealPart>};
+                                      Cp0IdealSecondOrder<PentaneIdealPart>, nullptr, PentaneLiquidAncillaryDensity};
 // The Bender, BWRS and MBWR residual parts (helmholtz_bwr.h), each with its
 // one-pass second derivatives; of those whose first-derivative slots are
 // central differences, the one-pass evaluation keeps those differences.

@@ -82,6 +82,9 @@ struct TSecondGroupModel {
   // The difference slots' central differences in one pass, to rounding
   // (null: the slots themselves).
   TResidualDifferenceFunction residualDifferences = nullptr;
+  // Where the density search of a liquid state given by (T, P) starts
+  // (null: the saturated liquid density).
+  TSatDensityFunction liquidSearchStart = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -127,6 +130,10 @@ class TSecondGroupEos final : public Variant {
   Extended SatLiquidDensity(Extended T) override {
     if (model_.satLiquidDensity == nullptr) return this->NotAvailable("SatLiquidDensity");
     return Kept(liquid_, T, model_.satLiquidDensity);
+  }
+  Extended LiquidSearchStart(Extended T, bool& fromAncillary) override {
+    fromAncillary = model_.liquidSearchStart != nullptr;
+    return fromAncillary ? model_.liquidSearchStart(*this, T) : SatLiquidDensity(T);
   }
   Extended Viscosity(TPropertyArgumentRecord& a) override {
     return model_.viscosity != nullptr ? model_.viscosity(*this, a) : Variant::Viscosity(a);

@@ -286,11 +286,15 @@ Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T) {
   return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kHalf, theta) : 0) / (T / o.TCrit));
 }
 
-Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended PentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 8> kB{13.9995767982L,  -184.750302929L, 2240.19569936L, -8119.40056763L,
                                               24013.5414022L,  -27683.4937718L, 12984.0925773L, 1272.7465484L};
   static constexpr std::array<int32_t, 8> kI{1, 2, 3, 5, 6, 7, 8, 24};
-  return Refine(o, T, 1 + 1465.12357453L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + 1465.12357453L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, PentaneLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended PentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T) {

@@ -87,6 +87,8 @@ Extended MethanolSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
+// The saturated liquid density of its ancillary alone, not refined.
+Extended PentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatVaporDensity(TGeneralEosSubstance& o, Extended T);
