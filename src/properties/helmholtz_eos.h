@@ -194,7 +194,9 @@ class TGeneralEosSubstance : public TSubstanceBase {
   }
   // Helmholtz(tau, delta).aRDelta alone: the density searches at fixed
   // temperature (the pressure's residual) read nothing else. A fluid that
-  // sums it alone, to the same bits as its Derivatives, gives it here.
+  // sums it alone, to the same bits as its Derivatives (or, where those
+  // are 10-byte central differences, in 8-byte reals within about 1e-15 of
+  // them: the searches' roots move by as little), gives it here.
   virtual Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) { return Helmholtz(tau, delta).aRDelta; }
 
   // Kept by RefineSatDensity.

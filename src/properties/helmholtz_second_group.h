@@ -204,13 +204,18 @@ class TSecondGroupEos final : public Variant {
     return r;
   }
   // The residual's aDelta of Derivatives alone: no ideal part, no tau
-  // derivative, no second derivative.
+  // derivative, no second derivative (the plain table with difference
+  // slots, n-pentane, in 8-byte reals, within about 1e-15 of it).
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
     if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta, eightByteTau_);
     if (tableSums_) {
-      return model_.numericResidualDerivatives ? ResidualDifferences(tau, delta, false).aDelta
-                                               : tableSums_->DeltaDerivative(tau, delta);
+      // The difference slots' aDelta in 8-byte reals (within about 1e-15
+      // of Derivatives', whose 10-byte difference the state's values take).
+      return model_.numericResidualDerivatives
+                 ? tableSums_->DeltaDifferenceFast(tau, delta, TGeneralEosSubstance::kResidualStepUp,
+                                                   TGeneralEosSubstance::kResidualStepDown)
+                 : tableSums_->DeltaDerivative(tau, delta);
     }
     if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
       return model_.residualDifferences(tauPowers_, tau, delta, false).aDelta;

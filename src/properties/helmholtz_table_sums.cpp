@@ -137,7 +137,64 @@ void ExpPairOfSmall(Extended x, Extended y, Extended& ex, Extended& ey) {
   ey = sumY;
 }
 
+// The largest |x| for which the Taylor polynomial of expm1 of degree n
+// (the index) is within 1e-17 of it relatively: |x|^n/(n+1)! < 1e-17,
+// rounded down; degrees 2 to 15.
+constexpr std::array<double, 16> kExpm1Bound{0,       0,       7.7e-9, 6.2e-6, 1.8e-4, 1.4e-3, 6.0e-3, 1.7e-2,
+                                             3.7e-2, 6.9e-2, 0.114,  0.174,  0.25,   0.34,   0.44,   0.56};
+
+// expm1(x) and expm1(y) by their Taylor polynomials, x (1 + x/2 (1 + x/3
+// (...))), of the least degree whose remainder is under 1e-17 of them,
+// side by side; else by expm1.
+void Expm1PairOfSmall(double x, double y, double& ex, double& ey) {
+  const double larger = std::fmax(std::fabs(x), std::fabs(y));
+  if (!(larger <= kExpm1Bound.back())) {
+    ex = std::expm1(x);
+    ey = std::expm1(y);
+    return;
+  }
+  size_t degree = 2;
+  while (kExpm1Bound[degree] < larger) ++degree;
+  double sumX = 1, sumY = 1;
+  for (size_t k = degree; k >= 2; --k) {
+    const double inverse = 1.0 / static_cast<double>(k);
+    sumX = 1 + x * inverse * sumX;
+    sumY = 1 + y * inverse * sumY;
+  }
+  ex = x * sumX;
+  ey = y * sumY;
+}
+
 }  // namespace
+
+double TResidualTableSums::DeltaDifferenceFast(Extended tau, Extended delta, Extended up, Extended down) {
+  const TSteps& steps = StepsFor(up, down);
+  const Extended* power = tauPowers_.Powers(tau);
+  const auto d = static_cast<double>(delta);
+  std::array<double, kMaxD + 1> dp;
+  dp[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k) dp[k] = dp[k - 1] * d;
+  // Per l: the terms' differences n (up^d - down^d) delta^d tau^t, and
+  // their n up^d and n down^d delta^d tau^t for the small parts.
+  std::array<double, kMaxL + 1> sumDiff{}, sumUp{}, sumDown{};
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    const auto l = static_cast<size_t>(term.l);
+    const double x = static_cast<double>(power[term.power]) * dp[static_cast<size_t>(term.d)];
+    sumDiff[l] += x * steps.nDiff8[i];
+    sumUp[l] += x * steps.nUp8[i];
+    sumDown[l] += x * steps.nDown8[i];
+  }
+  double total = sumDiff[0];
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    const double deltaL = dp[k];
+    double high = 0, low = 0;
+    Expm1PairOfSmall(-deltaL * steps.upL8[k], -deltaL * steps.downL8[k], high, low);
+    total += std::exp(-deltaL) * (sumDiff[k] + sumUp[k] * high - sumDown[k] * low);
+  }
+  return total / (d * steps.step8);
+}
 
 bool TResidualTableSums::Covers(const TResidualPart& part) {
   if (!part.damped.n.empty() || !part.gaussian.n.empty() || !part.nonAnalytic.n.empty()) return false;
@@ -213,7 +270,19 @@ const TResidualTableSums::TSteps& TResidualTableSums::StepsFor(Extended up, Exte
   for (const int32_t l : lValues_) {
     steps_.upL[static_cast<size_t>(l)] = IntPower(l, up) - 1;
     steps_.downL[static_cast<size_t>(l)] = IntPower(l, down) - 1;
+    steps_.upL8[static_cast<size_t>(l)] = static_cast<double>(steps_.upL[static_cast<size_t>(l)]);
+    steps_.downL8[static_cast<size_t>(l)] = static_cast<double>(steps_.downL[static_cast<size_t>(l)]);
   }
+  steps_.nUp8.clear();
+  steps_.nDown8.clear();
+  steps_.nDiff8.clear();
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const Extended n = terms_[i].n;
+    steps_.nUp8.push_back(static_cast<double>(n * steps_.deltaUp[i]));
+    steps_.nDown8.push_back(static_cast<double>(n * steps_.deltaDown[i]));
+    steps_.nDiff8.push_back(static_cast<double>(n * (steps_.deltaUp[i] - steps_.deltaDown[i])));
+  }
+  steps_.step8 = static_cast<double>(up - down);
   return steps_;
 }
 

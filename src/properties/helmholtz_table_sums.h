@@ -117,6 +117,15 @@ class TResidualTableSums {
   // rounding, without raising tau's powers at two more temperatures; in
   // aDelta and aTau.
   TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
+  // CentralDifferences(...).aDelta alone in 8-byte reals, for the density
+  // searches' residual, within 2e-15 of it for n-pentane's table (2e-14
+  // for tables of larger terms): each l's two points
+  // exp(-(delta up)^l) = exp(-delta^l)(1 + expm1(-delta^l (up^l - 1)))
+  // make the difference of a term's two values n delta^d tau^t
+  // ((up^d - down^d) + up^d expm1(..up..) - down^d expm1(..down..)), with
+  // up^d - down^d fixed for the steps and the small expm1 by their series:
+  // no two nearly equal values are subtracted, so 8-byte reals bear it.
+  double DeltaDifferenceFast(Extended tau, Extended delta, Extended up, Extended down);
 
  private:
   struct TTerm {
@@ -134,6 +143,11 @@ class TResidualTableSums {
     std::vector<Extended> nUp, nDown, nTau;
     // up^l - 1 and down^l - 1 of each l the terms use.
     std::array<Extended, 16> upL{}, downL{};
+    // For DeltaDifferenceFast, in 8-byte reals: n up^d, n down^d and
+    // n (up^d - down^d) of each term, up^l - 1 and down^l - 1, up - down.
+    std::vector<double> nUp8, nDown8, nDiff8;
+    std::array<double, 16> upL8{}, downL8{};
+    double step8 = 0;
   };
   const TSteps& StepsFor(Extended up, Extended down);
   TSteps steps_;

@@ -104,6 +104,13 @@ TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums
       EXPECT_TRUE(Close(both.aDelta, wantDelta, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_TRUE(Close(both.aTau, wantTau, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_EQ(sums.CentralDifferences(tau, delta, up, down, false).aDelta, both.aDelta);
+      // The density searches' 8-byte difference, summed from the terms'
+      // differences: no nearly equal values are subtracted, so it keeps
+      // close to the 10-byte quotient (where the plain 8-byte quotient of
+      // two sums would lose three of its sixteen digits).
+      EXPECT_TRUE(Close(sums.DeltaDifferenceFast(tau, delta, up, down), wantDelta,
+                        fluid.residual == &PentaneResidualPart ? 2e-15L : 2e-14L, 1))
+          << tau << " " << delta;
     }
   }
 }
@@ -297,8 +304,13 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
       EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
-      // The density searches' own call.
-      EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
+      // The density searches' own call (n-pentane's difference in 8-byte
+      // reals).
+      if (create == CreateEosPentane) {
+        EXPECT_TRUE(Close(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta, 2e-15L, 1)) << tau << " " << delta;
+      } else {
+        EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
+      }
       // The ideal part's second derivative against the second difference of
       // alpha0 itself (n-pentane's and R23's Alpha0Tau are differences).
       const Extended h = 1e-4L * tau;
