@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "core/calc_state.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_table_sums.h"
@@ -126,6 +127,27 @@ class TSecondGroupEos final : public Variant {
   }
   Extended SatPressure(Extended T, Extended) override {
     return model_.satPressure != nullptr ? model_.satPressure(*this, T) : this->NotAvailable("SatPressure");
+  }
+  // The last saturation temperature of each side, kept as the saturated
+  // densities are: a (P, h) or (P, s) state asks for the saturation
+  // temperature of its pressure first, a secant search of about ten vapour
+  // pressures, and a table or sweep at one pressure asks for the same one
+  // every call. A search that raised an error is not kept.
+  Extended SatTemperature(Extended P, Extended X) override {
+    TKeptTemperature& kept = X == 0 ? bubbleT_ : dewT_;
+    if (kept.valid && kept.P == P && kept.X == X && kept.tCrit == this->TCrit && kept.pCrit == this->PCrit &&
+        kept.vCrit == this->VCrit && kept.gasConstant == this->GasConstant &&
+        kept.molarMass == this->MolarMassValue) {
+      CalcErrorCode = 0;
+      return kept.value;
+    }
+    const Extended T = Variant::SatTemperature(P, X);
+    if (CalcErrorCode <= 0) {
+      kept = {true, P, X, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, T};
+    } else {
+      kept.valid = false;
+    }
+    return T;
   }
   Extended SatLiquidDensity(Extended T) override {
     if (model_.satLiquidDensity == nullptr) return this->NotAvailable("SatLiquidDensity");
@@ -261,6 +283,11 @@ class TSecondGroupEos final : public Variant {
     kept = {true, T, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, value};
     return value;
   }
+  struct TKeptTemperature {
+    bool valid = false;
+    Extended P = 0, X = 0, tCrit = 0, pCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+    Extended value = 0;
+  };
   bool HasResidual() const { return model_.HasResidualPart(); }
   Extended Residual(THelmholtzPart part, Extended tau, Extended delta) {
     if (model_.residual != nullptr) return SumResidualPart(*model_.residual, part, tau, delta);
@@ -275,6 +302,7 @@ class TSecondGroupEos final : public Variant {
   // The 8-byte evaluations' powers of tau at the last tau.
   TEvaluatorTauPowers eightByteTau_;
   TKeptDensity liquid_, vapor_;
+  TKeptTemperature bubbleT_, dewT_;
 };
 
 using TSecondGroupShortEos = TSecondGroupEos<TGeneralEosSubstance>;

@@ -19,6 +19,7 @@
 #include "properties/helmholtz_methanol.h"
 #include "properties/helmholtz_second_group.h"
 #include "properties/helmholtz_second_group_internal.h"
+#include "properties/helmholtz_state.h"
 #include "properties/helmholtz_table_sums.h"
 
 namespace voq {
@@ -334,6 +335,30 @@ TEST(SecondGroupDerivativesTest, KeptSaturatedDensitiesAreTheAncillaries) {
   const Extended after = o->SatLiquidDensity(220);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, XenonSatLiquidDensity(*o, 220));
+}
+
+// The kept saturation temperatures are the search's own, for the pressure
+// and side asked, also after another pressure and after a change of the
+// constants the vapour pressure reads; a search that failed is not kept.
+TEST(SecondGroupDerivativesTest, KeptSaturationTemperaturesAreTheSearches) {
+  auto o = Make(CreateEosPentane);
+  for (const Extended P : {1000.0L, 500.0L, 1000.0L, 1000.0L}) {
+    CalcErrorCode = 5;  // a kept answer clears a pending error as the search does
+    EXPECT_EQ(o->SatTemperature(P, 0), SharedSatTemperature(*o, P, 0)) << P;
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(o->SatTemperature(P, 1), SharedSatTemperature(*o, P, 1)) << P;
+  }
+  const Extended before = o->SatTemperature(800, 0);
+  o->PCrit += 10;
+  const Extended after = o->SatTemperature(800, 0);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, SharedSatTemperature(*o, 800, 0));
+  // Above the critical pressure the search fails (error 210) every time.
+  for (int32_t k = 0; k < 2; ++k) {
+    o->SatTemperature(1e9L, 0);
+    EXPECT_GT(CalcErrorCode, 0) << k;
+    CalcErrorCode = 0;
+  }
 }
 
 }  // namespace second_group_derivatives_test
