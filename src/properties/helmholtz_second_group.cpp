@@ -279,7 +279,8 @@ const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, Cp0Alpha0TauDifferenc
                                   false, nullptr,
                                   R23SatPressure,          R23SatLiquidDensity, R23SatVaporDensity,
                                   Cp0Alpha0TauTau<R23IdealPart>, nullptr, nullptr,
-                                  R23Viscosity,            R23Conductivity, nullptr, Cp0IdealSecondOrder<R23IdealPart>};
+                                  R23Viscosity,            R23Conductivity, nullptr, Cp0IdealSecondOrder<R23IdealPart>,
+                                  nullptr,                 R23LiquidAncillaryDensity};
 const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    AnalyticAlpha0Tau<R125IdealGasPart>,
                                    &R125ResidualPart,

@@ -385,7 +385,7 @@ Extended R23SatPressure(TGeneralEosSubstance& o, Extended T) {
   return o.PCrit * std::exp(HalfPowerSum(kA, kE, Theta(o, T)) / (T / o.TCrit));
 }
 
-Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended R23LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 5> kB{1.90560450477L, -2.61966653422L, 14.7887984695L, -22.1876621201L,
                                               11.2876339094L};
   // theta^(i/3) as powers of the cube root (0 at and above TCrit).
@@ -393,7 +393,11 @@ Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
   const Extended w = theta > 0 ? std::cbrt(theta) : 0;
   Extended sum = 0;
   for (size_t i = 1; i <= kB.size(); ++i) sum += kB[i - 1] * IntPower(static_cast<int32_t>(i), w);
-  return Refine(o, T, 1 + sum, 0);
+  return (1 + sum) / o.VCrit;
+}
+
+Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, R23LiquidAncillaryDensity(o, T), 0);
 }
 
 Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T) {

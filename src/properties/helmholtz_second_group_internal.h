@@ -101,6 +101,7 @@ Extended HexaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T);
+Extended R23LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended R123SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R123SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R123SatVaporDensity(TGeneralEosSubstance& o, Extended T);
