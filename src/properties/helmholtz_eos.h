@@ -172,6 +172,15 @@ class TGeneralEosSubstance : public TSubstanceBase {
   // kg/m3
   virtual Extended SatLiquidDensity(Extended T) = 0;
   virtual Extended SatVaporDensity(Extended T) = 0;
+  // kg/m3: where the density search of a liquid state given by (T, P)
+  // starts. The saturated liquid density; a fluid whose refinement of it
+  // costs as much as the search itself (each step a central difference)
+  // may start from its ancillary instead (and say so in fromAncillary: the
+  // search then settles onto its root), which the search refines anyway.
+  virtual Extended LiquidSearchStart(Extended T, bool& fromAncillary) {
+    fromAncillary = false;
+    return SatLiquidDensity(T);
+  }
   virtual Extended CvByDifference(TPropertyArgumentRecord& a);
 
   // Everything at one point, for the state solvers. A fluid that evaluates
@@ -185,7 +194,9 @@ class TGeneralEosSubstance : public TSubstanceBase {
   }
   // Helmholtz(tau, delta).aRDelta alone: the density searches at fixed
   // temperature (the pressure's residual) read nothing else. A fluid that
-  // sums it alone, to the same bits as its Derivatives, gives it here.
+  // sums it alone, to the same bits as its Derivatives (or, where those
+  // are 10-byte central differences, in 8-byte reals within about 1e-15 of
+  // them: the searches' roots move by as little), gives it here.
   virtual Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) { return Helmholtz(tau, delta).aRDelta; }
 
   // Kept by RefineSatDensity.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "properties/helmholtz_non_analytic.h"
@@ -141,7 +142,7 @@ R Monomial(R c, int32_t k, const TPowers<R>& pw, R delta) {
 // the ideal part.
 template <class R, bool kDeltaOnly, bool kIdeal = true>
 TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tauIn,
-                         Extended deltaIn) {
+                         Extended deltaIn, TEvaluatorTauPowers* kept = nullptr) {
   const TEvaluationPlan& plan = PlanOf(ideal, residual);
   const R tau = static_cast<R>(tauIn);
   const R delta = static_cast<R>(deltaIn);
@@ -157,12 +158,28 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
   std::array<R, 16> expL{};
   for (int32_t l = 1; l <= plan.maxL && l < 16; ++l) expL[static_cast<size_t>(l)] = std::exp(-pw.Delta(l, delta));
 
+  // The factored terms' tau^t, kept from the last call at this tau.
+  const double* keptPower = nullptr;
+  if constexpr (std::is_same_v<R, double>) {
+    if (kept != nullptr) {
+      if (!kept->valid || kept->tau != tauIn || kept->residual != &residual) {
+        kept->power.resize(plan.factored.size());
+        for (size_t i = 0; i < plan.factored.size(); ++i) kept->power[i] = pw.Tau(plan.factored[i].tau);
+        kept->valid = true;
+        kept->tau = tauIn;
+        kept->residual = &residual;
+      }
+      keptPower = kept->power.data();
+    }
+  }
+
   R aR = 0, aRD = 0, aRDD = 0, aRT = 0, aRTT = 0, aRDT = 0;
   // n delta^d tau^t f, f = exp(-delta^l), L = l delta^l:
   //   a_delta = n delta^(d-1) tau^t f (d - L)
   //   a_deltadelta = n delta^(d-2) tau^t f ((d - L)(d - 1 - L) - l L)
   //   a_tau = a t/tau, a_tautau = a t (t - 1)/tau^2, a_deltatau = a_delta t/tau
-  for (const TFactoredTerm& term : plan.factored) {
+  for (size_t i = 0; i < plan.factored.size(); ++i) {
+    const TFactoredTerm& term = plan.factored[i];
     const R t = static_cast<R>(term.tau.t);
     const int32_t d = term.d;
     const int32_t l = term.l;
@@ -172,7 +189,7 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
       f = l > 0 && l < 16 ? expL[static_cast<size_t>(l)] : std::exp(-deltaL);
       L = static_cast<R>(l) * deltaL;
     }
-    const R nf = static_cast<R>(term.n) * pw.Tau(term.tau) * f;
+    const R nf = static_cast<R>(term.n) * (keptPower != nullptr ? static_cast<R>(keptPower[i]) : pw.Tau(term.tau)) * f;
     R a, ad;
     if (d >= 2) {
       const R deltaD1 = pw.Delta(d - 1, delta);
@@ -359,6 +376,16 @@ TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extende
 
 Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta) {
   return Evaluate<double, true, false>(kNoIdealPart, residual, tau, delta).aRDelta;
+}
+
+TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extended tau, Extended delta,
+                                          TEvaluatorTauPowers& kept) {
+  return Evaluate<double, false, false>(kNoIdealPart, residual, tau, delta, &kept);
+}
+
+Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta,
+                                              TEvaluatorTauPowers& kept) {
+  return Evaluate<double, true, false>(kNoIdealPart, residual, tau, delta, &kept).aRDelta;
 }
 
 TEosDerivatives EvaluateHelmholtzExtended(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,

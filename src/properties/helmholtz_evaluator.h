@@ -13,6 +13,8 @@
 // reals, which keeps the results within 1e-12 of the same sums in 10-byte
 // reals (EvaluateHelmholtzExtended, the check of that) at a fraction of the
 // cost.
+#include <vector>
+
 #include "core/extended.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_terms.h"
@@ -29,6 +31,21 @@ Extended EvaluateHelmholtzAlphaRDelta(const TIdealGasPart& ideal, const TResidua
 // ideal entries stay 0), and its aRDelta alone to the same bits.
 TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extended tau, Extended delta);
 Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta);
+// The powers tau^t of one residual table's polynomial and exponential
+// terms at the last tau, kept by the caller's object: a density search at
+// one temperature raises them once where each evaluation would raise them
+// again (exp(t ln tau) for an exponent that is no multiple of 1/4). The
+// same values, so the same bits as the two functions above.
+struct TEvaluatorTauPowers {
+  bool valid = false;
+  Extended tau = 0;
+  const TResidualPart* residual = nullptr;
+  std::vector<double> power;
+};
+TEosDerivatives EvaluateResidualHelmholtz(const TResidualPart& residual, Extended tau, Extended delta,
+                                          TEvaluatorTauPowers& kept);
+Extended EvaluateResidualHelmholtzAlphaRDelta(const TResidualPart& residual, Extended tau, Extended delta,
+                                              TEvaluatorTauPowers& kept);
 // The same sums in 10-byte reals.
 TEosDerivatives EvaluateHelmholtzExtended(const TIdealGasPart& ideal, const TResidualPart& residual, Extended tau,
                                           Extended delta);

@@ -134,8 +134,14 @@ void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& re
 
 // The density at (T, P) by a secant search on delta at fixed tau, from the
 // volume vStart. Returns the iteration count; errors 204 (two equal
-// residuals) and any slot error stay in CalcErrorCode.
-int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended vStart, Extended& delta) {
+// residuals) and any slot error stay in CalcErrorCode. settle: once the
+// residual is under its tolerance, one more secant step, kept where it
+// lowers the residual. A stiff liquid meets the 1e-7 kPa tolerance with
+// its enthalpy still up to 1e-10 kJ/kg from the root's, and where that
+// last step falls depends on the start: a search from a rougher start
+// settles onto the root instead.
+int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended vStart, Extended& delta,
+                       bool settle = false) {
   Extended tau = o.TCrit / T;
   if (tau == 1) tau = 0.999999L;
   const Extended R = o.R();
@@ -175,6 +181,10 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
     d2 = d;
     r2 = r;
     delta = d2;
+    if (std::fabs(r) < 1e-7L && settle && r != 0 && r2 != r1 && !ErrorPending()) {
+      const Extended next = d2 - r2 * (d2 - d1) / (r2 - r1);
+      if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) delta = next;
+    }
     if (std::fabs(r) < 1e-7L || n > kDensityIterations || ErrorPending()) break;
   }
   return n;
@@ -262,16 +272,21 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   if (P / o.PCrit > 10) Z = 1 + 0.1L * (P / o.PCrit - 10) * std::exp(-0.36L * T / o.TCrit);
   Extended pSat = 0;
   Extended vStart = Z * R * T / P;
+  bool settle = false;
   if (T < o.TCrit) {
     pSat = o.SatPressure(T, 1);
     if (std::fabs(P - pSat) < 1e-7L) {
       CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;
     }
-    if (P > pSat) vStart = 1 / o.SatLiquidDensity(T);
+    if (P > pSat) {
+      bool fromAncillary = false;
+      vStart = 1 / o.LiquidSearchStart(T, fromAncillary);
+      settle = fromAncillary;
+    }
   }
   Extended delta = 0;
-  int32_t n = SolveDensityTP(o, T, P, vStart, delta);
+  int32_t n = SolveDensityTP(o, T, P, vStart, delta, settle);
   bool firstTry = true;
   if (ErrorPending() || n >= kDensityIterations) {
     firstTry = false;

@@ -19,6 +19,60 @@ namespace voq {
 
 // ---- Ideal parts ----------------------------------------------------------
 
+namespace {
+
+// The tau basis of Cp0IntegralIdealPart with ln(tau/tau0) given.
+Extended Cp0TauBasisAlpha0(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
+                           Extended delta, Extended logRatio) {
+  const Extended M = o.MolarMassValue;
+  const Extended rBar = o.GasConstant;
+  const Extended f = p.molarFactor ? M / rBar : 1;
+  const Extended g = p.referencePerKg == 1 ? M / rBar : 1 / rBar;
+  const Extended delta0 = p.P0 * M * o.VCrit / (rBar * p.T0);
+  const std::array<Extended, 5>& c = p.c;
+  const Extended tau0 = o.TCrit / p.T0;
+  const Extended t2 = tau * tau, t02 = tau0 * tau0;
+  // A = integral of cp0/tau^2, B = integral of cp0/tau, from tau0 to tau.
+  const Extended A = -c[0] * (1 / tau - 1 / tau0) + c[1] * logRatio + c[2] * (tau - tau0) +
+                     c[3] * (t2 - t02) / 2 + c[4] * (t2 * tau - t02 * tau0) / 3;
+  const Extended B = c[0] * logRatio + c[1] * (tau - tau0) + c[2] * (t2 - t02) / 2 +
+                     c[3] * (t2 * tau - t02 * tau0) / 3 + c[4] * (t2 * t2 - t02 * t02) / 4;
+  return std::log(delta * tau0 / (delta0 * tau)) + g * p.h0 * tau / o.TCrit - g * p.s0 - 1 - f * tau * A + f * B;
+}
+
+// ln((1 + y)/(1 - y))/(2 y) = 1 + y^2/3 + y^4/5 + ..., for |y| of 1e-4 and
+// less (to the last bit of a 10-byte real by y^8).
+Extended AtanhRatio(Extended y) {
+  const Extended y2 = y * y;
+  return 1 + y2 * (1.0L / 3 + y2 * (1.0L / 5 + y2 * (1.0L / 7 + y2 / 9)));
+}
+
+// The tau basis of Cp0IntegralAlpha0TauDifference with ln(tau/tau0) given.
+Extended Cp0TauBasisSlope(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
+                          Extended logRatio) {
+  constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
+  const Extended M = o.MolarMassValue;
+  const Extended rBar = o.GasConstant;
+  const Extended f = p.molarFactor ? M / rBar : 1;
+  const Extended g = p.referencePerKg == 1 ? M / rBar : 1 / rBar;
+  const std::array<Extended, 5>& c = p.c;
+  const Extended tau0 = o.TCrit / p.T0;
+  const Extended hi = tau * up, lo = tau * down;
+  const Extended sum = hi + lo;
+  // L/D with L = ln(hi/lo) = 2 atanh(D/(hi + lo)), D = hi - lo.
+  const Extended logOverStep = 2 / sum * AtanhRatio((hi - lo) / sum);
+  // ln(lo/tau0) = ln(tau/tau0) + ln(lo/tau).
+  const Extended logLow = logRatio + 2 * (lo - tau) / (lo + tau) * AtanhRatio((lo - tau) / (lo + tau));
+  const Extended q2 = sum, q3 = hi * hi + hi * lo + lo * lo, q4 = sum * (hi * hi + lo * lo);
+  const Extended t02 = tau0 * tau0;
+  const Extended tauA = c[0] / tau0 + c[1] * (logLow + hi * logOverStep) + c[2] * (q2 - tau0) + c[3] * (q3 - t02) / 2 +
+                        c[4] * (q4 - t02 * tau0) / 3;
+  const Extended b = c[0] * logOverStep + c[1] + c[2] * q2 / 2 + c[3] * q3 / 3 + c[4] * q4 / 4;
+  return -logOverStep + g * p.h0 / o.TCrit - f * tauA + f * b;
+}
+
+}  // namespace
+
 Extended Cp0IntegralIdealPart(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
                               Extended delta) {
   const Extended M = o.MolarMassValue;
@@ -41,14 +95,7 @@ Extended Cp0IntegralIdealPart(const TCp0IntegralIdealPart& p, const TGeneralEosS
     }
     return std::log(delta * T / (delta0 * p.T0)) + g * p.h0 / T - g * p.s0 - 1 + f * H / T - f * S;
   }
-  const Extended tau0 = o.TCrit / p.T0;
-  const Extended t2 = tau * tau, t02 = tau0 * tau0;
-  // A = integral of cp0/tau^2, B = integral of cp0/tau, from tau0 to tau.
-  const Extended A = -c[0] * (1 / tau - 1 / tau0) + c[1] * std::log(tau / tau0) + c[2] * (tau - tau0) +
-                     c[3] * (t2 - t02) / 2 + c[4] * (t2 * tau - t02 * tau0) / 3;
-  const Extended B = c[0] * std::log(tau / tau0) + c[1] * (tau - tau0) + c[2] * (t2 - t02) / 2 +
-                     c[3] * (t2 * tau - t02 * tau0) / 3 + c[4] * (t2 * t2 - t02 * t02) / 4;
-  return std::log(delta * tau0 / (delta0 * tau)) + g * p.h0 * tau / o.TCrit - g * p.s0 - 1 - f * tau * A + f * B;
+  return Cp0TauBasisAlpha0(p, o, tau, delta, std::log(tau / (o.TCrit / p.T0)));
 }
 
 // The ideal gas's heat capacity cp0/R = F sum c_k x^k (x = T or tau) gives
@@ -61,6 +108,16 @@ Extended Cp0IntegralAlpha0TauTau(const TCp0IntegralIdealPart& p, const TGeneralE
   Extended cp = 0;
   for (size_t k = p.c.size(); k-- > 0;) cp = cp * x + p.c[k];
   return (1 - f * cp) / (tau * tau);
+}
+
+Extended Cp0IntegralAlpha0TauDifference(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o,
+                                        Extended tau, Extended delta) {
+  if (!p.tauBasis) {
+    constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
+    const Extended hi = tau * up, lo = tau * down;
+    return (Cp0IntegralIdealPart(p, o, hi, delta) - Cp0IntegralIdealPart(p, o, lo, delta)) / (hi - lo);
+  }
+  return Cp0TauBasisSlope(p, o, tau, std::log(tau / (o.TCrit / p.T0)));
 }
 
 // Hydrogen: cp0/Rbar = sum a_i T^k_i with the indefinite integrals
@@ -191,6 +248,25 @@ Extended Cp0Alpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) 
   return Cp0IntegralIdealPart(kPart, o, tau, delta);
 }
 template <const TCp0IntegralIdealPart& kPart>
+Extended Cp0Alpha0TauDifference(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return Cp0IntegralAlpha0TauDifference(kPart, o, tau, delta);
+}
+template <const TCp0IntegralIdealPart& kPart>
+TIdealSecondOrder Cp0IdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  TIdealSecondOrder r;
+  if (kPart.tauBasis) {
+    // ln(tau/tau0) once for both.
+    const Extended logRatio = std::log(tau / (o.TCrit / kPart.T0));
+    r.a0 = Cp0TauBasisAlpha0(kPart, o, tau, delta, logRatio);
+    r.a0Tau = Cp0TauBasisSlope(kPart, o, tau, logRatio);
+  } else {
+    r.a0 = Cp0IntegralIdealPart(kPart, o, tau, delta);
+    r.a0Tau = Cp0IntegralAlpha0TauDifference(kPart, o, tau, delta);
+  }
+  r.a0TauTau = Cp0IntegralAlpha0TauTau(kPart, o, tau);
+  return r;
+}
+template <const TCp0IntegralIdealPart& kPart>
 Extended Cp0Alpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended) {
   return Cp0IntegralAlpha0TauTau(kPart, o, tau);
 }
@@ -206,7 +282,8 @@ const TSecondGroupModel kXenonModel{XenonAlpha0,   XenonAlpha0Tau,        nullpt
                                     false,         XenonResidual,         XenonSatPressure,
                                     XenonSatLiquidDensity, XenonSatVaporDensity,
                                     XenonAlpha0TauTau,     XenonResidualDerivatives,
-                                    XenonResidualDelta};
+                                    XenonResidualDelta,    nullptr, nullptr, nullptr,
+                                    XenonIdealSecondOrder};
 const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        AnalyticAlpha0Tau<EthyleneIdealGasPart>,
                                        &EthyleneResidualPart,
@@ -216,10 +293,14 @@ const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        EthyleneSatLiquidDensity,
                                        EthyleneSatVaporDensity,
                                        AnalyticAlpha0TauTau<EthyleneIdealGasPart>};
-const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, nullptr,          &R23ResidualPart,   false, nullptr,
+// R23's and n-pentane's alpha0Tau: the central difference of alpha0 in
+// closed form (Cp0IntegralAlpha0TauDifference).
+const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, Cp0Alpha0TauDifference<R23IdealPart>, &R23ResidualPart,
+                                  false, nullptr,
                                   R23SatPressure,          R23SatLiquidDensity, R23SatVaporDensity,
                                   Cp0Alpha0TauTau<R23IdealPart>, nullptr, nullptr,
-                                  R23Viscosity,            R23Conductivity};
+                                  R23Viscosity,            R23Conductivity, nullptr, Cp0IdealSecondOrder<R23IdealPart>,
+                                  nullptr,                 R23LiquidAncillaryDensity};
 const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    AnalyticAlpha0Tau<R125IdealGasPart>,
                                    &R125ResidualPart,
@@ -233,9 +314,11 @@ const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    nullptr,
                                    R125Viscosity,
                                    R125Conductivity};
-const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, nullptr, &PentaneResidualPart, true, nullptr,
+const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, Cp0Alpha0TauDifference<PentaneIdealPart>,
+                                      &PentaneResidualPart, true, nullptr,
                                       PentaneSatPressure, PentaneSatLiquidDensity, PentaneSatVaporDensity,
-                                      Cp0Alpha0TauTau<PentaneIdealPart>};
+                                      Cp0Alpha0TauTau<PentaneIdealPart>, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      Cp0IdealSecondOrder<PentaneIdealPart>, nullptr, PentaneLiquidAncillaryDensity};
 // The Bender, BWRS and MBWR residual parts (helmholtz_bwr.h), each with its
 // one-pass second derivatives; of those whose first-derivative slots are
 // central differences, the one-pass evaluation keeps those differences.

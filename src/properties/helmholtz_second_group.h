@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "core/calc_state.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_table_sums.h"
@@ -82,6 +83,9 @@ struct TSecondGroupModel {
   // The difference slots' central differences in one pass, to rounding
   // (null: the slots themselves).
   TResidualDifferenceFunction residualDifferences = nullptr;
+  // Where the density search of a liquid state given by (T, P) starts
+  // (null: the saturated liquid density).
+  TSatDensityFunction liquidSearchStart = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -124,9 +128,34 @@ class TSecondGroupEos final : public Variant {
   Extended SatPressure(Extended T, Extended) override {
     return model_.satPressure != nullptr ? model_.satPressure(*this, T) : this->NotAvailable("SatPressure");
   }
+  // The last saturation temperature of each side, kept as the saturated
+  // densities are: a (P, h) or (P, s) state asks for the saturation
+  // temperature of its pressure first, a secant search of about ten vapour
+  // pressures, and a table or sweep at one pressure asks for the same one
+  // every call. A search that raised an error is not kept.
+  Extended SatTemperature(Extended P, Extended X) override {
+    TKeptTemperature& kept = X == 0 ? bubbleT_ : dewT_;
+    if (kept.valid && kept.P == P && kept.X == X && kept.tCrit == this->TCrit && kept.pCrit == this->PCrit &&
+        kept.vCrit == this->VCrit && kept.gasConstant == this->GasConstant &&
+        kept.molarMass == this->MolarMassValue) {
+      CalcErrorCode = 0;
+      return kept.value;
+    }
+    const Extended T = Variant::SatTemperature(P, X);
+    if (CalcErrorCode <= 0) {
+      kept = {true, P, X, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, T};
+    } else {
+      kept.valid = false;
+    }
+    return T;
+  }
   Extended SatLiquidDensity(Extended T) override {
     if (model_.satLiquidDensity == nullptr) return this->NotAvailable("SatLiquidDensity");
     return Kept(liquid_, T, model_.satLiquidDensity);
+  }
+  Extended LiquidSearchStart(Extended T, bool& fromAncillary) override {
+    fromAncillary = model_.liquidSearchStart != nullptr;
+    return fromAncillary ? model_.liquidSearchStart(*this, T) : SatLiquidDensity(T);
   }
   Extended Viscosity(TPropertyArgumentRecord& a) override {
     return model_.viscosity != nullptr ? model_.viscosity(*this, a) : Variant::Viscosity(a);
@@ -143,8 +172,8 @@ class TSecondGroupEos final : public Variant {
   // slots; a plain residual table with analytic slots in 8-byte reals
   // (EightByteResidual), the Bender and MBWR parts in 8-byte reals as
   // well (within 1e-12 of their slots), any other residual part in 10-byte
-  // reals, its value and first derivatives bit for bit as its slots give
-  // them (the first derivatives
+  // reals, its value and first derivatives as its slots give them (bit for
+  // bit, or within 1e-13 for the plain tables and xenon) (the first derivatives
   // of n-pentane and of the Bender and MBWR fluids with difference slots
   // are those slots' central differences of AlphaR, taken here too), the
   // second derivatives analytic, and so is alpha0's where the
@@ -169,7 +198,7 @@ class TSecondGroupEos final : public Variant {
       }
     }
     if (EightByteResidual()) {
-      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta);
+      const TEosDerivatives d = EvaluateResidualHelmholtz(*model_.residual, tau, delta, eightByteTau_);
       r.aR = d.aR;
       r.aRDelta = d.aRDelta;
       r.aRTau = d.aRTau;
@@ -197,13 +226,18 @@ class TSecondGroupEos final : public Variant {
     return r;
   }
   // The residual's aDelta of Derivatives alone: no ideal part, no tau
-  // derivative, no second derivative.
+  // derivative, no second derivative (the plain table with difference
+  // slots, n-pentane, in 8-byte reals, within about 1e-15 of it).
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
-    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta);
+    if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta, eightByteTau_);
     if (tableSums_) {
-      return model_.numericResidualDerivatives ? ResidualDifferences(tau, delta, false).aDelta
-                                               : tableSums_->DeltaDerivative(tau, delta);
+      // The difference slots' aDelta in 8-byte reals (within about 1e-15
+      // of Derivatives', whose 10-byte difference the state's values take).
+      return model_.numericResidualDerivatives
+                 ? tableSums_->DeltaDifferenceFast(tau, delta, TGeneralEosSubstance::kResidualStepUp,
+                                                   TGeneralEosSubstance::kResidualStepDown)
+                 : tableSums_->DeltaDerivative(tau, delta);
     }
     if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
       return model_.residualDifferences(tauPowers_, tau, delta, false).aDelta;
@@ -249,6 +283,11 @@ class TSecondGroupEos final : public Variant {
     kept = {true, T, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, value};
     return value;
   }
+  struct TKeptTemperature {
+    bool valid = false;
+    Extended P = 0, X = 0, tCrit = 0, pCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+    Extended value = 0;
+  };
   bool HasResidual() const { return model_.HasResidualPart(); }
   Extended Residual(THelmholtzPart part, Extended tau, Extended delta) {
     if (model_.residual != nullptr) return SumResidualPart(*model_.residual, part, tau, delta);
@@ -260,7 +299,10 @@ class TSecondGroupEos final : public Variant {
   // powers of tau.
   std::optional<TResidualTableSums> tableSums_;
   TTauPowerCache tauPowers_;
+  // The 8-byte evaluations' powers of tau at the last tau.
+  TEvaluatorTauPowers eightByteTau_;
   TKeptDensity liquid_, vapor_;
+  TKeptTemperature bubbleT_, dewT_;
 };
 
 using TSecondGroupShortEos = TSecondGroupEos<TGeneralEosSubstance>;
@@ -291,6 +333,17 @@ struct TCp0IntegralIdealPart {
 // cp0/tau^2 and cp0/tau from tau0 to tau.
 Extended Cp0IntegralIdealPart(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
                               Extended delta);
+
+// The central difference of alpha0 in tau over the ideal steps (as
+// NumericAlpha0Tau takes it: tau times kIdealStepUp and kIdealStepDown) in
+// closed form for the tau basis: the logarithms' differences by their
+// atanh series and the polynomials' by (x^k - y^k)/(x - y) = sum x^j
+// y^(k-1-j), so that no two nearly equal values of alpha0 are subtracted
+// (its result is the difference's to about 1e-15, the rounding of the
+// difference itself); one logarithm where the difference takes four. The
+// T basis takes the difference itself.
+Extended Cp0IntegralAlpha0TauDifference(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
+                                        Extended delta);
 
 // d2(alpha0)/d(tau)2 of the same part: (1 - cp0/R)/tau^2.
 Extended Cp0IntegralAlpha0TauTau(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau);

@@ -48,6 +48,28 @@ Extended ReducedVapourPressure(const TGeneralEosSubstance& o, Extended tr, const
   return o.PCrit * std::exp(PowerSum(a, e, z) / tr);
 }
 
+// sum a_k theta^e_k for exponents that are multiples of 1/2, as PowerSum
+// takes it (an integer exponent as a repeated product, a half one 0 for
+// theta at or below 0): theta^floor(e) by IntPower times sqrt(theta) for
+// the halves, no exponential or logarithm per term.
+template <size_t N>
+Extended HalfPowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended theta) {
+  const Extended root = theta > 0 ? std::sqrt(theta) : 0;
+  // theta^0, theta^1, ... by successive products up to the largest whole
+  // part (the exponents are small and ascending).
+  std::array<Extended, 16> power{};
+  power[0] = 1;
+  for (size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * theta;
+  Extended sum = 0;
+  for (size_t k = 0; k < N; ++k) {
+    const Extended whole = std::floor(e[k]);
+    const auto w = static_cast<int32_t>(whole);
+    const Extended p = w >= 0 && w < 16 ? power[static_cast<size_t>(w)] : IntPower(w, theta);
+    sum += a[k] * (e[k] == whole ? p : p * root);
+  }
+  return sum;
+}
+
 Extended Refine(TGeneralEosSubstance& o, Extended T, Extended reduced, Extended X) {
   return RefineSatDensity(o, T, reduced / o.VCrit, X);
 }
@@ -95,10 +117,9 @@ Extended NeonSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
 Extended XenonSatPressure(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 4> kA{-5.988397L, 1.358585L, -0.9018093L, 2.9115811050032609709e-8L};
   static constexpr std::array<Extended, 4> kE{1, 1.5L, 2.5L, 12};
+  // Every power through PowerReal: all 0 at and above TCrit.
   const Extended theta = Theta(o, T);
-  Extended sum = 0;
-  for (size_t k = 0; k < kA.size(); ++k) sum += kA[k] * PowerReal(theta, kE[k]);
-  return o.PCrit * std::exp(sum / (T / o.TCrit));
+  return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kE, theta) : 0) / (T / o.TCrit));
 }
 
 // Never below rho_c: the fit turns back under it just below TCrit.
@@ -254,14 +275,26 @@ Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T) {
                                                300469.345073L,  -553408.429369L, 506976.550422L,  -189589.90573L,
                                                16261.451717L,   -10814.7045756L};
   static constexpr std::array<Extended, 10> kE{2, 5, 7, 9, 10, 11, 12, 13, 20, 22};
-  return ReducedVapourPressure(o, T / o.TCrit, kA, kE, RootTheta(o, T));
+  // In powers of theta: the exponents halved (sqrt(theta)^e = theta^(e/2)).
+  static constexpr std::array<Extended, 10> kHalf = [] {
+    std::array<Extended, 10> h{};
+    for (size_t k = 0; k < h.size(); ++k) h[k] = kE[k] / 2;
+    return h;
+  }();
+  // Powers of sqrt(theta), which is 0 at and above TCrit.
+  const Extended theta = Theta(o, T);
+  return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kHalf, theta) : 0) / (T / o.TCrit));
 }
 
-Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended PentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 8> kB{13.9995767982L,  -184.750302929L, 2240.19569936L, -8119.40056763L,
                                               24013.5414022L,  -27683.4937718L, 12984.0925773L, 1272.7465484L};
   static constexpr std::array<int32_t, 8> kI{1, 2, 3, 5, 6, 7, 8, 24};
-  return Refine(o, T, 1 + 1465.12357453L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + 1465.12357453L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, PentaneLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended PentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -349,16 +382,22 @@ Extended R23SatPressure(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 5> kA{-7.59491161941L, 3.45842471619L, -3.60176406935L, -150.169057312L,
                                               174.72744916L};
   static constexpr std::array<Extended, 5> kE{1, 1.5L, 2, 9, 9.5L};
-  return ReducedVapourPressure(o, T / o.TCrit, kA, kE, Theta(o, T));
+  return o.PCrit * std::exp(HalfPowerSum(kA, kE, Theta(o, T)) / (T / o.TCrit));
+}
+
+Extended R23LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
+  static constexpr std::array<Extended, 5> kB{1.90560450477L, -2.61966653422L, 14.7887984695L, -22.1876621201L,
+                                              11.2876339094L};
+  // theta^(i/3) as powers of the cube root (0 at and above TCrit).
+  const Extended theta = Theta(o, T);
+  const Extended w = theta > 0 ? std::cbrt(theta) : 0;
+  Extended sum = 0;
+  for (size_t i = 1; i <= kB.size(); ++i) sum += kB[i - 1] * IntPower(static_cast<int32_t>(i), w);
+  return (1 + sum) / o.VCrit;
 }
 
 Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
-  static constexpr std::array<Extended, 5> kB{1.90560450477L, -2.61966653422L, 14.7887984695L, -22.1876621201L,
-                                              11.2876339094L};
-  const Extended theta = Theta(o, T);
-  Extended sum = 0;
-  for (size_t i = 1; i <= kB.size(); ++i) sum += kB[i - 1] * PowerReal(theta, static_cast<Extended>(i) / 3);
-  return Refine(o, T, 1 + sum, 0);
+  return RefineSatDensity(o, T, R23LiquidAncillaryDensity(o, T), 0);
 }
 
 Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -366,8 +405,9 @@ Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T) {
                                               5561.74851072L,  -18183.5762711L, 20267.5983245L,  -7725.32259479L};
   static constexpr std::array<int32_t, 8> kE{1, 2, 3, 10, 18, 19, 20, 21};
   const Extended theta = Theta(o, T);
+  const Extended w = theta > 0 ? std::cbrt(theta) : 0;
   Extended sum = 0;
-  for (size_t k = 0; k < kC.size(); ++k) sum += kC[k] * PowerReal(theta, static_cast<Extended>(kE[k]) / 3);
+  for (size_t k = 0; k < kC.size(); ++k) sum += kC[k] * IntPower(kE[k], w);
   return Refine(o, T, std::exp(sum), 1);
 }
 

@@ -42,7 +42,10 @@ Extended XenonResidual(THelmholtzPart part, Extended tau, Extended delta);
 Extended XenonAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended XenonAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 Extended XenonAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta);
-// XenonResidual's value and first derivatives (bit for bit) with the
+// The three together, each the same bits as its function above.
+TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta);
+// XenonResidual's value and first derivatives (within 1e-13, its runs of
+// one tau exponent summed as polynomials in delta) with the
 // analytic second derivatives, in one pass over the same blocks; tau's
 // powers through the caller's cache.
 TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta);
@@ -84,6 +87,8 @@ Extended MethanolSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
+// The saturated liquid density of its ancillary alone, not refined.
+Extended PentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended HydrogenSatVaporDensity(TGeneralEosSubstance& o, Extended T);
@@ -96,6 +101,7 @@ Extended HexaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T);
+Extended R23LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended R123SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R123SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R123SatVaporDensity(TGeneralEosSubstance& o, Extended T);

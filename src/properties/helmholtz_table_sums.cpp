@@ -1,6 +1,7 @@
 #include "properties/helmholtz_table_sums.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/numeric_library.h"
@@ -9,12 +10,62 @@ namespace voq {
 
 // ---- Powers of tau ------------------------------------------------------------
 
-void TTauPowerCache::SetExponents(std::span<const Extended> exponents) {
+namespace {
+
+// Marks an exponent that is no multiple of 1/8 (raised as exp(t ln tau)).
+constexpr int32_t kByExp = INT32_MIN;
+
+// tau^(k/8) = tau^floor(k/8) root^(k mod 8), root = tau^(1/8): integer
+// powers of tau itself and at most seven of the root, so that the error
+// does not grow with the exponent.
+Extended EighthPower(int32_t k, Extended tau, Extended root) {
+  const int32_t whole = k >= 0 ? k / 8 : -((-k + 7) / 8);
+  return IntPower(whole, tau) * IntPower(k - 8 * whole, root);
+}
+
+}  // namespace
+
+void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRoots) {
   exponents_.assign(exponents.begin(), exponents.end());
+  eighths_.clear();
+  if (byRoots) {
+    for (const Extended t : exponents_) {
+      const Extended k = 8 * t;
+      const bool eighth = std::fabs(k) <= 4096 && k == std::nearbyint(k);
+      eighths_.push_back(eighth ? static_cast<int32_t>(k) : kByExp);
+    }
+  }
   for (TSlot& slot : slots_) {
     slot.valid = false;
     slot.power.assign(exponents_.size(), 0);
     slot.below.assign(exponents_.size(), 0);
+  }
+}
+
+void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const {
+  // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
+  if (!(tau > 0)) {
+    std::fill(out.begin(), out.end(), Extended{0});
+    return;
+  }
+  if (eighths_.empty()) {
+    const Extended lnTau = std::log(tau);
+    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = std::exp((exponents_[k] - shift) * lnTau);
+    return;
+  }
+  const Extended root = std::sqrt(std::sqrt(std::sqrt(tau)));
+  Extended lnTau = 0;
+  bool haveLn = false;
+  for (size_t k = 0; k < exponents_.size(); ++k) {
+    if (eighths_[k] != kByExp) {
+      out[k] = EighthPower(eighths_[k] - 8 * shift, tau, root);
+      continue;
+    }
+    if (!haveLn) {
+      lnTau = std::log(tau);
+      haveLn = true;
+    }
+    out[k] = std::exp((exponents_[k] - shift) * lnTau);
   }
 }
 
@@ -27,9 +78,7 @@ TTauPowerCache::TSlot& TTauPowerCache::SlotOf(Extended tau) {
   slot.valid = true;
   slot.haveBelow = false;
   slot.tau = tau;
-  // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
-  const Extended lnTau = tau > 0 ? std::log(tau) : 0;
-  for (size_t k = 0; k < exponents_.size(); ++k) slot.power[k] = tau > 0 ? std::exp(exponents_[k] * lnTau) : 0;
+  Raise(tau, 0, slot.power);
   return slot;
 }
 
@@ -38,10 +87,7 @@ const Extended* TTauPowerCache::Powers(Extended tau) { return SlotOf(tau).power.
 const Extended* TTauPowerCache::PowersBelow(Extended tau) {
   TSlot& slot = SlotOf(tau);
   if (!slot.haveBelow) {
-    const Extended lnTau = tau > 0 ? std::log(tau) : 0;
-    for (size_t k = 0; k < exponents_.size(); ++k) {
-      slot.below[k] = tau > 0 ? std::exp((exponents_[k] - 1) * lnTau) : 0;
-    }
+    Raise(tau, 1, slot.below);
     slot.haveBelow = true;
   }
   return slot.below.data();
@@ -54,7 +100,101 @@ namespace {
 constexpr int32_t kMaxD = 30;
 constexpr int32_t kMaxL = 15;
 
+// 1/k for the series below.
+constexpr std::array<Extended, 25> kInverse = [] {
+  std::array<Extended, 25> r{};
+  for (size_t k = 1; k < r.size(); ++k) r[k] = 1.0L / static_cast<Extended>(k);
+  return r;
+}();
+
+// The largest |x| for which the Taylor polynomial of e^x of degree n
+// (the index) is within 1e-20 of it: |x|^(n+1)/(n+1)! < 1e-20, rounded
+// down; degrees 3 to 16.
+constexpr std::array<Extended, 17> kSeriesBound{0,         0,        0,         2.2e-5L, 2.6e-4L, 1.3e-3L,
+                                                4.6e-3L,   1.18e-2L, 2.48e-2L,  4.5e-2L, 7.4e-2L, 0.113L,
+                                                0.163L,    0.224L,   0.297L,    0.38L,   0.477L};
+
+// e^x and e^y by their Taylor polynomials for |x| and |y| up to 0.477, to
+// the last bit of a 10-byte real (the degree is the least whose remainder
+// is under 1e-20: 5 to 7 for the 1e-3 arguments of the central
+// differences), by Horner's rule side by side; else by exp.
+void ExpPairOfSmall(Extended x, Extended y, Extended& ex, Extended& ey) {
+  const Extended ax = std::fabs(x), ay = std::fabs(y);
+  const Extended larger = ax > ay ? ax : ay;
+  if (!(larger <= kSeriesBound.back())) {
+    ex = std::exp(x);
+    ey = std::exp(y);
+    return;
+  }
+  size_t degree = 3;
+  while (kSeriesBound[degree] < larger) ++degree;
+  Extended sumX = 1, sumY = 1;
+  for (size_t k = degree; k >= 1; --k) {
+    sumX = 1 + x * kInverse[k] * sumX;
+    sumY = 1 + y * kInverse[k] * sumY;
+  }
+  ex = sumX;
+  ey = sumY;
+}
+
+// The largest |x| for which the Taylor polynomial of expm1 of degree n
+// (the index) is within 1e-17 of it relatively: |x|^n/(n+1)! < 1e-17,
+// rounded down; degrees 2 to 15.
+constexpr std::array<double, 16> kExpm1Bound{0,       0,       7.7e-9, 6.2e-6, 1.8e-4, 1.4e-3, 6.0e-3, 1.7e-2,
+                                             3.7e-2, 6.9e-2, 0.114,  0.174,  0.25,   0.34,   0.44,   0.56};
+
+// expm1(x) and expm1(y) by their Taylor polynomials, x (1 + x/2 (1 + x/3
+// (...))), of the least degree whose remainder is under 1e-17 of them,
+// side by side; else by expm1.
+void Expm1PairOfSmall(double x, double y, double& ex, double& ey) {
+  const double larger = std::fmax(std::fabs(x), std::fabs(y));
+  if (!(larger <= kExpm1Bound.back())) {
+    ex = std::expm1(x);
+    ey = std::expm1(y);
+    return;
+  }
+  size_t degree = 2;
+  while (kExpm1Bound[degree] < larger) ++degree;
+  double sumX = 1, sumY = 1;
+  for (size_t k = degree; k >= 2; --k) {
+    const double inverse = 1.0 / static_cast<double>(k);
+    sumX = 1 + x * inverse * sumX;
+    sumY = 1 + y * inverse * sumY;
+  }
+  ex = x * sumX;
+  ey = y * sumY;
+}
+
 }  // namespace
+
+double TResidualTableSums::DeltaDifferenceFast(Extended tau, Extended delta, Extended up, Extended down) {
+  const TSteps& steps = StepsFor(up, down);
+  const Extended* power = tauPowers_.Powers(tau);
+  const auto d = static_cast<double>(delta);
+  std::array<double, kMaxD + 1> dp;
+  dp[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k) dp[k] = dp[k - 1] * d;
+  // Per l: the terms' differences n (up^d - down^d) delta^d tau^t, and
+  // their n up^d and n down^d delta^d tau^t for the small parts.
+  std::array<double, kMaxL + 1> sumDiff{}, sumUp{}, sumDown{};
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    const auto l = static_cast<size_t>(term.l);
+    const double x = static_cast<double>(power[term.power]) * dp[static_cast<size_t>(term.d)];
+    sumDiff[l] += x * steps.nDiff8[i];
+    sumUp[l] += x * steps.nUp8[i];
+    sumDown[l] += x * steps.nDown8[i];
+  }
+  double total = sumDiff[0];
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    const double deltaL = dp[k];
+    double high = 0, low = 0;
+    Expm1PairOfSmall(-deltaL * steps.upL8[k], -deltaL * steps.downL8[k], high, low);
+    total += std::exp(-deltaL) * (sumDiff[k] + sumUp[k] * high - sumDown[k] * low);
+  }
+  return total / (d * steps.step8);
+}
 
 bool TResidualTableSums::Covers(const TResidualPart& part) {
   if (!part.damped.n.empty() || !part.gaussian.n.empty() || !part.nonAnalytic.n.empty()) return false;
@@ -96,11 +236,12 @@ TResidualTableSums::TResidualTableSums(const TResidualPart& part) {
         deltaExponents_.push_back(k);
       }
     }
+    topDeltaExponent_ = std::max({topDeltaExponent_, term.d, term.l});
     if (term.l != 0 && std::find(lValues_.begin(), lValues_.end(), term.l) == lValues_.end()) {
       lValues_.push_back(term.l);
     }
   }
-  tauPowers_.SetExponents(exponents);
+  tauPowers_.SetExponents(exponents, true);
   exponents_ = exponents;
 }
 
@@ -116,6 +257,32 @@ const TResidualTableSums::TSteps& TResidualTableSums::StepsFor(Extended up, Exte
     steps_.deltaUp.push_back(IntPower(term.d, up));
     steps_.deltaDown.push_back(IntPower(term.d, down));
   }
+  steps_.nUp.clear();
+  steps_.nDown.clear();
+  steps_.nTau.clear();
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    const bool polynomial = term.l == 0;
+    steps_.nUp.push_back(term.n * (polynomial ? steps_.deltaUp[i] - steps_.deltaDown[i] : steps_.deltaUp[i]));
+    steps_.nDown.push_back(polynomial ? 0 : term.n * steps_.deltaDown[i]);
+    steps_.nTau.push_back(term.n * steps_.tauStep[term.power]);
+  }
+  for (const int32_t l : lValues_) {
+    steps_.upL[static_cast<size_t>(l)] = IntPower(l, up) - 1;
+    steps_.downL[static_cast<size_t>(l)] = IntPower(l, down) - 1;
+    steps_.upL8[static_cast<size_t>(l)] = static_cast<double>(steps_.upL[static_cast<size_t>(l)]);
+    steps_.downL8[static_cast<size_t>(l)] = static_cast<double>(steps_.downL[static_cast<size_t>(l)]);
+  }
+  steps_.nUp8.clear();
+  steps_.nDown8.clear();
+  steps_.nDiff8.clear();
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const Extended n = terms_[i].n;
+    steps_.nUp8.push_back(static_cast<double>(n * steps_.deltaUp[i]));
+    steps_.nDown8.push_back(static_cast<double>(n * steps_.deltaDown[i]));
+    steps_.nDiff8.push_back(static_cast<double>(n * (steps_.deltaUp[i] - steps_.deltaDown[i])));
+  }
+  steps_.step8 = static_cast<double>(up - down);
   return steps_;
 }
 
@@ -125,21 +292,41 @@ TResidualDerivatives TResidualTableSums::CentralDifferences(Extended tau, Extend
   const TDeltaPowers& dp = DeltaPowers(delta);
   const Extended* power = tauPowers_.Powers(tau);
   const Extended deltaHigh = delta * up, deltaLow = delta * down;
-  // exp(-(delta up)^l) and exp(-(delta down)^l) for the l the terms use.
-  std::array<Extended, kMaxL + 1> expHigh{}, expLow{};
+  // exp(-(delta up)^l) = exp(-delta^l) exp(-delta^l (up^l - 1)): the
+  // first factor is the one kept for delta, the second has a small
+  // argument (about l 1e-3 delta^l) and goes by its series. Per term
+  // delta^d tau^t times n up^d and n down^d, summed by l, and the sums
+  // times the two points' exponentials: the difference of each l's two
+  // sums is that of its terms' values. The polynomial terms' two values
+  // differ by n (up^d - down^d) delta^d tau^t.
+  std::array<Extended, kMaxL + 1> expHigh, expLow, sumUp, sumDown;
   for (const int32_t l : lValues_) {
-    expHigh[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaHigh));
-    expLow[static_cast<size_t>(l)] = std::exp(-IntPower(l, deltaLow));
+    const auto k = static_cast<size_t>(l);
+    const Extended deltaL = dp.Power(l);
+    Extended high = 0, low = 0;
+    ExpPairOfSmall(-deltaL * steps.upL[k], -deltaL * steps.downL[k], high, low);
+    expHigh[k] = dp.expMinus[k] * high;
+    expLow[k] = dp.expMinus[k] * low;
+    sumUp[k] = 0;
+    sumDown[k] = 0;
   }
-  Extended sumDelta = 0, sumTau = 0;
+  Extended polynomial = 0, sumTau = 0;
   for (size_t i = 0; i < terms_.size(); ++i) {
     const TTerm& term = terms_[i];
     const auto l = static_cast<size_t>(term.l);
-    const Extended ntd = term.n * power[term.power] * dp.Power(term.d);
-    const Extended fHigh = term.l == 0 ? 1 : expHigh[l];
-    const Extended fLow = term.l == 0 ? 1 : expLow[l];
-    sumDelta += ntd * (steps.deltaUp[i] * fHigh - steps.deltaDown[i] * fLow);
-    if (withTau) sumTau += ntd * (term.l == 0 ? 1 : dp.expMinus[l]) * steps.tauStep[term.power];
+    const Extended pd = power[term.power] * dp.Power(term.d);
+    if (l == 0) {
+      polynomial += pd * steps.nUp[i];
+    } else {
+      sumUp[l] += pd * steps.nUp[i];
+      sumDown[l] += pd * steps.nDown[i];
+    }
+    if (withTau) sumTau += pd * dp.expMinus[l] * steps.nTau[i];
+  }
+  Extended sumDelta = polynomial;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    sumDelta += sumUp[k] * expHigh[k] - sumDown[k] * expLow[k];
   }
   TResidualDerivatives r;
   r.aDelta = sumDelta / (deltaHigh - deltaLow);
@@ -155,8 +342,22 @@ const TResidualTableSums::TDeltaPowers& TResidualTableSums::DeltaPowers(Extended
   nextDelta_ = (nextDelta_ + 1) % deltaSlots_.size();
   p.valid = true;
   p.delta = delta;
-  for (const int32_t k : deltaExponents_) p.power[static_cast<size_t>(k - TDeltaPowers::kLow)] = IntPower(k, delta);
-  for (const int32_t l : lValues_) p.expMinus[static_cast<size_t>(l)] = std::exp(-p.Power(l));
+  // delta^k by successive products (within a few units of the last place
+  // of IntPower's), delta^-1 and delta^-2 by division.
+  constexpr auto kZero = static_cast<size_t>(-TDeltaPowers::kLow);
+  p.power[kZero] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k) p.power[kZero + k] = p.power[kZero + k - 1] * delta;
+  p.power[kZero - 1] = 1 / delta;
+  p.power[kZero - 2] = 1 / (delta * delta);
+  // exp(-delta^l) in 8-byte reals: a common factor of a term's value and
+  // derivatives (and of both points of its central difference, whose
+  // differences are taken in 10-byte reals from the small factors), so its
+  // 1e-16 stays 1e-16 of the term, far under the equation's own
+  // uncertainty, at a tenth of the 10-byte exponential's cost.
+  p.expMinus[0] = 1;  // the polynomial terms'
+  for (const int32_t l : lValues_) {
+    p.expMinus[static_cast<size_t>(l)] = std::exp(static_cast<double>(-p.Power(l)));
+  }
   return p;
 }
 

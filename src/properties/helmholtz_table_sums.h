@@ -2,8 +2,9 @@
 // One-pass sums in 10-byte reals of the residual tables of helmholtz_terms.h
 // to second order, for the fluids whose model slots sum those tables
 // themselves (the second fluid group): the value and the first derivatives
-// come out bit for bit as SumResidualPart gives them (the same products in
-// the same order), the second derivatives analytically, where the shared
+// within 1e-15 of SumResidualPart's (the same products in the same order,
+// tau^t of multiples of 1/8 by roots and exp(-delta^l) in 8-byte reals),
+// the second derivatives analytically, where the shared
 // default of TGeneralEosSubstance::Derivatives takes central differences of
 // the first ones.
 //
@@ -11,8 +12,8 @@
 // for every term and part. Here each distinct exponent of a table is raised
 // once per tau, and the powers of the last few tau values are kept: a
 // density search at fixed temperature, and a central difference in delta,
-// raise none again. Integer powers of delta (IntPower) and exp(-delta^l)
-// are taken once per distinct exponent and delta.
+// raise none again. Powers of delta and exp(-delta^l) are taken once per
+// distinct exponent and delta.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -60,7 +61,11 @@ class TKeptIntPowers {
 class TTauPowerCache {
  public:
   static constexpr size_t kSlots = 3;
-  void SetExponents(std::span<const Extended> exponents);
+  // byRoots: an exponent that is a multiple of 1/8 (up to 8 t = 4096) is
+  // raised as tau^floor(t) r^(8t mod 8), r = tau^(1/8) by three square
+  // roots, by IntPower: within a few 1e-19 of exp(t ln tau) at a fraction
+  // of its cost; any other as exp(t ln tau).
+  void SetExponents(std::span<const Extended> exponents, bool byRoots = false);
   bool HasExponents() const { return !exponents_.empty(); }
   // The powers tau^t_k, in the order of the exponents.
   const Extended* Powers(Extended tau);
@@ -84,7 +89,12 @@ class TTauPowerCache {
     std::vector<Extended> power, below;
   };
   TSlot& SlotOf(Extended tau);
+  // tau^(t - shift) of every exponent into out.
+  void Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const;
   std::vector<Extended> exponents_;
+  // 8 t of each exponent when the powers go by roots (kByExp for one that
+  // is no multiple of 1/8), else empty.
+  std::vector<int32_t> eighths_;
   std::array<TSlot, kSlots> slots_;
   size_t next_ = 0;
 };
@@ -97,9 +107,9 @@ class TResidualTableSums {
   explicit TResidualTableSums(const TResidualPart& part);
   // Whether the part has no tables but the polynomial and exponential ones.
   static bool Covers(const TResidualPart& part);
-  // SumResidualPart(part, kValue, tau, delta), bit for bit.
+  // SumResidualPart(part, kValue, tau, delta), to 1e-15; Evaluate's a bit for bit.
   Extended Value(Extended tau, Extended delta);
-  // a, aDelta and aTau bit for bit as SumResidualPart; the second
+  // a, aDelta and aTau within 1e-15 of SumResidualPart's; the second
   // derivatives analytic:
   //   n delta^d tau^t f, f = exp(-delta^l) (1 for l = 0), L = l delta^l:
   //   a_deltadelta = n delta^(d-2) tau^t f ((d - L)(d - 1 - L) - l L)
@@ -117,6 +127,15 @@ class TResidualTableSums {
   // rounding, without raising tau's powers at two more temperatures; in
   // aDelta and aTau.
   TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
+  // CentralDifferences(...).aDelta alone in 8-byte reals, for the density
+  // searches' residual, within 2e-15 of it for n-pentane's table (2e-14
+  // for tables of larger terms): each l's two points
+  // exp(-(delta up)^l) = exp(-delta^l)(1 + expm1(-delta^l (up^l - 1)))
+  // make the difference of a term's two values n delta^d tau^t
+  // ((up^d - down^d) + up^d expm1(..up..) - down^d expm1(..down..)), with
+  // up^d - down^d fixed for the steps and the small expm1 by their series:
+  // no two nearly equal values are subtracted, so 8-byte reals bear it.
+  double DeltaDifferenceFast(Extended tau, Extended delta, Extended up, Extended down);
 
  private:
   struct TTerm {
@@ -129,6 +148,16 @@ class TResidualTableSums {
   struct TSteps {
     Extended up = 0, down = 0;
     std::vector<Extended> tauStep, deltaUp, deltaDown;
+    // n up^d and n down^d of each exponential term, n (up^d - down^d) of
+    // each polynomial one (in nUp), n (up^t - down^t) of each term.
+    std::vector<Extended> nUp, nDown, nTau;
+    // up^l - 1 and down^l - 1 of each l the terms use.
+    std::array<Extended, 16> upL{}, downL{};
+    // For DeltaDifferenceFast, in 8-byte reals: n up^d, n down^d and
+    // n (up^d - down^d) of each term, up^l - 1 and down^l - 1, up - down.
+    std::vector<double> nUp8, nDown8, nDiff8;
+    std::array<double, 16> upL8{}, downL8{};
+    double step8 = 0;
   };
   const TSteps& StepsFor(Extended up, Extended down);
   TSteps steps_;
@@ -149,6 +178,7 @@ class TResidualTableSums {
   std::vector<TTerm> terms_;  // polynomial, then exponential
   size_t polynomialCount_ = 0;
   std::vector<int32_t> deltaExponents_, lValues_;
+  int32_t topDeltaExponent_ = 0;
   TTauPowerCache tauPowers_;
 };
 

@@ -38,15 +38,20 @@ void TwoPhaseError(const std::string& name, Extended x) {
   CalcErrorCode = kMsgTwoPhaseUndetermined;
 }
 
-// Error 137 with the correlation's range; false when T is outside it.
-bool InRange(const TGeneralEosSubstance& o, Extended T, Extended lo, Extended hi) {
-  if (T >= lo && T <= hi) return true;
+// Error 137 with the correlation's range lo..hi and the temperature T.
+void RangeError(const TGeneralEosSubstance& o, Extended T, Extended lo, Extended hi) {
   const TDisplayFormat f{kStyleAutomatic, 3};
   if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
   SetMessageArg(1, FormatValue(f, lo) + " < T [K] < " + FormatValue(f, hi));
   SetMessageArg(2, FormatValue(f, T) + " K");
   SetMessageArg(3, "");
   CalcErrorCode = kMsgTemperatureRange;
+}
+
+// Error 137 with the correlation's range; false when T is outside it.
+bool InRange(const TGeneralEosSubstance& o, Extended T, Extended lo, Extended hi) {
+  if (T >= lo && T <= hi) return true;
+  RangeError(o, T, lo, hi);
   return false;
 }
 
@@ -145,8 +150,26 @@ Extended TGeneralEosFamilyA::LiquidViscosityA(Extended T) {
   const auto& k = c.ViscLiquidCoef;
   const Extended tens = std::round(c.ViscForm / 10);
   const int32_t units = static_cast<int32_t>(std::lround(c.ViscForm - 10 * tens));
-  if (units == 2) return 1e-6L * (k[0] + k[1] / T + k[2] / (T * T) + k[3] / (T * T * T));
-  return 1e-6L * (k[0] + T * (k[1] + T * (k[2] + T * k[3])));
+  auto fit = [&](Extended t) {
+    if (units == 2) return 1e-6L * (k[0] + k[1] / t + k[2] / (t * t) + k[3] / (t * t * t));
+    return 1e-6L * (k[0] + t * (k[1] + t * (k[2] + t * k[3])));
+  };
+  const Extended mu = fit(T);
+  if (mu > 0) return mu;
+  // A cubic fitted to the saturated liquid can turn down through zero
+  // before the end of its stated range (n-pentane's does at 463.47 K, six
+  // kelvin under its 470 K limit and the critical point): no viscosity is
+  // negative, so the fit has left its range there. The range reported
+  // ends where the fit does, found by bisection from the lower limit.
+  Extended lo = c.ViscLiquidTMin, hi = T;
+  if (fit(lo) > 0) {
+    for (int32_t n = 0; n < 80 && hi - lo > 1e-9L * hi; ++n) {
+      const Extended mid = (lo + hi) / 2;
+      (fit(mid) > 0 ? lo : hi) = mid;
+    }
+  }
+  RangeError(*this, T, c.ViscLiquidTMin, lo);
+  return 1;
 }
 
 Extended TGeneralEosFamilyA::DiluteConductivityA(Extended T) {

@@ -81,10 +81,23 @@ Extended XenonResidual(THelmholtzPart part, Extended tau, Extended delta) {
 
 namespace {
 
-// The distinct tau exponents of the table and each term's place among them.
+// A run of terms first..end - 1 (0-based) with one tau exponent: a
+// polynomial in delta times tau^t.
+struct TXenonRun {
+  Extended t = 0;
+  uint32_t exponent = 0;  // index among the distinct exponents
+  size_t first = 0, end = 0;
+};
+
+// The distinct tau exponents of the table and each term's place among them;
+// the runs of the base terms and of each block (in kBlocks' order); n d and
+// n d (d - 1) of each term.
 struct TXenonExponents {
   std::vector<Extended> t;
   std::array<uint32_t, 92> index{};
+  std::vector<TXenonRun> baseRuns;
+  std::array<std::vector<TXenonRun>, std::size(kBlocks)> blockRuns;
+  std::array<Extended, 92> nd{}, ndd{};
 };
 
 const TXenonExponents& XenonExponents() {
@@ -94,7 +107,21 @@ const TXenonExponents& XenonExponents() {
       auto at = std::find(e.t.begin(), e.t.end(), XenonT[i]);
       if (at == e.t.end()) at = e.t.insert(e.t.end(), XenonT[i]);
       e.index[i] = static_cast<uint32_t>(at - e.t.begin());
+      e.nd[i] = XenonN[i] * XenonD[i];
+      e.ndd[i] = XenonN[i] * (XenonD[i] * (XenonD[i] - 1));
     }
+    auto runs = [&](size_t first, size_t end) {
+      std::vector<TXenonRun> list;
+      for (size_t i = first; i < end;) {
+        TXenonRun run{XenonT[i], e.index[i], i, i};
+        while (i < end && XenonT[i] == run.t) ++i;
+        run.end = i;
+        list.push_back(run);
+      }
+      return list;
+    };
+    e.baseRuns = runs(0, 36);
+    for (size_t b = 0; b < std::size(kBlocks); ++b) e.blockRuns[b] = runs(kBlocks[b].first - 1, kBlocks[b].last);
     return e;
   }();
   return exponents;
@@ -102,61 +129,79 @@ const TXenonExponents& XenonExponents() {
 
 }  // namespace
 
-// The terms and blocks of XenonResidual with the same products in the same
-// order (so value and first derivatives agree with it bit for bit), each
-// tau^t raised once per tau through the cache, and the second derivatives
-// of n delta^d tau^t analytically, summed over exactly the same blocks:
-//   d2/ddelta2 = n d (d - 1) delta^(d-2) tau^t,  d2/dtau2 = n t (t - 1) delta^d tau^(t-2),
-//   d2/ddelta dtau = n d t delta^(d-1) tau^(t-1).
+namespace {
+
+// delta^(k-2), k = 0..11, by successive products, with 0 for k = 0 and 1:
+// a term's delta^d, delta^(d-1) and delta^(d-2) are entries d + 2, d + 1
+// and d, the last two 0 where d is 0 or 1 (and so are n d and n d (d - 1)).
+std::array<Extended, 12> DeltaPowers(Extended delta) {
+  std::array<Extended, 12> dp{};
+  dp[2] = 1;
+  for (size_t k = 3; k < dp.size(); ++k) dp[k] = dp[k - 1] * delta;
+  return dp;
+}
+
+// Calls add(run) for the runs of the base terms and of the blocks that
+// count at (tau, delta).
+template <class F>
+void ForEachRun(Extended tau, Extended delta, const TXenonExponents& exponents, F add) {
+  for (const TXenonRun& run : exponents.baseRuns) add(run);
+  const uint32_t blocks = XenonBlocks(tau, delta);
+  for (size_t b = 0; b < std::size(kBlocks); ++b) {
+    if ((blocks & kBlocks[b].bit) == 0) continue;
+    for (const TXenonRun& run : exponents.blockRuns[b]) add(run);
+  }
+}
+
+}  // namespace
+
+// The terms and blocks of XenonResidual, each run of one tau exponent summed
+// as its polynomial in delta P(delta) = sum n delta^d and P', P'' before it
+// is multiplied by its power of tau (raised once per tau through the
+// cache, 25.83 as exp(t ln tau), the integer exponents as integer powers):
+//   a = tau^t P, a_delta = tau^t P', a_deltadelta = tau^t P'',
+//   a_tau = t tau^(t-1) P, a_tautau = t (t - 1) tau^(t-2) P, a_deltatau = t tau^(t-1) P'.
+// Within a few 1e-18 of XenonResidual's term-by-term sums.
 TResidualDerivatives XenonResidualDerivatives(TTauPowerCache& powers, Extended tau, Extended delta) {
   const TXenonExponents& exponents = XenonExponents();
-  if (!powers.HasExponents()) powers.SetExponents(exponents.t);
+  if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
   const Extended* pt = powers.Powers(tau);
   const Extended* pb = powers.PowersBelow(tau);
-  std::array<Extended, 10> dp{};  // IntPower(k, delta), k = 0..9
-  for (size_t k = 0; k < dp.size(); ++k) dp[k] = IntPower(static_cast<int32_t>(k), delta);
+  const std::array<Extended, 12> dp = DeltaPowers(delta);
   const Extended invTau = 1 / tau;
   TResidualDerivatives r;
-  auto add = [&](size_t i) {
-    const Extended n = XenonN[i];
-    const int32_t d = XenonD[i];
-    const Extended t = XenonT[i];
-    const Extended p = pt[exponents.index[i]];
-    const Extended b = pb[exponents.index[i]];
-    const auto du = static_cast<size_t>(d);
-    r.a += n * dp[du] * p;
-    r.aDelta += d == 0 ? 0 : n * d * dp[du - 1] * p;
-    r.aTau += n * t * dp[du] * b;
-    if (d >= 2) r.aDeltaDelta += n * d * (d - 1) * dp[du - 2] * p;
-    r.aTauTau += n * t * (t - 1) * dp[du] * b * invTau;
-    if (d != 0) r.aDeltaTau += n * d * t * dp[du - 1] * b;
-  };
-  for (size_t i = 0; i < 36; ++i) add(i);
-  const uint32_t blocks = XenonBlocks(tau, delta);
-  for (const TBlock& b : kBlocks) {
-    if ((blocks & b.bit) == 0) continue;
-    for (size_t i = b.first - 1; i < b.last; ++i) add(i);
-  }
+  ForEachRun(tau, delta, exponents, [&](const TXenonRun& run) {
+    Extended p0 = 0, p1 = 0, p2 = 0;
+    for (size_t i = run.first; i < run.end; ++i) {
+      const auto d = static_cast<size_t>(XenonD[i]);
+      p0 += XenonN[i] * dp[d + 2];
+      p1 += exponents.nd[i] * dp[d + 1];
+      p2 += exponents.ndd[i] * dp[d];
+    }
+    const Extended t = run.t;
+    const Extended p = pt[run.exponent];
+    const Extended tb = t * pb[run.exponent];
+    r.a += p * p0;
+    r.aDelta += p * p1;
+    r.aDeltaDelta += p * p2;
+    r.aTau += tb * p0;
+    r.aTauTau += (t - 1) * tb * invTau * p0;
+    r.aDeltaTau += tb * p1;
+  });
   return r;
 }
 
 Extended XenonResidualDelta(TTauPowerCache& powers, Extended tau, Extended delta) {
   const TXenonExponents& exponents = XenonExponents();
-  if (!powers.HasExponents()) powers.SetExponents(exponents.t);
+  if (!powers.HasExponents()) powers.SetExponents(exponents.t, true);
   const Extended* pt = powers.Powers(tau);
-  std::array<Extended, 10> dp{};
-  for (size_t k = 0; k < dp.size(); ++k) dp[k] = IntPower(static_cast<int32_t>(k), delta);
+  const std::array<Extended, 12> dp = DeltaPowers(delta);
   Extended sum = 0;
-  auto add = [&](size_t i) {
-    const int32_t d = XenonD[i];
-    sum += d == 0 ? 0 : XenonN[i] * d * dp[static_cast<size_t>(d) - 1] * pt[exponents.index[i]];
-  };
-  for (size_t i = 0; i < 36; ++i) add(i);
-  const uint32_t blocks = XenonBlocks(tau, delta);
-  for (const TBlock& b : kBlocks) {
-    if ((blocks & b.bit) == 0) continue;
-    for (size_t i = b.first - 1; i < b.last; ++i) add(i);
-  }
+  ForEachRun(tau, delta, exponents, [&](const TXenonRun& run) {
+    Extended p1 = 0;
+    for (size_t i = run.first; i < run.end; ++i) p1 += exponents.nd[i] * dp[static_cast<size_t>(XenonD[i]) + 1];
+    sum += pt[run.exponent] * p1;
+  });
   return sum;
 }
 
@@ -175,34 +220,40 @@ bool IdealRegion(Extended tau, Extended delta) { return delta > kIdealDelta && t
 
 // ln delta + 6.63284367542 - 1.4020567 tau + 1.5 ln tau, plus the region's
 // terms for delta > 1.011086 and tau > 1 (both strict). A delta at or below
-// 0 takes ln(1e-6).
-Extended XenonAlpha0(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  const Extended lnDelta = std::log(delta > 0 ? delta : 1e-6L);
-  Extended a = lnDelta + 6.63284367542L - 1.4020567L * tau + 1.5L * std::log(tau);
-  if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * PowerReal(tau, kRegionE[k]);
-    a += kRegionLog * std::log(tau);
-  }
-  return a;
+// 0 takes ln(1e-6). The region's exponents are integers: its powers of tau
+// are products (IntPower).
+Extended XenonAlpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0;
 }
 
-Extended XenonAlpha0Tau(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  Extended a = 1.5L / tau - 1.4020567L;
-  if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * kRegionE[k] * PowerReal(tau, kRegionE[k] - 1);
-    a += kRegionLog / tau;
-  }
-  return a;
+Extended XenonAlpha0Tau(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0Tau;
 }
 
 // -1.5/tau^2 plus the region's c_k e_k (e_k - 1) tau^(e_k - 2) - 0.44435064/tau^2.
-Extended XenonAlpha0TauTau(const TGeneralEosSubstance&, Extended tau, Extended delta) {
-  Extended a = -1.5L / (tau * tau);
+Extended XenonAlpha0TauTau(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return XenonIdealSecondOrder(o, tau, delta).a0TauTau;
+}
+
+TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance&, Extended tau, Extended delta) {
+  const Extended lnDelta = std::log(delta > 0 ? delta : 1e-6L);
+  const Extended lnTau = std::log(tau);
+  TIdealSecondOrder r;
+  r.a0 = lnDelta + 6.63284367542L - 1.4020567L * tau + 1.5L * lnTau;
+  r.a0Tau = 1.5L / tau - 1.4020567L;
+  r.a0TauTau = -1.5L / (tau * tau);
   if (IdealRegion(tau, delta)) {
-    for (size_t k = 0; k < 6; ++k) a += kRegionC[k] * kRegionE[k] * (kRegionE[k] - 1) * PowerReal(tau, kRegionE[k] - 2);
-    a -= kRegionLog / (tau * tau);
+    for (size_t k = 0; k < 6; ++k) {
+      const auto e = static_cast<int32_t>(kRegionE[k]);
+      r.a0 += kRegionC[k] * IntPower(e, tau);
+      r.a0Tau += kRegionC[k] * kRegionE[k] * IntPower(e - 1, tau);
+      r.a0TauTau += kRegionC[k] * kRegionE[k] * (kRegionE[k] - 1) * IntPower(e - 2, tau);
+    }
+    r.a0 += kRegionLog * lnTau;
+    r.a0Tau += kRegionLog / tau;
+    r.a0TauTau -= kRegionLog / (tau * tau);
   }
-  return a;
+  return r;
 }
 
 }  // namespace voq

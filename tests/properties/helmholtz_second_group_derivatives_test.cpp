@@ -20,6 +20,7 @@
 #include "properties/helmholtz_methanol.h"
 #include "properties/helmholtz_second_group.h"
 #include "properties/helmholtz_second_group_internal.h"
+#include "properties/helmholtz_state.h"
 #include "properties/helmholtz_table_sums.h"
 
 namespace voq {
@@ -55,8 +56,11 @@ const TPlainFluid kPlainFluids[] = {{CreateEosNeon, &NeonResidualPart},
                                     {CreateEosR125, &R125ResidualPart},
                                     {CreateEosPentane, &PentaneResidualPart}};
 
-// Value and first derivatives are SumResidualPart's bit for bit; the second
-// derivatives are the central differences of its first ones.
+// Value and first derivatives are SumResidualPart's within 1e-15 of the
+// larger of the value and 1 (the sums raise tau^t by eighth roots and
+// exp(-delta^l) in 8-byte reals, where the term sums take exp(t ln tau) and
+// the 10-byte exponential); the second derivatives are the central
+// differences of its first ones.
 TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDerivatives) {
   for (const TPlainFluid& fluid : kPlainFluids) {
     const TResidualPart& part = *fluid.residual;
@@ -65,10 +69,10 @@ TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDeriva
     for (const auto& [tau, delta] : kPoints) {
       auto sum = [&](THelmholtzPart p, Extended t, Extended d) { return SumResidualPart(part, p, t, d); };
       const TResidualDerivatives r = sums.Evaluate(tau, delta);
-      EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-      EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-      EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
-      EXPECT_EQ(sums.Value(tau, delta), sum(THelmholtzPart::kValue, tau, delta));
+      EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-15L, 1)) << tau << " " << delta;
+      EXPECT_EQ(sums.Value(tau, delta), r.a);
       EXPECT_EQ(sums.DeltaDerivative(tau, delta), r.aDelta);
       const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
       const Extended dd =
@@ -80,6 +84,35 @@ TEST(SecondGroupDerivativesTest, TableSumsAreTheTermSumsWithAnalyticSecondDeriva
       EXPECT_TRUE(Close(r.aDeltaDelta, dd, 1e-8L, std::fabs(r.aDelta))) << tau << " " << delta;
       EXPECT_TRUE(Close(r.aTauTau, tt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
       EXPECT_TRUE(Close(r.aDeltaTau, dt, 1e-8L, std::fabs(r.aTau))) << tau << " " << delta;
+    }
+  }
+}
+
+// The one-pass central differences (each exponential's two points from
+// the one at delta times a short series) are the quotients of two term sums
+// over the difference slots' steps, within 1e-14 of the larger of the
+// quotient and 1: the quotients themselves carry 500 times the rounding of
+// a value.
+TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  for (const TPlainFluid& fluid : kPlainFluids) {
+    const TResidualPart& part = *fluid.residual;
+    TResidualTableSums sums(part);
+    for (const auto& [tau, delta] : kPoints) {
+      auto value = [&](Extended t, Extended d) { return SumResidualPart(part, THelmholtzPart::kValue, t, d); };
+      const Extended wantDelta = (value(tau, delta * up) - value(tau, delta * down)) / (delta * up - delta * down);
+      const Extended wantTau = (value(tau * up, delta) - value(tau * down, delta)) / (tau * up - tau * down);
+      const TResidualDerivatives both = sums.CentralDifferences(tau, delta, up, down, true);
+      EXPECT_TRUE(Close(both.aDelta, wantDelta, 1e-14L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(both.aTau, wantTau, 1e-14L, 1)) << tau << " " << delta;
+      EXPECT_EQ(sums.CentralDifferences(tau, delta, up, down, false).aDelta, both.aDelta);
+      // The density searches' 8-byte difference, summed from the terms'
+      // differences: no nearly equal values are subtracted, so it keeps
+      // close to the 10-byte quotient (where the plain 8-byte quotient of
+      // two sums would lose three of its sixteen digits).
+      EXPECT_TRUE(Close(sums.DeltaDifferenceFast(tau, delta, up, down), wantDelta,
+                        fluid.residual == &PentaneResidualPart ? 2e-15L : 2e-14L, 1))
+          << tau << " " << delta;
     }
   }
 }
@@ -104,9 +137,12 @@ TEST(SecondGroupDerivativesTest, KeptPowersNeverServeAnotherPoint) {
   }
 }
 
-// Xenon's one pass sums exactly XenonResidual's blocks with its products,
-// in every region; the second derivatives are the differences of its first
-// ones inside each region (the points stay clear of the bounds).
+// Xenon's one pass sums exactly XenonResidual's blocks, in every region,
+// within 1e-13 of its term-by-term sums (the rounding of either sum where
+// B3's terms of about 1e5 come to about 1, at tau = 1.3; a block that the
+// pass left out or added would move them by 1e-4 and more); the second derivatives are the
+// differences of its first ones inside each region (the points stay clear
+// of the bounds).
 TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
   const std::pair<Extended, Extended> points[] = {
       {0.7L, 0.2L},   // base terms only
@@ -121,9 +157,9 @@ TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
     for (const auto& [tau, delta] : points) {
       auto sum = [](THelmholtzPart p, Extended t, Extended d) { return XenonResidual(p, t, d); };
       const TResidualDerivatives r = XenonResidualDerivatives(powers, tau, delta);
-      EXPECT_EQ(r.a, sum(THelmholtzPart::kValue, tau, delta));
-      EXPECT_EQ(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta));
-      EXPECT_EQ(r.aTau, sum(THelmholtzPart::kDTau, tau, delta));
+      EXPECT_TRUE(Close(r.a, sum(THelmholtzPart::kValue, tau, delta), 1e-13L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aDelta, sum(THelmholtzPart::kDDelta, tau, delta), 1e-13L, 1)) << tau << " " << delta;
+      EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-13L, 1)) << tau << " " << delta;
       EXPECT_EQ(XenonResidualDelta(powers, tau, delta), r.aDelta);
       const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
       ASSERT_EQ(XenonBlocks(tau, delta), XenonBlocks(tau + ht, delta + hd));
@@ -275,7 +311,8 @@ TEST(SecondGroupDerivativesTest, MethanolOnePassSumsTheSameTerms) {
 // differences): bit for bit, or, for the plain tables with analytic slots
 // that the shared evaluator sums in 8-byte reals (neon, ethylene, R23 and
 // R125) and the Bender and MBWR parts and methanol's, summed in 8-byte
-// reals too, within 1e-12 of the larger of the value and 1; so too the
+// reals too, and xenon's sums by runs of one tau exponent, within 1e-12 of
+// the larger of the value and 1; so too the
 // first derivatives of the fluids whose difference slots' two values per
 // variable the pass differences term by term (n-pentane, propylene, RC318,
 // n-hexane, hydrogen, carbon monoxide). The second
@@ -288,12 +325,15 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
                                           CreateEosHydrogen,   CreateEosCarbonMonoxide, CreateEosMethanol};
   const std::vector<TCreate> termDifferences = {CreateEosPentane,  CreateEosPropylene, CreateEosRC318,
                                                 CreateEosHexane,   CreateEosHydrogen,  CreateEosCarbonMonoxide};
+  // Xenon's pass sums each run of one tau exponent as a polynomial in delta.
+  const std::vector<TCreate> polynomialRuns = {CreateEosXenon};
   for (const TCreate create :
        {CreateEosNeon, CreateEosEthylene, CreateEosR23, CreateEosR125, CreateEosPentane, CreateEosXenon,
         CreateEosIsopentane, CreateEosRC318, CreateEosHexane, CreateEosPropylene, CreateEosR123, CreateEosHydrogen,
         CreateEosCarbonMonoxide, CreateEosMethanol}) {
     auto o = Make(create);
-    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end();
+    const bool exact = std::find(eightByte.begin(), eightByte.end(), create) == eightByte.end() &&
+                       std::find(polynomialRuns.begin(), polynomialRuns.end(), create) == polynomialRuns.end();
     const bool exactSlopes =
         exact && std::find(termDifferences.begin(), termDifferences.end(), create) == termDifferences.end();
     auto close = [&](Extended got, Extended slot) {
@@ -315,8 +355,13 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
       EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
-      // The density searches' own call.
-      EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
+      // The density searches' own call (n-pentane's difference in 8-byte
+      // reals).
+      if (create == CreateEosPentane) {
+        EXPECT_TRUE(Close(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta, 2e-15L, 1)) << tau << " " << delta;
+      } else {
+        EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
+      }
       // The ideal part's second derivative against the second difference of
       // alpha0 itself (n-pentane's and R23's Alpha0Tau are differences).
       const Extended h = 1e-4L * tau;
@@ -340,6 +385,30 @@ TEST(SecondGroupDerivativesTest, KeptSaturatedDensitiesAreTheAncillaries) {
   const Extended after = o->SatLiquidDensity(220);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, XenonSatLiquidDensity(*o, 220));
+}
+
+// The kept saturation temperatures are the search's own, for the pressure
+// and side asked, also after another pressure and after a change of the
+// constants the vapour pressure reads; a search that failed is not kept.
+TEST(SecondGroupDerivativesTest, KeptSaturationTemperaturesAreTheSearches) {
+  auto o = Make(CreateEosPentane);
+  for (const Extended P : {1000.0L, 500.0L, 1000.0L, 1000.0L}) {
+    CalcErrorCode = 5;  // a kept answer clears a pending error as the search does
+    EXPECT_EQ(o->SatTemperature(P, 0), SharedSatTemperature(*o, P, 0)) << P;
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(o->SatTemperature(P, 1), SharedSatTemperature(*o, P, 1)) << P;
+  }
+  const Extended before = o->SatTemperature(800, 0);
+  o->PCrit += 10;
+  const Extended after = o->SatTemperature(800, 0);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, SharedSatTemperature(*o, 800, 0));
+  // Above the critical pressure the search fails (error 210) every time.
+  for (int32_t k = 0; k < 2; ++k) {
+    o->SatTemperature(1e9L, 0);
+    EXPECT_GT(CalcErrorCode, 0) << k;
+    CalcErrorCode = 0;
+  }
 }
 
 }  // namespace second_group_derivatives_test

@@ -265,6 +265,53 @@ TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalP
   ClearEosStateCache();
 }
 
+// n-Pentane's liquid viscosity is the cubic mu = 1e-6 (5969.232 - 46.79928
+// T + 0.1258519 T^2 - 1.136323e-4 T^3) Pa-s, stated for 177 to 470 K. By
+// hand (exact rational arithmetic of the cubic) it is 1.880469e-4 at 300 K,
+// 1.133568e-4 at 400 K, 1.582025e-6 at 463 K, and it turns negative at
+// 463.4718 K: a compressed liquid above that (the state of 40 MPa and
+// 472.8 kJ/kg is one, 468.75 K and 536 kg/m3, where the cubic gave
+// -1.87e-5 Pa-s) is
+// outside what the fit can describe and gets the range error, with the
+// range where the fit holds.
+TEST(GeneralFamilyTransportTest, PentaneLiquidViscosityEndsWhereItsFitTurnsNegative) {
+  using testing::Call;
+  testing::UseSiMassKpaKjK();
+  std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("n-pentane")));
+  ASSERT_NE(o, nullptr);
+  struct TCase {
+    Extended T;
+    Extended mu;  // Pa-s; 0: error 137
+  };
+  const TCase cases[] = {{300, 1.880469e-4L}, {400, 1.133568e-4L}, {463, 1.5820249e-6L}, {464, 0}, {469, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(double(c.T));
+    ClearEosStateCache();
+    CalcErrorCode = 0;
+    const Extended mu = Call(*o, testing::kMu, testing::kT, c.T, testing::kP, 40000);
+    if (c.mu > 0) {
+      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_NEAR(double(mu / c.mu), 1, 1e-7);
+    } else {
+      EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+      EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
+    }
+  }
+  ClearEosStateCache();
+  CalcErrorCode = 0;
+  const Extended T = Call(*o, testing::kT, testing::kP, 40000, testing::kH, 472.8L);
+  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_GT(T, 463.48L);
+  EXPECT_LT(T, 470);
+  ClearEosStateCache();
+  const Extended mu = Call(*o, testing::kMu, testing::kP, 40000, testing::kH, 472.8L);
+  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
+  EXPECT_FALSE(mu < 0);
+  CalcErrorCode = 0;
+  ClearEosStateCache();
+}
+
 // R32 compressed liquid at 260.9 K and 11.6 MPa, twice its critical
 // pressure: conductivity 0.171 W/m-K (CoolProp 8.0, R32's reference
 // correlation); the liquid-side model stands within 5 % of it, and its
