@@ -371,7 +371,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       r1 = residual();
       if (CalcErrorCode > 0) return;
       ++h;
-      CheckUserAbort();
+      PollUserAbort();
     }
     // A root within the tolerance, or a step that no longer moves after
     // repeated halving: the search has gone as far as it can. A stall (a
@@ -382,7 +382,9 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
                           std::fabs(e->RelativeResidual) < StopCriteria.RelativeResidualTolerance);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
-    CheckUserAbort();
+    // Polled, as each evaluation is: one clock read per secant step cost
+    // more than the step itself for an equation with one property call.
+    PollUserAbort();
   } while (!converged && i <= StopCriteria.MaxIterations && CalcErrorCode <= 0 &&
            !AbortRequested);
 
