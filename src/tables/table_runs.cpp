@@ -330,7 +330,9 @@ void SolveTableRuns() {
     ProgressDlg->ForceRedraw = 1;
     ProgressDlg->Draw();
     ProgressDlg->ForceRedraw = 0;
-    CheckUserAbort();
+    // Polled, as the evaluations are: a clock read at every run cost a
+    // tenth of a small model's run.
+    PollUserAbort();
     CurrentProgramUnit = main;
 
     RestoreRunState(*main, state);
