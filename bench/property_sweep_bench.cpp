@@ -15,6 +15,12 @@
 // Enthalpy(...) - Enthalpy(...)). The same loop with the call replaced by
 // plain arithmetic gives the cost of reading and solving the copies
 // themselves.
+//
+// Calls in table runs: a Parametric table of 1,000 runs of one equation
+// (h = Enthalpy(fluid, T=T, P=P)), T entered over the sweep, solved by
+// Solve Table; compiled once, nothing is read again from run to run. The
+// same table of an arithmetic equation gives the cost of the runs
+// themselves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,12 +33,17 @@
 #include "bench_store.h"
 #include "core/calc_state.h"
 #include "helmholtz_bench_support.h"
+#include "language/export_after_run.h"
 #include "model/property_caches.h"
 #include "model/store_state.h"
 #include "properties/helmholtz_state.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/property_units.h"
+#include "model/solve_session.h"
 #include "session/compile_driver.h"
+#include "tables/table_model.h"
+#include "tables/table_runs.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -466,5 +477,91 @@ BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_T_P_loop_of_9998, kNitrogenLoop)
 BENCHMARK_CAPTURE(BM_LanguageCalls, r134a_T_P_loop_of_9998, kR134aLoop)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// ---- Through the language, in table runs ----
+
+constexpr int32_t kTableRuns = 1000;
+
+std::string TableModelText(const TLanguageCase& c) {
+  const std::string body = c.pair == TCallPair::kArithmetic
+                               ? "h = 4.18*T + P/1000"
+                               : "h = Enthalpy(" + std::string(c.sweep.fluid) + ", T=T, P=P)";
+  return "$UNITSYSTEM SI MASS KPA K KJ\r\n" + body + "\r\n";
+}
+
+// Thread seconds of one Solve Table of the model over the sweep's states
+// (T entered, P fixed, h computed), compiled untimed; negative when a run
+// failed.
+double TableRunSeconds(const TLanguageCase& c, InMemoryEquationsEditor& editor) {
+  bench::ResetStore();
+  SetEquationsEditor(&editor);
+  editor.SetText(TableModelText(c));
+  CheckOnlyMode = true;
+  EquationsCompiled = false;
+  CompileEquations(false, false);
+  CheckOnlyMode = false;
+  if (CalcErrorCode != 0) return -1;
+  CurrentProgramUnit = MainProgramUnit;
+  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P"), FindVariable("h")};
+  TableRowCounts[1] = kTableRuns;
+  TableColumnCounts[1] = 3;
+  TTableForm* form = CreateTableForm(kParametricTableKind);
+  for (int32_t r = 1; r <= kTableRuns; ++r) {
+    const Extended t = c.sweep.tLow + (c.sweep.tHigh - c.sweep.tLow) * static_cast<Extended>(r) / kTableRuns;
+    form->SetmyCell(0, -1, t, r, 1, 1);
+    form->SetmyCell(0, -1, c.sweep.pressure, r, 2, 1);
+  }
+  FirstRun = 1;
+  LastRun = kTableRuns;
+  const double start = ThreadSeconds();
+  SolveTableRuns();
+  const double seconds = ThreadSeconds() - start;
+  const TTableColumnRecord* h = FindColumn(TableForms[1]->Columns, 3);
+  const bool filled = CalcErrorCode == 0 && h != nullptr && !IsBlank(h->Cell(kTableRuns));
+  SetEquationsEditor(nullptr);
+  bench::ResetStore();
+  return filled ? seconds : -1;
+}
+
+// A property call in table runs against an object call at the same states:
+// object_calls is what the call adds to a run (the thread time per run less
+// that of the arithmetic table) over the thread time of an object call, and
+// object_calls_with_run the whole time per run over it; medians of rounds,
+// each round the property table, the arithmetic table and the object calls
+// in turn.
+void BM_LanguageTableCalls(benchmark::State& state, TSweepCase sweep) {
+  const TLanguageCase c{sweep, TCallPair::kTP, 1, kTableRuns};
+  const TLanguageCase arithmetic{sweep, TCallPair::kArithmetic, 1, kTableRuns};
+  InMemoryEquationsEditor editor;
+  std::vector<double> added, whole;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double calls = TableRunSeconds(c, editor);
+    const double plain = TableRunSeconds(arithmetic, editor);
+    const double object = ObjectCallSeconds(c);
+    state.ResumeTiming();
+    if (calls < 0 || plain < 0) {
+      state.SkipWithError("a table run failed");
+      break;
+    }
+    added.push_back((calls - plain) / kTableRuns / object);
+    whole.push_back(calls / kTableRuns / object);
+    state.SetIterationTime(calls);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  state.counters["object_calls"] = median(added);
+  state.counters["object_calls_with_run"] = median(whole);
+  state.counters["runs_per_s"] =
+      benchmark::Counter(static_cast<double>(kTableRuns), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_LanguageTableCalls, water_T_P_1000_runs, kWater)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageTableCalls, nitrogen_T_P_1000_runs, kNitrogen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageTableCalls, r134a_T_P_1000_runs, kR134a)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -66,6 +67,19 @@ void StrToReal(const std::string& text, Extended& value, int32_t& errorPos) {
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
   size_t mantissaDigits = 0;
   while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+  // A whole number of at most 19 digits is below 2^64 and so held exactly
+  // by a 10-byte real: converted without the library, which the reader
+  // calls for every number of every copy of a long loop. The correctly
+  // rounded conversion gives the same value.
+  if (i == n && mantissaDigits > 0 && mantissaDigits <= 19) {
+    uint64_t whole = 0;
+    const size_t first = n - mantissaDigits;
+    for (size_t k = first; k < n; ++k) whole = whole * 10 + static_cast<uint64_t>(s[k] - '0');
+    const Extended magnitude = static_cast<Extended>(whole);
+    value = s[start] == '-' ? -magnitude : magnitude;
+    errorPos = 0;
+    return;
+  }
   if (i < n && s[i] == '.') {
     ++i;
     while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;

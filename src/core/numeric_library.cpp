@@ -89,7 +89,10 @@ void PolarToComplex(Extended& re, Extended& im, Extended magnitude, Extended ang
 void SecantStep(int32_t iteration, Extended& X, Extended& F, bool& bisecting, Extended& FNeg,
                 Extended& XNeg, Extended& FPos, Extended& XPos, Extended& FOld, Extended& XOld) {
   Extended next = X;
-  CheckUserAbort();
+  // Each step of a property's state search and of a one-unknown search
+  // polls: a clock read at every step costs more than a step of a small
+  // search, and a few dozen steps take far less than the poll's 250 ms.
+  PollUserAbort();
 
   bool reset = false;
   if (iteration == 1) {

@@ -348,7 +348,9 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
       } else {
         ExpandLine(loop, *line);
       }
-      if (!Stopped()) CheckUserAbort();
+      // Polled: a clock read for each copy of a one-line body cost more
+      // than a copy's small equation.
+      if (!Stopped()) PollUserAbort();
       if (Stopped()) {
         // An abort selects the line it stopped at; an error already did.
         if (line->Text != "DUPLICATE") SelectStatement(line->Start, line->End, line->Line);

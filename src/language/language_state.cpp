@@ -49,6 +49,7 @@ decltype(TLanguageState::ImportSource)& ImportSource = LanguageState.ImportSourc
 decltype(TLanguageCatalogues::BuiltinFunctionTable)& BuiltinFunctionTable = LanguageState.Catalogues.BuiltinFunctionTable;
 decltype(TLanguageCatalogues::BuiltinFunctionLetterIndex)& BuiltinFunctionLetterIndex = LanguageState.Catalogues.BuiltinFunctionLetterIndex;
 decltype(TLanguageCatalogues::UnitSystemKeywords)& UnitSystemKeywords = LanguageState.Catalogues.UnitSystemKeywords;
+decltype(TLanguageState::PropertyCallRewrite)& PropertyCallRewrite = LanguageState.PropertyCallRewrite;
 decltype(TLanguageCatalogues::PropertyFunctionTable)& PropertyFunctionTable = LanguageState.Catalogues.PropertyFunctionTable;
 decltype(TLanguageCatalogues::DelimiterChars)& DelimiterChars = LanguageState.Catalogues.DelimiterChars;
 decltype(TLanguageCatalogues::TokenSeparators)& TokenSeparators = LanguageState.Catalogues.TokenSeparators;

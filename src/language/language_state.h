@@ -63,6 +63,10 @@ struct TLanguageState {
   char PolarAngleChar = '<';
   char ComplexLetter = 'i';
   std::vector<std::string> StringLiteralStack;
+  // Where a property call's rewrite of its statement is built; it then
+  // holds the statement's previous text, whose buffer the next rewrite
+  // reuses.
+  std::string PropertyCallRewrite;
   bool StringOutputAssignment = false;
   TStatementPosition CurrentStatementPosition;
   bool RangeInFunctionArguments = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -908,16 +911,36 @@ Extended SubscriptKey(const std::string& upperName) {
   return key;
 }
 
-bool ComesBefore(const std::string& a, const std::string& b) {
-  const size_t ia = a.find('[');
-  const size_t ib = b.find('[');
-  if (ia != std::string::npos && ib != std::string::npos) {
-    const std::string baseA = a.substr(0, ia);
-    const std::string baseB = b.substr(0, ib);
-    if (baseA == baseB) return SubscriptKey(a) < SubscriptKey(b);
-    return baseA < baseB;
+// What the order compares of a name, taken once per name: a sort compares
+// each name about log2(n) times, and reading the subscripts' numbers at
+// every comparison cost more than the rest of a long loop's read.
+struct TOrderKey {
+  const std::string* name = nullptr;
+  std::string_view base;    // before the "[", when there is one
+  bool subscripted = false;
+  Extended subscripts = 0;  // SubscriptKey
+};
+
+TOrderKey OrderKey(const std::string& upperName) {
+  TOrderKey k;
+  k.name = &upperName;
+  const size_t open = upperName.find('[');
+  if (open != std::string::npos) {
+    k.subscripted = true;
+    k.base = std::string_view(upperName).substr(0, open);
+    k.subscripts = SubscriptKey(upperName);
   }
-  return a < b;
+  return k;
+}
+
+// Two subscripted names of one array by their subscripts, of two arrays by
+// the arrays' names; anything else by the whole names.
+bool ComesBefore(const TOrderKey& a, const TOrderKey& b) {
+  if (a.subscripted && b.subscripted) {
+    if (a.base == b.base) return a.subscripts < b.subscripts;
+    return a.base < b.base;
+  }
+  return *a.name < *b.name;
 }
 
 }  // namespace
@@ -925,16 +948,19 @@ bool ComesBefore(const std::string& a, const std::string& b) {
 void SortVariableOrder(int32_t low, int32_t high) {
   TProgramUnitRecord* unit = CurrentProgramUnit;
   if (unit == nullptr || low < 1 || high > unit->UsedVariableCount || low >= high) return;
-  std::vector<int16_t> order;
-  for (int32_t k = low; k <= high; ++k) order.push_back(unit->UsedVariableList[static_cast<size_t>(k)]);
-  auto upperName = [unit](int16_t i) -> const std::string& {
-    static const std::string none;
+  static const std::string none;
+  std::vector<std::pair<int16_t, TOrderKey>> order;
+  order.reserve(static_cast<size_t>(high - low + 1));
+  for (int32_t k = low; k <= high; ++k) {
+    const int16_t i = unit->UsedVariableList[static_cast<size_t>(k)];
     const TVariableRecord* v = unit->Variable(i);
-    return v != nullptr ? v->UpperName : none;
-  };
+    order.emplace_back(i, OrderKey(v != nullptr ? v->UpperName : none));
+  }
   std::stable_sort(order.begin(), order.end(),
-                   [&](int16_t a, int16_t b) { return ComesBefore(upperName(a), upperName(b)); });
-  for (int32_t k = low; k <= high; ++k) unit->UsedVariableList[static_cast<size_t>(k)] = order[static_cast<size_t>(k - low)];
+                   [](const auto& a, const auto& b) { return ComesBefore(a.second, b.second); });
+  for (int32_t k = low; k <= high; ++k) {
+    unit->UsedVariableList[static_cast<size_t>(k)] = order[static_cast<size_t>(k - low)].first;
+  }
 }
 
 bool ModuleBodyIsOpen() { return ModuleNesting > 0; }

@@ -115,7 +115,7 @@ int32_t PropertyMatchingParenthesis(const std::string& text, int32_t open) {
 
 bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start, int32_t& p, TSubstanceBase& obj,
                              const TFunctionCatalogRecord& entry, int32_t group, int32_t code, int32_t close,
-                             int32_t substanceEnd, const std::string& operand);
+                             int32_t substanceEnd, const std::string& operand, bool quoted);
 
 // The row FindPropertyFunction found last; 0 before the first.
 int32_t lastPropertyFunction = 0;
@@ -233,13 +233,13 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
 
   int32_t code = 0;
   int32_t stringIndex = 0;
-  std::string operand;
+  // The substance operand of the rewritten call: the string variable as
+  // typed, or the catalogue's name, which the rewrite quotes.
+  const std::string* const operand = &substance;
   const bool stringVariable =
       !substance.empty() && (substance.back() == '$' ||
                              (substance.back() == ']' && substance.find("$[") != std::string::npos));
-  if (stringVariable) {
-    operand = substance;
-  } else {
+  if (!stringVariable) {
     code = FindSubstanceRow(substance);
     if (code == 0) {
       SetMessageArg(1, substance);
@@ -249,7 +249,9 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     const std::string& catalogName = SubstanceCatalog[static_cast<size_t>(code)].Name;
     SyncVariableNameCase(substance, catalogName, windowPosition, kKeywordNameCase);
     stringIndex = StringConstIndex(catalogName);
-    operand = "'" + catalogName + "'";
+    // Kept in the local: building the call's object may load a fluid and
+    // grow the catalogue.
+    substance = catalogName;
   }
   SourceShift += typedLength - 1 + (group < 0 ? 1 : 0);
 
@@ -276,23 +278,28 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   } else {
     // No equation to own the object: it serves only the checks below.
     std::unique_ptr<TSubstanceBase> orphan(object);
-    return CompilePropertyCallBody(text, maxLength, start, p, *orphan, entry, group, code, close, substanceEnd, operand);
+    return CompilePropertyCallBody(text, maxLength, start, p, *orphan, entry, group, code, close, substanceEnd, *operand,
+                                   !stringVariable);
   }
-  return CompilePropertyCallBody(text, maxLength, start, p, *object, entry, group, code, close, substanceEnd, operand);
+  return CompilePropertyCallBody(text, maxLength, start, p, *object, entry, group, code, close, substanceEnd, *operand,
+                                 !stringVariable);
 }
 
 namespace {
 
 bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start, int32_t& p, TSubstanceBase& obj,
                              const TFunctionCatalogRecord& entry, int32_t group, int32_t code, int32_t close,
-                             int32_t substanceEnd, const std::string& operand) {
+                             int32_t substanceEnd, const std::string& operand, bool quoted) {
   TSubstanceBase* object = &obj;
   const int32_t opcode = entry.Opcode;
   const int32_t subCode = entry.SubCode;
 
   // The call rewritten: opcode "(" [sub-code,] arguments [,] substance ")",
-  // built in place of the call in one copy of the statement.
-  std::string result;
+  // built in place of the call in one copy of the statement. The copy is
+  // built in the language state's buffer and swapped with the statement:
+  // the calls of a long loop then rewrite without an allocation each.
+  std::string& result = PropertyCallRewrite;
+  result.clear();
   result.reserve(text.size() + operand.size() + 16);
   result.append(text, 0, static_cast<size_t>(start) - 1);
   result.push_back(static_cast<char>(opcode));
@@ -378,7 +385,9 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
     }
     result.push_back(ArgumentSeparator);
   }
+  if (quoted) result.push_back('\'');
   result += operand;
+  if (quoted) result.push_back('\'');
 
   TrialCall(*object, opcode, subCode);
   if (CalcErrorCode > 0) return true;
@@ -394,7 +403,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
     CalcErrorCode = kMsgStatementTooLong;
     return true;
   }
-  text = std::move(result);
+  text.swap(result);
   p = start - 1;
   return true;
 }

@@ -21,6 +21,9 @@ inline constexpr int32_t kPropertyFunctionCount = 28;
 // substance constant whose only argument is the substance).
 extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1>& PropertyFunctionTable;
 void BuildPropertyFunctionTable();
+// Where a call's rewrite of its statement is built; it then holds the
+// statement's previous text, whose buffer the next rewrite reuses.
+extern std::string& PropertyCallRewrite;
 // The name as written in equations and lists ("Enthalpy"); "" outside 1..28.
 std::string PropertyFunctionName(int32_t index);
 // Record index (1..28) of a property name, compared upper-cased; 0 when none.

@@ -1,6 +1,7 @@
 #include "solver/one_unknown.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <queue>
@@ -20,6 +21,7 @@
 #include "solver/blocking.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
+#include "solver/property_opcodes.h"
 #include "solver/solved_alone_units.h"
 
 namespace voq {
@@ -207,6 +209,81 @@ class PassWorklist {
   std::vector<int32_t> next_;
 };
 
+// Whether e reads "v = right side" with v alone on the left and nowhere
+// else, and a right side that gives the same value at every evaluation of
+// the search: constants, other variables, arithmetic and at most one state
+// call of a property function (whose repeat the caller checks after the
+// first evaluation). The stack is followed word by word, so an operator or
+// call that would take v as an operand ("v^2 = a") is refused. Everything
+// else (user routines, built-in functions, tables, complex values) is left
+// to the evaluator.
+bool ExplicitForUnknown(const TProgramUnitRecord& unit, const TEquationRecord& e, int32_t v) {
+  if (unit.UnitComplexMode != 0 || e.EquationKind != 0 || e.CallLists != nullptr ||
+      e.BuiltinCallLists != nullptr || e.IntegralTerms != nullptr) {
+    return false;
+  }
+  const int32_t n = static_cast<int32_t>(e.Code.size());
+  if (n < 4 || e.Code[0] != CodeVariable || e.Code[1] != v || e.Code[static_cast<size_t>(n) - 1] != OpEqual) return false;
+  const TSubstanceBase* object = e.SubstanceChain;
+  if (object != nullptr && (object->Next != nullptr || object->ArgCount < 0)) return false;
+  int32_t stateCalls = 0;
+  int32_t height = 1;  // v
+  for (int32_t k = 2; k < n - 1; ++k) {
+    const int32_t word = e.Code[static_cast<size_t>(k)];
+    if (word == CodeVariable) {
+      if (k + 1 >= n - 1 || e.Code[static_cast<size_t>(++k)] == v) return false;
+      ++height;
+    } else if (word == CodeConstant || word == CodeStringConstant) {
+      ++height;
+    } else if (word > 0 && word < OpAdd) {
+      continue;
+    } else if (word == OpNegate) {
+      if (height < 2) return false;
+    } else if (word >= OpAdd && word <= OpPower && word != OpEqual) {
+      if (height < 3) return false;
+      --height;
+    } else if (IsRepeatableStateOpcode(word) && object != nullptr) {
+      // The substance operand and the arguments give way to the result.
+      if (++stateCalls > 1 || height < object->ArgCount + 2) return false;
+      height -= object->ArgCount;
+    } else {
+      return false;
+    }
+  }
+  return height == 2 && (stateCalls == 1) == (object != nullptr);
+}
+
+// The residual of an explicit equation at the unknown's value x, given its
+// right side: what the evaluator computes for "x = rightSide" (the scaled
+// residual and the exceptions it reports included), without running the
+// right side's code again.
+Extended ExplicitResidual(TEquationRecord& e, Extended x, Extended rightSide) {
+  constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  constexpr Extended kSmallestScale = 1E-30L;
+  if (std::fetestexcept(kWatched) != 0) std::feclearexcept(kWatched);
+  e.ResidualScale = (rightSide != 0 && x != 0) ? rightSide : 1;
+  e.RightSide = rightSide;
+  const Extended r = x - rightSide;
+  e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale ? r / e.ResidualScale : r;
+  const int raised = std::fetestexcept(kWatched);
+  if (raised != 0) std::feclearexcept(kWatched);
+  int32_t error = 0;
+  if (raised & FE_OVERFLOW) {
+    error = kMsgOverflowException;
+  } else if (raised & FE_DIVBYZERO) {
+    error = kMsgDivisionByZeroException;
+  } else if (raised & FE_INVALID) {
+    error = kMsgInvalidOperationException;
+  } else if (std::isnan(r)) {
+    error = kMsgInvalidOperationException;
+  } else if (std::isinf(r)) {
+    error = kMsgOverflowException;
+  }
+  if (error == 0) return r;
+  CalcErrorCode = error;
+  return 1;
+}
+
 void ReportNoConvergence(const TVariableRecord& var) {
   SetMessageArg(1, var.Name);
   MessageHelpContext = kHelpNoConvergence;
@@ -296,7 +373,13 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
 
   // Every residual is taken at the variable's current value; a nested
   // evaluation (a user routine) may move the cursor, so it is put back.
+  // An explicit equation's right side is evaluated once: its later
+  // residuals are computed from that value as the evaluator would, and the
+  // search takes the same steps to the same answer.
+  bool explicitRightSide = false;
+  Extended rightSide = 0;
   auto residual = [&]() {
+    if (explicitRightSide) return ExplicitResidual(*e, var->Value, rightSide);
     const Extended r = EvalResidualChecked(e);
     cursor = e;
     return r;
@@ -308,6 +391,13 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     e->RelativeResidual = BlankValue;
     return;
   }
+  // Taken only when the evaluation left no warning (the search keeps those
+  // of its last evaluation) and a property call in it would be answered by
+  // its repeat at every later evaluation.
+  explicitRightSide = CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
+                      (e->SubstanceChain == nullptr || RepeatableStateCallObject() == e->SubstanceChain) &&
+                      std::isfinite(e->RightSide);
+  rightSide = e->RightSide;
 
   // First probe: a relative step of 1e-3, or an absolute 1e-12 at a guess
   // of about zero; the other side when a limit holds the probe at the guess.
@@ -371,7 +461,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       r1 = residual();
       if (CalcErrorCode > 0) return;
       ++h;
-      CheckUserAbort();
+      PollUserAbort();
     }
     // A root within the tolerance, or a step that no longer moves after
     // repeated halving: the search has gone as far as it can. A stall (a
@@ -382,7 +472,9 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
                           std::fabs(e->RelativeResidual) < StopCriteria.RelativeResidualTolerance);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
-    CheckUserAbort();
+    // Polled, as each evaluation is: one clock read per secant step cost
+    // more than the step itself for an equation with one property call.
+    PollUserAbort();
   } while (!converged && i <= StopCriteria.MaxIterations && CalcErrorCode <= 0 &&
            !AbortRequested);
 

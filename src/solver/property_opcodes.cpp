@@ -270,6 +270,10 @@ const DocumentPropertyUnits kDocumentPropertyUnits;
 
 }  // namespace
 
+const TSubstanceBase* RepeatableStateCallObject() { return lastStateCall.object; }
+
+bool IsRepeatableStateOpcode(int32_t opcode) { return SolverSlot(opcode); }
+
 void InstallPropertyOpcodes() {
   SetPropertyUnitsSource(&kDocumentPropertyUnits);
   for (int32_t op = 209; op <= 223; ++op) SetOpcodeHandler(op, &StateOpcode);

@@ -591,14 +591,15 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
 }
 
 Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column, std::string& text,
-                               int32_t maxLength, uint8_t& entered, uint8_t mode) {
+                               int32_t maxLength, uint8_t& entered, uint8_t mode, bool withText) {
   TTableColumnRecord* chain = Columns;
-  std::string name = TableName;
+  // The name only row -2 asks for: pointed at, not copied for every cell.
+  const std::string* name = &TableName;
   int32_t rows = TableRowCounts[size_t(TableKind)];
   if (tableNumber >= 1 && tableNumber != CurrentTable) {
     if (TTableHeaderRecord* h = TableHeader(TableKind, tableNumber)) {
       chain = h->Columns;
-      name = h->Name;
+      name = &h->Name;
       rows = h->RowCount;
     }
   }
@@ -616,7 +617,7 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
     return -1.0L;
   }
   if (row == -2) {
-    text = Cut(name, maxLength);
+    text = Cut(*name, maxLength);
     return -2.0L;
   }
   if (row < 1) return BlankValue;
@@ -640,6 +641,7 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
     return ErrorResultValue;
   }
   const Extended value = c->Cell(row);
+  if (!withText) return value;
   text = Cut(CellText(value, format, c->IsString != 0), maxLength);
   if (TableKind == kParametricTableKind && HasRunUncertainties && UncertaintyTableMode && !text.empty() &&
       v != nullptr && v->UncertaintyKind >= 0 && !IsBlank(v->Uncertainty)) {

@@ -268,9 +268,11 @@ class TTableForm {
                  int32_t mode);
   // Reads one cell (row >= 1) with its display text, or: row -1 the
   // column's title, -2 the table's name, -3 the column whose title is text.
-  // mode 0 a number wanted, 1 a string, 2 either.
+  // mode 0 a number wanted, 1 a string, 2 either. Without withText a cell's
+  // text is left as it was: a table run reads each input's value only, and
+  // formatting it cost more than a small model's run.
   Extended GetMyCell(int32_t tableNumber, int32_t row, int32_t column, std::string& text,
-                     int32_t maxLength, uint8_t& entered, uint8_t mode);
+                     int32_t maxLength, uint8_t& entered, uint8_t mode, bool withText = true);
   // Blanks the computed cells of one run of the parametric table.
   void ClearTableRun(int32_t row);
   // Recomputes the sum cell of one parametric column.

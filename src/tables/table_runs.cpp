@@ -189,7 +189,7 @@ int32_t SetRunInputs(int32_t run) {
     if (c->Flag(run) == 0) continue;
     std::string text;
     uint8_t entered = 0;
-    Extended value = form->GetMyCell(form->CurrentTable, run, c->ColumnNumber, text, 255, entered, c->IsString);
+    Extended value = form->GetMyCell(form->CurrentTable, run, c->ColumnNumber, text, 255, entered, c->IsString, false);
     if (CalcErrorCode > 0 || !IsValidReal(value)) {
       CalcErrorCode = kMsgIllegalTableEntry;
       SetMessageArg(1, std::to_string(run));
@@ -330,7 +330,9 @@ void SolveTableRuns() {
     ProgressDlg->ForceRedraw = 1;
     ProgressDlg->Draw();
     ProgressDlg->ForceRedraw = 0;
-    CheckUserAbort();
+    // Polled, as the evaluations are: a clock read at every run cost a
+    // tenth of a small model's run.
+    PollUserAbort();
     CurrentProgramUnit = main;
 
     RestoreRunState(*main, state);

@@ -96,6 +96,35 @@ TEST_F(NumberTextTest, StrToRealErrorPositions) {
   }
 }
 
+// Whole numbers of up to 19 digits are exact in a 10-byte real: the values
+// are the integers themselves (hand calculation; 2^63 = 9223372036854775808,
+// 10^19 - 1 = 9999999999999999999), each bit for bit, and -0 keeps its sign.
+// Twenty digits and more are rounded as any other number text.
+TEST_F(NumberTextTest, WholeNumbersReadExactly) {
+  struct Case {
+    const char* text;
+    Extended value;
+  };
+  const std::vector<Case> cases = {
+      {"0", 0.0L},
+      {"-0", -0.0L},
+      {"+7", 7.0L},
+      {"  9998", 9998.0L},
+      {"007", 7.0L},
+      {"9223372036854775808", 9223372036854775808.0L},
+      {"-9999999999999999999", -9999999999999999999.0L},
+      {"18446744073709551617", 18446744073709551616.0L},  // 2^64 + 1 rounds to 2^64
+  };
+  for (const Case& c : cases) {
+    Extended x = 1;
+    int32_t errorPos = -1;
+    StrToReal(c.text, x, errorPos);
+    EXPECT_EQ(errorPos, 0) << c.text;
+    EXPECT_EQ(Packed(x), Packed(c.value)) << c.text;
+    EXPECT_EQ(std::signbit(x), std::signbit(c.value)) << c.text;
+  }
+}
+
 TEST_F(NumberTextTest, TryStrToRealLeavesValueOnFailure) {
   Extended x = 7;
   EXPECT_FALSE(TryStrToReal("x", x));

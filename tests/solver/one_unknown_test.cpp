@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -499,6 +500,63 @@ TEST_F(OneUnknownTest, EscStopsThePassWithError58) {
   EXPECT_EQ(CalcErrorCode, 58);
   EXPECT_EQ(MainProgramUnit->LastEquation, nullptr);
   EXPECT_EQ(Equation(1)->SolvedAlone, 0);
+}
+
+TEST_F(OneUnknownTest, ExplicitEquationEndsWhereTheSearchOfItsEvaluatedFormDoes) {
+  // "x = right side" is searched from one evaluation of its right side; the
+  // same equation with the right side passed through an opcode the shortcut
+  // does not take (an identity here) is evaluated at every step. Both must
+  // give the same bits, residuals and blocks, at the guesses, limits and
+  // scales that steer the search differently; "x^2 = y" keeps x on the
+  // left inside an operator and so is no explicit equation.
+  struct Case {
+    const char* rightSide;
+    long double guess;
+    long double upper;
+  };
+  const Case cases[] = {
+      {"3.7*y/1.3 + 0.1", 1, InfinityValue},
+      {"-(y^2)/7", 0, InfinityValue},      // probed at 1e-12
+      {"1/3", 5, 5},                        // probed below the upper limit
+      {"y - y", 1, InfinityValue},          // a right side of 0: unscaled
+      {"2.5E-20*y", 1E15L, InfinityValue},  // far from the guess
+      {"-y + 1E6*y", -4, InfinityValue},
+  };
+  SetOpcodeHandler(kExpOpcode, [](TEvaluationState&, int32_t) { return true; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rightSide);
+    struct Outcome {
+      long double x, residual, relative;
+      int32_t error, block;
+    };
+    auto solve = [&](const std::string& statement) {
+      Fresh();
+      const std::string known = "y = 3";
+      ReadOnly({known.c_str(), statement.c_str()});
+      VarNamed("x")->Guess = c.guess;
+      VarNamed("x")->UpperLimit = c.upper;
+      CurrentProgramUnit = MainProgramUnit;
+      SolveOneUnknownEquations(false);
+      return Outcome{Value("x"), Equation(2)->Residual, Equation(2)->RelativeResidual, CalcErrorCode,
+                     Equation(2)->Block};
+    };
+    const Outcome shortcut = solve(std::string("x = ") + c.rightSide);
+    const Outcome evaluated = solve(std::string("x = exp(") + c.rightSide + ")");
+    EXPECT_EQ(shortcut.error, 0);
+    EXPECT_EQ(shortcut.error, evaluated.error);
+    EXPECT_EQ(shortcut.block, evaluated.block);
+    EXPECT_EQ(std::memcmp(&shortcut.x, &evaluated.x, 10), 0)
+        << static_cast<double>(shortcut.x) << " " << static_cast<double>(evaluated.x);
+    EXPECT_EQ(shortcut.residual, evaluated.residual);
+    EXPECT_EQ(shortcut.relative, evaluated.relative);
+  }
+
+  Fresh();
+  ReadOnly({"y = 2", "x^2 = y"});
+  CurrentProgramUnit = MainProgramUnit;
+  SolveOneUnknownEquations(false);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(Value("x"), 1.414213562373095049L, 1e-12L);
 }
 
 TEST_F(OneUnknownTest, WarningsOfTrialPointsAreDropped) {
