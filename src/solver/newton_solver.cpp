@@ -303,6 +303,13 @@ Extended EvalResidualChecked(TEquationRecord* equation) {
   const int raised = RaisedFlags(kWatched);
   if (raised != 0) std::feclearexcept(kWatched);
   if (CalcErrorCode > 0) return r;
+  const int32_t error = ResidualExceptionError(raised, r);
+  if (error == 0) return r;
+  CalcErrorCode = error;
+  return 1;
+}
+
+int32_t ResidualExceptionError(int raised, Extended r) {
   // The flags do not say which exception came first, but an overflow or a
   // division by zero leaves an infinity that later operations turn into an
   // invalid one (inf - inf, inf / inf; the scaled residual of an equation
@@ -310,21 +317,12 @@ Extended EvalResidualChecked(TEquationRecord* equation) {
   // raises the other two flags again, while an invalid result (a NaN) raises
   // none at all. So the overflow is reported before the division by zero,
   // and both before the invalid operation: the exception that came first.
-  int32_t error = 0;
-  if (raised & FE_OVERFLOW) {
-    error = kMsgOverflowException;
-  } else if (raised & FE_DIVBYZERO) {
-    error = kMsgDivisionByZeroException;
-  } else if (raised & FE_INVALID) {
-    error = kMsgInvalidOperationException;
-  } else if (std::isnan(r)) {
-    error = kMsgInvalidOperationException;
-  } else if (std::isinf(r)) {
-    error = kMsgOverflowException;
-  }
-  if (error == 0) return r;
-  CalcErrorCode = error;
-  return 1;
+  if (raised & FE_OVERFLOW) return kMsgOverflowException;
+  if (raised & FE_DIVBYZERO) return kMsgDivisionByZeroException;
+  if (raised & FE_INVALID) return kMsgInvalidOperationException;
+  if (std::isnan(r)) return kMsgInvalidOperationException;
+  if (std::isinf(r)) return kMsgOverflowException;
+  return 0;
 }
 
 void EvaluateBlockResiduals(bool store) {

@@ -93,6 +93,9 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation);
 // (result 1 in these cases). A result that is not a finite number is one of
 // these errors too, so no NaN or IEEE infinity reaches a variable.
 Extended EvalResidualChecked(TEquationRecord* equation);
+// The error of the status flags an evaluation of residual r raised (the
+// overflow, invalid and division-by-zero flags), or 0 for none.
+int32_t ResidualExceptionError(int raised, Extended r);
 // MaxResidual := the Residual of largest magnitude over the unit's equations.
 void MaxResidualOfUnit();
 // Error 322 for a row without an equation or a column without a variable.

@@ -267,18 +267,7 @@ Extended ExplicitResidual(TEquationRecord& e, Extended x, Extended rightSide) {
   e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale ? r / e.ResidualScale : r;
   const int raised = std::fetestexcept(kWatched);
   if (raised != 0) std::feclearexcept(kWatched);
-  int32_t error = 0;
-  if (raised & FE_OVERFLOW) {
-    error = kMsgOverflowException;
-  } else if (raised & FE_DIVBYZERO) {
-    error = kMsgDivisionByZeroException;
-  } else if (raised & FE_INVALID) {
-    error = kMsgInvalidOperationException;
-  } else if (std::isnan(r)) {
-    error = kMsgInvalidOperationException;
-  } else if (std::isinf(r)) {
-    error = kMsgOverflowException;
-  }
+  const int32_t error = ResidualExceptionError(raised, r);
   if (error == 0) return r;
   CalcErrorCode = error;
   return 1;
