@@ -399,7 +399,7 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
                                      HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
- HexaneResidualDifferences};
+ HexaneResidualDifferences, HexaneLiquidAncillaryDensity};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

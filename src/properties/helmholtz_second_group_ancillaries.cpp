@@ -369,11 +369,15 @@ Extended HexaneSatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, tr, kA, kE, PowerReal(1 - tr, 0.5L));
 }
 
-Extended HexaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended HexaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 8> kB{-30.2895095474L, 779.703699707L,  38025.6075533L,  -109334.307236L,
                                               186768.492474L,  -168614.660253L, 68868.9784873L, 5963.22203062L};
   static constexpr std::array<int32_t, 8> kI{1, 2, 4, 5, 6, 7, 8, 22};
-  return Refine(o, T, 1 + 7552.99598227L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + 7552.99598227L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended HexaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, HexaneLiquidAncillaryDensity(o, T), 0);
 }
 
 // The refinement is kept only when it moves the start by less than 5 %.

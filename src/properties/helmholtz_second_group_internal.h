@@ -100,6 +100,7 @@ Extended CarbonMonoxideLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended 
 Extended HexaneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended HexaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended HexaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
+Extended HexaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R23SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R23SatVaporDensity(TGeneralEosSubstance& o, Extended T);
