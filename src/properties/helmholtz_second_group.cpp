@@ -343,7 +343,7 @@ const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
                                         PropyleneSatVaporDensity,
                                         AnalyticAlpha0TauTau<PropyleneIdealGasPart>,
                                         PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue, nullptr,
- PropyleneResidualDifferences};
+ PropyleneResidualDifferences, PropyleneLiquidAncillaryDensity};
 const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     nullptr,
                                     nullptr,
@@ -388,7 +388,7 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideSatVaporDensity,
                                              Cp0Alpha0TauTau<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue, nullptr,
- CarbonMonoxideResidualDifferences};
+ CarbonMonoxideResidualDifferences, CarbonMonoxideLiquidAncillaryDensity};
 const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      nullptr,
                                      nullptr,
@@ -399,7 +399,7 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
                                      HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
- HexaneResidualDifferences};
+ HexaneResidualDifferences, HexaneLiquidAncillaryDensity};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

@@ -204,11 +204,15 @@ Extended PropyleneSatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, T / o.TCrit, kA, kE, RootTheta(o, T));
 }
 
-Extended PropyleneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended PropyleneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 7> kB{-6.74466759L,  104.1706604L, -361.0992136L, 570.3992324L,
                                               -439.5392123L, 135.5081768L, -1.323118818L};
   static constexpr std::array<Extended, 7> kE{1.5L, 2, 2.5L, 3, 3.5L, 4, 6.5L};
-  return Refine(o, T, std::exp(PowerSum(kB, kE, Omega(o, T))), 0);
+  return std::exp(PowerSum(kB, kE, Omega(o, T))) / o.VCrit;
+}
+
+Extended PropyleneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, PropyleneLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended PropyleneSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -336,11 +340,15 @@ Extended CarbonMonoxideSatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, T / o.TCrit, kA, kE, RootTheta(o, T));
 }
 
-Extended CarbonMonoxideSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended CarbonMonoxideLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 6> kB{-2.93727295676L, 38.0209920513L,  -92.2665713853L,
                                               329.828706832L,  -479.216543175L, 212.98817665L};
   static constexpr std::array<int32_t, 6> kI{1, 2, 3, 5, 6, 7};
-  return Refine(o, T, 1 + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended CarbonMonoxideSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, CarbonMonoxideLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended CarbonMonoxideSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -361,11 +369,15 @@ Extended HexaneSatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, tr, kA, kE, PowerReal(1 - tr, 0.5L));
 }
 
-Extended HexaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended HexaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 8> kB{-30.2895095474L, 779.703699707L,  38025.6075533L,  -109334.307236L,
                                               186768.492474L,  -168614.660253L, 68868.9784873L, 5963.22203062L};
   static constexpr std::array<int32_t, 8> kI{1, 2, 4, 5, 6, 7, 8, 22};
-  return Refine(o, T, 1 + 7552.99598227L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + 7552.99598227L * std::log(T / o.TCrit) + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended HexaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, HexaneLiquidAncillaryDensity(o, T), 0);
 }
 
 // The refinement is kept only when it moves the start by less than 5 %.
