@@ -38,6 +38,8 @@ struct TBwrTauPlan {
   // up^d - down^d of each d, and of each l from 0 to the largest, up^l - 1
   // and down^l - 1.
   std::vector<Extended> deltaStep, upL1, downL1;
+  // The same in 8-byte reals, for the density searches' difference.
+  std::vector<double> deltaUp8, deltaDown8, deltaStep8, upL18, downL18;
   // The highest power of delta a pass asks for: delta^(d+2l-2) of the
   // scaled terms' second derivatives.
   int32_t maxDeltaPower = 2;
@@ -89,6 +91,11 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
     plan.upL1.push_back(IntPower(l, up) - 1);
     plan.downL1.push_back(IntPower(l, down) - 1);
   }
+  for (const Extended x : plan.deltaUp) plan.deltaUp8.push_back(static_cast<double>(x));
+  for (const Extended x : plan.deltaDown) plan.deltaDown8.push_back(static_cast<double>(x));
+  for (const Extended x : plan.deltaStep) plan.deltaStep8.push_back(static_cast<double>(x));
+  for (const Extended x : plan.upL1) plan.upL18.push_back(static_cast<double>(x));
+  for (const Extended x : plan.downL1) plan.downL18.push_back(static_cast<double>(x));
   plan.maxDeltaPower = std::max(maxD + 2 * maxL, 2);
   for (const Extended t : plan.exponents) {
     const bool isWhole = p.integerTau || t == std::floor(t);
@@ -626,6 +633,71 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
   return r;
 }
 
+// SmallExpm1Pair in 8-byte reals: the series to as many terms as keep the
+// truncation below 1e-17 of the sum (5 up to 0.002, 6 to 0.01, 8 to
+// 0.05), else expm1.
+std::pair<double, double> SmallExpm1Pair8(double a, double b) {
+  static constexpr std::array<double, 9> kInverse{0,        1,        1 / 2.0, 1 / 3.0, 1 / 4.0,
+                                                  1 / 5.0,  1 / 6.0,  1 / 7.0, 1 / 8.0};
+  const double size = std::fmax(std::fabs(a), std::fabs(b));
+  if (!(size <= 0.05)) return {std::expm1(a), std::expm1(b)};
+  const size_t terms = size <= 0.002 ? 5 : size <= 0.01 ? 6 : 8;
+  double sumA = 1, sumB = 1;
+  for (size_t k = terms; k >= 2; --k) {
+    sumA = 1 + sumA * a * kInverse[k];
+    sumB = 1 + sumB * b * kInverse[k];
+  }
+  return {sumA * a, sumB * b};
+}
+
+// SumBwrStepDifferences' aDelta in 8-byte reals, for the density searches:
+// each group's difference is its own product of a kept sum, a power of
+// delta and a step (up^d - down^d, or ScaledStep's form with the expm1 of
+// the small arguments), so no two nearly equal values are subtracted and
+// the 8-byte sum stays within about 1e-15 of the 10-byte one.
+double SumBwrStepDeltaDifference8(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
+                                  Extended tau, Extended deltaIn) {
+  constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
+  const Extended* sums = GroupSums(p, plan, cache, tau);
+  const size_t count = plan.groups.size();
+  const auto delta = static_cast<double>(deltaIn);
+  const auto gamma = static_cast<double>(p.scaled.gamma);
+  std::array<double, TBwrPowers<Extended>::kMaxDelta + 1> power;
+  power[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
+  double sumDelta = 0;
+  double argument = -1, f = 0, stepUp = 0, stepDown = 0;
+  int32_t lastL = -1;
+  auto at = [&](int32_t l, double gammaX) {
+    if (l == lastL && gammaX == argument) return;
+    if (gammaX != argument) f = std::exp(-gammaX);
+    const auto lu = static_cast<size_t>(l);
+    std::tie(stepUp, stepDown) = SmallExpm1Pair8(-gammaX * plan.upL18[lu], -gammaX * plan.downL18[lu]);
+    argument = gammaX;
+    lastL = l;
+  };
+  auto scaledStep = [&](size_t du) {
+    return plan.deltaStep8[du] + plan.deltaUp8[du] * stepUp - plan.deltaDown8[du] * stepDown;
+  };
+  for (size_t g = 0; g < count; ++g) {
+    const TBwrTauPlan::TGroup& group = plan.groups[g];
+    const auto du = static_cast<size_t>(group.d);
+    const auto n = static_cast<double>(sums[g]);
+    switch (group.table) {
+      case 0:
+        at(2, power[2]);
+        sumDelta += n * f * scaledStep(0);
+        break;
+      case 1: sumDelta += n * power[du] * plan.deltaStep8[du]; break;
+      default:
+        at(group.l, gamma * power[static_cast<size_t>(group.l)]);
+        sumDelta += n * (power[du] * f) * scaledStep(du);
+        break;
+    }
+  }
+  return sumDelta / static_cast<double>(deltaIn * up - deltaIn * down);
+}
+
 }  // namespace
 
 // From the steps where the part's plan fits TBwrPowers (every part here),
@@ -640,6 +712,16 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
   }
   return withTau ? SumBwrDifferences<true>(part, powers, tau, delta)
                  : SumBwrDifferences<false>(part, powers, tau, delta);
+}
+
+Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                               Extended delta) {
+  std::optional<TBwrTauPlan> scratch;
+  const TBwrTauPlan& plan = TauPlanOf(part, scratch);
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+    return SumBwrStepDeltaDifference8(part, plan, powers, tau, delta);
+  }
+  return SumBwrDifferences<false>(part, powers, tau, delta).aDelta;
 }
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
@@ -798,6 +880,22 @@ TResidualDerivatives HydrogenResidualDifferences(TTauPowerCache& powers, Extende
 TResidualDerivatives CarbonMonoxideResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
                                                        bool withTau) {
   return SumBwrCentralDifferences(CarbonMonoxideResidualPart, powers, tau, delta, withTau);
+}
+
+Extended RC318ResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrDeltaDifference(RC318ResidualPart, powers, tau, delta);
+}
+Extended HexaneResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrDeltaDifference(HexaneResidualPart, powers, tau, delta);
+}
+Extended PropyleneResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrDeltaDifference(PropyleneResidualPart, powers, tau, delta);
+}
+Extended HydrogenResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrDeltaDifference(HydrogenResidualPart, powers, tau, delta);
+}
+Extended CarbonMonoxideResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta) {
+  return SumBwrDeltaDifference(CarbonMonoxideResidualPart, powers, tau, delta);
 }
 
 }  // namespace voq

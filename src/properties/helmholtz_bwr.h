@@ -92,6 +92,13 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
 // the caller's cache of tau^t (which raises them as PowerReal does).
 Extended SumBwrResidualValue(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta);
+// SumBwrCentralDifferences' aDelta in 8-byte reals, for the density
+// searches: each group's difference of its two values is its own product
+// with the fixed steps (nothing nearly equal is subtracted), so the sum
+// stays within about 1e-15 of the 10-byte one, which the state's values
+// keep.
+Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
+                               Extended delta);
 
 extern const TBwrResidualPart IsopentaneResidualPart;
 extern const TBwrResidualPart RC318ResidualPart;
@@ -137,5 +144,11 @@ TResidualDerivatives PropyleneResidualDifferences(TTauPowerCache& powers, Extend
 TResidualDerivatives HydrogenResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta, bool withTau);
 TResidualDerivatives CarbonMonoxideResidualDifferences(TTauPowerCache& powers, Extended tau, Extended delta,
                                                        bool withTau);
+// Their aDelta in 8-byte reals (SumBwrDeltaDifference).
+Extended RC318ResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended HexaneResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended PropyleneResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended HydrogenResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta);
+Extended CarbonMonoxideResidualDeltaDifference(TTauPowerCache& powers, Extended tau, Extended delta);
 
 }  // namespace voq

@@ -343,7 +343,7 @@ const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
                                         PropyleneSatVaporDensity,
                                         AnalyticAlpha0TauTau<PropyleneIdealGasPart>,
                                         PropyleneResidualDerivatives, nullptr, nullptr, nullptr, PropyleneResidualValue, nullptr,
- PropyleneResidualDifferences, PropyleneLiquidAncillaryDensity};
+ PropyleneResidualDifferences, PropyleneLiquidAncillaryDensity, PropyleneResidualDeltaDifference};
 const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     nullptr,
                                     nullptr,
@@ -354,7 +354,7 @@ const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     RC318SatVaporDensity,
                                     Cp0Alpha0TauTau<RC318IdealPart>,
                                     RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue, nullptr,
- RC318ResidualDifferences};
+ RC318ResidualDifferences, nullptr, RC318ResidualDeltaDifference};
 const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0Tau<MethanolIdealGasPart>,
                                        nullptr,
@@ -377,7 +377,7 @@ const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
                                        HydrogenSatVaporDensity,
                                        HydrogenAlpha0TauTau,
                                        HydrogenResidualDerivatives, nullptr, nullptr, nullptr, HydrogenResidualValue,
-                                       HydrogenIdealSecondOrder, HydrogenResidualDifferences};
+                                       HydrogenIdealSecondOrder, HydrogenResidualDifferences, nullptr, HydrogenResidualDeltaDifference};
 const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              nullptr,
@@ -388,7 +388,8 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideSatVaporDensity,
                                              Cp0Alpha0TauTau<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideResidualDerivatives, nullptr, nullptr, nullptr, CarbonMonoxideResidualValue, nullptr,
- CarbonMonoxideResidualDifferences, CarbonMonoxideLiquidAncillaryDensity};
+ CarbonMonoxideResidualDifferences, CarbonMonoxideLiquidAncillaryDensity,
+ CarbonMonoxideResidualDeltaDifference};
 const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      nullptr,
                                      nullptr,
@@ -399,7 +400,7 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
                                      HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
- HexaneResidualDifferences, HexaneLiquidAncillaryDensity};
+ HexaneResidualDifferences, HexaneLiquidAncillaryDensity, HexaneResidualDeltaDifference};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

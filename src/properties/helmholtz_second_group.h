@@ -86,6 +86,9 @@ struct TSecondGroupModel {
   // Where the density search of a liquid state given by (T, P) starts
   // (null: the saturated liquid density).
   TSatDensityFunction liquidSearchStart = nullptr;
+  // residualDifferences' aDelta alone in 8-byte reals, within about 1e-15
+  // of it, for the density searches (null: residualDifferences').
+  TResidualDeltaFunction residualDeltaDifference = nullptr;
 
   bool HasResidualPart() const { return residual != nullptr || residualFunction != nullptr; }
   bool Complete() const {
@@ -226,8 +229,9 @@ class TSecondGroupEos final : public Variant {
     return r;
   }
   // The residual's aDelta of Derivatives alone: no ideal part, no tau
-  // derivative, no second derivative (the plain table with difference
-  // slots, n-pentane, in 8-byte reals, within about 1e-15 of it).
+  // derivative, no second derivative (the difference slots of n-pentane's
+  // plain table and of the Bender and MBWR fluids in 8-byte reals, within
+  // about 1e-15 of it).
   Extended HelmholtzAlphaRDelta(Extended tau, Extended delta) override {
     if (!OnePass()) return Variant::HelmholtzAlphaRDelta(tau, delta);
     if (EightByteResidual()) return EvaluateResidualHelmholtzAlphaRDelta(*model_.residual, tau, delta, eightByteTau_);
@@ -238,6 +242,9 @@ class TSecondGroupEos final : public Variant {
                  ? tableSums_->DeltaDifferenceFast(tau, delta, TGeneralEosSubstance::kResidualStepUp,
                                                    TGeneralEosSubstance::kResidualStepDown)
                  : tableSums_->DeltaDerivative(tau, delta);
+    }
+    if (model_.numericResidualDerivatives && model_.residualDeltaDifference != nullptr) {
+      return model_.residualDeltaDifference(tauPowers_, tau, delta);
     }
     if (model_.numericResidualDerivatives && model_.residualDifferences != nullptr) {
       return model_.residualDifferences(tauPowers_, tau, delta, false).aDelta;

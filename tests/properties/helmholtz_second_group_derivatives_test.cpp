@@ -262,6 +262,24 @@ TEST(SecondGroupDerivativesTest, BwrCentralDifferencesAreTheSlotsQuotients) {
                   std::pow(delta, static_cast<Extended>(part->scaled.d[i]));
         }
         const Extended rounding = 4 * std::numeric_limits<Extended>::epsilon() * size;
+        // The sum of the magnitudes of the terms' delta derivatives, which
+        // an 8-byte sum of the terms' differences carries the rounding of.
+        Extended slopes = 0;
+        for (size_t i = 0; i < part->damped.n.size(); ++i) {
+          slopes += std::fabs(part->damped.n[i]) * std::pow(tau, part->damped.t[i]) * 2 * delta;
+        }
+        for (size_t i = 0; i < part->polynomial.n.size(); ++i) {
+          const auto d = static_cast<Extended>(part->polynomial.d[i]);
+          slopes +=
+              std::fabs(part->polynomial.n[i]) * std::pow(tau, part->polynomial.t[i]) * d * std::pow(delta, d - 1);
+        }
+        for (size_t i = 0; i < part->scaled.n.size(); ++i) {
+          const auto d = static_cast<Extended>(part->scaled.d[i]);
+          const auto l = static_cast<Extended>(part->scaled.l.empty() ? 2 : part->scaled.l[i]);
+          slopes += std::fabs(part->scaled.n[i]) * std::pow(tau, part->scaled.t[i]) *
+                    (d * std::pow(delta, d - 1) + part->scaled.gamma * l * std::pow(delta, d + l - 1)) *
+                    std::exp(-part->scaled.gamma * std::pow(delta, l));
+        }
         const TResidualDerivatives r = SumBwrCentralDifferences(*part, powers, tau, delta, true);
         EXPECT_LE(std::fabs(r.aDelta - dDelta),
                   1e-12L * std::fmax(std::fabs(dDelta), 1) + rounding / (delta * (up - down)))
@@ -269,6 +287,14 @@ TEST(SecondGroupDerivativesTest, BwrCentralDifferencesAreTheSlotsQuotients) {
         EXPECT_LE(std::fabs(r.aTau - dTau), 1e-12L * std::fmax(std::fabs(dTau), 1) + rounding / (tau * (up - down)))
             << tau << " " << delta;
         EXPECT_EQ(SumBwrCentralDifferences(*part, powers, tau, delta, false).aDelta, r.aDelta) << tau << " " << delta;
+        // The density searches' 8-byte difference, each group's from its
+        // own factors and steps: no nearly equal values are subtracted, so
+        // it keeps within the 8-byte rounding of the terms' slopes of the
+        // 10-byte one (where the plain 8-byte quotient of two sums would
+        // lose three of its sixteen digits more).
+        EXPECT_LE(std::fabs(SumBwrDeltaDifference(*part, powers, tau, delta) - r.aDelta),
+                  2e-15L * std::fmax(std::fabs(r.aDelta), 1) + 4 * std::numeric_limits<double>::epsilon() * slopes)
+            << tau << " " << delta;
       }
     }
   }
@@ -355,10 +381,12 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
       EXPECT_TRUE(same(r.aR, o->AlphaR(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRDelta, o->AlphaRDelta(tau, delta))) << o->CatalogRow;
       EXPECT_TRUE(close(r.aRTau, o->AlphaRTau(tau, delta))) << o->CatalogRow;
-      // The density searches' own call (n-pentane's difference in 8-byte
-      // reals).
-      if (create == CreateEosPentane) {
-        EXPECT_TRUE(Close(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta, 2e-15L, 1)) << tau << " " << delta;
+      // The density searches' own call (the term-difference fluids'
+      // difference in 8-byte reals).
+      if (std::find(termDifferences.begin(), termDifferences.end(), create) != termDifferences.end()) {
+        const Extended within = create == CreateEosPentane ? 2e-15L : 2e-14L;
+        EXPECT_TRUE(Close(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta, within, 1))
+            << o->CatalogRow << " " << tau << " " << delta;
       } else {
         EXPECT_EQ(o->HelmholtzAlphaRDelta(tau, delta), r.aRDelta) << o->CatalogRow;
       }
