@@ -139,9 +139,12 @@ void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& re
 // lowers the residual. A stiff liquid meets the 1e-7 kPa tolerance with
 // its enthalpy still up to 1e-10 kJ/kg from the root's, and where that
 // last step falls depends on the start: a search from a rougher start
-// settles onto the root instead.
+// settles onto the root instead. rising, where given: true when the last
+// two points lie close together on a slope where the pressure rises with
+// the density, so the root is on a stable branch without evaluating its
+// second derivatives (false says only that the search cannot tell).
 int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended vStart, Extended& delta,
-                       bool settle = false) {
+                       bool settle = false, bool* rising = nullptr) {
   Extended tau = o.TCrit / T;
   if (tau == 1) tau = 0.999999L;
   const Extended R = o.R();
@@ -186,6 +189,9 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
       if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) delta = next;
     }
     if (std::fabs(r) < 1e-7L || n > kDensityIterations || ErrorPending()) break;
+  }
+  if (rising != nullptr) {
+    *rising = d2 != d1 && std::fabs(d2 - d1) <= 1e-3L * d2 && (r2 - r1) / (d2 - d1) > 0;
   }
   return n;
 }
@@ -286,14 +292,15 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     }
   }
   Extended delta = 0;
-  int32_t n = SolveDensityTP(o, T, P, vStart, delta, settle);
+  bool rising = false;
+  int32_t n = SolveDensityTP(o, T, P, vStart, delta, settle, &rising);
   bool firstTry = true;
   if (ErrorPending() || n >= kDensityIterations) {
     firstTry = false;
     bool solved = false;
     for (const Extended z : {0.9L, 0.8L, 0.7L, 0.6L, 0.5L, 0.4L}) {
       CalcErrorCode = 0;
-      n = SolveDensityTP(o, T, P, z * R * T / P, delta);
+      n = SolveDensityTP(o, T, P, z * R * T / P, delta, false, &rising);
       if (!ErrorPending() && n < kDensityIterations) {
         solved = true;
         break;
@@ -313,13 +320,19 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   if (firstTry && T >= o.TCrit && P / o.PCrit > 10) {
     Extended lighter = 0;
     const int32_t m = SolveDensityTP(o, T, P, 2 * o.VCrit / delta, lighter);
-    if (!ErrorPending() && m < kDensityIterations && lighter > 0 && lighter < (1 - 1e-6L) * delta) delta = lighter;
+    if (!ErrorPending() && m < kDensityIterations && lighter > 0 && lighter < (1 - 1e-6L) * delta) {
+      delta = lighter;
+      rising = false;
+    }
     CalcErrorCode = 0;
   }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
-  // pressure rises with the density.
-  if (!MechanicallyStable(o, tau, delta)) {
+  // pressure rises with the density. The search's own last slope says so
+  // for nearly every state; only where it cannot tell are the derivatives
+  // at the root evaluated (for a gas their point would not be kept to the
+  // state's evaluation: the saturated densities it reads come between).
+  if (!rising && !MechanicallyStable(o, tau, delta)) {
     const bool upwards = T < o.TCrit && P > pSat && delta < o.SatLiquidDensity(T) * o.VCrit;
     if (!StableDensityTP(o, T, P, upwards, delta)) {
       if (!ErrorPending()) CalcErrorCode = kMsgPropertyNoConvergence;
