@@ -39,7 +39,7 @@ std::string StringConstText(int32_t n) {
   return text;
 }
 
-int32_t StringConstIndex(const std::string& text) {
+int32_t StringConstIndex(std::string_view text) {
   // The entry is the text without its quotes, cut to the constants' length;
   // compared where it stands, and copied only when it is kept. Every
   // property call site and every literal asks here.

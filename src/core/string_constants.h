@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/extended.h"
@@ -30,7 +31,7 @@ std::string StringConstText(int32_t n);
 // Index of text (one pair of enclosing single quotes removed): an entry equal
 // without regard to case takes the new spelling and its index is returned;
 // otherwise the text is appended.
-int32_t StringConstIndex(const std::string& text);
+int32_t StringConstIndex(std::string_view text);
 
 // How StringVarText reads a variable's value: the language store installs a
 // reader that looks name up among the locals of FunctionTable entry

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -91,7 +92,9 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
     SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
     return;
   }
-  int32_t index = StringConstIndex(text.substr(static_cast<size_t>(p), static_cast<size_t>(close - p - 1)));
+  // Looked up where it stands in the statement: no copy of it is made.
+  int32_t index =
+      StringConstIndex(std::string_view(text).substr(static_cast<size_t>(p), static_cast<size_t>(close - p - 1)));
   EmitStringConstant(index);
   p = close;
 }

@@ -202,7 +202,11 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   const int32_t group = kPropertyNames[index - 1].Group;
   const int32_t windowPosition =
       CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
-  SyncVariableNameCase(Slice(text, start, p), kPropertyNames[index - 1].Name, windowPosition, kFunctionNameCase);
+  // Only a call in the window can have its case matched: elsewhere the
+  // typed name and the table's spelling are not built as texts at all.
+  if (windowPosition >= 0) {
+    SyncVariableNameCase(Slice(text, start, p), kPropertyNames[index - 1].Name, windowPosition, kFunctionNameCase);
+  }
   SourceShift += Length(name) - 1;
 
   const int32_t open = p + 1;
@@ -296,14 +300,15 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
 
   // The call rewritten: opcode "(" [sub-code,] arguments [,] substance ")",
   // built in place of the call in one copy of the statement. The copy is
-  // built in the language state's buffer and swapped with the statement:
-  // the calls of a long loop then rewrite without an allocation each.
+  // built in the language state's buffer and copied back into the
+  // statement: the calls of a long loop then rewrite without an allocation
+  // each.
   std::string& result = PropertyCallRewrite;
   result.clear();
   result.reserve(text.size() + operand.size() + 16);
   result.append(text, 0, static_cast<size_t>(start) - 1);
   result.push_back(static_cast<char>(opcode));
-  result += "(";
+  result.push_back('(');
   if (subCode > 0) {
     result += std::to_string(subCode);
     result.push_back(ArgumentSeparator);
@@ -397,13 +402,20 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   }
 
   const int32_t after = group > 0 ? close + 1 : substanceEnd + 1;
-  result += ")";
+  result.push_back(')');
   if (after <= Length(text)) result.append(text, static_cast<size_t>(after) - 1, std::string::npos);
   if (Length(result) > maxLength) {
     CalcErrorCode = kMsgStatementTooLong;
     return true;
   }
-  text.swap(result);
+  // The rewrite is mostly no longer than the call as typed, so it fits the
+  // statement's buffer; a swap would leave the statement's shorter buffer
+  // here, to be grown again by the next call.
+  if (result.size() <= text.capacity()) {
+    text.assign(result);
+  } else {
+    text.swap(result);
+  }
   p = start - 1;
   return true;
 }
