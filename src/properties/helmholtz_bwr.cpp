@@ -193,9 +193,7 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
     if constexpr (kAll) tp.below = cache.PowersBelow(tauIn);
   }
   const R invTau = 1 / tau;
-  struct {
-    R a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
-  } r;
+  TResidualSums<R> r;
   size_t k = 0;
   if (!p.damped.n.empty()) {
     const R e = std::exp(-delta * delta);
@@ -262,14 +260,7 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
       }
     }
   }
-  TResidualDerivatives out;
-  out.a = r.a;
-  out.aDelta = r.aDelta;
-  out.aTau = r.aTau;
-  out.aDeltaDelta = r.aDeltaDelta;
-  out.aTauTau = r.aTauTau;
-  out.aDeltaTau = r.aDeltaTau;
-  return out;
+  return r.Derivatives();
 }
 
 template <bool kWithTau, class R = Extended>

@@ -89,9 +89,7 @@ TResidualDerivatives MethanolOnePass(Extended tauIn, Extended deltaIn) {
     return secondDeltaPower(d) - el * static_cast<R>(2 * d - 1 + l) * K * deltaPower(d + l - 2) +
            el * el * K * K * deltaPower(d + 2 * l - 2);
   };
-  struct {
-    R a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
-  } r;
+  TResidualSums<R> r;
   for (size_t i = 0; i < m.n1.size(); ++i) {
     const int32_t d = m.d1[i], t = m.t1[i];
     const R tauT = tauPower(t);
@@ -146,14 +144,7 @@ TResidualDerivatives MethanolOnePass(Extended tauIn, Extended deltaIn) {
       r.aDeltaTau += static_cast<R>(m.n3[i]) * bl * deltaPower(d - 1) * e * inner;
     }
   }
-  TResidualDerivatives out;
-  out.a = r.a;
-  out.aDelta = r.aDelta;
-  out.aTau = r.aTau;
-  out.aDeltaDelta = r.aDeltaDelta;
-  out.aTauTau = r.aTauTau;
-  out.aDeltaTau = r.aDeltaTau;
-  return out;
+  return r.Derivatives();
 }
 
 }  // namespace

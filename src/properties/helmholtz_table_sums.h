@@ -30,6 +30,14 @@ struct TResidualDerivatives {
   Extended a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
 };
 
+// The same six sums accumulated in the pass's own real type R (8-byte
+// passes sum in double and hand the totals over as they are).
+template <class R>
+struct TResidualSums {
+  R a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
+  TResidualDerivatives Derivatives() const { return {a, aDelta, aTau, aDeltaDelta, aTauTau, aDeltaTau}; }
+};
+
 // IntPower(k, x) of one x for the small k a pass asks for, each taken once
 // and kept for the pass: a term asks for several powers of delta and the
 // terms of a table share them. The same calls as IntPower, so the same
