@@ -1,6 +1,7 @@
 #include "language/statement_preparation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/calc_state.h"
@@ -33,6 +34,14 @@ bool IsAsciiLetterOrDigit(char c) {
   const char lower = static_cast<char>(c | 0x20);
   return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
 }
+
+// The characters the balance pass of PrepareStatement counts; any other is
+// passed over by one look-up.
+constexpr std::array<bool, 256> kBalanceChars = [] {
+  std::array<bool, 256> chars{};
+  for (const char c : {'(', ')', '[', ']', '='}) chars[static_cast<unsigned char>(c)] = true;
+  return chars;
+}();
 
 // The operator pairs the compiler cannot take: =* ^+ =/ () ,) ^) ,, ,: *)
 // /) +) -) )( with the argument separator for the comma. Tested in one pass
@@ -373,8 +382,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     int32_t error = CalcErrorCode;
     for (size_t k = 0; error == 0 && k < size; ++k) {
       const char c = s[k];
-      // Every character this pass counts lies from "(" to "]".
-      if (c < '(' || c > ']') continue;
+      if (!kBalanceChars[static_cast<unsigned char>(c)]) continue;
       switch (c) {
         case '(':
           ++depth;
@@ -433,27 +441,32 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     text.push_back(kMarkEnd);
 
     // 7. Signs after an operator or an opening parenthesis: "+" goes, "-" is unary.
-    // One pass closes up the text behind it. The character before a sign
-    // is the one last kept: a dropped "+" followed one that counts, and
-    // the unary mark counts as the "-" it replaces.
+    // Only the signs are looked at, found by searching. The character before
+    // a sign, as the text then stands, decides: a dropped "+" followed one
+    // that counts, and the unary mark counts as the "-" it replaces.
     const TScannerCharClasses& classes = CurrentScannerCharClasses();
-    char* const w = text.data();
-    const size_t size7 = text.size();
-    size_t kept = 0;
-    for (size_t k = 0; k < size7; ++k) {
-      const char c = w[k];
-      if ((c == '+' || c == '-') &&
-          (kept == 0 || classes.Delimiter[static_cast<unsigned char>(w[kept - 1])] > 2)) {
-        if (c == '+') {
+    size_t nextPlus = text.find('+');
+    size_t nextMinus = text.find('-');
+    for (;;) {
+      const size_t at = std::min(nextPlus, nextMinus);
+      if (at == std::string::npos) break;
+      const bool plus = at == nextPlus;
+      if (at == 0 || classes.Delimiter[static_cast<unsigned char>(text[at - 1])] > 2) {
+        if (plus) {
+          text.erase(at, 1);
           SourceShift -= 1;
+          if (nextMinus != std::string::npos) nextMinus -= 1;
+          nextPlus = text.find('+', at);
           continue;
         }
-        w[kept++] = kMarkNegate;
-        continue;
+        text[at] = kMarkNegate;
       }
-      w[kept++] = c;
+      if (plus) {
+        nextPlus = text.find('+', at + 1);
+      } else {
+        nextMinus = text.find('-', at + 1);
+      }
     }
-    text.resize(kept);
   }
 
   // 8. String operations (these checks may replace an error of step 3).
