@@ -1,6 +1,7 @@
 #include "core/string_constants.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/calc_state.h"
@@ -54,6 +55,9 @@ int32_t StringConstIndex(std::string_view text) {
   for (size_t i = 0; i < StringConstants.size(); ++i) {
     std::string& known = StringConstants[i];
     if (known.size() != count) continue;
+    // The same spelling, as a catalogue name asked for again and again
+    // has, is one comparison of the bytes and keeps the entry as it is.
+    if (count == 0 || std::memcmp(known.data(), entry, count) == 0) return static_cast<int32_t>(i + 1);
     bool same = true;
     for (size_t j = 0; j < count && same; ++j) {
       same = known[j] == entry[j] || UpperAscii(known[j]) == UpperAscii(entry[j]);

@@ -1,7 +1,9 @@
 #include "language/duplicate_loops.h"
 
-#include <array>
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -153,65 +155,118 @@ std::string ValueText(int32_t value, bool inSubscript) {
   return "(-" + std::to_string(-static_cast<int64_t>(value)) + ")";
 }
 
+// The text of ValueText, appended without a string of its own.
+void AppendValueText(std::string& out, int32_t value, bool inSubscript) {
+  char digits[24];
+  if (value >= 0 || inSubscript) {
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<size_t>(written.ptr - digits));
+    return;
+  }
+  const auto written = std::to_chars(digits, digits + sizeof digits, -static_cast<int64_t>(value));
+  out.append("(-");
+  out.append(digits, static_cast<size_t>(written.ptr - digits));
+  out.push_back(')');
+}
+
 // Every whole-word occurrence of name (any case) replaced by the value; true
-// when there was one.
-bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value) {
+// when there was one. The result is built in out, which is then swapped
+// with text: out comes back holding the old text's buffer for the next use.
+bool ReplaceIndexName(std::string& text, const std::string& name, int32_t value, std::string& out) {
   const size_t n = name.size();
   if (n == 0 || n > text.size()) return false;
-  // Only a character that may start the name (in either case) or a bracket
-  // is looked at further: every copy of a loop's body passes through here,
-  // and the other characters are passed over by a table.
+  // Every copy of a loop's body passes through here: the places where the
+  // name may start (its first letter in either case) are searched for, and
+  // the brackets before an occurrence are counted only when one is found.
   const char first = UpperAscii(name[0]);
   const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
-  std::array<bool, 256> looked{};
-  looked[static_cast<unsigned char>(first)] = true;
-  looked[static_cast<unsigned char>(firstLower)] = true;
-  looked[static_cast<unsigned char>('[')] = true;
-  looked[static_cast<unsigned char>(']')] = true;
   const char* const s = text.data();
   const size_t size = text.size();
+  auto nextOf = [&](char c, size_t from) {
+    const void* at = from < size ? std::memchr(s + from, c, size - from) : nullptr;
+    return at == nullptr ? size : static_cast<size_t>(static_cast<const char*>(at) - s);
+  };
   auto nameAt = [&](size_t k) {
     for (size_t j = 1; j < n; ++j) {
       if (UpperAscii(s[k + j]) != UpperAscii(name[j])) return false;
     }
     return true;
   };
-  // Runs of text between occurrences are copied in one piece.
-  std::string out;
-  bool replaced = false;
+  // The bracket depth at a position: the characters of a replaced name are
+  // not counted.
   int32_t brackets = 0;
+  size_t counted = 0;
+  auto countBracketsTo = [&](size_t to) {
+    while (counted < to) {
+      if (brackets == 0) {
+        const size_t open = nextOf('[', counted);
+        if (open >= to) {
+          counted = to;
+          return;
+        }
+        brackets = 1;
+        counted = open + 1;
+        continue;
+      }
+      const char c = s[counted++];
+      if (c == '[') ++brackets;
+      if (c == ']') --brackets;
+    }
+  };
+  // Runs of text between occurrences are copied in one piece.
+  bool replaced = false;
   size_t copiedTo = 0;
-  for (size_t k = 0; k < size;) {
-    const char c = s[k];
-    if (!looked[static_cast<unsigned char>(c)]) {
-      ++k;
-      continue;
-    }
-    if ((c == first || c == firstLower) && k + n <= size && nameAt(k) && (k == 0 || IsTokenSeparator(s[k - 1])) &&
+  size_t nextUpper = nextOf(first, 0);
+  size_t nextLower = firstLower == first ? size : nextOf(firstLower, 0);
+  for (;;) {
+    const size_t k = std::min(nextUpper, nextLower);
+    if (k >= size) break;
+    size_t from = k + 1;
+    if (k + n <= size && nameAt(k) && (k == 0 || IsTokenSeparator(s[k - 1])) &&
         (k + n == size || IsTokenSeparator(s[k + n]))) {
-      if (!replaced) out.reserve(size + 16);
-      out.append(text, copiedTo, k - copiedTo);
-      out += ValueText(value, brackets > 0);
-      k += n;
-      copiedTo = k;
+      countBracketsTo(k);
+      if (!replaced) {
+        out.clear();
+        out.reserve(size + 16);
+      }
+      out.append(s + copiedTo, k - copiedTo);
+      AppendValueText(out, value, brackets > 0);
+      copiedTo = k + n;
+      counted = copiedTo;
       replaced = true;
-      continue;
+      from = copiedTo;
     }
-    if (c == '[') ++brackets;
-    if (c == ']' && brackets > 0) --brackets;
-    ++k;
+    if (nextUpper < from) nextUpper = nextOf(first, from);
+    if (nextLower < from) nextLower = firstLower == first ? size : nextOf(firstLower, from);
   }
   if (!replaced) return false;
-  out.append(text, copiedTo, std::string::npos);
-  text = std::move(out);
+  out.append(s + copiedTo, size - copiedTo);
+  text.swap(out);
   return true;
 }
 
+// A string or vector of the language state lent out for one use and given
+// back after it, so that its buffer serves every copy of a loop. A nested
+// use meanwhile finds it empty and makes its own.
+template <typename T>
+class Loan {
+ public:
+  explicit Loan(T& home) : home_(home), value_(std::move(home)) { home_ = T(); }
+  ~Loan() { home_ = std::move(value_); }
+  Loan(const Loan&) = delete;
+  Loan& operator=(const Loan&) = delete;
+  T& operator*() { return value_; }
+
+ private:
+  T& home_;
+  T value_;
+};
+
 // The loops from the outermost to loop, which hold its body lines.
-std::vector<TDuplicateLoopRecord*> EnclosingLoops(TDuplicateLoopRecord* loop) {
-  std::vector<TDuplicateLoopRecord*> loops;
-  for (TDuplicateLoopRecord* l = loop; l != nullptr; l = l->Outer) loops.insert(loops.begin(), l);
-  return loops;
+void EnclosingLoops(TDuplicateLoopRecord* loop, std::vector<TDuplicateLoopRecord*>& loops) {
+  loops.clear();
+  for (TDuplicateLoopRecord* l = loop; l != nullptr; l = l->Outer) loops.push_back(l);
+  std::reverse(loops.begin(), loops.end());
 }
 
 void SelectStatement(int32_t start, int32_t end, int32_t line) {
@@ -272,11 +327,16 @@ void AttachDescription(TEquationRecord* e, const TDuplicateBodyLine& line,
 }
 
 void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
-  const std::vector<TDuplicateLoopRecord*> loops = EnclosingLoops(loop);
-  std::string text = line.Text;
+  Loan<std::vector<TDuplicateLoopRecord*>> loopsLoan(DuplicateCopyLoops);
+  Loan<std::string> textLoan(DuplicateCopyText);
+  Loan<std::string> buildLoan(DuplicateCopyBuild);
+  std::vector<TDuplicateLoopRecord*>& loops = *loopsLoan;
+  EnclosingLoops(loop, loops);
+  std::string& text = *textLoan;
+  text.assign(line.Text);
   bool firstPass = true;
   for (TDuplicateLoopRecord* l : loops) {
-    l->Substituted = ReplaceIndexName(text, l->IndexName, l->CurrentValue) ? 1 : 0;
+    l->Substituted = ReplaceIndexName(text, l->IndexName, l->CurrentValue, *buildLoan) ? 1 : 0;
     if (l->CurrentValue > l->FirstValue) firstPass = false;
   }
   SelectStatement(line.Start, line.End, line.Line);
@@ -300,7 +360,9 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
     }
   }
 
-  const std::string copy = text;
+  // The copy as substituted, for the follow-up: the compile rewrites text.
+  std::string& copy = *buildLoan;
+  copy.assign(text);
   TEquationRecord* const before = CurrentEquation;
   StatementCompiler().CompileStatement(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End});
   TEquationRecord* const compiled = CurrentEquation;
@@ -319,9 +381,10 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
   // The bounds may use the indexes of the enclosing loops.
   std::string firstText = loop->FirstText;
   std::string lastText = loop->LastText;
+  std::string build;
   for (TDuplicateLoopRecord* l = loop->Outer; l != nullptr; l = l->Outer) {
-    ReplaceIndexName(firstText, l->IndexName, l->CurrentValue);
-    ReplaceIndexName(lastText, l->IndexName, l->CurrentValue);
+    ReplaceIndexName(firstText, l->IndexName, l->CurrentValue, build);
+    ReplaceIndexName(lastText, l->IndexName, l->CurrentValue, build);
   }
   const int32_t first = EvalIndexExpression(firstText, "DUPLICATE");
   const int32_t last = CalcErrorCode > 0 ? 0 : EvalIndexExpression(lastText, "DUPLICATE");

@@ -8,6 +8,7 @@
 // and the loops around it, which the Formatted Equations window shows.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/program_units.h"
 
@@ -42,6 +43,12 @@ struct TDuplicateLoopRecord {
 extern TDuplicateLoopRecord*& DuplicateOutermost;
 extern TDuplicateLoopRecord*& DuplicateCurrent;
 extern uint8_t& DuplicateInnerClosed;
+// Buffers lent to each copy of a body line in turn (its text, the text a
+// substitution is built in, the loops around it), so that their storage
+// serves every copy.
+extern std::string& DuplicateCopyText;
+extern std::string& DuplicateCopyBuild;
+extern std::vector<TDuplicateLoopRecord*>& DuplicateCopyLoops;
 
 // Loops nested deeper than this are refused (error 219) rather than expanded
 // by an ever deeper recursion.

@@ -97,6 +97,9 @@ struct TLanguageState {
   TDuplicateLoopRecord* DuplicateOutermost = nullptr;
   TDuplicateLoopRecord* DuplicateCurrent = nullptr;
   uint8_t DuplicateInnerClosed = 0;
+  std::string DuplicateCopyText;
+  std::string DuplicateCopyBuild;
+  std::vector<TDuplicateLoopRecord*> DuplicateCopyLoops;
   TProgramUnitRecord* UnbalancedUnit = nullptr;
   // The main program's retained statements while a routine body is read (the
   // body offers its own previous statements in their place).

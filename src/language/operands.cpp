@@ -592,20 +592,28 @@ int32_t FindOrAddVariable(const std::string& name, int32_t position, int32_t /*l
   return i;
 }
 
+bool NameCaseSyncApplies(int32_t position, int32_t kind) {
+  if (LoadingLibrary || position < 0) return false;
+  switch (kind) {
+    case kFunctionNameCase: return Preferences.FunctionNameCase != 0;
+    case kKeywordNameCase: return Preferences.KeywordCase != 0;
+    case kVariableNameCase: return Preferences.UniformVariableCase != 0;
+    default: return true;
+  }
+}
+
 void SyncVariableNameCase(const std::string& typed, const std::string& spelling, int32_t position,
                           int32_t kind) {
-  if (LoadingLibrary || position < 0 || typed.empty()) return;
+  if (typed.empty() || !NameCaseSyncApplies(position, kind)) return;
   std::string chosen;
   switch (kind) {
     case kFunctionNameCase:
     case kKeywordNameCase: {
       const uint8_t rule = kind == kFunctionNameCase ? Preferences.FunctionNameCase : Preferences.KeywordCase;
-      if (rule == 0) return;
       chosen = rule == 1 ? LowerCaseText(typed) : rule == 2 ? UpperCaseText(typed) : spelling;
       break;
     }
     case kVariableNameCase:
-      if (Preferences.UniformVariableCase == 0) return;
       chosen = spelling;
       break;
     default:

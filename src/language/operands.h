@@ -96,6 +96,10 @@ enum NameCaseKind : int32_t {
 // (by the case preferences and the kind). Nothing while a library is read.
 void SyncVariableNameCase(const std::string& typed, const std::string& spelling, int32_t position,
                           int32_t kind);
+// Whether SyncVariableNameCase can rewrite a name of the kind at the
+// position at all: a caller that has to build the typed name and the
+// spelling as texts asks first.
+bool NameCaseSyncApplies(int32_t position, int32_t kind);
 
 // --- Locals of the routine being compiled ----------------------------------------
 // What the operand compilers need of the FUNCTION and PROCEDURE store. Until

@@ -204,7 +204,7 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
       CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
   // Only a call in the window can have its case matched: elsewhere the
   // typed name and the table's spelling are not built as texts at all.
-  if (windowPosition >= 0) {
+  if (NameCaseSyncApplies(windowPosition, kFunctionNameCase)) {
     SyncVariableNameCase(Slice(text, start, p), kPropertyNames[index - 1].Name, windowPosition, kFunctionNameCase);
   }
   SourceShift += Length(name) - 1;
@@ -232,8 +232,15 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     from += 1;
     count = count >= 2 ? count - 2 : 0;
   }
+  // Trimmed of blanks and control characters and cut to a name's length
+  // where it stands, so that only the name itself is copied.
+  while (count > 0 && static_cast<unsigned char>(text[from]) <= ' ') {
+    ++from;
+    --count;
+  }
+  while (count > 0 && static_cast<unsigned char>(text[from + count - 1]) <= ' ') --count;
+  count = std::min(count, static_cast<size_t>(kNameLength));
   std::string substance(text, from, count);
-  TrimShort(substance, kNameLength);
 
   int32_t code = 0;
   int32_t stringIndex = 0;
@@ -251,7 +258,9 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
       return true;
     }
     const std::string& catalogName = SubstanceCatalog[static_cast<size_t>(code)].Name;
-    SyncVariableNameCase(substance, catalogName, windowPosition, kKeywordNameCase);
+    if (NameCaseSyncApplies(windowPosition, kKeywordNameCase)) {
+      SyncVariableNameCase(substance, catalogName, windowPosition, kKeywordNameCase);
+    }
     stringIndex = StringConstIndex(catalogName);
     // Kept in the local: building the call's object may load a fluid and
     // grow the catalogue.
@@ -307,8 +316,8 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   result.clear();
   result.reserve(text.size() + operand.size() + 16);
   result.append(text, 0, static_cast<size_t>(start) - 1);
-  result.push_back(static_cast<char>(opcode));
-  result.push_back('(');
+  const char head[2] = {static_cast<char>(opcode), '('};
+  result.append(head, 2);
   if (subCode > 0) {
     result += std::to_string(subCode);
     result.push_back(ArgumentSeparator);
@@ -392,7 +401,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   }
   if (quoted) result.push_back('\'');
   result += operand;
-  if (quoted) result.push_back('\'');
+  // The closing quote goes with the call's ")" once the trial call passed.
 
   TrialCall(*object, opcode, subCode);
   if (CalcErrorCode > 0) return true;
@@ -402,7 +411,11 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   }
 
   const int32_t after = group > 0 ? close + 1 : substanceEnd + 1;
-  result.push_back(')');
+  if (quoted) {
+    result.append("')", 2);
+  } else {
+    result.push_back(')');
+  }
   if (after <= Length(text)) result.append(text, static_cast<size_t>(after) - 1, std::string::npos);
   if (Length(result) > maxLength) {
     CalcErrorCode = kMsgStatementTooLong;

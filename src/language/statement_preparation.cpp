@@ -1,6 +1,8 @@
 #include "language/statement_preparation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -32,6 +34,14 @@ bool IsAsciiLetterOrDigit(char c) {
   const char lower = static_cast<char>(c | 0x20);
   return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
 }
+
+// The characters the balance pass of PrepareStatement counts; any other is
+// passed over by one look-up.
+constexpr std::array<bool, 256> kBalanceChars = [] {
+  std::array<bool, 256> chars{};
+  for (const char c : {'(', ')', '[', ']', '='}) chars[static_cast<unsigned char>(c)] = true;
+  return chars;
+}();
 
 // The operator pairs the compiler cannot take: =* ^+ =/ () ,) ^) ,, ,: *)
 // /) +) -) )( with the argument separator for the comma. Tested in one pass
@@ -101,6 +111,48 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
   const bool complexMode = CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode;
   const bool gotoInBody = CompilingFunctionIndex > 0 && StartsWithNoCase(text, "GOTO");
   auto separator = [&](char c) { return IsTokenSeparator(c) || (complexMode && c == PolarAngleChar); };
+  if (!quotes && !gotoInBody) {
+    // Without quotes or a GOTO every blank either goes or stops the
+    // statement: one pass closes up the text behind it. The character
+    // before a blank is the last one kept, the one after it still unread.
+    char* const s = text.data();
+    const size_t size = text.size();
+    size_t kept = 0;
+    size_t read = 0;
+    bool refused = false;
+    for (;;) {
+      const void* blank = read < size ? std::memchr(s + read, ' ', size - read) : nullptr;
+      const size_t at = blank == nullptr ? size : static_cast<size_t>(static_cast<const char*>(blank) - s);
+      if (kept != read) std::memmove(s + kept, s + read, at - read);
+      kept += at - read;
+      read = at;
+      if (read == size) break;
+      if (kept == 0) {
+        CalcErrorStart += 1;
+        ++read;
+        continue;
+      }
+      const bool last = read + 1 == size;
+      if (separator(s[kept - 1]) || last || separator(s[read + 1])) {
+        ++read;
+        continue;
+      }
+      // The rest stays as it is, from this blank on.
+      std::memmove(s + kept, s + read, size - read);
+      kept += size - read;
+      refused = true;
+      break;
+    }
+    text.resize(kept);
+    if (refused) {
+      if (StartsWithNoCase(text, "IF")) {
+        SetCalcErrorWithHelp(kMsgIfOutsideRoutine, 150);
+      } else {
+        CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      }
+    }
+    return;
+  }
   bool anyProtected = false;
   size_t from = 0;
   for (;;) {
@@ -269,8 +321,13 @@ bool CheckStringOperations(const std::string& text) {
 void PrepareStatement(std::string& text, int32_t maxLength) {
   EnsureScannerCharacterSets();
   CalcErrorCode = 0;
-  StringLiteralStack.clear();
-  StringLiteralStack.push_back(text);
+  // The first entry keeps its buffer from one statement to the next.
+  if (StringLiteralStack.empty()) {
+    StringLiteralStack.push_back(text);
+  } else {
+    StringLiteralStack.resize(1);
+    StringLiteralStack[0].assign(text);
+  }
   ExtractStringLiterals(text, maxLength);
   if (CalcErrorCode != 0) return;
   // The string-operation checks below need a "$" or a quote; no step
@@ -325,8 +382,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     int32_t error = CalcErrorCode;
     for (size_t k = 0; error == 0 && k < size; ++k) {
       const char c = s[k];
-      // Every character this pass counts lies from "(" to "]".
-      if (c < '(' || c > ']') continue;
+      if (!kBalanceChars[static_cast<unsigned char>(c)]) continue;
       switch (c) {
         case '(':
           ++depth;
@@ -372,38 +428,44 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     // 6. (left)=(right) and the end byte. A wrapped statement that no longer
     // fits the buffer is refused rather than cut (a cut one would lose its
     // end and compile to incomplete code).
-    std::string wrapped;
-    wrapped.reserve(text.size() + 6);
-    wrapped.push_back('(');
-    wrapped.append(text, 0, equalAt);
-    wrapped.append(")=(");
-    wrapped.append(text, equalAt + 1, std::string::npos);
-    wrapped.push_back(')');
-    wrapped.push_back(kMarkEnd);
-    if (static_cast<int32_t>(wrapped.size()) > maxLength) {
+    // Wrapped where it stands: a new string for each statement cost more
+    // than moving its characters.
+    // "(" + left + ")=(" + right + ")" + end: five characters more.
+    if (static_cast<int64_t>(text.size()) + 5 > maxLength) {
       CalcErrorCode = kMsgStatementTooLong;
       return;
     }
-    text = std::move(wrapped);
+    text.replace(equalAt, 1, ")=(");
+    text.insert(text.begin(), '(');
+    text.push_back(')');
+    text.push_back(kMarkEnd);
 
     // 7. Signs after an operator or an opening parenthesis: "+" goes, "-" is unary.
+    // Only the signs are looked at, found by searching. The character before
+    // a sign, as the text then stands, decides: a dropped "+" followed one
+    // that counts, and the unary mark counts as the "-" it replaces.
     const TScannerCharClasses& classes = CurrentScannerCharClasses();
-    char prev = '+';
-    for (size_t k = 0; k < text.size();) {
-      const char c = text[k];
-      if ((c == '+' || c == '-') && classes.Delimiter[static_cast<unsigned char>(prev)] > 2) {
-        prev = c;
-        if (c == '+') {
-          text.erase(k, 1);
+    size_t nextPlus = text.find('+');
+    size_t nextMinus = text.find('-');
+    for (;;) {
+      const size_t at = std::min(nextPlus, nextMinus);
+      if (at == std::string::npos) break;
+      const bool plus = at == nextPlus;
+      if (at == 0 || classes.Delimiter[static_cast<unsigned char>(text[at - 1])] > 2) {
+        if (plus) {
+          text.erase(at, 1);
           SourceShift -= 1;
+          if (nextMinus != std::string::npos) nextMinus -= 1;
+          nextPlus = text.find('+', at);
           continue;
         }
-        text[k] = kMarkNegate;
-        ++k;
-        continue;
+        text[at] = kMarkNegate;
       }
-      prev = c;
-      ++k;
+      if (plus) {
+        nextPlus = text.find('+', at + 1);
+      } else {
+        nextMinus = text.find('-', at + 1);
+      }
     }
   }
 
