@@ -33,6 +33,14 @@ struct TPrintSetupChoice {
   bool operator==(const TPrintSetupChoice&) const = default;
 };
 
+// A line of the library manager's list (user_libraries.h): its text, and
+// whether the folder scan under way found its library.
+struct TManagerLine {
+  std::string Text;
+  bool Seen = false;
+  bool operator==(const TManagerLine&) const = default;
+};
+
 // The documents subsystem's state, in one record with one instance: the
 // engine reset puts it back by value, and a test compares it with a fresh
 // record.
@@ -70,6 +78,8 @@ struct TDocumentsState {
   // without regard to case, each once; item i of the Help menu's library
   // submenu opens entry i (library_manager.h).
   std::vector<std::string> LibraryHelpFiles;
+  // The library manager's list of the folder scan under way.
+  std::vector<TManagerLine> ManagerLines;
 
   bool operator==(const TDocumentsState&) const = default;
 };

@@ -12,6 +12,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "documents/documents_state.h"
 #include "documents/library_file.h"
 #include "documents/var_info_file.h"
 #include "language/statement_readers.h"
@@ -32,13 +33,8 @@ namespace voq {
 
 namespace {
 
-struct TManagerLine {
-  std::string Text;
-  bool Seen = false;
-};
-
 // The manager list of the scan under way.
-std::vector<TManagerLine> managerLines;
+std::vector<TManagerLine>& managerLines = DocumentsState.ManagerLines;
 
 TManagerLine* FindManagerLine(const std::string& line) {
   for (TManagerLine& m : managerLines) {
@@ -201,12 +197,9 @@ class UserLibraryLoaders : public IncludeLoaders {
 
 UserLibraryLoaders userLibraryLoaders;
 
-// The library list and the textbook file are members of the documents
-// state, which its own reset puts back.
-void ResetUserLibraries() {
-  managerLines.clear();
-  SetIncludeLoaders(&userLibraryLoaders);
-}
+// The library list, the textbook file and the manager's list are members
+// of the documents state, which its own reset puts back.
+void ResetUserLibraries() { SetIncludeLoaders(&userLibraryLoaders); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@ struct TGLBitmapLetter {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint8_t> Bits;
+  bool operator==(const TGLBitmapLetter&) const = default;
 };
 
 struct TRenderContextInfo {
