@@ -53,6 +53,7 @@ decltype(TLanguageCatalogues::BuiltinFunctionTable)& BuiltinFunctionTable = Lang
 decltype(TLanguageCatalogues::BuiltinFunctionLetterIndex)& BuiltinFunctionLetterIndex = LanguageState.Catalogues.BuiltinFunctionLetterIndex;
 decltype(TLanguageCatalogues::UnitSystemKeywords)& UnitSystemKeywords = LanguageState.Catalogues.UnitSystemKeywords;
 decltype(TLanguageState::PropertyCallRewrite)& PropertyCallRewrite = LanguageState.PropertyCallRewrite;
+decltype(TLanguageState::CompileOperatorStack)& CompileOperatorStack = LanguageState.CompileOperatorStack;
 decltype(TLanguageCatalogues::PropertyFunctionTable)& PropertyFunctionTable = LanguageState.Catalogues.PropertyFunctionTable;
 decltype(TLanguageCatalogues::DelimiterChars)& DelimiterChars = LanguageState.Catalogues.DelimiterChars;
 decltype(TLanguageCatalogues::TokenSeparators)& TokenSeparators = LanguageState.Catalogues.TokenSeparators;

@@ -68,6 +68,9 @@ struct TLanguageState {
   // reuses.
   std::string PropertyCallRewrite;
   bool StringOutputAssignment = false;
+  // The expression compiler's operator stack, kept empty between statements
+  // for its buffer.
+  std::vector<unsigned char> CompileOperatorStack;
   TStatementPosition CurrentStatementPosition;
   bool RangeInFunctionArguments = false;
   bool RangeInCallArguments = false;
