@@ -399,13 +399,13 @@ TEST_F(OneUnknownTest, GuessTakenFromAnotherVariableIsLeftToTheBlockSolver) {
   TEquationRecord* cursor = Equation(2);
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
   // A randomised retry solves it, starting from the guess variable's value
   // spread by the random number (0.5 gives 0, probed at 1e-12).
-  SolveForOneUnknown(cursor, solved, counter, true);
+  SolveForOneUnknown(cursor, solved, counter, true, SolveOptionsFrom(StopCriteria));
   EXPECT_TRUE(solved);
   EXPECT_EQ(counter, -1);
   EXPECT_NEAR(x->Value, 2.0L, 1e-12L);
@@ -421,7 +421,7 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   TEquationRecord* cursor = &e;
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
 
@@ -429,12 +429,12 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   TIntegralTermRecord term;
   e.IntegralTerms = &term;
   CodeBuilder().Var(x).Const(8).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   e.IntegralTerms = nullptr;
   MainProgramUnit->IntegralCount = 1;
   MainProgramUnit->IntegralSlots[1].IntegrationVariable = x;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
@@ -443,7 +443,7 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
 
   // An equation without any variable is error 21.
   CodeBuilder().Const(1).Const(1).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_EQ(CalcErrorCode, 21);
   MainProgramUnit->LastEquation = nullptr;
 }
