@@ -24,6 +24,7 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_state.h"
 #include "documents/documents_state.h"
+#include "documents/user_libraries.h"
 #include "language/function_catalog.h"
 #include "language/language_state.h"
 #include "language/routine_reader.h"
@@ -36,8 +37,17 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
+#include "output/debug_listing.h"
+#include "output/equation_typesetter.h"
+#include "output/format_box.h"
+#include "output/formatted_offsets.h"
 #include "output/output_state.h"
+#include "output/print_engine.h"
 #include "output/print_run.h"
+#include "output/residual_listing.h"
+#include "output/solution_format.h"
+#include "output/solution_listing.h"
+#include "output/var_info.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
@@ -49,8 +59,11 @@
 #include "session/compile_driver.h"
 #include "session/engine.h"
 #include "session/session_state.h"
+#include "solver/evaluator.h"
+#include "solver/progress.h"
 #include "solver/solver_state.h"
 #include "tables/tables_state.h"
+#include "units/unit_conversion_info.h"
 #include "units/unit_table.h"
 #include "units/units_state.h"
 
@@ -449,6 +462,11 @@ bool FreshModel(const TFreshEngine& f) {
          MainProgramUnit != nullptr && MainProgramUnit == ProgramUnitList[0] && CurrentProgramUnit == MainProgramUnit;
 }
 void SpotModel() {
+  EXPECT_EQ(FunctionTable[1], nullptr);
+  EXPECT_TRUE(LocalFormatList.empty());
+  EXPECT_EQ(ExternalFunctionList, nullptr);
+  EXPECT_EQ(PendingTextPieces, nullptr);
+  EXPECT_FALSE(WarningsPending);
   EXPECT_EQ(MaxVariables, kMaxVariablesPerUnit);
   EXPECT_EQ(StopCriteria.MaxIterations, 250);
   EXPECT_EQ(WarningLineCount(), 0u);
@@ -462,7 +480,7 @@ void DirtyUnits(TFreshEngine&) {
   UnitTableHead->Name = "changed";
   UnitSearchFromEnd = true;
   ConstantsList.pop_back();
-  UnitsState.LastDimensionIndex = 4;
+  LastDimensionIndex = 4;
 }
 bool FreshUnits(const TFreshEngine& f) { return ComparableUnits() == f.Units && UnitTableContent() == f.UnitTable; }
 
@@ -570,23 +588,29 @@ bool FreshLanguage(const TFreshEngine& f) {
 }
 void SpotLanguage() {
   EXPECT_EQ(FirstRun, 1);
+  EXPECT_GT(FindBuiltinFunctionRow("SIN"), 0);
+  EXPECT_FALSE(TokenSeparators.empty());
   EXPECT_EQ(PolarAngleChar, '<');
   EXPECT_NE(PropertyFunctionTable[kPropertyFunctionCount], nullptr);
   EXPECT_EQ(ScannerCharClasses.BuiltForDecimal, DecimalSeparator);
 }
 
 void DirtySolver(TFreshEngine&) {
-  SolverState.Converged = 1;
-  SolverState.FactorBlockNumber = 4;
-  SolverState.LastPivotMagnitude = 1e-9;
-  SolverState.CurrentRun = 7;
-  SolverState.UnitSettingsUsed = 1;
-  SolverState.ProgressDlg = reinterpret_cast<TProgressDlg*>(&SolverState);
+  Converged = 1;
+  FactorBlockNumber = 4;
+  LastPivotMagnitude = 1e-9;
+  CurrentRun = 7;
+  UnitSettingsUsed = 1;
+  ProgressDlg = reinterpret_cast<TProgressDlg*>(&SolverState);
   SolverState.KeepBlockLuMemories = true;
   SolverState.BlockFactorisations = 9;
   SolverState.BlockLuMemories.emplace_back();
 }
 bool FreshSolver(const TFreshEngine&) { return SolverState == TSolverState{}; }
+void SpotSolver() {
+  EXPECT_EQ(CurrentRun, 0);
+  EXPECT_EQ(ProgressDlg, nullptr);
+}
 
 void DirtySession(TFreshEngine&) {
   CheckOnlyStarted = true;
@@ -628,6 +652,7 @@ void DirtySession(TFreshEngine&) {
 }
 bool FreshSession(const TFreshEngine&) { return SessionState == TSessionState{} && CurveFitSettings.FitEquation == nullptr; }
 void SpotSession() {
+  EXPECT_EQ(CurveFitSettings.FitEquation, nullptr);
   EXPECT_EQ(ProgramVersion, "6.462");
   EXPECT_TRUE(ApplyStoredDefaults);
   EXPECT_EQ(MinMaxBestValue, BlankValue);
@@ -639,6 +664,7 @@ void SpotSession() {
 void DirtyPlots(TFreshEngine&) {
   CreateMPRPtr();
   CreateMPRPtr();
+  ShowPlot(2);
   PlotWorkingCopy.HitTextIndex = 3;
   CurrentPlotNumber = 2;
   PlotTextClipboard.emplace(2);
@@ -651,7 +677,11 @@ void DirtyPlots(TFreshEngine&) {
 bool FreshPlots(const TFreshEngine&) { return PlotsState == TPlotsState{}; }
 void SpotPlots() {
   EXPECT_TRUE(PlotList.empty());
+  EXPECT_EQ(CurrentPlotNumber, 0);
+  EXPECT_FALSE(PlotTextClipboard.has_value());
+  EXPECT_FALSE(PlotObjectClipboard.has_value());
   EXPECT_EQ(PlotDrawScale, 1);
+  EXPECT_EQ(PlotTabStripHeight, 0);
 }
 
 void DirtyTables(TFreshEngine&) {
@@ -678,44 +708,52 @@ void DirtyTables(TFreshEngine&) {
 bool FreshTables(const TFreshEngine&) { return TablesState == TTablesState{}; }
 
 void DirtyOutput(TFreshEngine&) {
-  OutputState.PrinterDpi = 600;
-  OutputState.PixelScaleX = 4;
-  OutputState.PixelScaleY = 4;
-  OutputState.LineStep = 40;
-  OutputState.PrintState.CurrentLine = 12;
-  OutputState.PrintState.JobTitle = "PUMP";
-  OutputState.PrintPageState = kPageStateCancel;
-  OutputState.Printing = true;
-  OutputState.PrinterDpiCopy = 600;
+  PrinterDpi = 600;
+  PixelScaleX = 4;
+  PixelScaleY = 4;
+  LineStep = 40;
+  PrintState.CurrentLine = 12;
+  PrintState.JobTitle = "PUMP";
+  PrintPageState = kPageStateCancel;
+  Printing = true;
+  PrinterDpiCopy = 600;
   OutputState.PrintCharWidth = 9;
-  OutputState.PrintLineHeight = 50;
+  PrintLineHeight = 50;
   OutputState.PrintTextHeight = 40;
   OutputState.PrintLeftMargin = 30;
   OutputState.PrintRightMargin = 20;
-  OutputState.PrintPageRange = "2-3";
-  OutputState.PrintAllPages = false;
+  PrintPageRange = "2-3";
+  PrintAllPages = false;
   OutputState.PrintPageSelected = false;
-  OutputState.PrintChoices[kPrintEquations] = 1;
-  OutputState.VarInfoRestricted = true;
-  OutputState.VarInfoFromEquations = true;
-  OutputState.IfDepth = 2;
-  OutputState.PendingElseLabel = 30001;
+  PrintChoices[kPrintEquations] = 1;
+  VarInfoRestricted = true;
+  VarInfoFromEquations = true;
+  IfDepth = 2;
+  PendingElseLabel = 30001;
   OutputState.PendingUntilLabel = 30002;
-  OutputState.FormattedOffsets[12] = {3, 4};
-  OutputState.FormattedHeaderOffsets[{1, "F"}] = {60, 90};
-  OutputState.Solution.SelectedTab = 1;
-  OutputState.FormatUndo.push_back(UndoFormatRecord{});
-  OutputState.Residual.FoundLine = 7;
-  OutputState.Debug.Mode = 1;
+  FormattedOffsets[12] = {3, 4};
+  FormattedHeaderOffsets[{kRoutineHeaderLine, "F"}] = {60, 90};
+  SolutionState().SelectedTab = 1;
+  SolutionState().Tabs.push_back({"Main", 0});
+  FormatUndoList().push_back(UndoFormatRecord{});
+  ResidualState().FoundLine = 7;
+  DebugState().Mode = 1;
   // The printer fonts live outside the record and are released too.
   DisplayFonts[1].Printer = 5;
 }
 bool FreshOutput(const TFreshEngine&) { return OutputState == TOutputState{} && DisplayFonts[1].Printer == 0; }
 void SpotOutput() {
-  EXPECT_EQ(OutputState.PrinterDpi, 300);
-  EXPECT_EQ(OutputState.LineStep, 13);
-  EXPECT_TRUE(OutputState.PrintAllPages);
-  EXPECT_EQ(OutputState.PrintChoices, FreshPrintChoices());
+  // The names the program uses still read the record.
+  EXPECT_EQ(PrinterDpi, 300);
+  EXPECT_EQ(LineStep, 13);
+  EXPECT_TRUE(PrintAllPages);
+  EXPECT_EQ(PrintChoices, FreshPrintChoices());
+  EXPECT_TRUE(FormattedOffsets.empty());
+  EXPECT_EQ(SolutionState().SelectedTab, -1);
+  EXPECT_TRUE(FormatUndoList().empty());
+  PrinterDpi = 150;
+  EXPECT_EQ(OutputState.PrinterDpi, 150);
+  PrinterDpi = 300;
 }
 
 void DirtyMacros(TFreshEngine& f) {
@@ -742,19 +780,24 @@ void DirtyDiagram(TFreshEngine&) {
 bool FreshDiagram(const TFreshEngine&) { return DiagramState == TDiagramState{}; }
 
 void DirtyDocuments(TFreshEngine&) {
-  DocumentsState.WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
-  DocumentsState.WindowLayoutActive = -3;
-  DocumentsState.CustomColors = {"ColorA=123456"};
-  DocumentsState.PrinterLandscape = true;
-  DocumentsState.LibraryFileList = {"/lib/steam.lib"};
-  DocumentsState.TextbookFile = "/lib/book.tbk";
-  DocumentsState.PrintSetupPrinter = "Office Laser";
-  DocumentsState.PrintSetupCopies = 3;
-  DocumentsState.PrintSetupPage.PaperWidthMm = 210;
-  DocumentsState.LibraryHelpFiles = {"/lib/steam.htm"};
+  WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
+  WindowLayoutActive = -3;
+  CustomColors = {"ColorA=123456"};
+  PrinterLandscape = true;
+  LibraryFileList = {"/lib/steam.lib"};
+  TextbookFile = "/lib/book.tbk";
+  PrintSetupPrinter = "Office Laser";
+  PrintSetupCopies = 3;
+  PrintSetupPage.PaperWidthMm = 210;
+  LibraryHelpFiles = {"/lib/steam.htm"};
 }
 bool FreshDocuments(const TFreshEngine&) { return DocumentsState == TDocumentsState{}; }
-void SpotDocuments() { EXPECT_EQ(DocumentsState.PrintSetupCopies, 1); }
+void SpotDocuments() {
+  EXPECT_EQ(PrintSetupCopies, 1);
+  EXPECT_TRUE(WindowLayoutEntries.empty());
+  EXPECT_EQ(WindowLayoutActive, 1);
+  EXPECT_TRUE(LibraryFileList.empty());
+}
 
 void NoSpot() {}
 
@@ -764,7 +807,7 @@ const TRecordRow kRecords[] = {
     {"units", DirtyUnits, FreshUnits, NoSpot},
     {"properties", DirtyProperties, FreshProperties, NoSpot},
     {"language", DirtyLanguage, FreshLanguage, SpotLanguage},
-    {"solver", DirtySolver, FreshSolver, NoSpot},
+    {"solver", DirtySolver, FreshSolver, SpotSolver},
     {"session", DirtySession, FreshSession, SpotSession},
     {"plots", DirtyPlots, FreshPlots, SpotPlots},
     {"tables", DirtyTables, FreshTables, NoSpot},
