@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host.h"  // SolveSequenceServices
+#include "solver/newton_solver.h"  // TSolveOptions
 
 namespace voq {
 
@@ -29,8 +30,11 @@ void SolveCompiledEquations();
 void ShowLastEquationError();
 // After a solve: the first equation of the main program (and of the
 // SUBPROGRAMs in use) whose relative residual is above the tolerance is
-// error 54; unless quiet the user is asked whether to see the Debug window
-// and the error is then cleared.
+// error 54 (above the options' RelativeResidualTolerance); unless quiet the
+// user is asked whether to see the Debug window and the error is then
+// cleared.
+void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options);
+// The same to the document's stop criteria.
 void CheckResidualsAfterSolve(bool quiet);
 
 }  // namespace voq

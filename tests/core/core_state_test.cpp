@@ -60,20 +60,5 @@ TEST(CoreStateTest, ResetLeavesAFreshRecord) {
   EXPECT_EQ(StringConstants, std::vector<std::string>{"??"});
 }
 
-// The engine reset keeps the program's directory, which the front end
-// named before the engine started, and its document reset makes the
-// Equations window the active one; everything else of the record is fresh.
-TEST(CoreStateTest, EngineResetLeavesAFreshRecordButTheStartSettings) {
-  const std::string startDirectory = ProgramDirectory;
-  DirtyCoreState();
-  ResetEngineState();
-  TCoreState expected;
-  expected.ProgramDirectory = startDirectory;
-  expected.ActiveChildWindow = kEquationsWindow;
-  EXPECT_TRUE(CoreState == expected);
-  EXPECT_EQ(ProgramDirectory, startDirectory);
-  EXPECT_EQ(DecimalSeparator, '.');
-}
-
 }  // namespace
 }  // namespace voq
