@@ -7,6 +7,7 @@
 #include "macros/macro_interpreter.h"
 #include "output/palette.h"
 #include "platform/host.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
 #include "tables/tables_state.h"

@@ -465,17 +465,6 @@ int DistributableModelNumber(const TDistributableInfo& info, const std::string& 
   return 0;
 }
 
-bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
-  std::ifstream in(DistributableProgramFile, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
-  if (DistributableInfo.DefaultsPos < 0 || DistributableInfo.DefaultsPos > end) return false;
-  block.resize(static_cast<size_t>(end - DistributableInfo.DefaultsPos));
-  in.seekg(DistributableInfo.DefaultsPos);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
-}
-
 }  // namespace voq
 
 namespace voq {

@@ -10,7 +10,6 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
-#include "session/compile_driver.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "solver/blocking.h"
@@ -168,15 +167,6 @@ void SolveCompiledEquations() {
     services.ShowArraysTable(ActiveChildWindow != kDiagramWindow && CalcErrorCode == 0);
   services.BringDebugWindowToFront();
   CalcErrorCode = keptError;
-}
-
-void ShowLastEquationError() {
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
-  const TEquationRecord* e = unit != nullptr ? unit->LastEquation : nullptr;
-  if (e != nullptr)
-    ShowEquationError(CalcErrorCode, e->TextStart, e->TextEnd, e->LineNumber);
-  else
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
 }
 
 void CheckResidualsAfterSolve(bool quiet) { CheckResidualsAfterSolve(quiet, SolveOptionsFrom(StopCriteria)); }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "solver/sparse_lu.h"
+#include "solver/sparse_lu_factors.h"
 
 namespace voq {
 

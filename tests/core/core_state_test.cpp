@@ -1,5 +1,6 @@
 // The core state as one record: its reset puts every member back by value,
 // members added to the record later included.
+#include "core/core_reset.h"
 #include "core/core_state.h"
 
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include "model/document_settings.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "session/equation_editor.h"

@@ -33,6 +33,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
@@ -643,6 +644,53 @@ bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TGForm::eventFilter(watched, event);
+}
+
+bool RunPlotLineDialog(TPlotForm& form) {
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record == nullptr) return false;
+  TPlotLineModel model(record->Objects);
+  if (!model.Activate()) return false;
+  {
+    TPlotLineDlg dialog(model, &form);
+    dialog.exec();
+  }
+  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  PlotsState.PlotWorkingCopy.UnselectAll();
+  form.SInvalidate();
+  return true;
+}
+
+bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
+  TPlotTextModel model;
+  if (!model.Open(newItem, index)) return false;
+  int result = 0;
+  {
+    TPlotTextDlg dialog(model, &form);
+    dialog.Repaint = [&form] { form.SInvalidate(); };
+    result = dialog.exec();
+  }
+  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
+  form.SInvalidate();
+  return result == QDialog::Accepted;
+}
+
+void PlotItemProperties(TPlotForm& form) {
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
+    RunPlotTextDialog(form, false);
+    return;
+  }
+  if (RunPlotLineDialog(form)) return;
+  form.ObjectProperties();
+}
+
+void Text3DBtnClick(TPlotForm& form) {
+  if (PlotsState.PlotWorkingCopy.Record() == nullptr) return;
+  PlotsState.PlotWorkingCopy.UnselectAll();
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.MakeUndo(1);
+  RunPlotTextDialog(form, true);
 }
 
 }  // namespace voq

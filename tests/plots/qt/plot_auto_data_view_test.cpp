@@ -10,6 +10,7 @@
 #include "../../shell/qt_app.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "tables/table_model.h"

@@ -20,6 +20,7 @@
 #include "output/canvas.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "tables/tables_state.h"
 

@@ -38,6 +38,7 @@
 #include "plots/plot_objects.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
