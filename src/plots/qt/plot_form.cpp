@@ -36,6 +36,7 @@
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -348,7 +349,7 @@ bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
     SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
                  dragEnd_.Y + scroll.y());
     record->Objects.push_back(std::move(object));
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   EndObjectTool();
   return true;
@@ -370,7 +371,7 @@ bool TPlotForm::ObjectProperties() {
   TPlotBoxDlg dialog(model, this);
   if (dialog.exec() == QDialog::Accepted) {
     PlotsState.PlotWorkingCopy.UnselectAll();
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   view_->viewport()->update();
   return true;
@@ -488,7 +489,7 @@ void TPlotForm::FormDeactivate() {
 
 void TPlotForm::PlotTabRightPress(int index) {
   const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
-  if (outcome.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (outcome.DocumentChanged) SessionState.DocumentUnchanged = false;
   SyncTabs();
   if (outcome.CloseWindow) close();
 }

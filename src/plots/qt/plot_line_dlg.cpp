@@ -23,6 +23,7 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -256,7 +257,7 @@ bool RunPlotLineDialog(TPlotForm& form) {
     TPlotLineDlg dialog(model, &form);
     dialog.exec();
   }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
   PlotsState.PlotWorkingCopy.UnselectAll();
   form.SInvalidate();
   return true;

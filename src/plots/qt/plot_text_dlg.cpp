@@ -28,6 +28,7 @@
 #include "plots/qt/symbol_grid_image.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -449,7 +450,7 @@ bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
     dialog.Repaint = [&form] { form.SInvalidate(); };
     result = dialog.exec();
   }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.SInvalidate();
   return result == QDialog::Accepted;
