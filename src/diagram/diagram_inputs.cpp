@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "solver/one_unknown.h"
 #include "tables/tables_state.h"
 

@@ -29,8 +29,8 @@ namespace {
 
 // Offsets of the current record.
 constexpr size_t kOffFlag = 2;
+// The text field: 1024 bytes.
 constexpr size_t kOffText = 3;
-constexpr size_t kTextField = 1024;
 constexpr size_t kOffProgramSize = 1027;
 constexpr size_t kOffUnitTablePos = 1031;
 constexpr size_t kOffDefaultsPos = 1035;

@@ -22,6 +22,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

@@ -20,7 +20,7 @@
 
 namespace voq {
 
-class TSubstanceBase;
+struct TSubstanceBase;
 struct TIdealGasDataRecord;
 
 struct TPropertiesState {

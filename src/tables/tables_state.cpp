@@ -21,7 +21,6 @@ int32_t& NewTableColumnCount = TablesState.NewTableColumnCount;
 int32_t& LastRun = TablesState.LastRun;
 int32_t& TableRunOffset = TablesState.TableRunOffset;
 TDisplayFormat& DefaultColumnFormat = TablesState.DefaultColumnFormat;
-bool& DocumentUnchanged = TablesState.DocumentUnchanged;
 bool& MacroRecording = TablesState.MacroRecording;
 std::string& MacroText = TablesState.MacroText;
 bool& UpdateGuesses = TablesState.UpdateGuesses;

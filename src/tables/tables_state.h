@@ -43,8 +43,6 @@ struct TTablesState {
   int32_t TableRunOffset = 1;
   // The format new lookup columns take.
   TDisplayFormat DefaultColumnFormat{kStyleAutomatic, 4};
-  // Cleared by every change of a table (the document has unsaved changes).
-  bool DocumentUnchanged = true;
   // Macro recording is on; the lines recorded are appended to MacroText.
   bool MacroRecording = false;
   std::string MacroText;
@@ -83,7 +81,6 @@ extern int32_t& NewTableColumnCount;
 extern int32_t& LastRun;
 extern int32_t& TableRunOffset;
 extern TDisplayFormat& DefaultColumnFormat;
-extern bool& DocumentUnchanged;
 extern bool& MacroRecording;
 extern std::string& MacroText;
 extern std::vector<std::unique_ptr<TLookupFileRecord>>& LookupFileList;

@@ -20,6 +20,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"

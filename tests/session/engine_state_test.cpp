@@ -615,6 +615,7 @@ void SpotSolver() {
 void DirtySession(TFreshEngine&) {
   CheckOnlyStarted = true;
   SessionState.DiagramRefreshCompile = true;
+  SessionState.DocumentUnchanged = false;
   LenientCompile = true;
   SolveOrderCounter = 7;
   DebugProgramUnit = MainProgramUnit;
@@ -694,7 +695,6 @@ void DirtyTables(TFreshEngine&) {
   TablesState.LastRun = 9;
   TablesState.TableRunOffset = 3;
   TablesState.DefaultColumnFormat = TDisplayFormat{kStyleFixed, 2};
-  TablesState.DocumentUnchanged = false;
   TablesState.MacroRecording = true;
   TablesState.MacroText = "Solve";
   TablesState.UpdateGuesses = true;

@@ -37,6 +37,7 @@
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -349,7 +350,7 @@ bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
     SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
                  dragEnd_.Y + scroll.y());
     record->Objects.push_back(std::move(object));
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   EndObjectTool();
   return true;
@@ -371,7 +372,7 @@ bool TPlotForm::ObjectProperties() {
   TPlotBoxDlg dialog(model, this);
   if (dialog.exec() == QDialog::Accepted) {
     PlotsState.PlotWorkingCopy.UnselectAll();
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   view_->viewport()->update();
   return true;
@@ -489,7 +490,7 @@ void TPlotForm::FormDeactivate() {
 
 void TPlotForm::PlotTabRightPress(int index) {
   const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
-  if (outcome.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (outcome.DocumentChanged) SessionState.DocumentUnchanged = false;
   SyncTabs();
   if (outcome.CloseWindow) close();
 }
@@ -655,7 +656,7 @@ bool RunPlotLineDialog(TPlotForm& form) {
     TPlotLineDlg dialog(model, &form);
     dialog.exec();
   }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
   PlotsState.PlotWorkingCopy.UnselectAll();
   form.SInvalidate();
   return true;
@@ -670,7 +671,7 @@ bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
     dialog.Repaint = [&form] { form.SInvalidate(); };
     result = dialog.exec();
   }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.SInvalidate();
   return result == QDialog::Accepted;

@@ -22,6 +22,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {

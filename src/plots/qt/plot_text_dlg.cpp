@@ -26,6 +26,7 @@
 #include "plots/qt/symbol_grid_image.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {

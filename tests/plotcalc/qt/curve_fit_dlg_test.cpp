@@ -44,6 +44,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"

@@ -21,6 +21,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "session/document_reset.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/plot_windows_fixture.h"

@@ -13,6 +13,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

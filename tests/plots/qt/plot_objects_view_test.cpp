@@ -43,6 +43,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
