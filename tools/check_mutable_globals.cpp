@@ -1,0 +1,705 @@
+// Checks that src/ keeps its mutable state in the folders' state records.
+// It lists every object declared at namespace scope (named and anonymous
+// namespaces alike), every static data member and every function-local
+// `static` or `thread_local` object, and refuses each one that is not
+//   - const: `const`/`constexpr` objects, pointers only when the pointer
+//     itself is const (`const char* const`);
+//   - a folder's record instance, `T<Name>State <Name>State;` in a
+//     *_state.cpp, or a reference into a record (`X& Name = <Name>State.X`);
+//     references to const are no state either;
+//   - named in the list file (LIST, lines `path name  # why`).
+// The list has two sections: the allowed entries, each with its reason after
+// a '#', and, after a line `[not yet moved]`, state still waiting for its
+// record. An entry that names nothing in the tree is refused too, so the list
+// cannot outlive what it excuses.
+//
+// Usage: check_mutable_globals SRC [LIST]
+// Exits 1 naming file:line and the name of every refused object, and 1 when
+// the tree is missing or holds no source: a check that read nothing has
+// checked nothing.
+//
+// The reader is a tokenizer that skips comments, string and character
+// literals and preprocessor lines, and a scope tracker over braces. It is
+// conservative: a declaration it cannot tell from an object is an object.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class TokenKind { Identifier, Number, Literal, Punct };
+
+struct TToken {
+  TokenKind Kind;
+  std::string Text;
+  int Line;
+};
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Splits a source into tokens. Comments and preprocessor lines (with their
+// continuations) vanish; a string or character literal becomes one Literal
+// token, raw strings included.
+std::vector<TToken> Tokenize(const std::string& text) {
+  std::vector<TToken> tokens;
+  const size_t n = text.size();
+  size_t i = 0;
+  int line = 1;
+  bool lineStart = true;  // only blanks so far on this line
+  while (i < n) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = true;
+      ++i;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      ++i;
+      continue;
+    }
+    if (c == '#' && lineStart) {
+      while (i < n && text[i] != '\n') {
+        if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
+          ++line;
+          i += 2;
+          continue;
+        }
+        if (text[i] == '/' && i + 1 < n && text[i + 1] == '*') {
+          i += 2;
+          while (i + 1 < n && !(text[i] == '*' && text[i + 1] == '/')) {
+            if (text[i] == '\n') ++line;
+            ++i;
+          }
+          i += 2;
+          continue;
+        }
+        ++i;
+      }
+      continue;
+    }
+    lineStart = false;
+    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      i += 2;
+      while (i + 1 < n && !(text[i] == '*' && text[i + 1] == '/')) {
+        if (text[i] == '\n') ++line;
+        ++i;
+      }
+      i += 2;
+      continue;
+    }
+    if (IsIdentStart(c)) {
+      size_t j = i;
+      while (j < n && IsIdentChar(text[j])) ++j;
+      std::string word = text.substr(i, j - i);
+      // A raw string: an encoding prefix ending in R, then "delim( ... )delim".
+      if (j < n && text[j] == '"' && !word.empty() && word.back() == 'R' &&
+          (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
+        const size_t open = text.find('(', j);
+        if (open == std::string::npos) break;
+        const std::string close = ")" + text.substr(j + 1, open - j - 1) + "\"";
+        size_t end = text.find(close, open);
+        if (end == std::string::npos) end = n;
+        for (size_t k = i; k < end && k < n; ++k)
+          if (text[k] == '\n') ++line;
+        tokens.push_back({TokenKind::Literal, "\"\"", line});
+        i = std::min(n, end + close.size());
+        continue;
+      }
+      // An encoding prefix of an ordinary literal joins the literal.
+      if (j < n && (text[j] == '"' || text[j] == '\'') &&
+          (word == "u8" || word == "u" || word == "U" || word == "L")) {
+        i = j;
+        continue;
+      }
+      tokens.push_back({TokenKind::Identifier, word, line});
+      i = j;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+      size_t j = i + 1;
+      while (j < n && (IsIdentChar(text[j]) || text[j] == '.' || text[j] == '\'' ||
+                       ((text[j] == '+' || text[j] == '-') &&
+                        (text[j - 1] == 'e' || text[j - 1] == 'E' || text[j - 1] == 'p' || text[j - 1] == 'P'))))
+        ++j;
+      tokens.push_back({TokenKind::Number, text.substr(i, j - i), line});
+      i = j;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < n && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      tokens.push_back({TokenKind::Literal, "\"\"", line});
+      i = std::min(n, j + 1);
+      continue;
+    }
+    // Punctuation: the few pairs the scope tracker must see whole.
+    static const char* const kPairs[] = {"::", "->", "&&", "==", "!=", "<=", ">=", "<<"};
+    std::string punct(1, c);
+    for (const char* pair : kPairs)
+      if (i + 1 < n && text[i] == pair[0] && text[i + 1] == pair[1]) punct = pair;
+    tokens.push_back({TokenKind::Punct, punct, line});
+    i += punct.size();
+  }
+  return tokens;
+}
+
+const std::set<std::string>& Keywords() {
+  static const std::set<std::string> kKeywords = {
+      "alignas", "alignof", "auto", "bool", "char", "char8_t", "char16_t", "char32_t", "class",
+      "const", "consteval", "constexpr", "constinit", "decltype", "double", "enum", "explicit",
+      "extern", "float", "friend", "inline", "int", "long", "mutable", "noexcept", "operator",
+      "register", "short", "signed", "sizeof", "static", "struct", "template", "thread_local",
+      "typename", "union", "unsigned", "virtual", "void", "volatile", "wchar_t", "__attribute__",
+      "return", "new", "delete", "throw", "co_return"};
+  return kKeywords;
+}
+
+bool IsName(const TToken& t) { return t.Kind == TokenKind::Identifier && !Keywords().count(t.Text); }
+bool Is(const TToken& t, const char* text) { return t.Text == text && t.Kind != TokenKind::Literal; }
+
+struct TFinding {
+  std::string File;
+  int Line;
+  std::string Name;
+  std::string Why;  // "" when the object is mutable state
+};
+
+// Drops attributes ([[...]], alignas(...), __attribute__((...))) and a
+// leading template parameter list.
+std::vector<TToken> Simplify(const std::vector<TToken>& in) {
+  std::vector<TToken> out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (Is(in[i], "[") && i + 1 < in.size() && Is(in[i + 1], "[")) {
+      int depth = 0;
+      for (; i < in.size(); ++i) {
+        if (Is(in[i], "[")) ++depth;
+        if (Is(in[i], "]") && --depth == 0) break;
+      }
+      continue;
+    }
+    if ((Is(in[i], "alignas") || Is(in[i], "__attribute__")) && i + 1 < in.size() && Is(in[i + 1], "(")) {
+      int depth = 0;
+      for (++i; i < in.size(); ++i) {
+        if (Is(in[i], "(")) ++depth;
+        if (Is(in[i], ")") && --depth == 0) break;
+      }
+      continue;
+    }
+    if (Is(in[i], "template") && i + 1 < in.size() && Is(in[i + 1], "<")) {
+      int depth = 0;
+      for (++i; i < in.size(); ++i) {
+        if (Is(in[i], "<")) ++depth;
+        if (Is(in[i], ">") && --depth == 0) break;
+      }
+      continue;
+    }
+    out.push_back(in[i]);
+  }
+  return out;
+}
+
+// Where a declaration's declarator ends and its initializer starts: the first
+// top-level '=', '{' or '(' after a name, or the end.
+struct TDeclarator {
+  bool IsObject = false;
+  std::string Name;
+  int Line = 0;
+  size_t NameAt = 0;
+  size_t InitAt = 0;
+};
+
+// Reads a declaration's tokens (specifiers, declarator, initializer) and
+// tells an object from a function, a type or an alias.
+TDeclarator ReadDeclarator(const std::vector<TToken>& t) {
+  TDeclarator d;
+  if (t.empty()) return d;
+  static const std::set<std::string> kNotObjects = {"using", "typedef", "static_assert", "friend",
+                                                    "namespace", "concept", "requires"};
+  for (const TToken& token : t)
+    if (token.Kind == TokenKind::Identifier && kNotObjects.count(token.Text)) return d;
+  // After a class body (`struct {...} table;`) the declarator follows the
+  // body; the base clause before it is no declarator.
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union") || Is(t[i], "enum"))
+      for (size_t k = i; k < t.size(); ++k)
+        if (Is(t[k], "}")) start = k + 1;
+  int angle = 0;
+  int paren = 0;
+  size_t end = t.size();
+  for (size_t i = start; i < t.size(); ++i) {
+    const TToken& token = t[i];
+    if (Is(token, "operator") && paren == 0) return d;  // an operator function
+    if (Is(token, "<")) {
+      ++angle;
+      continue;
+    }
+    if (Is(token, ">")) {
+      if (angle > 0) --angle;
+      continue;
+    }
+    if (angle > 0) continue;
+    if (Is(token, "(")) {
+      if (paren == 0 && i > 0 && IsName(t[i - 1])) {
+        // name( ... ): a function, unless the parentheses open an
+        // initializer (a literal, an address or a negative number first).
+        const TToken& next = i + 1 < t.size() ? t[i + 1] : t[i];
+        const bool initializer = next.Kind == TokenKind::Literal || next.Kind == TokenKind::Number ||
+                                 Is(next, "&") || Is(next, "-") || Is(next, "{");
+        if (!initializer) return d;
+        end = i;
+        break;
+      }
+      if (paren == 0 && i + 3 < t.size() && (Is(t[i + 1], "*") || Is(t[i + 1], "&")) && IsName(t[i + 2]) &&
+          Is(t[i + 3], ")")) {
+        // (*name)(...): a pointer to a function, an object.
+        d.IsObject = true;
+        d.Name = t[i + 2].Text;
+        d.Line = t[i + 2].Line;
+        d.NameAt = i + 2;
+        d.InitAt = t.size();
+        for (size_t k = i + 4; k < t.size(); ++k)
+          if (Is(t[k], "=")) {
+            d.InitAt = k + 1;
+            break;
+          }
+        return d;
+      }
+      ++paren;
+      continue;
+    }
+    if (Is(token, ")")) {
+      if (paren > 0) --paren;
+      continue;
+    }
+    if (paren > 0) continue;
+    if (Is(token, "=") || Is(token, "{") || Is(token, "[") || Is(token, ":")) {
+      end = i;
+      break;
+    }
+  }
+  // The name is the last name before the end (a qualified name keeps its
+  // qualifier for the message).
+  for (size_t i = end; i-- > start;) {
+    if (!IsName(t[i])) {
+      if (Is(t[i], "]")) {  // name[N]: step back over the bound
+        int depth = 0;
+        for (; i > 0; --i) {
+          if (Is(t[i], "]")) ++depth;
+          if (Is(t[i], "[") && --depth == 0) break;
+        }
+      }
+      continue;
+    }
+    // A lone name (a macro such as Q_OBJECT) declares no object.
+    if (i == 0) return d;
+    bool typeKey = false;
+    for (size_t k = 0; k < i; ++k)
+      if (Is(t[k], "class") || Is(t[k], "struct") || Is(t[k], "union") || Is(t[k], "enum")) typeKey = true;
+    bool afterBody = false;
+    for (size_t k = 0; k < i; ++k)
+      if (Is(t[k], "}")) afterBody = true;
+    if (typeKey && !afterBody && (i == 0 || !IsName(t[i - 1]) || Is(t[i - 1], "class") ||
+                                  Is(t[i - 1], "struct") || Is(t[i - 1], "union") || Is(t[i - 1], "enum")))
+      return d;
+    if (typeKey && !afterBody) {
+      // `struct Foo;` has its name straight after the key; `struct Foo foo;` an object.
+      size_t key = 0;
+      for (size_t k = 0; k < i; ++k)
+        if (Is(t[k], "class") || Is(t[k], "struct") || Is(t[k], "union") || Is(t[k], "enum")) key = k;
+      if (key + 1 == i) return d;
+    }
+    d.IsObject = true;
+    d.Name = t[i].Text;
+    d.Line = t[i].Line;
+    d.NameAt = i;
+    size_t q = i;
+    while (q >= 2 && Is(t[q - 1], "::") && IsName(t[q - 2])) {
+      d.Name = t[q - 2].Text + "::" + d.Name;
+      q -= 2;
+    }
+    d.InitAt = end;
+    return d;
+  }
+  return d;
+}
+
+// Why an object is no mutable state, or "" when it is.
+std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+  bool isConstexpr = false;
+  bool isExtern = false;
+  for (size_t k = 0; k < d.NameAt; ++k) {
+    if (Is(t[k], "constexpr")) isConstexpr = true;
+    if (Is(t[k], "extern")) isExtern = true;
+  }
+  if (isConstexpr) return "constexpr";
+  // The declarator's own const: the one after the last '*', or any
+  // top-level const of the type when no pointer or reference intervenes.
+  size_t k = d.NameAt;
+  while (k > 0 && Is(t[k - 1], "::")) k = k >= 2 ? k - 2 : 0;
+  bool lastIsConst = k > 0 && Is(t[k - 1], "const");
+  bool pointer = false;
+  bool reference = false;
+  bool typeConst = false;
+  int angle = 0;
+  for (size_t j = 0; j < k; ++j) {
+    if (Is(t[j], "<")) ++angle;
+    if (Is(t[j], ">") && angle > 0) --angle;
+    if (angle > 0) continue;
+    if (Is(t[j], "*")) pointer = true;
+    if (Is(t[j], "&") || Is(t[j], "&&")) reference = true;
+    if (Is(t[j], "const") && !pointer && !reference) typeConst = true;
+  }
+  const bool hasInit = d.InitAt < t.size();
+  if (isExtern && !hasInit) return "extern declaration";
+  if (reference) {
+    if (typeConst) return "reference to const";
+    // A reference into a record: its initializer starts at a record.
+    size_t at = d.InitAt;
+    if (at < t.size() && (Is(t[at], "=") || Is(t[at], "{") || Is(t[at], "("))) ++at;
+    if (at < t.size() && IsName(t[at]) && t[at].Text.size() > 5 &&
+        t[at].Text.compare(t[at].Text.size() - 5, 5, "State") == 0)
+      return "reference into a record";
+    return std::string();
+  }
+  if (pointer) return lastIsConst ? "const pointer" : std::string();
+  if (typeConst || lastIsConst) return "const";
+  // The record instance: T<Name>State <Name>State; in a *_state.cpp.
+  const std::string name = d.Name;
+  const bool stateFile = file.size() > 10 && file.compare(file.size() - 10, 10, "_state.cpp") == 0;
+  if (stateFile && name.size() > 5 && name.compare(name.size() - 5, 5, "State") == 0 && d.NameAt > 0 &&
+      t[d.NameAt - 1].Text == "T" + name)
+    return "record instance";
+  return std::string();
+}
+
+enum class ScopeKind { Namespace, Class, Function, Skip };
+
+class TReader {
+ public:
+  TReader(std::string file, std::vector<TToken> tokens) : file_(std::move(file)), t_(std::move(tokens)) {}
+
+  std::vector<TFinding> Read() {
+    ReadScope(ScopeKind::Namespace, 0);
+    return findings_;
+  }
+
+ private:
+  // Reads a brace-delimited scope starting at pos_ (just after its '{'),
+  // returning after its '}'.
+  void ReadScope(ScopeKind kind, int depth) {
+    std::vector<TToken> statement;
+    while (pos_ < t_.size()) {
+      const TToken& token = t_[pos_];
+      if (Is(token, "}")) {
+        ++pos_;
+        if (kind == ScopeKind::Function) FlushLocal(statement);
+        return;
+      }
+      if (kind == ScopeKind::Function) {
+        ReadFunctionToken(depth);
+        continue;
+      }
+      if (Is(token, ";")) {
+        ++pos_;
+        Declaration(kind, statement);
+        statement.clear();
+        continue;
+      }
+      if (kind == ScopeKind::Class && Is(token, ":") && !statement.empty() && AccessLabel(statement)) {
+        ++pos_;
+        statement.clear();
+        continue;
+      }
+      if (Is(token, "{")) {
+        ++pos_;
+        OpenBrace(kind, statement, depth);
+        continue;
+      }
+      statement.push_back(token);
+      ++pos_;
+    }
+  }
+
+  static bool AccessLabel(const std::vector<TToken>& statement) {
+    static const std::set<std::string> kLabels = {"public", "private", "protected", "signals",
+                                                  "slots", "Q_SIGNALS", "Q_SLOTS"};
+    for (const TToken& token : statement)
+      if (!kLabels.count(token.Text)) return false;
+    return true;
+  }
+
+  // A '{' in a namespace or class scope: a namespace, a class body, a
+  // function body or an initializer.
+  void OpenBrace(ScopeKind kind, std::vector<TToken>& statement, int depth) {
+    const std::vector<TToken> s = Simplify(statement);
+    // namespace [name] {, extern "C" {
+    for (size_t i = 0; i < s.size(); ++i)
+      if (Is(s[i], "namespace")) {
+        statement.clear();
+        ReadScope(ScopeKind::Namespace, depth + 1);
+        return;
+      }
+    if (s.size() == 2 && Is(s[0], "extern") && s[1].Kind == TokenKind::Literal) {
+      statement.clear();
+      ReadScope(ScopeKind::Namespace, depth + 1);
+      return;
+    }
+    bool assign = false;
+    bool typeKey = false;
+    bool call = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (Is(s[i], "=")) assign = true;
+      if (!assign && (Is(s[i], "class") || Is(s[i], "struct") || Is(s[i], "union") || Is(s[i], "enum")))
+        typeKey = true;
+      if (!assign && Is(s[i], "(")) call = true;
+    }
+    if (typeKey && !call && !assign) {
+      // A class body; a declarator may follow it (`struct {...} table;`).
+      ReadScope(Is(s.back(), "enum") || Contains(s, "enum") ? ScopeKind::Skip : ScopeKind::Class, depth + 1);
+      statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
+      return;
+    }
+    if (!assign && (call || Contains(s, "operator")) && !s.empty() && !IsName(s.back()) && !Is(s.back(), ">")) {
+      // A function body (after its parameters, qualifiers or the
+      // constructor's member initializers).
+      FunctionBody(depth);
+      statement.clear();
+      return;
+    }
+    if (!assign && call && !s.empty() && (IsName(s.back()) || Is(s.back(), ">")) && InInitializerList(s)) {
+      // A member initializer `a{1}` in a constructor's list: skip it, the
+      // statement goes on.
+      SkipBraces();
+      statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
+      return;
+    }
+    // An initializer: its contents are data.
+    statement.push_back({TokenKind::Punct, "{", t_[pos_ - 1].Line});
+    SkipBraces();
+    statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
+    (void)kind;
+  }
+
+  static bool Contains(const std::vector<TToken>& s, const char* text) {
+    for (const TToken& token : s)
+      if (Is(token, text)) return true;
+    return false;
+  }
+
+  // After the parameters' ')' comes a single ':' of a constructor.
+  static bool InInitializerList(const std::vector<TToken>& s) {
+    int paren = 0;
+    bool closed = false;
+    for (const TToken& token : s) {
+      if (Is(token, "(")) ++paren;
+      if (Is(token, ")") && --paren == 0) closed = true;
+      if (closed && paren == 0 && Is(token, ":")) return true;
+    }
+    return false;
+  }
+
+  void SkipBraces() {
+    int depth = 1;
+    while (pos_ < t_.size() && depth > 0) {
+      if (Is(t_[pos_], "{")) ++depth;
+      if (Is(t_[pos_], "}")) --depth;
+      ++pos_;
+    }
+  }
+
+  void FunctionBody(int depth) { ReadScope(ScopeKind::Function, depth + 1); }
+
+  // Inside a function: statements start after ';', '{' or '}'. A statement
+  // that starts with static or thread_local is read whole, to its ';'.
+  void ReadFunctionToken(int depth) {
+    const TToken& token = t_[pos_];
+    if (Is(token, "{")) {
+      ++pos_;
+      atStart_ = true;
+      ReadScope(ScopeKind::Function, depth + 1);
+      atStart_ = true;
+      return;
+    }
+    if (Is(token, ";")) {
+      ++pos_;
+      atStart_ = true;
+      return;
+    }
+    if (atStart_ && (Is(token, "static") || Is(token, "thread_local"))) {
+      std::vector<TToken> statement;
+      int nest = 0;
+      while (pos_ < t_.size()) {
+        const TToken& u = t_[pos_];
+        if (Is(u, "{") || Is(u, "(") || Is(u, "[")) ++nest;
+        if (Is(u, "}") || Is(u, ")") || Is(u, "]")) --nest;
+        if (nest < 0) break;
+        ++pos_;
+        if (nest == 0 && Is(u, ";")) break;
+        statement.push_back(u);
+      }
+      Object(statement, "function-local ");
+      atStart_ = true;
+      return;
+    }
+    atStart_ = false;
+    ++pos_;
+  }
+
+  void FlushLocal(std::vector<TToken>&) { atStart_ = true; }
+
+  void Declaration(ScopeKind kind, const std::vector<TToken>& statement) {
+    if (kind == ScopeKind::Skip || statement.empty()) return;
+    if (kind == ScopeKind::Class) {
+      // Only static data members are objects of their own.
+      bool isStatic = false;
+      for (const TToken& token : statement)
+        if (Is(token, "static") || Is(token, "thread_local")) isStatic = true;
+      if (!isStatic) return;
+      Object(statement, "static member ");
+      return;
+    }
+    Object(statement, "");
+  }
+
+  void Object(const std::vector<TToken>& raw, const std::string& what) {
+    const std::vector<TToken> s = Simplify(raw);
+    const TDeclarator d = ReadDeclarator(s);
+    if (!d.IsObject) return;
+    findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_)});
+  }
+
+  std::string file_;
+  std::vector<TToken> t_;
+  size_t pos_ = 0;
+  bool atStart_ = true;
+  std::vector<TFinding> findings_;
+};
+
+struct TListEntry {
+  std::string File;
+  std::string Name;
+  bool Waiting;  // in the "not yet moved" section
+  int Line;
+  bool Used = false;
+};
+
+// Reads the list file; returns false (after saying why) on an allowed entry
+// without its reason.
+bool ReadList(const fs::path& path, std::vector<TListEntry>& entries) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cout << "mutable globals: cannot read the list " << path.string() << "\n";
+    return false;
+  }
+  std::string line;
+  bool waiting = false;
+  int number = 0;
+  bool ok = true;
+  while (std::getline(in, line)) {
+    ++number;
+    const size_t hash = line.find('#');
+    std::string body = line.substr(0, hash);
+    std::istringstream words(body);
+    std::string file, name, extra;
+    if (!(words >> file)) continue;
+    if (file == "[not" || file == "[not yet moved]") {
+      waiting = true;
+      continue;
+    }
+    if (!(words >> name) || (words >> extra)) {
+      std::cout << path.string() << ":" << number << ": an entry is `path name  # why`\n";
+      ok = false;
+      continue;
+    }
+    const std::string why = hash == std::string::npos ? std::string() : line.substr(hash + 1);
+    if (!waiting && why.find_first_not_of(" \t") == std::string::npos) {
+      std::cout << path.string() << ":" << number << ": " << name << " is allowed without a reason\n";
+      ok = false;
+    }
+    entries.push_back({file, name, waiting, number});
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: check_mutable_globals SRC [LIST]\n";
+    return 2;
+  }
+  const fs::path src = argv[1];
+  std::error_code error;
+  if (!fs::is_directory(src, error)) {
+    std::cout << "mutable globals: no source tree at " << src.string() << "\n";
+    return 1;
+  }
+  std::vector<TListEntry> entries;
+  bool ok = true;
+  if (argc == 3) ok = ReadList(argv[2], entries);
+
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+      files.push_back(fs::relative(entry.path(), src).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    std::cout << "mutable globals: no source read under " << src.string() << "\n";
+    return 1;
+  }
+
+  size_t refused = 0;
+  size_t waiting = 0;
+  for (const std::string& file : files) {
+    std::ifstream in(src / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    TReader reader(file, Tokenize(text.str()));
+    for (const TFinding& finding : reader.Read()) {
+      if (!finding.Why.empty()) continue;
+      // The list names an object without its kind or its class.
+      std::string bare = finding.Name.substr(finding.Name.rfind(' ') + 1);
+      if (bare.rfind("::") != std::string::npos) bare = bare.substr(bare.rfind("::") + 2);
+      bool listed = false;
+      for (TListEntry& entry : entries)
+        if (entry.File == file && entry.Name == bare) {
+          entry.Used = true;
+          listed = true;
+          if (entry.Waiting) ++waiting;
+        }
+      if (listed) continue;
+      std::cout << file << ":" << finding.Line << ": mutable " << finding.Name
+                << " outside its folder's state record\n";
+      ++refused;
+    }
+  }
+  for (const TListEntry& entry : entries)
+    if (!entry.Used) {
+      std::cout << "list line " << entry.Line << ": " << entry.File << " " << entry.Name
+                << " names no mutable object in the tree\n";
+      ok = false;
+    }
+  std::cout << "mutable globals: " << files.size() << " files read, " << refused << " refused";
+  if (waiting > 0) std::cout << ", " << waiting << " not yet moved";
+  std::cout << "\n";
+  return refused == 0 && ok ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Cases of check_mutable_globals: each builds a small source tree and expects
+# the check to accept or refuse it. Usage: check_mutable_globals_test.sh BINARY
+set -u
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME accept|refuse [LIST]; the tree is $work/NAME
+expect() {
+  local name=$1 wanted=$2
+  shift 2
+  "$check" "$work/$name" "$@" > "$work/$name.out" 2>&1
+  local rc=$?
+  local got=accept
+  [ $rc -ne 0 ] && got=refuse
+  if [ "$got" != "$wanted" ]; then
+    echo "FAIL $name: expected $wanted, got $got"
+    cat "$work/$name.out"
+    failures=$((failures + 1))
+  fi
+}
+
+# put TREE FILE: FILE in TREE with the text on standard input
+put() {
+  mkdir -p "$(dirname "$work/$1/$2")"
+  cat > "$work/$1/$2"
+}
+
+# A folder whose state is its record and references into it; constant
+# tables, a const pointer to const, an extern declaration, functions,
+# classes with constant static members, and "static" only in a comment,
+# a string or a macro.
+put clean core/core_state.h <<'SRC'
+#pragma once
+#define KEEP(x) static int x = 0
+namespace voq {
+struct TCoreState { int Count = 0; };
+extern TCoreState CoreState;
+inline int& Count = CoreState.Count;
+class TTable final : public TBase {
+ public:
+  static constexpr int kSize = 3;
+  static const int kLimit;
+  int Rows(int row) const { return row; }
+};
+}  // namespace voq
+SRC
+put clean core/core_state.cpp <<'SRC'
+#include "core/core_state.h"
+namespace voq {
+TCoreState CoreState;
+namespace {
+constexpr double kTable[] = {1.0, 2.0};
+const char* const kNames[] = {"a", "b"};  // static int commented;
+const std::map<int, int> kPairs = {{1, 2}};
+}  // namespace
+const int TTable::kLimit = 4;
+int Twice(int x) {
+  static const std::string kText = "static int quoted;";
+  static constexpr int kStep = 2;
+  const char* raw = R"(static int raw;)";
+  return x * kStep;
+}
+}  // namespace voq
+SRC
+expect clean accept
+
+# A mutable file-local object in an anonymous namespace.
+put anonymous core/counter.cpp <<'SRC'
+namespace voq {
+namespace {
+std::vector<int> seen;
+}  // namespace
+}  // namespace voq
+SRC
+expect anonymous refuse
+
+# A mutable function-local static, also inside a nested block.
+put local core/counter.cpp <<'SRC'
+namespace voq {
+int Next() {
+  if (true) { static int count = 0; return ++count; }
+  return 0;
+}
+}  // namespace voq
+SRC
+expect local refuse
+
+# A pointer to const is no constant: the pointer can be set.
+put pointer core/names.cpp <<'SRC'
+namespace voq {
+const char* kNames[] = {"a", "b"};
+}  // namespace voq
+SRC
+expect pointer refuse
+
+# A record instance counts only as T<Name>State <Name>State in a *_state.cpp.
+put record core/core_helpers.cpp <<'SRC'
+namespace voq {
+TCoreState CoreState;
+}  // namespace voq
+SRC
+expect record refuse
+
+# A mutable static data member, and a loose hook.
+put member core/form.h <<'SRC'
+namespace voq {
+class TForm { public: static int Page; };
+std::function<void()> Hook;
+}  // namespace voq
+SRC
+expect member refuse
+
+# The list lets an object pass, with its reason; one without a reason, or an
+# entry naming nothing, is refused; the section of state not yet moved needs
+# no reason.
+printf 'core/counter.cpp seen  # why it stays\n' > "$work/reasoned.txt"
+printf 'core/counter.cpp seen\n' > "$work/unreasoned.txt"
+printf 'core/counter.cpp seen  # why\ncore/counter.cpp gone  # why\n' > "$work/stale.txt"
+printf '[not yet moved]\ncore/counter.cpp seen\n' > "$work/waiting.txt"
+expect anonymous accept "$work/reasoned.txt"
+expect anonymous refuse "$work/unreasoned.txt"
+expect anonymous refuse "$work/stale.txt"
+expect anonymous accept "$work/waiting.txt"
+
+# Nothing to read.
+mkdir -p "$work/empty/core"
+expect empty refuse
+expect nowhere refuse
+
+[ $failures -eq 0 ] && echo "mutable global cases: all passed"
+exit $((failures > 0))
