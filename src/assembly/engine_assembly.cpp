@@ -9,7 +9,7 @@
 #include "platform/host.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
-#include "tables/tables_state.h"
+#include "tables/table_services.h"
 #include "view3d/view3d_state.h"
 
 namespace voq {
