@@ -271,4 +271,12 @@ void ApplyEditStrings(TDiagramItemRecord& item, const TDiagramStringsFields& fie
   DocumentUnchanged = false;
 }
 
+// The reader's part in a "$OPENLOOKUP ?" answer is the drop-downs', so it
+// sits with them.
+bool TDiagramInputReader::UpdateDiagramLookupChoice(const std::string& directive, const std::string& fileName) {
+  if (!voq::UpdateDiagramLookupChoice(directive, fileName)) return false;
+  if (ChoicesChanged) ChoicesChanged();
+  return true;
+}
+
 }  // namespace voq

@@ -54,6 +54,7 @@
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
+#include "properties/martin_hou_data.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/properties_state.h"
 #include "session/compile_driver.h"
