@@ -8,6 +8,7 @@
 // ("x/y.h" is src/x/y.h), and no edge when neither file exists.
 //
 // Usage: check_include_circles SRC FOLDER...   e.g. src language shell diagram/qt
+//        check_include_circles SRC --every-folder   every folder that holds a module
 // Exits 1 naming every circle (a strongly connected set of two or more
 // modules) that holds a module of a named folder, and 1 when the tree is
 // missing, no include was read or a named folder holds no module (a
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path src = argv[1];
-  const std::set<std::string> folders(argv + 2, argv + argc);
+  const bool everyFolder = argc == 3 && std::string(argv[2]) == "--every-folder";
+  std::set<std::string> folders(argv + 2, argv + argc);
+  if (everyFolder) folders.clear();
   std::error_code error;
   if (!fs::is_directory(src, error)) {
     std::cout << "include circles: no source tree at " << src.string() << "\n";
@@ -101,6 +104,9 @@ int main(int argc, char** argv) {
     std::cout << "include circles: no include read under " << src.string() << "\n";
     return 1;
   }
+  // With --every-folder the folders are those the walk found modules in;
+  // none found is an empty tree, which the include count above refused.
+  if (everyFolder) folders = foldersWithModules;
   bool folderMissing = false;
   for (const std::string& f : folders)
     if (!foldersWithModules.count(f)) {

@@ -86,6 +86,18 @@ expect misspelt accept shell
 expect misspelt refuse shel
 expect misspelt refuse shell dagram
 
+# Every folder: a circle in a folder nobody named is still found, and a
+# clean tree passes.
+put every core/a.h core/b.h
+put every core/b.cpp core/b.h core/a.h
+put every core/b.h
+put every shell/c.h core/a.h
+expect every refuse --every-folder
+put everyclean core/a.h core/b.h
+put everyclean core/b.h
+put everyclean shell/c.h core/a.h
+expect everyclean accept --every-folder
+
 # Nothing to read.
 mkdir -p "$work/empty/shell"
 expect empty refuse shell

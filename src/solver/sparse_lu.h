@@ -39,9 +39,6 @@ namespace voq {
 
 struct TProgramUnitRecord;
 
-// Pivots at or below this magnitude are used only when no other row offers
-// one; using such a pivot adds warning 53.
-inline constexpr Extended kTinyPivot = 1e-35L;
 
 // Factorises the unit's range and overwrites stepVector with the solution.
 // stepVector[i] is the element of row position i on entry and of column

@@ -15,6 +15,12 @@ namespace voq {
 
 struct TProgramUnitRecord;
 
+// Pivots at or below this magnitude are used only when no other row offers
+// one; using such a pivot adds warning 53. (Here rather than in sparse_lu.h,
+// so that the factorisation's own files need not include the solver's
+// public header back.)
+inline constexpr Extended kTinyPivot = 1e-35L;
+
 // An allocator whose resize leaves new elements uninitialised: the factors'
 // arrays, sized at once for a pattern worked out beforehand, are each
 // written by the numeric sweep before anything reads them, and zeroing them

@@ -27,7 +27,7 @@
 #include "solver/checked_array.h"
 #include "solver/progress.h"
 #include "solver/solver_state.h"
-#include "solver/sparse_lu.h"
+#include "solver/sparse_lu_factors.h"
 
 // Its own namespace: other files of the program keep helpers of the same
 // names (ReportAllocationFailure) for their own allocations.

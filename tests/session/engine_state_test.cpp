@@ -51,6 +51,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
+#include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
