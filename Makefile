@@ -160,12 +160,15 @@ fuzz: deps
 # stopped `make fuzz` unseen). Only the compile is checked, so the cheapest
 # build that runs it: no optimisation, no sanitizers, no debug information,
 # and only those four targets; the harnesses themselves run in the Release
-# and sanitizer builds' ctest.
+# and sanitizer builds' ctest. Warnings stop it as they stop the g++ builds
+# (-Wall -Wextra come from CMakeLists.txt): clang finds some g++ lets pass,
+# such as a constant nothing reads or a type declared as a class and
+# defined as a struct.
 CLANG_BUILD ?= build-clang
 build-clang: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="clang-14"
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=OFF
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=ON
 	cmake --build $(CLANG_BUILD) --target fuzz_replay_equations fuzz_replay_documents fuzz_replay_number_text fuzz_replay_rtf
 
 # Every benchmark once, as briefly as the library allows: a benchmark that

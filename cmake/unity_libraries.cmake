@@ -15,11 +15,13 @@ set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translatio
 # unity source, so any batching of the rest builds. A new source whose
 # file-local name clashes with another's shows as a redefinition error in
 # the unity source that holds both: give the name a file-specific spelling,
-# or add the source here. solver/sparse_lu keeps its factor storage types
-# file-local, which g++ warns about (-Wsubobject-linkage) in any source but
-# the main file, so it compiles alone too.
+# or add the source here. The sparse LU factorisation's sources compile
+# alone too, each as its own translation unit: the code g++ makes of their
+# inner loops (what it inlines) then does not depend on which other sources
+# a batch puts beside them, so its benchmarks stay comparable.
 set(VOQ_LIBRARY_SOURCES_ALONE
-  shell/library_menus shell/print_dlg shell/print_select_dlg solver/sparse_lu)
+  shell/library_menus shell/print_dlg shell/print_select_dlg solver/sparse_lu solver/sparse_lu_dense
+  solver/sparse_lu_elimination solver/sparse_lu_ordering solver/sparse_lu_replay)
 foreach(alone IN LISTS VOQ_LIBRARY_SOURCES_ALONE)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/${alone}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

@@ -2,15 +2,18 @@
 // without a circle. A module is a .h/.cpp pair (table_model.h with
 // table_model.cpp): a header that includes a second module whose source
 // includes the first one back ties the two as firmly as two headers would,
-// so the pair is one node. An include of "x/y.h" is an edge from the
-// including file's module to module x/y when that file exists in the tree.
+// so the pair is one node. An include of "y.h" is an edge from the
+// including file's module to the module it names, looked up as the compiler
+// does: beside the including file first, then from the top of the tree
+// ("x/y.h" is src/x/y.h), and no edge when neither file exists.
 //
 // Usage: check_include_circles SRC FOLDER...   e.g. src language shell diagram/qt
+//        check_include_circles SRC --every-folder   every folder that holds a module
 // Exits 1 naming every circle (a strongly connected set of two or more
 // modules) that holds a module of a named folder, and 1 when the tree is
-// missing or no include was read: a check that read nothing has checked
-// nothing. Folders are matched whole: "diagram" names src/diagram/ and not
-// src/diagram/qt/.
+// missing, no include was read or a named folder holds no module (a
+// misspelt name): a check that read nothing has checked nothing. Folders are
+// matched whole: "diagram" names src/diagram/ and not src/diagram/qt/.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +49,18 @@ std::string FolderOf(const std::string& module) {
   return slash == std::string::npos ? std::string() : module.substr(0, slash);
 }
 
+// The tree-relative file an include names, "" when it is not in the tree: a
+// quoted include is found beside its own file before the include path is
+// searched, so "y.h" in a/x.h is a/y.h when that exists.
+std::string IncludedFile(const fs::path& src, const std::string& file, const std::string& target) {
+  const std::string folder = FolderOf(file);
+  if (!folder.empty()) {
+    const std::string beside = (fs::path(folder) / target).lexically_normal().generic_string();
+    if (fs::is_regular_file(src / beside)) return beside;
+  }
+  return fs::is_regular_file(src / target) ? fs::path(target).lexically_normal().generic_string() : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +69,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path src = argv[1];
-  const std::set<std::string> folders(argv + 2, argv + argc);
+  const bool everyFolder = argc == 3 && std::string(argv[2]) == "--every-folder";
+  std::set<std::string> folders(argv + 2, argv + argc);
+  if (everyFolder) folders.clear();
   std::error_code error;
   if (!fs::is_directory(src, error)) {
     std::cout << "include circles: no source tree at " << src.string() << "\n";
@@ -62,6 +79,7 @@ int main(int argc, char** argv) {
   }
 
   std::map<std::string, std::set<std::string>> edges;
+  std::set<std::string> foldersWithModules;
   size_t includesRead = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
     const std::string extension = entry.path().extension().string();
@@ -69,20 +87,33 @@ int main(int argc, char** argv) {
     const std::string file = fs::relative(entry.path(), src).generic_string();
     const std::string from = ModuleOf(file);
     edges[from];
+    foldersWithModules.insert(FolderOf(from));
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
       const std::string target = QuotedInclude(line);
       if (target.empty()) continue;
       ++includesRead;
-      const std::string to = ModuleOf(target);
-      if (to != from && fs::exists(src / target)) edges[from].insert(to);
+      const std::string included = IncludedFile(src, file, target);
+      if (included.empty()) continue;
+      const std::string to = ModuleOf(included);
+      if (to != from) edges[from].insert(to);
     }
   }
   if (includesRead == 0) {
     std::cout << "include circles: no include read under " << src.string() << "\n";
     return 1;
   }
+  // With --every-folder the folders are those the walk found modules in;
+  // none found is an empty tree, which the include count above refused.
+  if (everyFolder) folders = foldersWithModules;
+  bool folderMissing = false;
+  for (const std::string& f : folders)
+    if (!foldersWithModules.count(f)) {
+      std::cout << "include circles: no module in " << (src / f).generic_string() << "/\n";
+      folderMissing = true;
+    }
+  if (folderMissing) return 1;
 
   // Tarjan's strongly connected sets, iterating over the modules in name
   // order so that a report lists the same circle the same way every time.

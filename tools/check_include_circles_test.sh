@@ -57,6 +57,8 @@ put other tables/a.h tables/b.h
 put other tables/b.h tables/a.h
 put other diagram/qt/x.h diagram/qt/y.h
 put other diagram/qt/y.h diagram/qt/x.h
+put other shell/a.h
+put other diagram/a.h diagram/qt/x.h
 expect other accept shell diagram
 expect other refuse diagram/qt
 
@@ -64,6 +66,37 @@ expect other refuse diagram/qt
 put outside shell/a.h shell/missing.h core/text.h
 put outside shell/missing.cpp shell/a.h
 expect outside accept shell
+
+# A circle inside one folder written without the folder: the compiler finds
+# "b.h" beside the including file, and so does the check.
+put beside shell/a.h b.h
+put beside shell/b.h a.h
+expect beside refuse shell
+# The same names beside each other reach a same-named header elsewhere only
+# when none sits beside the including file.
+put besidefirst shell/a.h b.h
+put besidefirst shell/b.h
+put besidefirst b.h shell/a.h
+expect besidefirst accept shell
+
+# A misspelt folder holds no module: the check read nothing of it.
+put misspelt shell/a.h shell/b.h
+put misspelt shell/b.h
+expect misspelt accept shell
+expect misspelt refuse shel
+expect misspelt refuse shell dagram
+
+# Every folder: a circle in a folder nobody named is still found, and a
+# clean tree passes.
+put every core/a.h core/b.h
+put every core/b.cpp core/b.h core/a.h
+put every core/b.h
+put every shell/c.h core/a.h
+expect every refuse --every-folder
+put everyclean core/a.h core/b.h
+put everyclean core/b.h
+put everyclean shell/c.h core/a.h
+expect everyclean accept --every-folder
 
 # Nothing to read.
 mkdir -p "$work/empty/shell"

@@ -56,7 +56,9 @@ frontends='voq_solve shell results'
 qtfrontends='shell results'
 
 folders=$(cd "$src" && ls -d */ | tr -d /)
-{ grep -rHoE '^#include "[^"]+"' "$src" --include='*.h' --include='*.cpp' || true; } |
+# Every include line, blanks allowed around the '#': a quoted one, and one in
+# angle brackets, which reaches our own folders as well when it names one.
+{ grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("[^"]+"|<[^>]+>)' "$src" --include='*.h' --include='*.cpp' || true; } |
   awk -v src="$src/" -v map="$map" -v folders="$folders" -v frontends="$frontends" \
       -v qtfrontends="$qtfrontends" '
     # The folder a path names: its first part, or "x/qt" inside a qt/ folder.
@@ -79,6 +81,7 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       m = split(qtfrontends, list, " ")
       for (j = 1; j <= m; j++) qtfrontend[list[j]] = 1
       split(folders, list, "\n")
+      for (i in list) if (list[i] != "") present[list[i]] = 1
       for (i in list) if (list[i] != "" && !(list[i] in known)) {
         print "src/" list[i] ": not in the layer map of tools/check_layers.sh and src/README.md"
         bad = 1
@@ -88,12 +91,20 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       file = substr($0, length(src) + 1)
       sub(/:.*/, "", file)
       folder = folder_of(file)
-      path = $0; sub(/.*#include "/, "", path); sub(/"$/, "", path)
+      path = substr($0, length(src) + length(file) + 2)
+      sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*/, "", path)
+      angle = substr(path, 1, 1) == "<"
+      path = substr(path, 2, length(path) - 2)
       # A header beside the file, and include/voq/, the published C
       # interface of external routines.
       if (index(path, "/") == 0) next
       target = folder_of(path)
       if (target == "voq") next
+      # <vector>, <QtWidgets/QWidget>, <sys/stat.h>: not one of our folders.
+      if (angle) {
+        top = path; sub(/\/.*/, "", top)
+        if (!(top in known) && !(top in present)) next
+      }
       if (target == folder) next
       if (folder ~ /\/qt$/) {
         own = folder; sub(/\/qt$/, "", own)

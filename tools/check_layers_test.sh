@@ -58,18 +58,47 @@ accept  shell/main_window.cpp        tables/qt/table_form.h
 accept  voq_solve/main.cpp           assembly/engine_assembly.h
 '
 
+# Include lines written otherwise: angle brackets reach our own folders too,
+# and blanks may stand around the '#'.
+# expected  file                         its include line
+lines='
+refuse  output/canvas.cpp            #include <tables/table_model.h>
+refuse  output/canvas.cpp            # include "tables/table_model.h"
+refuse  output/canvas.cpp            #  include  <plots/plot_list.h>
+refuse  tables/table_model.cpp       #include <tables/qt/table_form.h>
+refuse  voq_solve/main.cpp           # include <qtbase/qt_text.h>
+accept  tables/table_model.cpp       #include <output/canvas.h>
+accept  output/canvas.cpp            #include <sys/stat.h>
+accept  output/canvas.cpp            #include <QtGui/QColor>
+'
+
 failed=0
-while read -r expected file include; do
-  [ -n "$expected" ] || continue
+# check EXPECTED FILE LINE [PLAIN]: a tree of FILE holding the one LINE, and
+# core/PLAIN with a plain include when PLAIN is given
+check() {
+  local expected=$1 file=$2 line=$3 got
   rm -rf "$work/src" && mkdir -p "$work/src/$(dirname "$file")"
-  printf '#include "%s"\n' "$include" > "$work/src/$file"
+  printf '%s\n' "$line" > "$work/src/$file"
+  # A plain include beside it, so that a refusal is the line's own and not
+  # that of a tree with nothing read.
+  [ $# -gt 3 ] && mkdir -p "$work/src/core" && printf '#include "platform/host.h"\n' > "$work/src/core/$4"
   if bash "$check" "$work/src" > "$work/out" 2>&1; then got=accept; else got=refuse; fi
   if [ "$got" != "$expected" ]; then
-    echo "FAIL: $file including $include: expected $expected, the check said:"
+    echo "FAIL: $file with $line: expected $expected, the check said:"
     sed 's/^/    /' "$work/out"
     failed=1
   fi
+}
+while read -r expected file include; do
+  [ -n "$expected" ] || continue
+  check "$expected" "$file" "#include \"$include\""
 done <<< "$cases"
+while read -r expected file line; do
+  [ -n "$expected" ] || continue
+  check "$expected" "$file" "$line" plain.cpp
+  # The same line indented.
+  check "$expected" "$file" "  $line" plain.cpp
+done <<< "$lines"
 # A tree that is missing, empty, or holds no include is refused.
 rm -rf "$work/src"
 for tree in missing empty noinclude; do

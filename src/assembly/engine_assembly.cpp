@@ -7,9 +7,10 @@
 #include "macros/macro_interpreter.h"
 #include "output/palette.h"
 #include "platform/host.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
-#include "tables/tables_state.h"
+#include "tables/table_services.h"
 #include "view3d/view3d_state.h"
 
 namespace voq {

@@ -13,8 +13,9 @@ namespace voq {
 struct THost;
 
 // Registers every engine layer above the session layer with the engine
-// reset and start-up: output, tables, plots, documents and the user-library
-// loaders of $INCLUDE. Calling it again changes nothing. It loads no user
+// reset and start-up, in this order: plots, tables, the diagram, documents,
+// the user-library loaders of $INCLUDE, the library manager, macros, output
+// and the 3-D view. Calling it again changes nothing. It loads no user
 // library: scanning USERLIB is the front end's choice (`ReadExternals`).
 void InstallEngineLayers();
 

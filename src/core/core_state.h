@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/number_format.h"
+#include "core/display_format.h"
 
 namespace voq {
 
@@ -118,9 +118,5 @@ struct TCoreState {
   bool operator==(const TCoreState&) const = default;
 };
 extern TCoreState CoreState;
-
-// The whole record back to a fresh one, the file write limit lifted and the
-// services the data model installs removed (it installs them again).
-void ResetCoreState();
 
 }  // namespace voq

@@ -1,10 +1,17 @@
 #include "core/locale_settings.h"
 
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 
 namespace voq {
+
+// Names of core state members (core/core_state.h).
+char& DecimalSeparator = CoreState.DecimalSeparator;
+char& SavedDecimalSeparator = CoreState.SavedDecimalSeparator;
+char& ArgumentSeparator = CoreState.ArgumentSeparator;
+char& StatementSeparator = CoreState.StatementSeparator;
 
 void SetDecimalSeparator(char separator) {
   DecimalSeparator = separator;

@@ -14,6 +14,11 @@
 
 namespace voq {
 
+// Names of core state members (core/core_state.h).
+int64_t& ShownAlertCount = CoreState.ShownAlertCount;
+std::string& LastAlertText = CoreState.LastAlertText;
+int32_t& LastAlertKind = CoreState.LastAlertKind;
+
 namespace {
 
 EquationRangeReader equationRangeReader = nullptr;

@@ -3,12 +3,17 @@
 #include <cfenv>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
 
 namespace voq {
+
+// Names of core state members (core/core_state.h).
+int32_t& SignificantDigits = CoreState.SignificantDigits;
+TDisplayFormat& DefaultDisplayFormat = CoreState.DefaultDisplayFormat;
 
 
 namespace {

@@ -6,33 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/display_format.h"
 #include "core/extended.h"
 
 namespace voq {
-
-// Display format styles.
-enum DisplayStyle : uint8_t {
-  kStyleExponential = 0,  // what the digit choosers write; any style but 1, 3, 4 acts so
-  kStyleFixed = 1,
-  kStyleExponentialSet = 2,
-  kStyleAutomatic = 3,
-  kStyleStringConstant = 4,
-};
-
-// A variable's or column's display format (stored as a byte and an int16).
-struct TDisplayFormat {
-  uint8_t Style = kStyleAutomatic;
-  int16_t Digits = 0;
-  bool operator==(const TDisplayFormat&) const = default;
-};
 
 // The significant digits of the automatic style and the format of numbers
 // in the property routines' warnings, members of the core state
 // (core/core_state.h).
 extern int32_t& SignificantDigits;
 extern TDisplayFormat& DefaultDisplayFormat;
-// What each solve sets DefaultDisplayFormat to: exponential with 5 digits.
-inline constexpr TDisplayFormat kWarningDisplayFormat{kStyleExponential, 5};
 
 // Style and digits for x under the automatic style (FormatValue's chooser):
 // fixed notation for 1E-6 <= |x| <= 1E6, exponential outside.

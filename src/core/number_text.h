@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/extended.h"
-#include "core/number_format.h"
+#include "core/display_format.h"
 
 namespace voq {
 

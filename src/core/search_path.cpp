@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
 
 namespace voq {
+
+// Names of core state members (core/core_state.h).
+std::vector<std::string>& SearchPathList = CoreState.SearchPathList;
 
 namespace {
 

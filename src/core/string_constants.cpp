@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
 
 namespace voq {
+
+// Names of core state members (core/core_state.h).
+std::vector<std::string>& StringConstants = CoreState.StringConstants;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "core/text_utils.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 #include "core/messages.h"
 #include "core/string_constants.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/byte_layout.h"
-#include "diagram/hot_areas.h"
 
 namespace voq {
 namespace {

@@ -23,8 +23,10 @@ inline constexpr uint8_t kCalcButtonEntry = 3;
 inline constexpr uint8_t kSaveButtonEntry = 5;
 inline constexpr uint8_t kHelpButtonEntry = 6;
 inline constexpr uint8_t kLoadButtonEntry = 8;
-// (kShowPlotButtonEntry 4, kLinkButtonEntry 7 and kPrintButtonEntry 9 are in
-// hot_areas.h.)
+// The placed buttons' entries: kind 4 show-plot, 7 link, 9 print.
+inline constexpr uint8_t kShowPlotButtonEntry = 4;
+inline constexpr uint8_t kLinkButtonEntry = 7;
+inline constexpr uint8_t kPrintButtonEntry = 9;
 
 // TPlotButton.ButtonKind.
 inline constexpr uint8_t kShowPlotButton = 0;

@@ -9,13 +9,14 @@
 #include "core/number_text.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
-#include "diagram/drop_down.h"
+#include "diagram/diagram_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "solver/one_unknown.h"
 #include "tables/tables_state.h"
 
@@ -378,12 +379,6 @@ void TDiagramInputReader::RenameInDropDowns(const std::string& search, const std
       if (at != std::string::npos) entry.replace(at, search.size(), replacement);
     }
   }
-}
-
-bool TDiagramInputReader::UpdateDiagramLookupChoice(const std::string& directive, const std::string& fileName) {
-  if (!voq::UpdateDiagramLookupChoice(directive, fileName)) return false;
-  if (ChoicesChanged) ChoicesChanged();
-  return true;
 }
 
 void DoDiagramUpdate() {

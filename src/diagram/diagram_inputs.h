@@ -15,10 +15,6 @@ namespace voq {
 
 struct TVariableRecord;
 
-// Set while a document read replays a drop-down's stored choice; a member
-// of the diagram state (diagram/diagram_state.h).
-extern bool& DiagramChoiceReplay;
-
 // One window's editing state besides its model.
 struct TDiagramEditState {
   bool EditMode = false;  // the tool bar is shown: inputs are disabled

@@ -1,6 +1,5 @@
 #include "diagram/diagram_state.h"
 
-#include "diagram/diagram_inputs.h"
 #include "diagram/distributable_fit.h"
 
 namespace voq {

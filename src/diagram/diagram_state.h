@@ -4,7 +4,7 @@
 // a distributable model's fit. The engine reset frees what the lists own
 // and puts the record back by value; a test compares it with a fresh
 // record.
-#include "diagram/diagram_model.h"
+#include "diagram/diagram_content.h"
 
 namespace voq {
 
@@ -25,5 +25,8 @@ struct TDiagramState {
   bool operator==(const TDiagramState&) const = default;
 };
 extern TDiagramState DiagramState;
+
+// Set while a document read replays a drop-down's stored choice.
+extern bool& DiagramChoiceReplay;
 
 }  // namespace voq

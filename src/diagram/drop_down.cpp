@@ -16,6 +16,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -268,6 +269,14 @@ void ApplyEditStrings(TDiagramItemRecord& item, const TDiagramStringsFields& fie
   }
   KeepSelection(item);
   DocumentUnchanged = false;
+}
+
+// The reader's part in a "$OPENLOOKUP ?" answer is the drop-downs', so it
+// sits with them.
+bool TDiagramInputReader::UpdateDiagramLookupChoice(const std::string& directive, const std::string& fileName) {
+  if (!voq::UpdateDiagramLookupChoice(directive, fileName)) return false;
+  if (ChoicesChanged) ChoicesChanged();
+  return true;
 }
 
 }  // namespace voq

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "diagram/diagram_model.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/text_utils.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

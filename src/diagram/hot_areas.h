@@ -31,10 +31,6 @@ std::vector<TDiagramKeptEntry> HotAreaEntries(const THotAreaRecord& area, int32_
 // when a Calculate entry is damaged.
 bool TakeChildWindowEntry(THotAreaRecord& area, TDiagramKeptEntry entry);
 
-// The placed buttons' entries: kind 4 show-plot, 7 link, 9 print.
-inline constexpr uint8_t kShowPlotButtonEntry = 4;
-inline constexpr uint8_t kLinkButtonEntry = 7;
-inline constexpr uint8_t kPrintButtonEntry = 9;
 // A link button's LinkKind that opens a child window.
 inline constexpr int32_t kChildWindowLink = 4;
 

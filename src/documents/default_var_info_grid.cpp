@@ -10,6 +10,7 @@
 #include "core/search_path.h"
 #include "documents/default_var_info.h"
 #include "model/store_state.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "tables/tables_state.h"
 

@@ -1,6 +1,6 @@
 #include "documents/defaults_file.h"
 #include "core/byte_layout.h"
-#include "documents/distributable_file.h"
+#include "documents/distributable_info.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -296,6 +296,17 @@ bool SaveDefaultsFile(bool append, std::ostream& f) {
   }
   std::filesystem::path path = std::filesystem::path(DefaultsFileDirectory()) / kDefaultsFileName;
   return SaveFileBytes(path.string(), std::string_view(data, size_t(size)));
+}
+
+bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
+  std::ifstream in(DistributableProgramFile, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
+  if (DistributableInfo.DefaultsPos < 0 || DistributableInfo.DefaultsPos > end) return false;
+  block.resize(static_cast<size_t>(end - DistributableInfo.DefaultsPos));
+  in.seekg(DistributableInfo.DefaultsPos);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
 }
 
 bool ReadDefaultsFile() {

@@ -18,9 +18,6 @@ inline constexpr uint8_t kDefaultsLayoutVersion = 13;
 inline constexpr const char* kDefaultsFileName = "VOQ.DFT";
 // The fixed part before the four text blocks.
 inline constexpr size_t kDefaultsFixedSize = 2028;
-// A running program file whose last four bytes hold this value carries the
-// defaults block itself (a distributable program).
-inline constexpr int32_t kDistributableTrailer = 123456789;
 
 // The defaults block of the stored copies, DefaultsWritable, the notice and
 // the reserved data, layout version 13.
@@ -69,5 +66,9 @@ void InstallStartupDefaults();
 
 // True when the last four bytes of the file hold kDistributableTrailer.
 bool IsDistributableProgramFile(const std::string& path);
+
+// The running distributable program's defaults block, inside its file:
+// [DefaultsPos, record start).
+bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block);
 
 }  // namespace voq

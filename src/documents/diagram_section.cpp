@@ -42,14 +42,13 @@ constexpr int32_t kMaxEntryLength = 256;
 // The graphic object record of files before 5.5.
 constexpr size_t kOldDiagramObjectSize = 67;
 
+// The entry also holds the variable (offset 1), the choice (3) and the
+// number of choices (65), which this file passes on unread.
 namespace entry {
 constexpr size_t Kind = 0;
-constexpr size_t Variable = 1;
-constexpr size_t Choice = 3;
 constexpr size_t Rect = 19;
 constexpr size_t Spare = 27;
 constexpr size_t Window = 61;
-constexpr size_t Choices = 65;
 constexpr size_t Hidden = 67;
 constexpr size_t TextLength = 73;
 }  // namespace entry

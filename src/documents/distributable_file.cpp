@@ -29,8 +29,8 @@ namespace {
 
 // Offsets of the current record.
 constexpr size_t kOffFlag = 2;
+// The text field: 1024 bytes.
 constexpr size_t kOffText = 3;
-constexpr size_t kTextField = 1024;
 constexpr size_t kOffProgramSize = 1027;
 constexpr size_t kOffUnitTablePos = 1031;
 constexpr size_t kOffDefaultsPos = 1035;
@@ -463,17 +463,6 @@ int DistributableModelNumber(const TDistributableInfo& info, const std::string& 
   for (int n = 1; n <= info.FileCount && n <= kDistributableSlots; ++n)
     if (UpperCaseByLocale(info.FileNames[n]) == wanted) return n;
   return 0;
-}
-
-bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
-  std::ifstream in(DistributableProgramFile, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
-  if (DistributableInfo.DefaultsPos < 0 || DistributableInfo.DefaultsPos > end) return false;
-  block.resize(static_cast<size_t>(end - DistributableInfo.DefaultsPos));
-  in.seekg(DistributableInfo.DefaultsPos);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
 }
 
 }  // namespace voq

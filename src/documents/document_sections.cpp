@@ -16,7 +16,7 @@
 #include "core/text_utils.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
-#include "documents/document_files.h"
+#include "documents/document_windows.h"
 #include "documents/document_version.h"
 #include "documents/documents_state.h"
 #include "documents/older_layouts.h"

@@ -5,7 +5,6 @@
 
 #include "core/extended.h"
 #include "core/text_utils.h"
-#include "documents/documents_state.h"
 #include "plots/real48.h"
 
 namespace voq {

@@ -12,7 +12,12 @@
 // layout's, so that every reader used on its own takes the current layout.
 #include <string>
 
+#include "core/version.h"
+
 namespace voq {
+
+// The layout version this program writes: the program's version.
+inline constexpr const char* kDocumentVersion = kProgramVersion;
 
 // The text's leading number (blanks before it skipped, nothing read: 0)
 // plus 0.0001, rounded to a six-byte real.

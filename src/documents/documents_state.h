@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
 #include "documents/distributable_file.h"
 
 namespace voq {
-
-// The layout version this program writes: the program's version.
-inline constexpr const char* kDocumentVersion = kProgramVersion;
 
 // File > Print Setup's choice (print_setup.h).
 struct TPrintSetupChoice {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/locale_settings.h"
-#include "documents/document_files.h"
+#include "documents/checked_file_writer.h"
 #include "platform/host.h"
 
 namespace voq {

@@ -17,6 +17,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "properties/fluid_catalog.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

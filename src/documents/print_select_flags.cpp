@@ -11,6 +11,7 @@
 #include "output/solution_listing.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -6,6 +6,7 @@
 #include "documents/defaults_file.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "tables/calculate_commands.h"

@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/engine.h"
 #include "tables/tables_state.h"
 

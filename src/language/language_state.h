@@ -93,6 +93,9 @@ struct TLanguageState {
   // The row FindPropertyFunction found last; 0 before the first.
   int32_t LastPropertyFunction = 0;
   bool StringOutputAssignment = false;
+  // The expression compiler's operator stack, kept empty between statements
+  // for its buffer.
+  std::vector<unsigned char> CompileOperatorStack;
   TStatementPosition CurrentStatementPosition;
   bool RangeInFunctionArguments = false;
   bool RangeInCallArguments = false;

@@ -31,10 +31,11 @@ namespace voq {
 
 void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   const int32_t s = p;
+  const TScannerCharClasses& classes = CurrentScannerCharClasses();
   while (p < Length(text)) {
     const char next = At(text, p + 1);
     const char here = At(text, p);
-    if (DelimiterPosition(next) == 0 || ((next == '+' || next == '-') && (here == 'E' || here == 'e'))) {
+    if (classes.Delimiter[static_cast<unsigned char>(next)] == 0 || ((next == '+' || next == '-') && (here == 'E' || here == 'e'))) {
       ++p;
       continue;
     }
@@ -906,6 +907,11 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
   int32_t q = p;
   bool subscriptNamedVariable = false;
   bool rewriteElement = false;
+  // Read once: the separators do not change while a name is scanned.
+  const TScannerCharClasses& classes = CurrentScannerCharClasses();
+  auto separator = [&classes](char c) {
+    return (classes.Flags[static_cast<unsigned char>(c)] & kTokenSeparatorFlag) != 0;
+  };
   while (q < Length(text)) {
     const char c = At(text, q + 1);
     if (c == '[') {
@@ -924,13 +930,13 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
         subscriptNamedVariable = true;
       }
       q = position;
-      if (q < Length(text) && !IsTokenSeparator(At(text, q + 1))) {
+      if (q < Length(text) && !separator(At(text, q + 1))) {
         SetCalcErrorWithHelp(kMsgIllegalSubscript, 4);
         return;
       }
       continue;
     }
-    if (IsTokenSeparator(c)) break;
+    if (separator(c)) break;
     ++q;
   }
   p = q;

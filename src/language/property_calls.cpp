@@ -29,61 +29,19 @@ constexpr int32_t kUnknownSubstanceHelp = 360;
 constexpr int32_t kNameLength = 30;
 constexpr const char* kArgumentLetters = "TPHUSVXCKVBDWR";
 
-struct TPropertyNameRow {
-  const char* Name;
-  int32_t Opcode;
-  int32_t SubCode;
-  int32_t HelpContext;
-  int32_t Group;
-};
-
-constexpr TPropertyNameRow kPropertyNames[kPropertyFunctionCount] = {
-    {"MolarMass", 217, 1, 180, -1},      {"Temperature", 209, 0, 140, 1},   {"Pressure", 210, 0, 136, 2},
-    {"Density", 223, 0, 142, 15},        {"Volume", 214, 0, 141, 6},        {"Enthalpy", 211, 0, 132, 3},
-    {"IntEnergy", 212, 0, 135, 4},       {"Entropy", 213, 0, 133, 5},       {"Quality", 215, 0, 137, 7},
-    {"Conductivity", 216, 3, 130, 10},   {"SpecHeat", 216, 1, 139, 8},      {"Viscosity", 216, 2, 144, 9},
-    {"WetBulb", 219, 0, 143, 11},        {"DewPoint", 220, 0, 131, 12},     {"HumRat", 221, 0, 134, 13},
-    {"RelHum", 222, 0, 138, 14},         {"T_crit", 217, 2, 198, -1},       {"P_crit", 217, 3, 199, -1},
-    {"v_crit", 217, 4, 200, -1},         {"isIdealGas", 217, 5, 327, -1},   {"Prandtl", 216, 4, 326, 8},
-    {"SoundSpeed", 216, 5, 367, 8},      {"SurfaceTension", 216, 6, 333, 16}, {"VolExpCoef", 216, 7, 347, 8},
-    {"Cp", 216, 8, 366, 8},              {"Cv", 216, 9, 365, 8},            {"AcentricFactor", 217, 6, 394, -1},
-    {"Fugacity", 216, 10, 407, 8},
-};
-
 // The trial call: arguments of 1.0 with warnings suppressed; only the
 // argument kinds are checked.
 void TrialCall(TSubstanceBase& object, int32_t opcode, int32_t subCode) {
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, subCode);
   TPropertyArgumentRecord a;
   a.Value = {1, 1, 1, 1};
   object.SuppressWarnings = 1;
-  switch (opcode) {
-    case 209: object.Temperature(a); break;
-    case 210: object.Pressure(a); break;
-    case 211: object.Enthalpy(a); break;
-    case 212: object.IntEnergy(a); break;
-    case 213: object.Entropy(a); break;
-    case 214:
-    case 223: object.Volume(a); break;
-    case 215: object.Quality(a); break;
-    case 216:
-      switch (subCode) {
-        case 1: object.SpecHeat(a); break;
-        case 2: object.Viscosity(a); break;
-        case 3: object.Conductivity(a); break;
-        case 4: object.Prandtl(a); break;
-        default: break;
-      }
-      break;
-    case 217:
-      switch (subCode) {
-        case 1: object.MolarMass(); break;
-        case 2: object.T_crit(); break;
-        case 3: object.P_crit(); break;
-        case 4: object.v_crit(); break;
-        default: break;
-      }
-      break;
-    default: break;
+  if (row != nullptr && row->TrialCall) {
+    if (row->State != nullptr) {
+      (object.*(row->State))(a);
+    } else {
+      (object.*(row->Constant))();
+    }
   }
   object.SuppressWarnings = 0;
 }
@@ -151,7 +109,7 @@ void LinkInExecutionOrder(const std::string& text, int32_t start, TSubstanceBase
 
 void BuildPropertyFunctionTable() {
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
-    const TPropertyNameRow& row = kPropertyNames[i - 1];
+    const TPropertyFunctionDescriptor& row = PropertyFunctionDescriptors()[static_cast<size_t>(i) - 1];
     auto record = std::make_unique<TFunctionCatalogRecord>();
     record->Name = UpperCaseText(row.Name).substr(0, 15);
     record->Opcode = static_cast<uint8_t>(row.Opcode);
@@ -164,7 +122,7 @@ void BuildPropertyFunctionTable() {
 
 std::string PropertyFunctionName(int32_t index) {
   if (index < 1 || index > kPropertyFunctionCount) return std::string();
-  return kPropertyNames[index - 1].Name;
+  return PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Name;
 }
 
 int32_t FindPropertyFunction(const std::string& name) {
@@ -196,13 +154,13 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   if (index == 0) return false;
   const TFunctionCatalogRecord& entry = *PropertyFunctionTable[static_cast<size_t>(index)];
   // The group the table's example field was made from.
-  const int32_t group = kPropertyNames[index - 1].Group;
+  const int32_t group = PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Group;
   const int32_t windowPosition =
       CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
   // Only a call in the window can have its case matched: elsewhere the
   // typed name and the table's spelling are not built as texts at all.
   if (NameCaseSyncApplies(windowPosition, kFunctionNameCase)) {
-    SyncVariableNameCase(Slice(text, start, p), kPropertyNames[index - 1].Name, windowPosition, kFunctionNameCase);
+    SyncVariableNameCase(Slice(text, start, p), PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Name, windowPosition, kFunctionNameCase);
   }
   SourceShift += Length(name) - 1;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Property-function calls in equations, such as Enthalpy(Steam,T=T1,P=P1):
-// the 28 property names, and the compiler that resolves the substance,
+// the property functions' names (their descriptors are in
+// model/property_functions.h), and the compiler that resolves the substance,
 // creates the substance object that serves the call and chains it to the
 // equation, records the argument letters' kinds in the object, makes one
 // trial call and rewrites the call as opcode "(" [sub-code,] arguments,
@@ -11,12 +12,11 @@
 #include <string>
 
 #include "language/function_catalog.h"
+#include "model/property_functions.h"
 
 namespace voq {
 
-inline constexpr int32_t kPropertyFunctionCount = 28;
-
-// Records 1..28 (index 0 unused): upper-case name, opcode, sub-code, help
+// Records 1..kPropertyFunctionCount (index 0 unused): upper-case name, opcode, sub-code, help
 // context and, in Example, the example group as a decimal number (-1: a
 // substance constant whose only argument is the substance).
 extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1>& PropertyFunctionTable;
@@ -26,9 +26,9 @@ void BuildPropertyFunctionTable();
 extern std::string& PropertyCallRewrite;
 // The row FindPropertyFunction found last, tried first; 0 before the first.
 extern int32_t& LastPropertyFunction;
-// The name as written in equations and lists ("Enthalpy"); "" outside 1..28.
+// The name as written in equations and lists ("Enthalpy"); "" outside 1..kPropertyFunctionCount.
 std::string PropertyFunctionName(int32_t index);
-// Record index (1..28) of a property name, compared upper-cased; 0 when none.
+// Record index (1..kPropertyFunctionCount) of a property name, compared upper-cased; 0 when none.
 int32_t FindPropertyFunction(const std::string& name);
 
 // The message number of the example argument list the Function

@@ -21,13 +21,9 @@
 namespace voq {
 namespace {
 
-// The code of an operator-stack entry: an opcode byte is its own code, any
-// other byte its position in DelimiterChars (0 for the blank at the bottom).
-int32_t StackCode(unsigned char b) {
-  return b >= 196 ? static_cast<int32_t>(b) : DelimiterPosition(static_cast<char>(b));
+bool IsDigitStart(char c) {
+  return (CurrentScannerCharClasses().Flags[static_cast<unsigned char>(c)] & kDigitFlag) != 0;
 }
-
-bool IsDigitStart(char c) { return DigitChars.find(c) != std::string::npos; }
 
 // Names begin with a letter; the copies of merged MODULE variables begin
 // with "@", which LetterSet holds only while their equations are compiled.
@@ -220,8 +216,19 @@ bool RefuseTypedCodeBytes(const std::string& text) {
 
 void CompileExpression(std::string& text, int32_t maxLength) {
   EnsureScannerCharacterSets();
+  // The separators do not change while a statement compiles: the scanner's
+  // table is read here once instead of checked at every character.
+  const TScannerCharClasses& classes = CurrentScannerCharClasses();
+  auto delimiter = [&classes](unsigned char b) { return static_cast<int32_t>(classes.Delimiter[b]); };
+  // The code of an operator-stack entry: an opcode byte is its own code, any
+  // other byte its position in DelimiterChars (0 for the blank at the bottom).
+  auto stackCode = [&delimiter](unsigned char b) { return b >= 196 ? static_cast<int32_t>(b) : delimiter(b); };
   int32_t p = 0;
-  std::vector<unsigned char> stack;
+  // The operator stack lives in the language state between statements, so
+  // a long loop's copies do not allocate one each; a compile started from
+  // inside this one finds it taken and makes its own.
+  std::vector<unsigned char> stack = std::move(CompileOperatorStack);
+  stack.clear();
   stack.reserve(text.size() + 1);
   stack.push_back(' ');
   CalcErrorCode = 0;
@@ -230,10 +237,10 @@ void CompileExpression(std::string& text, int32_t maxLength) {
     ++p;
     const char c = text[static_cast<size_t>(p) - 1];
     const auto uc = static_cast<unsigned char>(c);
-    const int32_t k = uc >= 194 ? static_cast<int32_t>(uc) : DelimiterPosition(c);
+    const int32_t k = uc >= 194 ? static_cast<int32_t>(uc) : delimiter(uc);
 
     if (k == 0) {  // an operand begins
-      if (IsDigitStart(c)) {
+      if ((classes.Flags[uc] & kDigitFlag) != 0) {
         CompileNumber(text, maxLength, p);
       } else if (IsLetterStart(c)) {
         CompileIdentifier(text, maxLength, p);
@@ -246,7 +253,7 @@ void CompileExpression(std::string& text, int32_t maxLength) {
       stack.push_back(uc);
     } else if (k == 2) {
       while (stack.back() != '(' && stack.size() > 2) {
-        EmitStackCode(StackCode(stack.back()));
+        EmitStackCode(stackCode(stack.back()));
         stack.pop_back();
       }
       if (stack.size() > 1) stack.pop_back();
@@ -267,18 +274,20 @@ void CompileExpression(std::string& text, int32_t maxLength) {
     } else if (k == 208) {
       EmitUserFunctionCall();
     } else {  // an operator, the end, or a function opcode
-      const int32_t prev = p > 1 ? DelimiterPosition(text[static_cast<size_t>(p) - 2]) : 0;
+      const int32_t prev = p > 1 ? delimiter(static_cast<unsigned char>(text[static_cast<size_t>(p) - 2])) : 0;
       if (prev > 4 && (k <= 11 || prev > 11)) {
         CalcErrorCode = kMsgSyntaxError;
         break;
       }
-      while (CalcErrorCode == 0 && (StackCode(stack.back()) >= k || StackCode(stack.back()) > 11)) {
-        EmitStackCode(StackCode(stack.back()));
+      while (CalcErrorCode == 0 && (stackCode(stack.back()) >= k || stackCode(stack.back()) > 11)) {
+        EmitStackCode(stackCode(stack.back()));
         stack.pop_back();
       }
       stack.push_back(uc);
     }
   }
+  stack.clear();
+  CompileOperatorStack = std::move(stack);
 }
 
 void CompileEquation(std::string& text, int32_t maxLength, const TStatementPosition& position,

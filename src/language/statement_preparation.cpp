@@ -85,6 +85,7 @@ void BuildScannerCharacterSets() {
   }
   for (char c : TokenSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
   for (char c : WordSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
+  for (char c : DigitChars) classes.Flags[static_cast<unsigned char>(c)] |= kDigitFlag;
   classes.BuiltForDecimal = DecimalSeparator;
   classes.BuiltForArgument = ArgumentSeparator;
   ScannerCharClasses = classes;

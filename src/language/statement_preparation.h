@@ -48,13 +48,14 @@ void EnsureScannerCharacterSets();
 // was a measurable part of a long DUPLICATE loop's compile.
 struct TScannerCharClasses {
   std::array<uint8_t, 256> Delimiter{};  // position in DelimiterChars, 0 when absent
-  std::array<uint8_t, 256> Flags{};      // kTokenSeparatorFlag, kWordSeparatorFlag
+  std::array<uint8_t, 256> Flags{};      // kTokenSeparatorFlag, kWordSeparatorFlag, kDigitFlag
   char BuiltForDecimal = 0;              // 0 until built
   char BuiltForArgument = 0;
   bool operator==(const TScannerCharClasses&) const = default;
 };
 inline constexpr uint8_t kTokenSeparatorFlag = 1;
 inline constexpr uint8_t kWordSeparatorFlag = 2;
+inline constexpr uint8_t kDigitFlag = 4;  // in DigitChars
 extern TScannerCharClasses& ScannerCharClasses;
 
 inline const TScannerCharClasses& CurrentScannerCharClasses() {

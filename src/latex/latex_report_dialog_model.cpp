@@ -170,7 +170,7 @@ std::string TMakeLatexModel::Show(const std::vector<std::string>& settingsLines)
 }
 
 std::string TMakeLatexModel::ReadSettings(const std::vector<std::string>& lines) {
-  auto shortFile = [&lines](size_t index) {
+  auto shortFile = [](size_t index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
   };
   auto line = [&lines](size_t n) -> const std::string& { return lines[n - 1]; };

@@ -22,6 +22,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "tables/table_model.h"

@@ -22,6 +22,7 @@
 #include "plotcalc/property_plot_axes.h"
 #include "plotcalc/property_plot_dialog.h"
 #include "properties/fluid_catalog.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "plots/palette_names.h"
 #include "plots/plot_list.h"

@@ -18,6 +18,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
+#include "session/document_reset.h"
 #include "tables/lookup_table_files.h"
 #include "tables/new_table.h"
 #include "tables/table_files.h"

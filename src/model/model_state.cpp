@@ -1,7 +1,5 @@
 #include "model/model_state.h"
 
-#include "model/warnings_window.h"
-
 namespace voq {
 
 // Constant-initialised: nothing another file reads or writes while the
@@ -73,6 +71,5 @@ std::string& EditorFontName = ModelState.EditorFontName;
 int32_t& EditorFontPoints = ModelState.EditorFontPoints;
 int32_t& ScreenCharWidth = ModelState.ScreenCharWidth;
 int32_t& ScreenLineHeight = ModelState.ScreenLineHeight;
-bool& WarningsPending = ModelState.WarningsPending;
 
 }  // namespace voq

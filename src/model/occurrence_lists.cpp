@@ -17,7 +17,7 @@
 #endif
 
 #include "core/calc_state.h"
-#include "model/program_units.h"
+#include "model/program_unit_records.h"
 
 namespace voq {
 

@@ -60,46 +60,7 @@ std::string TextBeforeBracket(const std::string& upperName) {
   return p == std::string::npos ? upperName : upperName.substr(0, p);
 }
 
-void DisposeSeriesChain(TSumRecord*& head) {
-  while (head != nullptr) {
-    TSumRecord* next = head->Next;
-    delete head;
-    head = next;
-  }
-}
-
-void DisposeSubstanceChain(TSubstanceBase*& head) {
-  while (head != nullptr) {
-    TSubstanceBase* next = head->Next;
-    head->Done();
-    delete head;
-    head = next;
-  }
-}
-
-void DisposeIntegralTerms(TIntegralTermRecord*& head) {
-  while (head != nullptr) {
-    TIntegralTermRecord* next = head->Next;
-    delete head;
-    head = next;
-  }
-}
-
 }  // namespace
-
-// --- Names --------------------------------------------------------------------
-
-std::string CutName(const std::string& name) {
-  return name.size() > static_cast<size_t>(kMaxNameLength) ? name.substr(0, kMaxNameLength) : name;
-}
-
-std::string UpperCaseName(const std::string& name) {
-  std::string s = name;
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 // --- Stored layouts -------------------------------------------------------------
 
@@ -673,68 +634,6 @@ void PrefixTildeToText(TEquationRecord* e) {
   if (e == nullptr || !e->Text.has_value()) return;
   if (!e->Text->empty() && (*e->Text)[0] == '~') return;
   e->Text = "~" + *e->Text;
-}
-
-void DisposeArgumentListChain(TArgumentListRecord*& head) {
-  while (head != nullptr) {
-    TArgumentListRecord* next = head->Next;
-    delete head;
-    head = next;
-  }
-}
-
-void DisposeDuplicateDescription(TEquationRecord* h) {
-  if (h == nullptr || h->DuplicateDescription == nullptr) return;
-  TDuplicateDescription* d = h->DuplicateDescription;
-  if (d->Equation != nullptr) {
-    d->Equation->Next = nullptr;
-    DisposeEquationRecord(d->Equation);
-  }
-  while (d->Loops != nullptr) {
-    TDuplicateDescriptionLoop* next = d->Loops->Next;
-    delete d->Loops;
-    d->Loops = next;
-  }
-  delete d;
-  h->DuplicateDescription = nullptr;
-}
-
-void DisposeEquationRecord(TEquationRecord*& h) {
-  if (h == nullptr) return;
-  TEquationRecord* e = h;
-  TEquationRecord* next = e->Next;
-  try {
-    e->Text.reset();
-    delete e->BranchPair;
-    e->BranchPair = nullptr;
-    std::vector<int32_t>().swap(e->Code);
-    std::vector<Extended>().swap(e->Constants);
-    std::vector<int32_t>().swap(e->StringOperands);
-    DisposeDuplicateDescription(e);
-    DisposeArgumentListChain(e->CallLists);
-    DisposeArgumentListChain(e->BuiltinCallLists);
-    DisposeSubstanceChain(e->SubstanceChain);
-    DisposeIntegralTerms(e->IntegralTerms);
-    DisposeSeriesChain(e->SeriesChain);
-  } catch (...) {
-    // A fault while freeing ends the disposal with the record partly freed.
-    ThrottledBeep();
-    return;
-  }
-  if (CurrentEquation == e) CurrentEquation = nullptr;
-  h = next;
-  delete e;
-}
-
-void DisposeEquationChain(TEquationRecord*& h) {
-  while (h != nullptr) {
-    TEquationRecord* before = h;
-    DisposeEquationRecord(h);
-    if (h == before) {  // the disposal failed; drop the rest rather than loop
-      h = nullptr;
-      return;
-    }
-  }
 }
 
 void PurgeMarkedEquations() {

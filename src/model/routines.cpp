@@ -7,6 +7,8 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "model/equation_disposal.h"
+#include "model/name_case.h"
 #include "model/store_state.h"
 
 namespace voq {

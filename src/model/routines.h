@@ -15,7 +15,7 @@
 
 #include "core/extended.h"
 #include "model/equation_parts.h"
-#include "model/program_units.h"
+#include "model/program_unit_records.h"
 
 namespace voq {
 

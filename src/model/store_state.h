@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/program_units.h"
+#include "model/program_unit_records.h"
 
 namespace voq {
 

@@ -6,6 +6,9 @@
 
 namespace voq {
 
+// A member of the data model's state, bound beside the list it flags.
+bool& WarningsPending = ModelState.WarningsPending;
+
 namespace {
 // The list is a member of the data model's state, which the engine reset
 // puts back by value.

@@ -20,6 +20,7 @@
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "output/canvas.h"
+#include "output/debug_listing_types.h"
 
 namespace voq {
 
@@ -33,12 +34,6 @@ enum TDebugTextKind : int32_t {
   kDebugUnderlined = 21,
 };
 
-struct TDebugMarks {
-  int16_t OnceLine = 0;
-  int16_t CandidateLine = 0;
-  int16_t CandidateBlock = 0;
-  bool operator==(const TDebugMarks&) const = default;
-};
 
 struct TDebugText {
   int32_t Row = 0;
@@ -75,14 +70,6 @@ struct TDebugListing {
   const TDebugText* Find(const std::string& text) const;
 };
 
-struct TDebugState {
-  int32_t Mode = 0;
-  TProgramUnitRecord* Unit = nullptr;
-  int32_t ActivatedTicks = 0;
-  std::unordered_map<const TVariableRecord*, TDebugMarks> Marks;
-  std::unordered_map<const TEquationRecord*, int16_t> ListedRow;
-  bool operator==(const TDebugState&) const = default;
-};
 
 // The one Debug window state, a member of the output state
 // (output/output_state.h) and reset with it.

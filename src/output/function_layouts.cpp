@@ -18,6 +18,7 @@
 #include "model/integral_records.h"
 #include "model/lookup_table_access.h"
 #include "model/program_units.h"
+#include "model/property_functions.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "model/substance_base.h"
@@ -207,13 +208,13 @@ std::string FamilyMemberName(int32_t code, int32_t sub) {
     // The compiler numbers the Bessel functions by name: I, J, K, Y.
     case 200: name = Member(sub, {"I_0", "I_1", "J_0", "J_1", "K_0", "K_1", "Y_0", "Y_1"}); break;
     case 202: name = Member(sub, {"real", "imag", "magnitude", "angle", "angleDeg", "angleRad", "conj", "cis"}); break;
-    // The compiler's sub-codes of the other property functions: specific
-    // heat, viscosity, conductivity, Prandtl number, speed of sound,
-    // surface tension, volumetric expansion (beta), cp, cv, fugacity.
+    // The property functions with a sub-code: their descriptors' names.
     case 216:
-      name = Member(sub, {"Cp", "Visc", "k", "Pr", "SoundSpeed", "SurfaceTension", "b", "Cp", "Cv", "Fugacity"});
+    case 217: {
+      const TPropertyFunctionDescriptor* const row = sub >= 1 ? PropertyFunctionOf(code, sub) : nullptr;
+      name = row != nullptr ? row->LayoutName : nullptr;
       break;
-    case 217: name = Member(sub, {"MolarMass", "T_Crit", "P_Crit", "v_Crit", "isIdealGas", "AcentricFactor"}); break;
+    }
     case 233: name = Member(sub, {"Min", "Max", "Average", "Sum"}); break;
     case 247:
       name = Member(sub, {"Round", "Trunc", "arccosh", "arcsinh", "arctanh", "StringVal", "String$", "Erf", "Erfc",
@@ -457,21 +458,8 @@ bool ListCall(TTypesetWalk& walk) {
 // --- Property calls -------------------------------------------------------------------------
 
 const char* PropertyName(int32_t code) {
-  switch (code) {
-    case 209: return "T";
-    case 210: return "P";
-    case 211: return "h";
-    case 212: return "u";
-    case 213: return "s";
-    case 214: return "v";
-    case 215: return "x";
-    case 219: return "WB";
-    case 220: return "DP";
-    case 221: return "w";
-    case 222: return "RH";
-    case 223: return "r";
-    default: return nullptr;
-  }
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(code, 0);
+  return row != nullptr ? row->LayoutName : nullptr;
 }
 
 // The substance as shown: a fixed fluid by its catalogue name, a string

@@ -5,6 +5,8 @@
 #include "output/format_box.h"
 #include "output/formatted_offsets.h"
 #include "output/palette.h"
+#include "output/print_engine.h"
+#include "output/print_run.h"
 #include "output/var_info.h"
 
 namespace voq {

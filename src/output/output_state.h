@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "output/debug_listing.h"
+#include "output/debug_listing_types.h"
 #include "output/format_codes.h"
-#include "output/print_engine.h"
+#include "output/print_engine_types.h"
 #include "output/print_order.h"
-#include "output/residual_listing.h"
-#include "output/solution_listing.h"
+#include "output/residual_listing_types.h"
+#include "output/solution_listing_types.h"
 
 namespace voq {
 

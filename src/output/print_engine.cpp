@@ -11,7 +11,6 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
-#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/program_start.h"

@@ -11,45 +11,16 @@
 #include <string>
 
 #include "output/palette.h"
+#include "output/print_engine_types.h"
 #include "output/print_surface.h"
 
 namespace voq {
-
-struct TPrintStateRecord {
-  // The job's surface: the printer's, or the preview's picture. The engine
-  // draws through Canvas; DeviceContext names the same surface.
-  PrintSurface* DeviceContext = nullptr;
-  PrintSurface* Canvas = nullptr;
-  // Page height div PrintLineHeight, at least 8 once a job runs; 0 between
-  // jobs (geometry not yet taken).
-  int32_t LinesPerPage = 0;
-  int32_t PageWidth = 0;
-  int32_t PageHeight = 0;
-  // Line counter of the page being drawn.
-  int32_t CurrentLine = 0;
-  std::string JobTitle;
-  bool PreviewMode = false;
-  int32_t PageNumber = 0;
-  int32_t Copies = 0;
-  // After the preview's Back: the page to show first (0: every page).
-  int32_t PreviewTargetPage = 0;
-  bool JobRunning = false;
-  bool ZoomOnRestart = false;
-
-  // The surfaces compare by identity.
-  bool operator==(const TPrintStateRecord&) const = default;
-};
 
 // The job and the globals below are members of the output state
 // (output/output_state.h).
 
 extern TPrintStateRecord& PrintState;
-// 0 running or waiting, 1 the preview's Next, 2 Cancel or Done, 99 the
-// preview's Back. Print loops go on only while it is below 2.
-inline constexpr int32_t kPageStateRunning = 0;
-inline constexpr int32_t kPageStateNext = 1;
-inline constexpr int32_t kPageStateCancel = 2;
-inline constexpr int32_t kPageStateBack = 99;
+// One of the kPageState values (print_engine_types.h).
 extern int32_t& PrintPageState;
 // Set around a whole print run by whoever runs it; drawing code of the
 // windows then draws on PrintState.Canvas with printer scaling.

@@ -16,7 +16,6 @@
 #include "output/format_codes.h"
 #include "output/output_state.h"
 #include "output/palette.h"
-#include "output/solution_format.h"
 #include "solver/evaluator.h"
 #include "units/unit_check.h"
 

@@ -18,6 +18,7 @@
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "output/entry_text.h"  // TextKind of the lines around the entries
+#include "output/solution_listing_types.h"
 
 namespace voq {
 
@@ -76,11 +77,6 @@ class TFixedEntryMetrics : public TEntryMetrics {
 inline constexpr int32_t kUncertaintyTab = 999;
 inline constexpr int32_t kMaxSolutionTabs = 300;
 
-struct TSolutionTab {
-  std::string Name;
-  int32_t Object = 0;
-  bool operator==(const TSolutionTab&) const = default;
-};
 
 // One drawn thing: a text line piece or a variable's entry.
 struct TSolutionItem {
@@ -127,32 +123,6 @@ struct TSolutionListing {
   std::vector<const TSolutionItem*> Entries() const;
 };
 
-// The window's own state the listing reads and writes.
-struct TSolutionState {
-  std::vector<TSolutionTab> Tabs;
-  int32_t SelectedTab = -1;
-  bool TabsShown = false;
-  int32_t ActivationTicks = 0;
-  int32_t LastColumnCount = 0;
-  bool RecordingPicture = false;
-  bool SelectAllPaint = false;
-  int32_t LastSelected = 0;       // variable index, 0 none
-  int32_t LastSelectedUnit = 0;   // its program-unit list index
-  TLocalVariableRecord* LastLocal = nullptr;
-  int32_t TopOffset = 5;
-  bool ShiftHeld = false;         // draws everything in black
-  // The listing is for a printed page: no left column, a "SOLUTION" title
-  // above the main program, no messages that belong to the screen (the
-  // calculation time, the Arrays-window note, the units-problem lines of
-  // routines and units), and the records' screen rectangles left alone.
-  bool Printing = false;
-  // Which tabs print, by tab position: the Print dialog and the LaTeX
-  // report print a tab whose flag is set. The first tab's flag is set when
-  // the window is made; a tab beyond the vector's end is not flagged.
-  std::vector<bool> PrintTabs{true};
-  // The local variable compares by identity.
-  bool operator==(const TSolutionState&) const = default;
-};
 
 // Whether tab `tab` (0-based) of the Solution window is flagged to print.
 bool SolutionTabPrints(const TSolutionState& state, size_t tab);

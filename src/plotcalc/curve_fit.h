@@ -23,6 +23,7 @@
 
 #include "core/extended.h"
 #include "core/text_utils.h"
+#include "plotcalc/fit_vectors.h"
 
 namespace voq {
 
@@ -31,14 +32,10 @@ struct TEquationRecord;
 struct TVariableRecord;
 class TFitEquationGradient;
 
-inline constexpr int32_t kMaxFitCoefficients = 10;
 // The fitted curve's number of points.
 inline constexpr int32_t kFitCurvePoints = 31;
 // The X name of a dialog without a curve: no equation is drawn.
 inline constexpr const char* kNoAxisName = "?9";
-
-using TFitMatrix = std::array<std::array<Extended, kMaxFitCoefficients>, kMaxFitCoefficients>;
-using TFitVector = std::array<Extended, kMaxFitCoefficients>;
 
 // Gauss-Jordan elimination with full pivoting of the n x n system a x = b.
 // a becomes its inverse; b is taken by value. Error 384 (with a beep) when a

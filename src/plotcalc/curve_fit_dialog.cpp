@@ -13,6 +13,7 @@
 #include "plots/plot_describe.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"
 

@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "plotcalc/curve_fit.h"
+#include "plotcalc/fit_vectors.h"
 
 namespace voq {
 
+struct TEquationRecord;
 struct TEvaluationState;
 
 class TFitEquationGradient {

@@ -7,6 +7,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "plots/plot_records.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/calc_state.h"
+#include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"

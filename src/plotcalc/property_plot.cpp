@@ -16,6 +16,7 @@
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/substance_factory.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"

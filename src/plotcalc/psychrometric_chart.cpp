@@ -22,6 +22,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"

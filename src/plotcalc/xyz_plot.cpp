@@ -14,6 +14,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"

@@ -10,7 +10,7 @@
 
 #include "core/extended.h"
 #include "plots/plot_records.h"
-#include "plots/plot_working_copy.h"
+#include "plots/working_copy_record.h"
 
 namespace voq {
 
@@ -57,11 +57,7 @@ extern int16_t& PlotTabStripHeight;
 extern uint8_t& LastSelectedKind;
 extern std::array<int32_t, 2>& AlignTags;
 
-// Every plot freed, then the whole record back to a fresh one.
-void ResetPlotsState();
-// Registers ResetPlotsState with the engine reset (session/engine.h) and
-// DisposeAll with the document reset (session/document_reset.h); the engine
-// assembly calls it once, before StartEngine.
-void InstallPlots();
+// The reset is in plots_reset.h: it frees the plots through the plot list,
+// which reads this record.
 
 }  // namespace voq

@@ -16,6 +16,7 @@
 #include "core/calc_state.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_evaluator.h"
+#include "properties/helmholtz_second_group_types.h"
 #include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 
@@ -43,11 +44,6 @@ using TSatDensityFunction = Extended (*)(TGeneralEosSubstance& o, Extended T);
 // A transport slot of a fluid's own (methanol's viscosity), in the
 // document's units.
 using TTransportSlotFunction = Extended (*)(TGeneralEosSubstance& o, TPropertyArgumentRecord& a);
-// The ideal part's alpha0, d/dtau and d2/dtau2 at one point together, bit
-// for bit as the model's three ideal functions give them.
-struct TIdealSecondOrder {
-  Extended a0 = 0, a0Tau = 0, a0TauTau = 0;
-};
 using TIdealSecondOrderFunction = TIdealSecondOrder (*)(const TGeneralEosSubstance& o, Extended tau, Extended delta);
 
 struct TSecondGroupModel {
@@ -317,20 +313,6 @@ using TSecondGroupFamilyAEos = TSecondGroupEos<TGeneralEosFamilyA>;
 using TSecondGroupFamilyBEos = TSecondGroupEos<TGeneralEosFamilyB>;
 
 // ---- Ideal parts ----------------------------------------------------------
-
-// The ideal part from an ideal-gas heat capacity integrated from a reference
-// point (T0, P0) with enthalpy h0 and entropy s0 there. The heat capacity
-// is sum c_k T^k (T basis) or sum c_k tau^k (tau basis), k = 0..4; factor
-// multiplies its integrals (M/Rbar for c_k in kJ/kg-K, 1 for c_k = cp0/Rbar)
-// and referenceFactor multiplies h0 and s0 (1/Rbar per kmol, M/Rbar per kg).
-struct TCp0IntegralIdealPart {
-  bool tauBasis = false;
-  std::array<Extended, 5> c{};
-  bool molarFactor = true;  // factor M/Rbar, else 1
-  Extended T0 = 0, P0 = 0, h0 = 0, s0 = 0;
-  // 0: h0 and s0 per kmol (1/Rbar), 1: per kg (M/Rbar).
-  int32_t referencePerKg = 0;
-};
 
 // alpha0 of a TCp0IntegralIdealPart:
 //   T basis:   ln(delta T/(delta0 T0)) + G h0/T - G s0 - 1 + F H(T)/T - F S(T),

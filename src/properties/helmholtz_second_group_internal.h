@@ -5,7 +5,8 @@
 // switched parts (helmholtz_xenon.cpp).
 #include <array>
 
-#include "properties/helmholtz_second_group.h"
+#include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_second_group_types.h"
 #include "properties/helmholtz_table_sums.h"
 #include "properties/helmholtz_terms.h"
 

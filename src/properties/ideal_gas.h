@@ -46,11 +46,6 @@ struct TIdealGasDataRecord {
   std::string Name;
 };
 
-// Data records by gas id (1..225): 201 air, 202..219 the built-in gases,
-// the catalogue row for a user gas. Filled on first use, shared by every
-// object of the gas, kept until the program ends (or the engine reset). A
-// member of the property library's state (properties/properties_state.h).
-extern std::array<std::shared_ptr<TIdealGasDataRecord>, 226>& IdealGasDataTable;
 // Returns the record of a built-in gas id, creating and filling it on first use.
 std::shared_ptr<TIdealGasDataRecord> FillIdealGasData(int32_t gasId);
 

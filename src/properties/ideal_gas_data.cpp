@@ -26,6 +26,7 @@
 #include "model/document_settings.h"
 #include "model/substance_base.h"
 #include "properties/ideal_gas.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 
 namespace voq {

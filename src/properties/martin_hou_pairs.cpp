@@ -7,7 +7,7 @@
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_pairs_internal.h"
-#include "properties/martin_hou_solver.h"
+#include "properties/martin_hou_solver_types.h"
 #include "properties/martin_hou_solver_iteration.h"
 
 namespace voq {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
-#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_data_types.h"
 
 namespace voq {
 

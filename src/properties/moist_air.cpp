@@ -18,7 +18,7 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7, kB = 11, kD = 12, kW = 13, kR = 14;
+constexpr int32_t kT = 1, kP = 2, kH = 3, kV = 6, kB = 11, kD = 12, kW = 13, kR = 14;
 constexpr int32_t kGasH2O = 211;
 constexpr Extended kMolarMassAirH2O = 28.9669L;
 

@@ -12,16 +12,16 @@
 
 #include "core/extended.h"
 #include "model/document_settings.h"
-#include "properties/fluid_catalog.h"
-#include "properties/martin_hou_data.h"
-#include "properties/martin_hou_eos.h"
-#include "properties/martin_hou_plot_lines.h"
-#include "properties/martin_hou_solver.h"
-#include "properties/steam_nbs_core.h"
+#include "properties/fluid_catalog_types.h"
+#include "properties/martin_hou_data_types.h"
+#include "properties/martin_hou_eos_types.h"
+#include "properties/martin_hou_plot_lines_types.h"
+#include "properties/martin_hou_solver_types.h"
+#include "properties/steam_nbs_core_types.h"
 
 namespace voq {
 
-class TSubstanceBase;
+struct TSubstanceBase;
 struct TIdealGasDataRecord;
 
 // One state a high-accuracy fluid keeps for the calls that follow: its key
@@ -198,6 +198,12 @@ struct TPropertiesState {
   bool operator==(const TPropertiesState&) const = default;
 };
 extern TPropertiesState PropertiesState;
+
+// The names the substance factory and the ideal gases use, members of the
+// record above.
+extern TSubstanceBase*& LastIdealGasObject;
+extern TSubstanceBase*& LastPlaceholderObject;
+extern std::array<std::shared_ptr<TIdealGasDataRecord>, 226>& IdealGasDataTable;
 
 // The objects the library shares and the caches outside the record
 // released, then the whole record fresh but for the Martin-Hou coefficient

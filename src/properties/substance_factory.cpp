@@ -17,6 +17,7 @@
 #include "properties/ideal_gas.h"
 #include "properties/martin_hou_substance.h"
 #include "properties/moist_air.h"
+#include "properties/properties_state.h"
 #include "properties/steam_nbs.h"
 
 namespace voq {

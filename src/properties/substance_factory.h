@@ -40,9 +40,4 @@ void ResetSharedFluidObjects();
 // on error object and chain stay as they were.
 void ReplacePropertyObject(int32_t nameIndex, TEquationRecord* equation, TSubstanceBase*& object);
 
-// The most recently constructed object of each model kind; members of the
-// property library's state (properties/properties_state.h).
-extern TSubstanceBase*& LastIdealGasObject;
-extern TSubstanceBase*& LastPlaceholderObject;
-
 }  // namespace voq

@@ -407,7 +407,7 @@ void TFuncProcUnits::OKBtnClick() {
   for (int i = 0; i < model_.Count(); ++i)
     if (QTableWidgetItem* item = grid_->item(i + 1, 1))
       model_.SetUnits(i, FromQt(item->text()));
-  if (model_.Commit() > 0) TablesState.DocumentUnchanged = false;
+  if (model_.Commit() > 0) SessionState.DocumentUnchanged = false;
   accept();
 }
 

@@ -18,6 +18,7 @@
 #include "output/solution_format.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -230,7 +231,7 @@ void TFormatSolnDlg::Apply() {
 
 void TFormatSolnDlg::OKBtnClick() {
   Apply();
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   accept();
 }
 

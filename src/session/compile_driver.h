@@ -22,6 +22,7 @@
 #include "language/statement_readers.h"
 #include "model/solve_session.h"  // CheckOnlyMode, CompileStartTicks, CompileEndTicks
 #include "platform/host.h"
+#include "session/problem_summary.h"  // CheckOnlyStarted, DebugProgramUnit
 
 namespace voq {
 
@@ -34,10 +35,10 @@ struct TProgramUnitRecord;
 // successful read goes on to the solve. SolutionStarted is in
 // solver/solve_session.h.
 // Members of the session state (session/session_state.h), described there.
-extern bool& CheckOnlyStarted;
+// CheckOnlyStarted and DebugProgramUnit, which the solve sequence and the
+// optimiser read too, are in problem_summary.h.
 extern bool& DiagramRefreshCompile;
 extern int32_t& SolveOrderCounter;
-extern TProgramUnitRecord*& DebugProgramUnit;
 
 // One included file of this read: "$Include " + the file name, and the line
 // of the $INCLUDE statement.

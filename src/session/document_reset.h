@@ -18,6 +18,9 @@ struct TVarInfoDialogSize {
 };
 // A member of the session state (session/session_state.h).
 extern TVarInfoDialogSize& VarInfoDialogSize;
+// The document has no unsaved changes: every folder that changes a part of
+// the document clears it. A member of the session state.
+extern bool& DocumentUnchanged;
 
 // The document becomes new and empty.
 void ResetDocument();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/core_reset.h"
 #include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/program_flags.h"

@@ -19,9 +19,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
-#include "session/compile_driver.h"
 #include "session/problem_summary.h"
-#include "session/solve_after_compile.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
@@ -56,7 +54,8 @@ void OfferDebugWindow() {
 // MinMaxSetup in the main program, each trial point a solve of the rest.
 class ModelProblem : public TMinMaxProblem {
  public:
-  explicit ModelProblem(TMinMaxSearch& search) : s_(search) {}
+  // Every point is solved to the options of the optimisation's solve.
+  ModelProblem(TMinMaxSearch& search, const TSolveOptions& options) : s_(search), options_(options) {}
 
   TVariableRecord* Independent(int32_t i) { return MainVariable(MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]); }
   TVariableRecord* Objective() { return MainVariable(MinMaxSetup.ObjectiveVariable); }
@@ -131,18 +130,19 @@ class ModelProblem : public TMinMaxProblem {
   void SolveIfNeeded() {
     if (CalcErrorCode > 0) return;
     if (Main().UnknownCount > 0) {
-      SolveAtPoint();
+      SolveAtPoint(options_);
     } else {
       ++MinMaxCallCount;
     }
   }
   // A point whose equations are not satisfied is never the optimum.
-  static Extended Penalised(Extended f) {
-    if (std::fabs(Main().MaxResidual) > StopCriteria.RelativeResidualTolerance) return BlankValue;
+  Extended Penalised(Extended f) const {
+    if (std::fabs(Main().MaxResidual) > options_.RelativeResidualTolerance) return BlankValue;
     return f;
   }
 
   TMinMaxSearch& s_;
+  const TSolveOptions& options_;
 };
 
 // The call limit was reached: double it and go on, or keep the best point.
@@ -264,7 +264,7 @@ bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
 
 // --- The driver --------------------------------------------------------------------------
 
-void SolveAtPoint() {
+void SolveAtPoint(const TSolveOptions& options) {
   ++MinMaxCallCount;
   // The optimiser's figures (its calls, the best value) at the progress
   // window's own pace: a point's solve of small blocks may never offer a
@@ -272,7 +272,7 @@ void SolveAtPoint() {
   if (ProgressDlg != nullptr) ProgressDlg->Draw();
   CurrentProgramUnit = MainProgramUnit;
   for (;;) {
-    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+    const TSolveSummary solve = SolveEquationBlocks(options);
     if (solve.ErrorCode != kMsgNoConvergence) return;
     std::string text = GetMessageText(kMsgNoConvergence);
     if (CurrentRun > 0) text = "Run " + std::to_string(CurrentRun).substr(0, 5) + text.substr(11);
@@ -292,7 +292,9 @@ void PrepareMinMaxForTableRun() {
   MinMaxBestValue = BlankValue;
 }
 
-void RunMinMax() {
+void RunMinMax() { RunMinMax(SolveOptionsFrom(StopCriteria)); }
+
+void RunMinMax(const TSolveOptions& options) {
   TProgramUnitRecord* main = MainProgramUnit;
   if (main == nullptr) return;
   const int32_t n = std::clamp<int32_t>(MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
@@ -316,13 +318,13 @@ void RunMinMax() {
   TMinMaxSearch search;
   search.n = n;
   search.Tolerance = MinMaxSetup.Tolerance;
-  ModelProblem problem(search);
+  ModelProblem problem(search, options);
   search.Problem = &problem;
   for (int32_t i = 1; i <= n; ++i) {
     if (const TVariableRecord* v = problem.Independent(i)) savedPositions[static_cast<size_t>(i)] = v->UnknownPosition;
   }
 
-  SolveOneUnknownEquations(true);
+  SolveOneUnknownEquations(true, options);
   CurrentProgramUnit = main;
   // The independent variables are given now, not solved.
   for (int32_t i = 1; i <= n; ++i) {
@@ -411,7 +413,7 @@ void RunMinMax() {
 
   if (ownProgress) {
     if (!AbortRequested && CalcErrorCode <= 0 && ProgressDlg != nullptr) {
-      if (std::fabs(main->MaxResidual) > StopCriteria.RelativeResidualTolerance) ThrottledBeep();
+      if (std::fabs(main->MaxResidual) > options.RelativeResidualTolerance) ThrottledBeep();
       ProgressDlg->ForceRedraw = 1;
       ProgressDlg->FinalDisplay = 1;
       ProgressDlg->Draw();
@@ -664,7 +666,7 @@ bool ShowMinMaxDialog(bool tableMode) {
   }
 }
 
-bool MinMaxAfterRead() {
+bool MinMaxAfterRead(const TSolveOptions& options) {
   if (!CheckMinMaxDegreesOfFreedom(false)) {
     // 385 and 386 were shown with the Debug window offered; a blocking
     // error is shown here.
@@ -677,7 +679,7 @@ bool MinMaxAfterRead() {
     CheckAllGuessLimits();
     if (CalcErrorCode > 0) return true;
   }
-  RunMinMax();
+  RunMinMax(options);
   return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/extended.h"
 #include "session/min_max_methods.h"
+#include "solver/newton_solver.h"  // TSolveOptions
 
 namespace voq {
 
@@ -77,12 +78,16 @@ void FillIndependentGrid(TProgressFigures& figures);
 bool CheckMinMaxDegreesOfFreedom(bool tableMode);
 
 // Optimises with MinMaxSetup; CalcErrorCode set on failure. Inside a table
-// run (CurrentRun > 0) the table run owns the progress display.
+// run (CurrentRun > 0) the table run owns the progress display. Every point
+// is solved to the options, and a point whose largest relative residual is
+// above their tolerance is never the optimum.
+void RunMinMax(const TSolveOptions& options);
+// The same to the document's stop criteria.
 void RunMinMax();
 
 // One solve of the remaining equations with the question after a failure
 // to converge (declined: error 58).
-void SolveAtPoint();
+void SolveAtPoint(const TSolveOptions& options);
 
 // The table run's optimiser start: call counter, sign and best value.
 void PrepareMinMaxForTableRun();
@@ -153,8 +158,8 @@ bool ShowMinMaxDialog(bool tableMode);
 // The optimisation in the solve sequence after the read: the degrees of
 // freedom, the dialog (not in a distributable program or from the Diagram
 // window), the guesses and RunMinMax. False when the sequence ends without
-// an optimisation.
-bool MinMaxAfterRead();
+// an optimisation. The solve sequence's options reach every step.
+bool MinMaxAfterRead(const TSolveOptions& options);
 
 // The candidate independent variables and objectives: unknowns of the main
 // program not determined by a block of their own (with tableMode only

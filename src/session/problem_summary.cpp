@@ -217,4 +217,13 @@ void ResetAllGuesses(int32_t variableIndex) {
   }
 }
 
+void ShowLastEquationError() {
+  const TProgramUnitRecord* unit = CurrentProgramUnit;
+  const TEquationRecord* e = unit != nullptr ? unit->LastEquation : nullptr;
+  if (e != nullptr)
+    ShowEquationError(CalcErrorCode, e->TextStart, e->TextEnd, e->LineNumber);
+  else
+    ShowEquationError(CalcErrorCode, 0, 0, 0);
+}
+
 }  // namespace voq

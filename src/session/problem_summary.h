@@ -26,6 +26,17 @@ struct TProgramUnitRecord;
 // (session/session_state.h).
 extern int32_t& DegreesOfFreedom;
 
+// What the compile pass, the solve sequence and the optimiser all read of
+// an unbalanced or failed problem; members of the session state
+// (session/session_state.h), described there.
+extern bool& CheckOnlyStarted;
+extern TProgramUnitRecord*& DebugProgramUnit;
+// The solve was started from the Diagram window.
+extern bool& SolveFromDiagram;
+// Shows the current error at the current unit's LastEquation (its text
+// range and line), or without a statement when there is none.
+void ShowLastEquationError();
+
 // The French texts are chosen when the host's locale language
 // (LocaleLanguageName) begins with "FR".
 bool UseFrenchSummary();

@@ -16,6 +16,7 @@ bool& LenientCompile = SessionState.LenientCompile;
 bool& SolveFromDiagram = SessionState.SolveFromDiagram;
 int32_t& DegreesOfFreedom = SessionState.DegreesOfFreedom;
 TVarInfoDialogSize& VarInfoDialogSize = SessionState.VarInfoDialogSize;
+bool& DocumentUnchanged = SessionState.DocumentUnchanged;
 TMinMaxSettingsRecord& MinMaxSetup = SessionState.MinMaxSetup;
 std::array<uint8_t, 2>& MinMaxListOptions = SessionState.MinMaxListOptions;
 Extended& MinMaxBestValue = SessionState.MinMaxBestValue;

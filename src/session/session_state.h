@@ -55,6 +55,10 @@ struct TSessionState {
   // The Variable Information dialog's client height and width at its last
   // OK; -1, -1 (its own size) for a new document.
   TVarInfoDialogSize VarInfoDialogSize;
+  // Cleared by every change of the document (its equations, tables, plots,
+  // diagram or settings: it has unsaved changes); set when the document is
+  // new, read or saved.
+  bool DocumentUnchanged = true;
 
   // --- Minimisation and maximisation (min_max.h) ---
   TMinMaxSettingsRecord MinMaxSetup;

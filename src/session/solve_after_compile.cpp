@@ -10,7 +10,6 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
-#include "session/compile_driver.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "solver/blocking.h"
@@ -25,11 +24,11 @@ namespace {
 
 // The count check failed: the summary, and the Debug window when the user
 // wants it. False when the sequence must end at once.
-bool ReportUnbalancedProblem(TProgramUnitRecord* main) {
+bool ReportUnbalancedProblem(TProgramUnitRecord* main, const TSolveOptions& options) {
   SolveSequenceServices& services = SolveServices();
   CurrentProgramUnit = main;
   CurrentRun = 0;
-  SolveOneUnknownEquations(true);
+  SolveOneUnknownEquations(true, options);
   if (CalcErrorCode > 0) {
     ShowLastEquationError();
     return true;
@@ -59,7 +58,7 @@ bool ReportUnbalancedProblem(TProgramUnitRecord* main) {
 // The plain solve of a balanced problem: guesses, blocking, block solve, and
 // the question after a failure to converge. False when the sequence must
 // end at once (an error of the blocking).
-bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
+bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds, const TSolveOptions& options) {
   SolveStartTicks = Platform().TickCount();
   if (main->UnknownCount == 0) {
     SolutionAvailable = true;
@@ -74,7 +73,7 @@ bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
         blockingHolds = false;
         if (CalcErrorCode > 0) return false;
         CurrentRun = 0;
-        const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
+        const TSolveSummary solve = SolveEquationBlocks(options);
         if (solve.ErrorCode != kMsgNoConvergence) break;
         const std::string question = GetMessageText(kMsgNoConvergence);
         CalcErrorCode = 0;
@@ -88,7 +87,7 @@ bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds) {
       }
     }
   }
-  if (CalcErrorCode == 0) CheckResidualsAfterSolve(false);
+  if (CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
   if (CalcErrorCode > 0) ShowLastEquationError();
   return true;
 }
@@ -111,9 +110,12 @@ void SolveCompiledEquations() {
   services.AssignIntegrationVars(main);
   DegreesOfFreedom = main->UnknownCount - main->EquationCount;
   SolutionAvailable = false;
+  // Every step of this solve meets the same limits: the stop criteria as
+  // the solve starts.
+  const TSolveOptions options = SolveOptionsFrom(StopCriteria);
 
   if (DegreesOfFreedom != 0 && !(MinMaxMode && !UncertaintyMode)) {
-    if (!ReportUnbalancedProblem(main)) return;
+    if (!ReportUnbalancedProblem(main, options)) return;
   } else {
     AbortRequested = false;
     main->BlockCount = 0;
@@ -122,7 +124,7 @@ void SolveCompiledEquations() {
       CurrentRun = 0;
       // The uncertainty propagation takes over after the one-unknown pass.
       if (UncertaintyMode || UncertaintyTableMode) return;
-      blockingHolds = SolveOneUnknownEquations(true);
+      blockingHolds = SolveOneUnknownEquations(true, options);
       SolutionStarted = true;
     }
     if (CalcErrorCode == 0 && !AbortRequested) {
@@ -130,14 +132,14 @@ void SolveCompiledEquations() {
         SolutionAvailable = true;
         SolutionStarted = true;
         CurrentRun = 0;
-        if (!MinMaxAfterRead()) {
+        if (!MinMaxAfterRead(options)) {
           SolutionAvailable = false;
           SolutionStarted = false;
           return;
         }
-        if (CalcErrorCode == 0) CheckResidualsAfterSolve(false);
+        if (CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
         if (CalcErrorCode > 0) ShowLastEquationError();
-      } else if (!SolveBalancedProblem(main, blockingHolds)) {
+      } else if (!SolveBalancedProblem(main, blockingHolds, options)) {
         return;
       }
     } else if (CalcErrorCode > 0) {
@@ -167,16 +169,9 @@ void SolveCompiledEquations() {
   CalcErrorCode = keptError;
 }
 
-void ShowLastEquationError() {
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
-  const TEquationRecord* e = unit != nullptr ? unit->LastEquation : nullptr;
-  if (e != nullptr)
-    ShowEquationError(CalcErrorCode, e->TextStart, e->TextEnd, e->LineNumber);
-  else
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
-}
+void CheckResidualsAfterSolve(bool quiet) { CheckResidualsAfterSolve(quiet, SolveOptionsFrom(StopCriteria)); }
 
-void CheckResidualsAfterSolve(bool quiet) {
+void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
   TProgramUnitRecord* const savedUnit = CurrentProgramUnit;
   for (TProgramUnitRecord* unit : ProgramUnitList) {
     if (unit == nullptr || AbortRequested) break;
@@ -189,7 +184,7 @@ void CheckResidualsAfterSolve(bool quiet) {
       unit->LastEquation = e;
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
-      if (relative <= StopCriteria.RelativeResidualTolerance) continue;
+      if (relative <= options.RelativeResidualTolerance) continue;
       CalcErrorCode = kMsgConstrained;
       if (quiet) return;
       if (ShowAlert(GetMessageText(kMsgConstrained), kAlertErrorYesNo, true) == kResultYes) {

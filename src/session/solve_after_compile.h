@@ -13,24 +13,25 @@
 #include <string>
 
 #include "platform/host.h"  // SolveSequenceServices
+#include "session/problem_summary.h"  // SolveFromDiagram, ShowLastEquationError
+#include "solver/newton_solver.h"  // TSolveOptions
 
 namespace voq {
 
 struct TProgramUnitRecord;
 
-// The solve was started from the Diagram window. A member of the session
-// state (session/session_state.h).
-extern bool& SolveFromDiagram;
+// SolveFromDiagram and ShowLastEquationError, which the optimiser uses too,
+// are in problem_summary.h.
 
 // The solve sequence after a read without error.
 void SolveCompiledEquations();
-// Shows the current error at the current unit's LastEquation (its text
-// range and line), or without a statement when there is none.
-void ShowLastEquationError();
 // After a solve: the first equation of the main program (and of the
 // SUBPROGRAMs in use) whose relative residual is above the tolerance is
-// error 54; unless quiet the user is asked whether to see the Debug window
-// and the error is then cleared.
+// error 54 (above the options' RelativeResidualTolerance); unless quiet the
+// user is asked whether to see the Debug window and the error is then
+// cleared.
+void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options);
+// The same to the document's stop criteria.
 void CheckResidualsAfterSolve(bool quiet);
 
 }  // namespace voq

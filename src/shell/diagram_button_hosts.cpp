@@ -34,6 +34,7 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"
 #include "shell/diagram_show_plot.h"

@@ -29,6 +29,7 @@
 #include "output/palette.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/compiling_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

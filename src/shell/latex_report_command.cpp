@@ -24,6 +24,7 @@
 #include "shell/main_window_commands.h"
 #include "shell/plot_window.h"
 #include "shell/print_select_dlg.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {

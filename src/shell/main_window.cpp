@@ -46,6 +46,7 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
 #include "qtbase/gform.h"
+#include "session/document_reset.h"
 #include "session/menu_states.h"
 #include "shell/about_box.h"
 #include "shell/fatal_exit.h"

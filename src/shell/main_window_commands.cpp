@@ -29,6 +29,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/menu_states.h"
 #include "shell/equations_form.h"
 #include "shell/macro_host_shell.h"

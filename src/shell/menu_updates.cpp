@@ -42,6 +42,7 @@
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/menu_states.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"

@@ -21,6 +21,7 @@
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/document_reset.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
 #include "solver/guesses_limits.h"

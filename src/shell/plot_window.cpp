@@ -26,6 +26,7 @@
 #include "plots/qt/plot_form.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
+#include "session/document_reset.h"
 #include "shell/add_help_dlg.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"

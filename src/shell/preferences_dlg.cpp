@@ -36,6 +36,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
+#include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

@@ -19,6 +19,7 @@
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -21,6 +21,7 @@
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/insert_array_model.h"
 #include "shell/equations_form.h"
 #include "shell/macro_table_windows.h"

@@ -14,7 +14,6 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/complex_math.h"
-#include "solver/numeric_opcodes.h"
 #include "units/constants.h"
 
 namespace voq {

@@ -304,7 +304,8 @@ void MarkSolvedAlone(TEquationRecord* e, int32_t v, Extended residual) {
   InferUnitsFromEquation(v, *e);
 }
 
-void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter, bool randomise) {
+void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter, bool randomise,
+                        const TSolveOptions& options) {
   solved = false;
   TEquationRecord* const e = cursor;
   TProgramUnitRecord* const unit = CurrentProgramUnit;
@@ -457,15 +458,14 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // flat region or a minimum of |residual| that is no root) keeps its
     // value and is reported by the residual check after the solve
     // (message 54), never as a clean solution.
-    converged = i > 1 && ((std::fabs(x1 - x0) < StopCriteria.ChangeTolerance && h > 3) ||
-                          std::fabs(e->RelativeResidual) < StopCriteria.RelativeResidualTolerance);
+    converged = i > 1 && ((std::fabs(x1 - x0) < options.ChangeTolerance && h > 3) ||
+                          std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
     // Polled, as each evaluation is: one clock read per secant step cost
     // more than the step itself for an equation with one property call.
     PollUserAbort();
-  } while (!converged && i <= StopCriteria.MaxIterations && CalcErrorCode <= 0 &&
-           !AbortRequested);
+  } while (!converged && i <= options.MaxIterations && CalcErrorCode <= 0 && !AbortRequested);
 
   if (converged) {
     var->Value = x1;
@@ -479,7 +479,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   }
 }
 
-bool SolveOneUnknownEquations(bool full) {
+bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
   bool blocked = false;
   if (full) {
     CheckAllGuessLimits();
@@ -535,11 +535,11 @@ bool SolveOneUnknownEquations(bool full) {
         e->Residual = BlankValue;
         UnknownsOf(*unit, *e, unknowns);
         bool solved = false;
-        SolveForOneUnknown(CurrentEquation, solved, counter, false);
+        SolveForOneUnknown(CurrentEquation, solved, counter, false, options);
         if (CalcErrorCode == kMsgDiverged || CalcErrorCode == kMsgEquationNoConvergence) {
           for (int t = 0; t < kRandomRetries && !solved && !AbortRequested; ++t) {
             CalcErrorCode = 0;
-            SolveForOneUnknown(CurrentEquation, solved, counter, true);
+            SolveForOneUnknown(CurrentEquation, solved, counter, true, options);
             CheckUserAbort();
           }
         }
@@ -578,6 +578,8 @@ bool SolveOneUnknownEquations(bool full) {
   return blocked && !solvedAny && CalcErrorCode <= 0 && !AbortRequested;
 }
 
+bool SolveOneUnknownEquations(bool full) { return SolveOneUnknownEquations(full, SolveOptionsFrom(StopCriteria)); }
+
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   if (CalcErrorCode > 0 || CompilingFunctionIndex != 0 || ModuleNesting > 0) return;
   const TEquationRecord* e = CurrentEquation;
@@ -585,7 +587,9 @@ void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   // Holding Ctrl while compiling leaves every equation to the solve.
   if (testCtrl && CtrlKeyDown()) return;
   bool solved = false;
-  SolveForOneUnknown(CurrentEquation, solved, solveOrderCounter, false);
+  // The read solves before any command has built its options: the
+  // document's stop criteria as they stand.
+  SolveForOneUnknown(CurrentEquation, solved, solveOrderCounter, false, SolveOptionsFrom(StopCriteria));
   // The equation is left to the solve, whatever stopped it here, unless the
   // user (or a time limit) stopped the calculation itself.
   CalcErrorCode = AbortRequested ? kMsgCancelled : 0;

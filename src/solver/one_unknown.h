@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "solver/newton_solver.h"  // TSolveOptions
 
 namespace voq {
 
@@ -26,14 +27,20 @@ inline constexpr int32_t kNeverSolveAloneBlock = -32766;
 // error 58 with no statement selected. True when the blocking made here came
 // through and the pass solved nothing and ended without error: the blocks
 // still describe the unsolved set, and blocking again would give the same.
+// Each equation's search meets the options as a block of the Newton solver
+// would: its relative residual or change tolerance, within MaxIterations
+// secant steps.
+bool SolveOneUnknownEquations(bool full, const TSolveOptions& options);
+// The same to the document's stop criteria.
 bool SolveOneUnknownEquations(bool full);
 
 // Tries to solve the equation at cursor alone. solved tells whether it was;
 // counter is the solution order, lowered by one for a solved equation.
 // randomise starts from a guess spread over +-5 times the variable's guess.
 // Errors: 21 (no variable), 22 (every variable already known), 310, 52, 55,
-// 23, 317..319, 58.
-void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter, bool randomise);
+// 23, 317..319, 58. The search ends as the options say.
+void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter, bool randomise,
+                        const TSolveOptions& options);
 
 // Bookkeeping after e was solved for variable v with residual r: the
 // equation leaves the count, the variable the unknowns, and the variable's

@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
+#include "model/property_functions.h"
 #include "model/substance_base.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -81,21 +82,10 @@ bool PopPropertyArguments(TEvaluationState& s, TSubstanceBase*& object, TPropert
 }
 
 Extended CallStateOperation(TSubstanceBase& o, int32_t opcode, TPropertyArgumentRecord& a) {
-  switch (opcode) {
-    case 209: return o.Temperature(a);
-    case 210: return o.Pressure(a);
-    case 211: return o.Enthalpy(a);
-    case 212: return o.IntEnergy(a);
-    case 213: return o.Entropy(a);
-    case 214: return o.Volume(a);
-    case 215: return o.Quality(a);
-    case 219: return o.WetBulb(a);
-    case 220: return o.DewPoint(a);
-    case 221: return o.HumRat(a);
-    case 222: return o.RelHum(a);
-    case 223: return 1 / o.Volume(a);
-    default: return ErrorResultValue;
-  }
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, 0);
+  if (row == nullptr || row->State == nullptr) return ErrorResultValue;
+  const Extended value = (o.*(row->State))(a);
+  return row->Reciprocal ? 1 / value : value;
 }
 
 // The state opcodes whose object slot is the model's state solver.
@@ -191,19 +181,8 @@ bool PropertyOpcode216(TEvaluationState& s, int32_t opcode) {
   --s.Height;
   Extended& result = s.Values[s.Height];
   TEosStateReuseScope reuse;
-  switch (sub) {
-    case 1:
-    case 8: result = object->SpecHeat(a); break;
-    case 9: result = object->Cv(a); break;
-    case 2: result = object->Viscosity(a); break;
-    case 3: result = object->Conductivity(a); break;
-    case 4: result = object->Prandtl(a); break;
-    case 5: result = object->SoundSpeed(a); break;
-    case 6: result = object->SurfaceTension(a); break;
-    case 7: result = object->VolExpCoef(a); break;
-    case 10: result = object->Fugacity(a); break;
-    default: break;
-  }
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, sub);
+  if (row != nullptr && row->State != nullptr) result = (object->*(row->State))(a);
   FinishCall(s, nextCursor);
   return true;
 }
@@ -223,15 +202,8 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   Extended& result = s.Values[s.Height];
   if (CalcErrorCode <= 0) {
     UnitConversionEnabled = true;
-    switch (sub) {
-      case 1: result = object->MolarMass(); break;
-      case 2: result = object->T_crit(); break;
-      case 3: result = object->P_crit(); break;
-      case 4: result = object->v_crit(); break;
-      case 5: result = object->isIdealGas(); break;
-      case 6: result = object->AcentricFactor(); break;
-      default: break;
-    }
+    const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, sub);
+    if (row != nullptr && row->Constant != nullptr) result = (object->*(row->Constant))();
   }
   FinishCall(s, nextCursor);
   return true;

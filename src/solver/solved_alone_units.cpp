@@ -6,6 +6,7 @@
 #include "core/text_utils.h"
 #include "model/compiled_code.h"
 #include "model/program_units.h"
+#include "model/property_functions.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -15,30 +16,8 @@ namespace {
 // Function opcodes the inference recognises (property functions of the
 // fluid catalogue and the unit conversion).
 constexpr int32_t kOpUnitConversion = 201;
-constexpr int32_t kOpTemperature = 209;
-constexpr int32_t kOpPressure = 210;
-constexpr int32_t kOpEnthalpy = 211;
-constexpr int32_t kOpIntEnergy = 212;
-constexpr int32_t kOpEntropy = 213;
-constexpr int32_t kOpVolume = 214;
 constexpr int32_t kOpPropertyBySubCode = 216;
 constexpr int32_t kOpFluidConstant = 217;
-constexpr int32_t kOpWetBulb = 219;
-constexpr int32_t kOpDewPoint = 220;
-constexpr int32_t kOpDensity = 223;
-
-// Property kinds of the units labels.
-constexpr int32_t kKindTemperature = 1;
-constexpr int32_t kKindPressure = 2;
-constexpr int32_t kKindEnergyPerMass = 3;
-constexpr int32_t kKindEntropy = 5;
-constexpr int32_t kKindVolume = 6;
-constexpr int32_t kKindViscosity = 9;
-constexpr int32_t kKindConductivity = 10;
-constexpr int32_t kKindDensity = 15;
-constexpr int32_t kKindSurfaceTension = 16;
-constexpr int32_t kKindMolarMass = 17;
-constexpr int32_t kKindSpeed = 18;
 
 // String operands are carried in the constant pool as 20000 plus their number.
 constexpr Extended kStringOperandBase = 20000;
@@ -56,16 +35,6 @@ void SetInferredUnits(TVariableRecord& var, const std::string& units) {
 }
 
 bool HasOwnUnits(const TVariableRecord& var) { return !var.Units.empty() && var.UnitsInferred == 0; }
-
-// The first keyword (in list order) found in the upper-cased text, or -1.
-int FirstKeyword(const std::string& upperText, std::initializer_list<const char*> keywords) {
-  int k = 0;
-  for (const char* word : keywords) {
-    if (upperText.find(word) != std::string::npos) return k;
-    ++k;
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -114,39 +83,12 @@ bool UnitsFromPropertyFunction(int32_t v, const TEquationRecord& e) {
   const PropertyUnitsSource& labels = PropertyUnits();
   const int32_t opcode = e.Code[n - 2];
 
-  int32_t kind = 0;
-  switch (opcode) {
-    case kOpTemperature:
-    case kOpWetBulb:
-    case kOpDewPoint:
-      kind = kKindTemperature;
-      break;
-    case kOpPressure:
-      kind = kKindPressure;
-      break;
-    case kOpEnthalpy:
-    case kOpIntEnergy:
-      kind = kKindEnergyPerMass;
-      break;
-    case kOpEntropy:
-      kind = kKindEntropy;
-      break;
-    case kOpVolume:
-      kind = kKindVolume;
-      break;
-    case kOpDensity:
-      kind = kKindDensity;
-      break;
-    case kOpPropertyBySubCode:
-    case kOpFluidConstant:
-      break;
-    default:
-      // Quality, humidity ratio, relative humidity and everything else
-      // carry no units.
-      return false;
-  }
-  if (kind != 0) {
-    SetInferredUnits(*var, labels.PropertyUnitsText(kind));
+  if (opcode != kOpPropertyBySubCode && opcode != kOpFluidConstant) {
+    // Quality, humidity ratio, relative humidity and everything else
+    // carry no units.
+    const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, 0);
+    if (row == nullptr || row->UnitKind == 0) return false;
+    SetInferredUnits(*var, labels.PropertyUnitsText(row->UnitKind));
     return true;
   }
 
@@ -155,27 +97,18 @@ bool UnitsFromPropertyFunction(int32_t v, const TEquationRecord& e) {
   // no name matches, but the variable counts as done.
   SetInferredUnits(*var, "");
   const std::string text = UpperCaseText(e.Text.value_or(""));
-  if (opcode == kOpPropertyBySubCode) {
-    switch (FirstKeyword(text, {"VISCOSITY", "CONDUCTIVITY", "SURFACETENSION", "SPECHEAT", "CP", "CV",
-                                "VOLEXPCOEF", "SOUNDSPEED", "FUGACITY"})) {
-      case 0: SetInferredUnits(*var, labels.PropertyUnitsText(kKindViscosity)); break;
-      case 1: SetInferredUnits(*var, labels.PropertyUnitsText(kKindConductivity)); break;
-      case 2: SetInferredUnits(*var, labels.PropertyUnitsText(kKindSurfaceTension)); break;
-      case 3:
-      case 4:
-      case 5: SetInferredUnits(*var, labels.PropertyUnitsText(kKindEntropy)); break;
-      case 6: SetInferredUnits(*var, labels.UnitSystemIsSI() ? "1/K" : "1/R"); break;
-      case 7: SetInferredUnits(*var, labels.PropertyUnitsText(kKindSpeed)); break;
-      case 8: SetInferredUnits(*var, labels.PropertyUnitsText(kKindPressure)); break;
-      default: break;
-    }
-  } else {
-    switch (FirstKeyword(text, {"T_CRIT", "P_CRIT", "V_CRIT", "MOLARMASS"})) {
-      case 0: SetInferredUnits(*var, labels.PropertyUnitsText(kKindTemperature)); break;
-      case 1: SetInferredUnits(*var, labels.PropertyUnitsText(kKindPressure)); break;
-      case 2: SetInferredUnits(*var, labels.PropertyUnitsText(kKindVolume)); break;
-      case 3: SetInferredUnits(*var, labels.PropertyUnitsText(kKindMolarMass)); break;
-      default: break;
+  // Of the family's names found in the text, the first in search order.
+  const TPropertyFunctionDescriptor* named = nullptr;
+  for (const TPropertyFunctionDescriptor& row : PropertyFunctionDescriptors()) {
+    if (row.Opcode != opcode || row.TextSearchOrder == 0) continue;
+    if (named != nullptr && named->TextSearchOrder < row.TextSearchOrder) continue;
+    if (text.find(UpperCaseText(row.Name)) != std::string::npos) named = &row;
+  }
+  if (named != nullptr) {
+    if (named->UnitKind != 0) {
+      SetInferredUnits(*var, labels.PropertyUnitsText(named->UnitKind));
+    } else if (named->SiUnits != nullptr) {
+      SetInferredUnits(*var, labels.UnitSystemIsSI() ? named->SiUnits : named->EnglishUnits);
     }
   }
   return true;

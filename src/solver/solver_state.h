@@ -12,7 +12,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
-#include "solver/sparse_lu.h"
+#include "solver/sparse_lu_factors.h"
 
 namespace voq {
 

@@ -33,14 +33,12 @@
 #include <memory>
 
 #include "core/extended.h"
+#include "solver/sparse_lu_factors.h"
 
 namespace voq {
 
 struct TProgramUnitRecord;
 
-// Pivots at or below this magnitude are used only when no other row offers
-// one; using such a pivot adds warning 53.
-inline constexpr Extended kTinyPivot = 1e-35L;
 
 // Factorises the unit's range and overwrites stepVector with the solution.
 // stepVector[i] is the element of row position i on entry and of column
@@ -50,30 +48,6 @@ inline constexpr Extended kTinyPivot = 1e-35L;
 // position has no equation), 75 (memory), 58 (abort). Warning 53 for a pivot
 // below kTinyPivot.
 void SolveSparseSystem(TProgramUnitRecord& unit, Extended* stepVector);
-
-// What a factorisation leaves for the next one of the same block: the pivot
-// sequence and the pattern of the factors. The Newton iteration of a block
-// keeps one for its iterations; their Jacobians share the pattern and change
-// little, so the next factorisation replays the pivots on that pattern
-// instead of searching again: each pivot must still pass a threshold test
-// (a hundredth of its row's largest candidate, looser than the search's
-// tenth so that a small drift keeps the order) and lie above kTinyPivot, and
-// the row's entries must lie within the pattern. Otherwise the factorisation
-// starts afresh and its pivots are kept instead. With a memory the factors
-// stay in it rather than in the entries, and no fill-in entries are added
-// to the lists (the entries keep their derivatives). The memory holds no
-// entries, only positions, steps and values.
-class SparseLuMemory {
- public:
-  SparseLuMemory();
-  ~SparseLuMemory();
-  SparseLuMemory(const SparseLuMemory&) = delete;
-  SparseLuMemory& operator=(const SparseLuMemory&) = delete;
-  // Forgets the pivots: the next factorisation searches afresh.
-  void Clear();
-  struct Factors;
-  std::unique_ptr<Factors> factors;
-};
 
 // SolveSparseSystem with the previous factorisation's pivots; memory may be
 // null (no replay, nothing kept).

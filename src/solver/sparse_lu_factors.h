@@ -1,6 +1,6 @@
 #pragma once
 // What a factorisation keeps for the next one and for the solves on its
-// factors (SparseLuMemory::Factors, see sparse_lu.h), and those solves: the
+// factors (SparseLuMemory and its Factors), and those solves: the
 // factorisation writes the record, the solves and the condition estimate
 // read it.
 #include <cstdint>
@@ -10,9 +10,16 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "solver/sparse_lu.h"
 
 namespace voq {
+
+struct TProgramUnitRecord;
+
+// Pivots at or below this magnitude are used only when no other row offers
+// one; using such a pivot adds warning 53. (Here rather than in sparse_lu.h,
+// so that the factorisation's own files need not include the solver's
+// public header back.)
+inline constexpr Extended kTinyPivot = 1e-35L;
 
 // An allocator whose resize leaves new elements uninitialised: the factors'
 // arrays, sized at once for a pattern worked out beforehand, are each
@@ -35,6 +42,30 @@ struct UninitialisedAllocator : std::allocator<T> {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+};
+
+// What a factorisation leaves for the next one of the same block: the pivot
+// sequence and the pattern of the factors. The Newton iteration of a block
+// keeps one for its iterations; their Jacobians share the pattern and change
+// little, so the next factorisation replays the pivots on that pattern
+// instead of searching again: each pivot must still pass a threshold test
+// (a hundredth of its row's largest candidate, looser than the search's
+// tenth so that a small drift keeps the order) and lie above kTinyPivot
+// (sparse_lu.h), and the row's entries must lie within the pattern.
+// Otherwise the factorisation starts afresh and its pivots are kept instead. With a memory the factors
+// stay in it rather than in the entries, and no fill-in entries are added
+// to the lists (the entries keep their derivatives). The memory holds no
+// entries, only positions, steps and values.
+class SparseLuMemory {
+ public:
+  SparseLuMemory();
+  ~SparseLuMemory();
+  SparseLuMemory(const SparseLuMemory&) = delete;
+  SparseLuMemory& operator=(const SparseLuMemory&) = delete;
+  // Forgets the pivots: the next factorisation searches afresh.
+  void Clear();
+  struct Factors;
+  std::unique_ptr<Factors> factors;
 };
 
 // The pivot sequence and the factors' pattern of a block's last successful

@@ -12,6 +12,7 @@
 #include "language/export_after_run.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -10,6 +10,8 @@
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "session/document_reset.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {

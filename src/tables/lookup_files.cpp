@@ -22,6 +22,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {

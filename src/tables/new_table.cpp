@@ -14,6 +14,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/table_edits.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"

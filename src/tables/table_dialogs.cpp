@@ -10,6 +10,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/table_edits.h"
 #include "tables/tables_state.h"
 

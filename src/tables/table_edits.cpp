@@ -16,6 +16,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "solver/multiquadric.h"
 #include "tables/tables_state.h"
 

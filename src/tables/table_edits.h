@@ -24,12 +24,6 @@ namespace voq {
 using ColumnMoveHook = void (*)(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves);
 void SetColumnMoveHook(ColumnMoveHook hook);
 
-// Tests only: the number of column blocks a structural change may still
-// allocate before the allocation is refused as if memory ran out; -1 (the
-// default) never refuses. A member of the tables state
-// (tables/tables_state.h).
-extern int32_t& TableBlockAllocationBudget;
-
 // --- Clipboard ------------------------------------------------------------------
 // The selection as tab- and CR LF-separated display texts into the
 // clipboard; with Shift held the title and units lines come first.

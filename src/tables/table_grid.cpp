@@ -17,6 +17,7 @@
 #include "output/entry_text.h"
 #include "output/palette.h"
 #include "platform/host.h"
+#include "session/document_reset.h"
 #include "tables/table_runs.h"
 #include "tables/table_typeset.h"
 #include "tables/tables_state.h"

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/table_edits.h"
 #include "tables/table_grid.h"
 #include "tables/tables_state.h"

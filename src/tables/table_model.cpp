@@ -17,6 +17,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

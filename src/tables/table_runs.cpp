@@ -17,6 +17,7 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/problem_summary.h"
 #include "session/solve_after_compile.h"
 #include "solver/blocking.h"

@@ -101,10 +101,4 @@ void WriteRunResults(int32_t run);
 // none.
 int32_t ColumnOfVariable(int32_t variableIndex);
 
-// The runs that ended with a warning and those whose residuals stayed above
-// the tolerance, as the messages show them ("2 5 "). Members of the tables
-// state (tables/tables_state.h).
-extern std::string& WarnedRunsText;
-extern std::string& ConstrainedRunsText;
-
 }  // namespace voq

@@ -9,6 +9,7 @@
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "session/document_reset.h"
+#include "session/engine.h"
 #include "session/min_max.h"
 #include "session/uncertainty.h"
 #include "tables/lookup_table_files.h"
@@ -155,6 +156,14 @@ void InstallTableServices() {
   SetTableRunHooks(&tableRunHooks);
   InstallIntegralTable();
   SetUncertaintyColumnLookup(&UncertaintyColumnVariable);
+}
+
+// The installs come after the reset of the model layer, which put the "no
+// table" access back, and after the tables' own reset.
+void InstallTables() {
+  RegisterEngineReset(&ResetTablesState);
+  RegisterEngineReset(&InstallTableServices);
+  RegisterDocumentDisposal(&DisposeDocumentTables);
 }
 
 }  // namespace voq

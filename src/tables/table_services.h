@@ -15,4 +15,10 @@ namespace voq {
 // fills them here) and the uncertainty column lookup.
 void InstallTableServices();
 
+// Registers ResetTablesState and then InstallTableServices (the table
+// model behind ParametricTableAccess, the table-run hooks) with the engine
+// reset, and DisposeDocumentTables with the document reset; the engine
+// assembly calls it once, before StartEngine.
+void InstallTables();
+
 }  // namespace voq

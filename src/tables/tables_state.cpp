@@ -1,11 +1,6 @@
 #include "tables/tables_state.h"
 
 #include "language/export_after_run.h"
-#include "session/document_reset.h"
-#include "session/engine.h"
-#include "tables/table_edits.h"
-#include "tables/table_runs.h"
-#include "tables/table_services.h"
 
 namespace voq {
 
@@ -21,7 +16,6 @@ int32_t& NewTableColumnCount = TablesState.NewTableColumnCount;
 int32_t& LastRun = TablesState.LastRun;
 int32_t& TableRunOffset = TablesState.TableRunOffset;
 TDisplayFormat& DefaultColumnFormat = TablesState.DefaultColumnFormat;
-bool& DocumentUnchanged = TablesState.DocumentUnchanged;
 bool& MacroRecording = TablesState.MacroRecording;
 std::string& MacroText = TablesState.MacroText;
 bool& UpdateGuesses = TablesState.UpdateGuesses;
@@ -54,14 +48,6 @@ void ResetTablesState() {
   // the tables.
   FirstRun = 1;
   TablesState = {};
-}
-
-// The installs come after the reset of the model layer, which put the "no
-// table" access back, and after the tables' own reset.
-void InstallTables() {
-  RegisterEngineReset(&ResetTablesState);
-  RegisterEngineReset(&InstallTableServices);
-  RegisterDocumentDisposal(&DisposeDocumentTables);
 }
 
 }  // namespace voq

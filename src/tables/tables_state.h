@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/number_format.h"
-#include "tables/table_model.h"
-#include "tables/table_section.h"
+#include "tables/table_model_types.h"
+#include "tables/table_section_types.h"
 
 namespace voq {
 
@@ -43,8 +43,6 @@ struct TTablesState {
   int32_t TableRunOffset = 1;
   // The format new lookup columns take.
   TDisplayFormat DefaultColumnFormat{kStyleAutomatic, 4};
-  // Cleared by every change of a table (the document has unsaved changes).
-  bool DocumentUnchanged = true;
   // Macro recording is on; the lines recorded are appended to MacroText.
   bool MacroRecording = false;
   std::string MacroText;
@@ -83,7 +81,6 @@ extern int32_t& NewTableColumnCount;
 extern int32_t& LastRun;
 extern int32_t& TableRunOffset;
 extern TDisplayFormat& DefaultColumnFormat;
-extern bool& DocumentUnchanged;
 extern bool& MacroRecording;
 extern std::string& MacroText;
 extern std::vector<std::unique_ptr<TLookupFileRecord>>& LookupFileList;
@@ -91,6 +88,14 @@ extern int32_t& NextLookupFileId;
 extern bool& UpdateGuesses;
 extern bool& StopOnWarning;
 extern bool& TableCompileFailed;
+// The runs that ended with a warning and those whose residuals stayed above
+// the tolerance, as the messages show them ("2 5 ") (table_runs.h).
+extern std::string& WarnedRunsText;
+extern std::string& ConstrainedRunsText;
+// Tests only: the number of column blocks a structural change may still
+// allocate before the allocation is refused as if memory ran out; -1 (the
+// default) never refuses (table_edits.h).
+extern int32_t& TableBlockAllocationBudget;
 
 // Every table freed, then the whole record back to a fresh one.
 void ResetTablesState();
@@ -99,10 +104,5 @@ void ResetTablesState();
 // reset leaves them whatever the host: one document's tables are never
 // saved into the next.
 void DisposeDocumentTables();
-// Registers ResetTablesState and then InstallTableServices (the table
-// model behind ParametricTableAccess, the table-run hooks) with the engine
-// reset, and DisposeDocumentTables with the document reset; the engine
-// assembly calls it once, before StartEngine.
-void InstallTables();
 
 }  // namespace voq

@@ -17,6 +17,7 @@
 #include "model/integral_records.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
+#include "model/property_functions.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "model/substance_base.h"
@@ -845,6 +846,35 @@ void UnitCheckWalk::SetPropertyResult(TUnitCheckEntry& result, const std::string
   Evaluate(result);
 }
 
+namespace {
+
+// The units of a property call's result in the document's unit system.
+std::string PropertyResultUnits(const TPropertyFunctionDescriptor& row) {
+  const bool english = DocumentSettings.UnitSystem == 1;
+  const bool molar = DocumentSettings.MolarBasis == 1;
+  switch (row.CheckUnits) {
+    case TPropertyResultUnits::kPropertyKind: return InstalledPropertyUnitsLabel(row.UnitKind);
+    case TPropertyResultUnits::kPureNumber:
+    case TPropertyResultUnits::kDimensionless: return std::string();
+    case TPropertyResultUnits::kFixed: return english ? row.EnglishUnits : row.SiUnits;
+    case TPropertyResultUnits::kSpecificHeat: {
+      const std::string energy = DocumentSettings.EnergyUnit == 0 ? "J" : "kJ";
+      return english ? (molar ? "Btu/lbmol-R" : "Btu/lbm-R") : energy + (molar ? "/kmol-K" : "/kg-K");
+    }
+    case TPropertyResultUnits::kPressure:
+      if (english) return DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
+      switch (DocumentSettings.PressureUnit) {
+        case 1: return "bar";
+        case 2: return "Pa";
+        case 3: return "MPa";
+        default: return "kPa";
+      }
+  }
+  return std::string();
+}
+
+}  // namespace
+
 // A property call: its inputs are checked against the document's unit
 // system, and its result takes the units of the property computed there.
 void UnitCheckWalk::PropertyCall(int32_t code) {
@@ -868,27 +898,21 @@ void UnitCheckWalk::PropertyCall(int32_t code) {
   }
   currentObject_ = next;
   if (code == 218) return;
-  auto label = [](int32_t kind) { return InstalledPropertyUnitsLabel(kind); };
-  const bool english = DocumentSettings.UnitSystem == 1;
-  const bool molar = DocumentSettings.MolarBasis == 1;
   if (code == 217) {
     if (!Need(2)) return;
     stack_.pop_back();  // the substance
     TUnitCheckEntry& result = stack_.back();
     const auto sub = static_cast<int32_t>(std::llround(static_cast<double>(result.Value)));
     const Extended value = result.Value;
-    switch (sub) {
-      case 1: SetPropertyResult(result, english ? "lbm/lbmol" : "g/gmol", "MolarMass", false); break;
-      case 2: SetPropertyResult(result, label(1), "T_Crit", false); break;
-      case 3: SetPropertyResult(result, label(2), "P_Crit", false); break;
-      case 4: SetPropertyResult(result, label(6), "V_Crit", false); break;
-      default:
-        // isIdealGas, AcentricFactor: pure numbers.
-        result.Units.clear();
-        result.Factor = 1;
-        result.Exponents = TDimensionVector{};
-        result.Constant = true;
-        break;
+    const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(code, sub);
+    if (row != nullptr && row->CheckUnits != TPropertyResultUnits::kPureNumber) {
+      SetPropertyResult(result, PropertyResultUnits(*row), row->CheckName, false);
+    } else {
+      // isIdealGas, AcentricFactor: pure numbers.
+      result.Units.clear();
+      result.Factor = 1;
+      result.Exponents = TDimensionVector{};
+      result.Constant = true;
     }
     result.Value = value;
     return;
@@ -904,61 +928,20 @@ void UnitCheckWalk::PropertyCall(int32_t code) {
     if (!Need(static_cast<size_t>(count) + 2)) return;
     const auto sub = static_cast<int32_t>(
         std::llround(static_cast<double>(stack_[stack_.size() - static_cast<size_t>(count) - 2].Value)));
-    const std::string energy = DocumentSettings.EnergyUnit == 0 ? "J" : "kJ";
-    const std::string specHeat =
-        english ? (molar ? "Btu/lbmol-R" : "Btu/lbm-R") : energy + (molar ? "/kmol-K" : "/kg-K");
-    std::string name;
-    std::string units;
-    switch (sub) {
-      case 1: name = "SpecHeat"; units = specHeat; break;
-      case 2: name = "Viscosity"; units = english ? "lb_m/ft-hr" : "kg/m-s"; break;
-      case 3: name = "Conductivity"; units = english ? "Btu/hr-ft-R" : "W/m-K"; break;
-      case 4: name = "Prandtl"; break;
-      case 5: name = "SoundSpeed"; units = english ? "ft/s" : "m/s"; break;
-      case 6: name = "SurfaceTension"; units = english ? "lbf/ft" : "N/m"; break;
-      case 7: name = "VolExpCoef"; units = english ? "1/R" : "1/K"; break;
-      case 8: name = "SpecHeat"; units = specHeat; break;
-      case 9: name = "Cv"; units = specHeat; break;
-      case 10: {
-        name = "Fugacity";
-        if (english) {
-          units = DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
-        } else {
-          switch (DocumentSettings.PressureUnit) {
-            case 1: units = "bar"; break;
-            case 2: units = "Pa"; break;
-            case 3: units = "MPa"; break;
-            default: units = "kPa"; break;
-          }
-        }
-        break;
-      }
-      default: name = "Property"; break;
-    }
+    const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(code, sub);
+    const std::string name = row != nullptr ? row->CheckName : "Property";
+    const std::string units = row != nullptr ? PropertyResultUnits(*row) : std::string();
     if (!CheckPropertyInputs(*object, name)) return;
     stack_.pop_back();  // the first argument: the sub-code entry takes the result
     SetPropertyResult(stack_.back(), units, name, false);
     return;
   }
   if (!Need(static_cast<size_t>(count) + 1)) return;
-  struct Rule {
-    const char* name;
-    int32_t kind;  // 0: dimensionless
-    const char* text;
-    bool constant;
-  };
-  static const Rule kRules[] = {
-      {"Temperature", 1, "Temperature", false}, {"Pressure", 2, "Pressure", false},
-      {"Enthalpy", 3, "Enthalpy", false},       {"IntEnergy", 3, "IntEnergy", false},
-      {"Entropy", 5, "Entropy", false},         {"Volume", 6, "Volume", false},
-      {"Quality", 0, "Quality", true},          {"", 0, "", false},
-      {"", 0, "", false},                       {"", 0, "", false},
-      {"WetBulb", 1, "WetBulb", false},         {"DewPt", 1, "DewPt", false},
-      {"HumRat", 0, "HumRat", true},            {"RelHum", 0, "RelHum", true},
-      {"Density", 15, "Density", false}};
-  const Rule& rule = kRules[code - 209];
-  if (!CheckPropertyInputs(*object, rule.name)) return;
-  SetPropertyResult(stack_.back(), rule.kind != 0 ? label(rule.kind) : std::string(), rule.text, rule.constant);
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(code, 0);
+  if (row == nullptr) return;
+  if (!CheckPropertyInputs(*object, row->CheckName)) return;
+  SetPropertyResult(stack_.back(), PropertyResultUnits(*row), row->CheckName,
+                    row->CheckUnits == TPropertyResultUnits::kPureNumber);
 }
 
 // --- Table functions ------------------------------------------------------------------

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace voq {
+#include "view3d/gl_types.h"
 
-using GLenum = uint32_t;
-using GLuint = uint32_t;
+namespace voq {
 
 // The OpenGL enumerators the view uses (their values are OpenGL's own).
 namespace gl {

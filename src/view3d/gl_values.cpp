@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "view3d/scene_objects.h"
-
 namespace voq {
 
 namespace {
@@ -56,7 +54,8 @@ void TGLUpdateAbleObject::SignalChange() {
 }
 
 void TGLColor::SignalChange() {
-  if (TGLBaseSceneObject* object = OwnerSceneObject()) object->MarkStructureChanged();
+  // The owner component is the scene object itself.
+  if (OwnerSceneObject() != nullptr) OwnerComponent->MarkStructureChanged();
   TGLUpdateAbleObject::SignalChange();
 }
 
@@ -89,8 +88,8 @@ TGLCoordinates::TGLCoordinates(TGLUpdateAbleObject* owner, TStyle style, const T
 
 void TGLCoordinates::SignalChange() {
   if (Updating != 0) return;
-  if (TGLBaseSceneObject* object = OwnerSceneObject()) {
-    object->CoordinatesChanged(this);
+  if (OwnerSceneObject() != nullptr) {
+    OwnerComponent->CoordinatesChanged(this);
     return;
   }
   TGLUpdateAbleObject::SignalChange();
@@ -168,8 +167,8 @@ TGLMaterial::TGLMaterial(TGLUpdateAbleComponent* owner)
 
 void TGLMaterial::SignalChange() {
   if (Updating != 0) return;
-  if (TGLBaseSceneObject* object = OwnerSceneObject()) {
-    object->PropagateChange(object);
+  if (OwnerSceneObject() != nullptr) {
+    OwnerComponent->PropagateChange(OwnerComponent);
     if (ChangeHandler) ChangeHandler(this);
     return;
   }

@@ -14,6 +14,7 @@
 namespace voq {
 
 class TGLBaseSceneObject;
+class TGLCoordinates;
 
 // A component of the scene that passes changes to its owner.
 class TGLUpdateAbleComponent {
@@ -23,6 +24,10 @@ class TGLUpdateAbleComponent {
   virtual void PropagateChange(TGLUpdateAbleComponent* sender);
   // The scene object this component is, or null.
   virtual TGLBaseSceneObject* AsSceneObject() { return nullptr; }
+  // What the value objects of a scene object report to it (scene_objects.h
+  // says what each does); a component that is no scene object hears none.
+  virtual void MarkStructureChanged() {}
+  virtual void CoordinatesChanged(TGLCoordinates* /*coordinates*/) {}
 };
 
 class TGLUpdateAbleObject {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "view3d/bitmap_letter.h"
 #include "view3d/gl_state.h"
 #include "view3d/vector_geometry.h"
 
@@ -11,14 +12,6 @@ namespace voq {
 
 // The order in which an object renders its children.
 enum class TGLObjectsSorting : uint8_t { Inherited, None, RenderFarthestFirst, RenderBlendedLast };
-
-// A letter of the axes, drawn with glBitmap.
-struct TGLBitmapLetter {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> Bits;
-  bool operator==(const TGLBitmapLetter&) const = default;
-};
 
 struct TRenderContextInfo {
   TGLObjectsSorting ObjectsSorting = TGLObjectsSorting::Inherited;  // the sorting in force

@@ -94,14 +94,14 @@ class TGLBaseSceneObject : public TGLUpdateAbleComponent {
   void SetObjectsSorting(TGLObjectsSorting sorting);
 
   void MarkTransformationChanged();
-  void MarkStructureChanged();
+  void MarkStructureChanged() override;
   void PropagateChange(TGLUpdateAbleComponent* sender) override;
   void BeginUpdate();
   void EndUpdate();
   int32_t UpdateCount() const { return updateCount_; }
   // An owned coordinates object changed: Direction and Up are kept
   // orthonormal; the transformation changes in every case.
-  virtual void CoordinatesChanged(TGLCoordinates* coordinates);
+  void CoordinatesChanged(TGLCoordinates* coordinates) override;
 
   const TMatrix& LocalMatrix();
   const TMatrix& WorldMatrix();

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "view3d/gl_api.h"
-#include "view3d/render_context.h"
+#include "view3d/bitmap_letter.h"
+#include "view3d/gl_types.h"
 
 namespace voq {
+
+class GlApi;
 
 struct TMaterialColorCache {
   std::array<float, 4> Emission{};

@@ -1,5 +1,6 @@
 // The core state as one record: its reset puts every member back by value,
 // members added to the record later included.
+#include "core/core_reset.h"
 #include "core/core_state.h"
 
 #include <gtest/gtest.h>
@@ -58,21 +59,6 @@ TEST(CoreStateTest, ResetLeavesAFreshRecord) {
   EXPECT_EQ(SignificantDigits, 4);
   EXPECT_TRUE(ShowWarningMessages);
   EXPECT_EQ(StringConstants, std::vector<std::string>{"??"});
-}
-
-// The engine reset keeps the program's directory, which the front end
-// named before the engine started, and its document reset makes the
-// Equations window the active one; everything else of the record is fresh.
-TEST(CoreStateTest, EngineResetLeavesAFreshRecordButTheStartSettings) {
-  const std::string startDirectory = ProgramDirectory;
-  DirtyCoreState();
-  ResetEngineState();
-  TCoreState expected;
-  expected.ProgramDirectory = startDirectory;
-  expected.ActiveChildWindow = kEquationsWindow;
-  EXPECT_TRUE(CoreState == expected);
-  EXPECT_EQ(ProgramDirectory, startDirectory);
-  EXPECT_EQ(DecimalSeparator, '.');
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/string_constants.h"
+#include "diagram/diagram_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"

@@ -13,6 +13,7 @@
 #include "diagram/distributable_fit.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -6,6 +6,7 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -8,6 +8,7 @@
 #include "core/message_ids.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -12,6 +12,7 @@
 #include "core/message_ids.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/compile_driver.h"
 

@@ -26,6 +26,7 @@
 #include "model/routines.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
+#include "tables/table_section.h"
 #include "tables/tables_state.h"
 #include "session/document_reset.h"
 #include "session/engine.h"

@@ -22,27 +22,6 @@ class DocumentsStateTest : public ::testing::Test {
   void TearDown() override { ForgetDistributableProgram(); }
 };
 
-TEST_F(DocumentsStateTest, EngineResetLeavesAFreshRecord) {
-  WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
-  WindowLayoutActive = -3;
-  CustomColors = {"ColorA=123456"};
-  PrinterLandscape = true;
-  LibraryFileList = {"/lib/steam.lib"};
-  TextbookFile = "/lib/book.tbk";
-  PrintSetupPrinter = "Office Laser";
-  PrintSetupCopies = 3;
-  PrintSetupPage.PaperWidthMm = 210;
-  LibraryHelpFiles = {"/lib/steam.htm"};
-  ASSERT_FALSE(DocumentsState == TDocumentsState{});
-  ResetEngineState();
-  // The whole record, members added later included.
-  EXPECT_TRUE(DocumentsState == TDocumentsState{});
-  EXPECT_EQ(PrintSetupCopies, 1);
-  EXPECT_TRUE(WindowLayoutEntries.empty());
-  EXPECT_EQ(WindowLayoutActive, 1);
-  EXPECT_TRUE(LibraryFileList.empty());
-}
-
 // A distributable program is recognised before the engine's first reset,
 // which must not turn it back into an ordinary program.
 TEST_F(DocumentsStateTest, EngineResetKeepsTheRunningProgram) {

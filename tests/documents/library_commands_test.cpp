@@ -17,6 +17,7 @@
 #include "model/routines.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

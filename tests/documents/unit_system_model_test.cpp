@@ -15,6 +15,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "tables/calculate_commands.h"
 #include "tables/tables_state.h"

@@ -19,58 +19,6 @@
 namespace voq {
 namespace {
 
-// The engine reset puts every output global back, the windows' own state
-// and the ones no reset used to name (the Variable Information dialog's
-// opening mode) included; the whole-record comparison then covers a member
-// added later without another line here.
-TEST(OutputStateTest, EngineResetPutsTheWholeRecordBack) {
-  PrinterDpi = 600;
-  PixelScaleX = 4;
-  PixelScaleY = 4;
-  LineStep = 40;
-  PrintState.CurrentLine = 12;
-  PrintState.JobTitle = "PUMP";
-  PrintPageState = kPageStateCancel;
-  Printing = true;
-  PrinterDpiCopy = 600;
-  PrintLineHeight = 50;
-  PrintPageRange = "2-3";
-  PrintAllPages = false;
-  PrintChoices[kPrintEquations] = 1;
-  VarInfoRestricted = true;
-  VarInfoFromEquations = true;
-  IfDepth = 2;
-  PendingElseLabel = 30001;
-  FormattedOffsets[12] = {3, 4};
-  FormattedHeaderOffsets[{kRoutineHeaderLine, "F"}] = {60, 90};
-  SolutionState().SelectedTab = 1;
-  SolutionState().Tabs.push_back({"Main", 0});
-  FormatUndoList().push_back(UndoFormatRecord{});
-  ResidualState().FoundLine = 7;
-  DebugState().Mode = 1;
-  DisplayFonts[1].Printer = 5;
-  ASSERT_FALSE(OutputState == TOutputState{});
-
-  ResetEngineState();
-
-  EXPECT_TRUE(OutputState == TOutputState{});
-  // The names the program uses still read the record.
-  EXPECT_EQ(PrinterDpi, 300);
-  EXPECT_EQ(LineStep, 13);
-  EXPECT_TRUE(PrintAllPages);
-  EXPECT_EQ(PrintChoices, FreshPrintChoices());
-  EXPECT_FALSE(VarInfoRestricted);
-  EXPECT_TRUE(FormattedOffsets.empty());
-  EXPECT_EQ(SolutionState().SelectedTab, -1);
-  EXPECT_TRUE(FormatUndoList().empty());
-  EXPECT_EQ(ResidualState().FoundLine, 0);
-  EXPECT_EQ(DebugState().Mode, 0);
-  // The printer fonts live outside the record and are released too.
-  EXPECT_EQ(DisplayFonts[1].Printer, 0);
-  PrinterDpi = 150;
-  EXPECT_EQ(OutputState.PrinterDpi, 150);
-}
-
 // A new document forgets the moved statements and nothing else of the
 // output state.
 TEST(OutputStateTest, FormattedOffsetsResetKeepsTheRestOfTheRecord) {

@@ -20,7 +20,9 @@
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"
 

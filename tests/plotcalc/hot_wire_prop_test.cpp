@@ -13,6 +13,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_modify.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
 

@@ -27,6 +27,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
 

@@ -10,6 +10,7 @@
 
 #include "../tables/table_fixture.h"
 #include "plots/plot_records.h"
+#include "session/document_reset.h"
 #include "session/engine.h"
 
 namespace voq {

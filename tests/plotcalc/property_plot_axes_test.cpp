@@ -18,6 +18,7 @@
 #include "model/document_settings.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 
 namespace voq {

@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 
 namespace voq {

@@ -250,29 +250,5 @@ TEST(NewTextTest, LongTextIsCutToEightyCharacters) {
   EXPECT_EQ(t->Text, std::string(80, 'a'));
 }
 
-TEST(PlotsStateTest, EngineResetFreesThePlotsAndClearsTheGlobals) {
-  CreateMPRPtr();
-  CreateMPRPtr();
-  ShowPlot(2);
-  PlotWorkingCopy.HitTextIndex = 3;
-  CurrentPlotNumber = 2;
-  PlotTextClipboard.emplace(2);
-  PlotObjectClipboard.emplace(1);
-  PlotDrawScale = 6;
-  PlotTabStripHeight = 24;
-  LastSelectedKind = 2;
-  AlignTags = {1, 3};
-  ASSERT_FALSE(PlotsState == TPlotsState{});
-  ResetEngineState();
-  // The whole record, members added later included.
-  EXPECT_TRUE(PlotsState == TPlotsState{});
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CurrentPlotNumber, 0);
-  EXPECT_FALSE(PlotTextClipboard.has_value());
-  EXPECT_FALSE(PlotObjectClipboard.has_value());
-  EXPECT_EQ(PlotDrawScale, 1);
-  EXPECT_EQ(PlotTabStripHeight, 0);
-}
-
 }  // namespace
 }  // namespace voq

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "plots/plot_list.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 
 namespace voq {

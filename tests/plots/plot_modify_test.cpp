@@ -11,6 +11,7 @@
 #include "plots/plot_document.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
 

@@ -9,6 +9,7 @@
 #include "output/canvas.h"
 #include "plots/plot_drawing.h"
 #include "plots/plot_list.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 
 namespace voq {

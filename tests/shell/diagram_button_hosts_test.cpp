@@ -46,6 +46,7 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/solve_after_compile.h"
 #include "shell/diagram_window.h"
 #include "shell/distributable_program.h"

@@ -15,6 +15,7 @@
 #include "diagram/button_editing.h"
 #include "plots/plot_list.h"
 #include "plots/plot_tabs.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 

@@ -30,6 +30,7 @@
 #include "qt_app.h"
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/main_window.h"
 #include "tables/tables_state.h"
 

@@ -19,6 +19,7 @@
 #include "model/routines.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"

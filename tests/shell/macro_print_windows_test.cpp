@@ -45,6 +45,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "qt_app.h"

@@ -23,6 +23,7 @@
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"

@@ -46,6 +46,7 @@
 #include "picture_files.h"
 #include "diagram/diagram_model.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"

@@ -37,6 +37,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "shell/dvar_info_dlg.h"
 #include "shell/main_window.h"

@@ -32,6 +32,7 @@
 #include "plots/qt/plot_form.h"
 #include "plot_windows_fixture.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "shell/main_window.h"
 #include "shell/plot_print.h"
 #include "shell/plot_window.h"

@@ -27,6 +27,7 @@
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "qt_app.h"

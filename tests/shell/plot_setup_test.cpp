@@ -42,6 +42,7 @@
 #include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/shell_state.h"

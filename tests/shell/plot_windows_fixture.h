@@ -14,6 +14,7 @@
 #include "main_window_fixture.h"
 #include "model/document_settings.h"
 #include "plots/plot_list.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "shell/plot_window.h"
 #include "platform/host.h"

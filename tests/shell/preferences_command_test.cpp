@@ -34,6 +34,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"

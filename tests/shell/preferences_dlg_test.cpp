@@ -35,6 +35,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "core/calc_state.h"
+#include "session/document_reset.h"
 #include "session/engine.h"
 #include "session/program_start.h"
 #include "tables/tables_state.h"

@@ -25,6 +25,7 @@
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "session/program_start.h"
+#include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -30,6 +30,7 @@
 #include "platform/qt/qt_platform.h"
 #include "properties/martin_hou_user_file.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/preferences_dlg.h"

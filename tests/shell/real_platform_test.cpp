@@ -36,6 +36,7 @@
 #include "platform/help_viewer.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"

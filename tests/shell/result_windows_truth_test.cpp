@@ -49,6 +49,7 @@
 #include "platform/scripted_platform.h"
 #include "qt_app.h"
 #include "results/solution_form.h"
+#include "session/document_reset.h"
 #include "shell/arrays_window.h"
 #include "shell/dde_server.h"
 #include "shell/diagram_window.h"

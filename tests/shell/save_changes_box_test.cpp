@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "shell/fatal_exit.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"

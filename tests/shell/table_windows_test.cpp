@@ -45,6 +45,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "shell/calculate_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

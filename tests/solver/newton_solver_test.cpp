@@ -636,23 +636,5 @@ TEST(ProgressTextTest, SecondsAndSummary) {
   EXPECT_EQ(TenthsAsSeconds(25, ','), "2,5 sec");
 }
 
-// What a solve leaves behind (convergence, the factorised block, the table
-// run, the unit-settings flag, a progress window) is gone after the engine
-// reset, members added to the record later included.
-TEST(SolverStateTest, EngineResetPutsTheWholeRecordBack) {
-  TProgressDlg* const notOwned = reinterpret_cast<TProgressDlg*>(&SolverState);
-  Converged = 1;
-  FactorBlockNumber = 4;
-  LastPivotMagnitude = 1e-9;
-  CurrentRun = 7;
-  UnitSettingsUsed = 1;
-  ProgressDlg = notOwned;
-  ASSERT_FALSE(SolverState == TSolverState{});
-  ResetEngineState();
-  EXPECT_TRUE(SolverState == TSolverState{});
-  EXPECT_EQ(CurrentRun, 0);
-  EXPECT_EQ(ProgressDlg, nullptr);
-}
-
 }  // namespace
 }  // namespace voq

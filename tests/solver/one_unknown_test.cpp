@@ -25,6 +25,7 @@
 #include "solver/blocking.h"
 #include "solver/code_builder.h"
 #include "solver/evaluator.h"
+#include "solver/newton_solver.h"
 
 namespace voq {
 namespace {
@@ -308,6 +309,101 @@ TEST_F(OneUnknownTest, StallEndsTheSearchAndLeavesItToTheResidualCheck) {
   EXPECT_EQ(MainProgramUnit->LastEquation, Equation(1));
 }
 
+// The search and the residual check meet the options they are given, not
+// the document's stop criteria: each case sets the two apart. x^3 = 8 from
+// the guess 1 needs more than four secant steps to reach the cube root 2
+// (the retry case above); x + |x| = -6.5 has no root, and the stall leaves
+// a relative residual of order 1, far above 1e-12 and below 10.
+TEST_F(OneUnknownTest, TheOptionsPassedInNotTheStopCriteriaDecide) {
+  struct Case {
+    const char* what;
+    int32_t globalIterations;
+    int32_t passedIterations;
+    bool solved;
+    int32_t error;
+  };
+  const Case searches[] = {
+      {"a limit passed in ends the search", 250, 4, false, 23},
+      {"the passed limit lets it run on", 4, 250, true, 0},
+  };
+  for (const Case& c : searches) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    ReadOnly({"x^3 = 8"});
+    CurrentProgramUnit = MainProgramUnit;
+    StopCriteria.MaxIterations = c.globalIterations;
+    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    options.MaxIterations = c.passedIterations;
+    TEquationRecord* cursor = Equation(1);
+    bool solved = !c.solved;
+    int32_t counter = 0;
+    SolveForOneUnknown(cursor, solved, counter, false, options);
+    EXPECT_EQ(solved, c.solved);
+    EXPECT_EQ(CalcErrorCode, c.error);
+    if (c.solved) {
+      EXPECT_NEAR(Value("x"), 2.0L, 1e-12L);
+    }
+    CalcErrorCode = 0;
+    MainProgramUnit->LastEquation = nullptr;
+  }
+
+  // The pass hands its options to every search: no randomised retry is
+  // needed (none is scripted) under a limit the stop criteria would miss.
+  Fresh();
+  ReadOnly({"x^3 = 8"});
+  CurrentProgramUnit = MainProgramUnit;
+  StopCriteria.MaxIterations = 4;
+  TSolveOptions generous = SolveOptionsFrom(StopCriteria);
+  generous.MaxIterations = 250;
+  SolveOneUnknownEquations(false, generous);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(Equation(1)->SolvedAlone, 1);
+  EXPECT_NEAR(Value("x"), 2.0L, 1e-12L);
+  StopCriteria.MaxIterations = TStopCriteriaRecord{}.MaxIterations;
+
+  // A looser tolerance passed in ends the search for ln 10 sooner than the
+  // document's 1e-12, on a residual it accepts.
+  size_t evaluations[2] = {0, 0};
+  const long double tolerances[2] = {1e-12L, 1e-2L};
+  for (int k = 0; k < 2; ++k) {
+    Fresh();
+    ReadOnly({"exp(x) = 10"});
+    expArguments.clear();
+    CurrentProgramUnit = MainProgramUnit;
+    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    options.RelativeResidualTolerance = tolerances[k];
+    SolveOneUnknownEquations(false, options);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(Equation(1)->SolvedAlone, 1);
+    EXPECT_LT(std::fabs(Equation(1)->RelativeResidual), tolerances[k]);
+    evaluations[k] = expArguments.size();
+  }
+  EXPECT_NEAR(Value("x"), 2.302585092994045684L, 1e-2L);
+  EXPECT_LT(evaluations[1], evaluations[0]);
+
+  // The residual check judges by the tolerance passed in.
+  struct Check {
+    long double global;
+    long double passed;
+    int32_t error;
+  };
+  const Check checks[] = {{1e-12L, 10, 0}, {10, 1e-12L, 54}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(static_cast<double>(c.passed));
+    Fresh();
+    ReadOnly({"0.5 - x - ABS(x) = 7"});
+    CurrentProgramUnit = MainProgramUnit;
+    SolveOneUnknownEquations(false);
+    ASSERT_EQ(CalcErrorCode, 0);
+    StopCriteria.RelativeResidualTolerance = c.global;
+    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    options.RelativeResidualTolerance = c.passed;
+    CheckResidualsAfterSolve(true, options);
+    EXPECT_EQ(CalcErrorCode, c.error);
+    CalcErrorCode = 0;
+  }
+}
+
 TEST_F(OneUnknownTest, FailuresAreRetriedFromGuessesSpreadOverFiveTimesTheGuess) {
   ReadOnly({"exp(x) = -1"});
   VarNamed("x")->Guess = 2;
@@ -399,13 +495,13 @@ TEST_F(OneUnknownTest, GuessTakenFromAnotherVariableIsLeftToTheBlockSolver) {
   TEquationRecord* cursor = Equation(2);
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
   // A randomised retry solves it, starting from the guess variable's value
   // spread by the random number (0.5 gives 0, probed at 1e-12).
-  SolveForOneUnknown(cursor, solved, counter, true);
+  SolveForOneUnknown(cursor, solved, counter, true, SolveOptionsFrom(StopCriteria));
   EXPECT_TRUE(solved);
   EXPECT_EQ(counter, -1);
   EXPECT_NEAR(x->Value, 2.0L, 1e-12L);
@@ -421,7 +517,7 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   TEquationRecord* cursor = &e;
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
 
@@ -429,12 +525,12 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   TIntegralTermRecord term;
   e.IntegralTerms = &term;
   CodeBuilder().Var(x).Const(8).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   e.IntegralTerms = nullptr;
   MainProgramUnit->IntegralCount = 1;
   MainProgramUnit->IntegralSlots[1].IntegrationVariable = x;
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_FALSE(solved);
   EXPECT_EQ(CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
@@ -443,7 +539,7 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
 
   // An equation without any variable is error 21.
   CodeBuilder().Const(1).Const(1).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false);
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
   EXPECT_EQ(CalcErrorCode, 21);
   MainProgramUnit->LastEquation = nullptr;
 }

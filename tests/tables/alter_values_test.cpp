@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "language/export_after_run.h"
+#include "session/document_reset.h"
 #include "tables/alter_values.h"
 #include "tables/table_fixture.h"
 

@@ -10,6 +10,7 @@
 
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "session/document_reset.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 

@@ -18,6 +18,7 @@
 #include "model/lookup_table_access.h"
 #include "model/program_units.h"
 #include "output/solution_text.h"
+#include "session/document_reset.h"
 #include "tables/lookup_files.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_fixture.h"

@@ -11,6 +11,7 @@
 #include "language/export_after_run.h"
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "session/document_reset.h"
 #include "tables/new_table.h"
 #include "tables/table_edits.h"
 #include "tables/table_fixture.h"

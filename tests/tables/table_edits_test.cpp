@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
+#include "session/document_reset.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_edits.h"
 #include "tables/table_fixture.h"

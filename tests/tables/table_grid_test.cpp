@@ -14,6 +14,7 @@
 #include "model/document_settings.h"
 #include "output/canvas.h"
 #include "output/palette.h"
+#include "session/document_reset.h"
 #include "tables/table_fixture.h"
 #include "tables/table_grid.h"
 #include "tables/table_runs.h"

@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/string_constants.h"
 #include "model/document_settings.h"
+#include "session/document_reset.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 

@@ -12,6 +12,7 @@
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
 

@@ -17,6 +17,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -215,7 +216,7 @@ TDiagPlotButtonDlg::TDiagPlotButtonDlg(const TPlotDialogFields& fields, const st
     Fields.Caption = FromQt(Edit1->text());
     Fields.ShowBitmap = ShowBitmapB->isChecked();
     Fields.PlotNumber = PlotNameList->currentIndex() + 1;
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     outcome_ = Confirmed;
     accept();
   });

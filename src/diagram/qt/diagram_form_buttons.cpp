@@ -34,6 +34,7 @@
 #include "diagram/qt/plot_button.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -136,7 +137,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
     } else {
       ApplyLoadCaption(r, caption, width);
     }
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   } else if (button == b.CalcButton) {
     if (CalcRecord() == nullptr) return;
     TCalcButtonRecord& r = *CalcRecord();
@@ -161,7 +162,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
         break;
       case TCalcButtonDlg::Confirmed:
         ApplyCalcButtonDialog(r, dialog.Fields, width);
-        TablesState.DocumentUnchanged = false;
+        SessionState.DocumentUnchanged = false;
         break;
     }
   } else if (button == b.HelpButton) {
@@ -205,7 +206,7 @@ void TDiagramForm::EditLinkButton(size_t index) {
     r.HasGlyph = r.ImageIndex >= 1;
     WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
   }
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   SyncButtons();
 }
 
@@ -285,7 +286,7 @@ void TDiagramForm::SyncButtons() {
       TPlotButtonRecord& stored = DiagramState.MainDiagram.ButtonList[i];
       if (stored.WindowNumber != button->Record.WindowNumber) return;
       stored.Bounds = button->Record.Bounds;
-      TablesState.DocumentUnchanged = false;
+      SessionState.DocumentUnchanged = false;
     };
   }
 }
@@ -386,7 +387,7 @@ void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBoun
     return;
   }
   // A moved button is a change of the document.
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (navigation) {
     PlaceNavigationButtons();
   } else {
@@ -403,7 +404,7 @@ void TDiagramForm::EditNavigationCaption(bool gotoButton) {
   // The dialog ran its own event loop: the hot area may have gone.
   if (size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return;
   SetNavigationButtons(DiagramState.MainDiagram.HotAreaList[size_t(n - 1)], nav);
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   PlaceNavigationButtons();
 }
 
@@ -418,7 +419,7 @@ void TDiagramForm::EditPrintButton(size_t index) {
   TPlotButtonRecord& r = DiagramState.MainDiagram.ButtonList[index];
   r.Caption = caption.substr(0, kMaxButtonText);
   WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   SyncButtons();
 }
 
@@ -439,7 +440,7 @@ bool TDiagramForm::HelpButtonSetup(THelpButtonRecord& help) {
       help.HelpFileName = file;
     }
     help.HasGlyph = dialog.Fields.ShowBitmap;
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   help.Bounds.Width = DiagramButtonCaptionWidth(help.Caption, !help.HasGlyph);
   return ok;

@@ -18,6 +18,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "plots/plots_state.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -32,20 +33,20 @@ void TDiagramForm::MakeCalcButtonClick() {
   if (r == nullptr) return;
   const QSize client = ClientSize();
   ToggleCalcButton(*r, client.width(), client.height(), DiagramButtonTextWidth());
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   SyncButtons();
 }
 
 void TDiagramForm::MakeSaveButtonClick() {
   // Always the main window's button.
   DiagramState.MainDiagram.SaveButton.Visible = !DiagramState.MainDiagram.SaveButton.Visible;
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   MainForm()->SyncButtons();
 }
 
 void TDiagramForm::MakeLoadButtonClick() {
   DiagramState.MainDiagram.LoadButton.Visible = !DiagramState.MainDiagram.LoadButton.Visible;
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   MainForm()->SyncButtons();
 }
 
@@ -53,7 +54,7 @@ void TDiagramForm::AddHelpBtnClick() {
   THelpButtonRecord* help = HelpRecord(true);
   if (help == nullptr) return;
   help->Visible = !help->Visible;
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (help->Visible) HelpButtonSetup(*help);
   SyncButtons();
 }
@@ -62,7 +63,7 @@ void TDiagramForm::MakePrintButtonClick() {
   const QSize client = ClientSize();
   TogglePrintButton(DiagramState.MainDiagram.ButtonList, Model.WindowNumber, PrintMemory, client.width(),
                     client.height(), DiagramButtonTextWidth());
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   SyncButtons();
 }
 
@@ -93,7 +94,7 @@ void TDiagramForm::PlotButtonClick() {
                                                  dialog.Fields.ShowBitmap, DiagramButtonTextWidth());
     PlaceNewButton(button, Editing());
     DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();
@@ -114,7 +115,7 @@ void TDiagramForm::VOQLinkClick() {
         NewLinkButton(Model.WindowNumber, f.LinkKind, f.LinkTarget, f.ImageIndex, f.Caption, DiagramButtonTextWidth());
     PlaceNewButton(button, Editing());
     DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();

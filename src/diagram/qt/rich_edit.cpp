@@ -35,6 +35,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -338,7 +339,7 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
       return;
     }
     RichPutTextOnClipboard(*e, cutting);
-    if (cutting) TablesState.DocumentUnchanged = false;
+    if (cutting) SessionState.DocumentUnchanged = false;
   };
   QAction* cut = menu->addAction(QStringLiteral("Cut"), menu, [copyOrCut] { copyOrCut(true); });
   QAction* copy = menu->addAction(QStringLiteral("Copy"), menu, [copyOrCut] { copyOrCut(false); });
@@ -721,7 +722,7 @@ bool CopyFormattedText(TDiagramForm& form, bool cutting) {
         RichSweepControls();
       }
     }
-    if (cutting) TablesState.DocumentUnchanged = false;
+    if (cutting) SessionState.DocumentUnchanged = false;
     form.Repaint();
     return true;
   }
@@ -737,7 +738,7 @@ bool PasteIntoFormattedText(TDiagramForm& form) {
     TmyRichEdit* edit = RichEditFor(form, o);
     edit->paste();
     if (!form.Edit.EditMode) edit->CopyfromLines();
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     form.Repaint();
     return true;
   }
@@ -756,7 +757,7 @@ TTextPaste PasteClipboardText(TDiagramForm& form, bool pictureToo) {
     if (answer != kResultYes) return TTextPaste::Declined;
   }
   if (!PasteFormattedText(form)) return TTextPaste::NoText;
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return TTextPaste::Pasted;
 }
 

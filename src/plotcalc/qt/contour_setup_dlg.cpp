@@ -839,7 +839,7 @@ void TContourSetup::OKBtnClick() {
   t.CurveKind = surface ? kSurfaceCurveKind : bands ? kColourBandsKind : kContourLinesKind;
   t.CurveNumber = 1;
   SetXyzCurveTable(tableKind_, t);
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 
   job.TableKind = tableKind_;
   job.TwoD = twoD;

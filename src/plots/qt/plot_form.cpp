@@ -33,9 +33,11 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_box_dlg.h"
+#include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -348,7 +350,7 @@ bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
     SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
                  dragEnd_.Y + scroll.y());
     record->Objects.push_back(std::move(object));
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   EndObjectTool();
   return true;
@@ -370,7 +372,7 @@ bool TPlotForm::ObjectProperties() {
   TPlotBoxDlg dialog(model, this);
   if (dialog.exec() == QDialog::Accepted) {
     PlotsState.PlotWorkingCopy.UnselectAll();
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   view_->viewport()->update();
   return true;
@@ -488,7 +490,7 @@ void TPlotForm::FormDeactivate() {
 
 void TPlotForm::PlotTabRightPress(int index) {
   const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
-  if (outcome.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (outcome.DocumentChanged) SessionState.DocumentUnchanged = false;
   SyncTabs();
   if (outcome.CloseWindow) close();
 }
@@ -643,6 +645,53 @@ bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TGForm::eventFilter(watched, event);
+}
+
+bool RunPlotLineDialog(TPlotForm& form) {
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record == nullptr) return false;
+  TPlotLineModel model(record->Objects);
+  if (!model.Activate()) return false;
+  {
+    TPlotLineDlg dialog(model, &form);
+    dialog.exec();
+  }
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
+  PlotsState.PlotWorkingCopy.UnselectAll();
+  form.SInvalidate();
+  return true;
+}
+
+bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
+  TPlotTextModel model;
+  if (!model.Open(newItem, index)) return false;
+  int result = 0;
+  {
+    TPlotTextDlg dialog(model, &form);
+    dialog.Repaint = [&form] { form.SInvalidate(); };
+    result = dialog.exec();
+  }
+  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
+  form.SInvalidate();
+  return result == QDialog::Accepted;
+}
+
+void PlotItemProperties(TPlotForm& form) {
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
+    RunPlotTextDialog(form, false);
+    return;
+  }
+  if (RunPlotLineDialog(form)) return;
+  form.ObjectProperties();
+}
+
+void Text3DBtnClick(TPlotForm& form) {
+  if (PlotsState.PlotWorkingCopy.Record() == nullptr) return;
+  PlotsState.PlotWorkingCopy.UnselectAll();
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.MakeUndo(1);
+  RunPlotTextDialog(form, true);
 }
 
 }  // namespace voq

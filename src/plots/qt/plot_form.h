@@ -282,4 +282,25 @@ class TPlotForm : public TGForm {
   std::unique_ptr<PlotClipboard> clipboard_;
 };
 
+// --- The Plot window's item dialogs (plot_line_dlg.h, plot_text_dlg.h) ---
+
+// The dialog on the first selected line of the Plot window's shown plot;
+// false when no line is selected. The window is repainted and its items
+// deselected afterwards.
+bool RunPlotLineDialog(TPlotForm& form);
+
+// The dialog on the Plot window's shown plot: a new item (the tool bar's
+// Add text), or the item at index (0-based; -1: the first selected one).
+// True when it closed with OK (or Delete); false after Cancel and when
+// there is nothing to edit. The window is repainted afterwards.
+bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index = -1);
+
+// The pop-up menu's Properties: the text dialog on selected text items,
+// else the line dialog on a selected line, else the object dialog.
+void PlotItemProperties(TPlotForm& form);
+
+// The tool bar's Add text: the undo copy of the text items renewed, then
+// the text dialog in new-item mode.
+void Text3DBtnClick(TPlotForm& form);
+
 }  // namespace voq

@@ -35,6 +35,7 @@
 #include "plots/qt/tool_bar_place.h"
 #include "qtbase/qt_text.h"
 #include "session/equation_editor.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -124,7 +125,7 @@ void TPlotForm::PasteCommand(bool ctrl) {
   } else {
     PasteObject(*clipboard_, view_->viewport()->width(), view_->viewport()->height(), ctrl);
   }
-  TablesState.DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   view_->viewport()->update();
 }
@@ -141,7 +142,7 @@ void TPlotForm::AlignButtonClick() {
   TAllignDlg dialog(w.NTextItemsSelected() + w.NObjectItemsSelected(), this);
   if (dialog.exec() == QDialog::Accepted) {
     DoAlign(PlotsState.AlignTags[0], PlotsState.AlignTags[1]);
-    TablesState.DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   alignButton_->setChecked(false);
   w.UnselectAll();

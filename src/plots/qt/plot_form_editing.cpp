@@ -18,6 +18,7 @@
 #include "plots/qt/plot_cursor.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -60,7 +61,7 @@ TPlotEditDialogs TPlotForm::EditDialogs() {
 }
 
 void TPlotForm::ApplyEditorOutcome() {
-  if (editor_.DocumentChanged) TablesState.DocumentUnchanged = false;
+  if (editor_.DocumentChanged) SessionState.DocumentUnchanged = false;
   editor_.DocumentChanged = false;
   editor_.Repaint = false;
   view_->viewport()->setCursor(CursorShapeOf(editor_.Cursor));

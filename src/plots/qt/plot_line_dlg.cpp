@@ -20,9 +20,9 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
-#include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -245,21 +245,6 @@ void TPlotLineDlg::OKBtnClick() {
 void TPlotLineDlg::DeleteClick() {
   model_.DeleteSelected();
   accept();
-}
-
-bool RunPlotLineDialog(TPlotForm& form) {
-  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
-  if (record == nullptr) return false;
-  TPlotLineModel model(record->Objects);
-  if (!model.Activate()) return false;
-  {
-    TPlotLineDlg dialog(model, &form);
-    dialog.exec();
-  }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
-  PlotsState.PlotWorkingCopy.UnselectAll();
-  form.SInvalidate();
-  return true;
 }
 
 }  // namespace voq

@@ -23,8 +23,6 @@ class QSlider;
 
 namespace voq {
 
-class TPlotForm;
-
 class TPlotLineDlg : public QDialog {
  public:
   // The model must have been activated on a line and outlive the dialog.
@@ -79,9 +77,5 @@ class TPlotLineDlg : public QDialog {
   QImage samples_;
 };
 
-// The dialog on the first selected line of the Plot window's shown plot;
-// false when no line is selected. The window is repainted and its items
-// deselected afterwards.
-bool RunPlotLineDialog(TPlotForm& form);
 
 }  // namespace voq

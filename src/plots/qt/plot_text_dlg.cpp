@@ -23,11 +23,10 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
-#include "plots/qt/plot_form.h"
-#include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/symbol_grid_image.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -438,38 +437,6 @@ void TPlotTextDlg::CancelBtnClick() { reject(); }
 void TPlotTextDlg::reject() {
   model_.Cancel();
   QDialog::reject();
-}
-
-bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
-  TPlotTextModel model;
-  if (!model.Open(newItem, index)) return false;
-  int result = 0;
-  {
-    TPlotTextDlg dialog(model, &form);
-    dialog.Repaint = [&form] { form.SInvalidate(); };
-    result = dialog.exec();
-  }
-  if (model.DocumentChanged) TablesState.DocumentUnchanged = false;
-  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
-  form.SInvalidate();
-  return result == QDialog::Accepted;
-}
-
-void PlotItemProperties(TPlotForm& form) {
-  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
-    RunPlotTextDialog(form, false);
-    return;
-  }
-  if (RunPlotLineDialog(form)) return;
-  form.ObjectProperties();
-}
-
-void Text3DBtnClick(TPlotForm& form) {
-  if (PlotsState.PlotWorkingCopy.Record() == nullptr) return;
-  PlotsState.PlotWorkingCopy.UnselectAll();
-  PlotsState.PlotWorkingCopy.ClearUndo();
-  PlotsState.PlotWorkingCopy.MakeUndo(1);
-  RunPlotTextDialog(form, true);
 }
 
 }  // namespace voq

@@ -16,6 +16,7 @@
 #include "diagram/qt/plot_button.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "session/document_reset.h"
 #include "shell/diagram_window.h"
 #include "shell/main_window.h"
 #include "tables/tables_state.h"

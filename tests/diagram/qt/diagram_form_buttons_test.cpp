@@ -30,6 +30,7 @@
 #include "diagram/qt/plot_button.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -36,6 +36,7 @@
 #include "diagram/qt/plot_button.h"
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

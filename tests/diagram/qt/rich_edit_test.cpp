@@ -40,6 +40,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_export_qt.h"
+#include "session/document_reset.h"
 
 namespace voq {
 namespace {

@@ -30,6 +30,7 @@
 #include "plotcalc/property_plot_axes.h"
 #include "plotcalc/qt/prop_plot_dlg.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "properties/fluid_catalog.h"

@@ -21,6 +21,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "tables/table_model.h"

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 
 namespace voq {

@@ -38,6 +38,7 @@
 #include "plotcalc/xyz_contour.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"

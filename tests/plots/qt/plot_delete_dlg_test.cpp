@@ -18,6 +18,7 @@
 #include "../../shell/qt_app.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/equation_editor.h"
 

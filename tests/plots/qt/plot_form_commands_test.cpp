@@ -40,6 +40,7 @@
 #include "plots/plot_align.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"

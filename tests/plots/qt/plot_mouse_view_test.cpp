@@ -20,6 +20,7 @@
 #include "plots/plot_mouse_edit.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 

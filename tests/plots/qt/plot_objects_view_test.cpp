@@ -38,10 +38,12 @@
 #include "plots/plot_objects.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -28,6 +28,7 @@
 #include "core/locale_settings.h"
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
+#include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"

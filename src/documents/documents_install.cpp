@@ -1,0 +1,42 @@
+// The documents layer's reset and its installation, apart from the record so
+// that the modules they call may include the record's header.
+#include "documents/documents_state.h"
+
+#include <utility>
+
+#include "documents/defaults_file.h"
+#include "documents/document_files.h"
+#include "documents/document_text.h"
+#include "documents/older_layout_writer.h"
+#include "documents/table_plot_links.h"
+#include "session/document_reset.h"
+#include "session/engine.h"
+
+namespace voq {
+
+void ResetDocumentsState() {
+  // The diagram the document brought is disposed by its own folder.
+  ClearDocumentCarriedState();
+  // The running program's own file is recognised before the engine's first
+  // reset (its units and defaults are read from it) and stays for the run.
+  TDistributableInfo distributableInfo = std::move(DistributableInfo);
+  std::string distributableProgramFile = std::move(DistributableProgramFile);
+  DocumentsState = {};
+  DistributableInfo = std::move(distributableInfo);
+  DistributableProgramFile = std::move(distributableProgramFile);
+  ResetDocumentFilesState();
+  InstallDocumentTextHooks();
+  InstallOldFormatWriter();
+}
+
+// A document reset (File > New included) forgets the diagram and the window
+// layout the document brought, so the next one is written with the reset
+// diagram and the default layout.
+void InstallDocuments() {
+  RegisterEngineReset(&ResetDocumentsState);
+  RegisterDocumentDisposal(&ClearDocumentCarriedState);
+  InstallStartupDefaults();
+  InstallTablePlotLinks();
+}
+
+}  // namespace voq
