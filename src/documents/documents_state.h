@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "documents/distributable_file.h"
+#include "documents/user_libraries_types.h"
 
 namespace voq {
 
@@ -27,14 +28,6 @@ struct TPrintSetupChoice {
   double MarginRightMm = 0;
   double MarginBottomMm = 0;
   bool operator==(const TPrintSetupChoice&) const = default;
-};
-
-// A line of the library manager's list (user_libraries.h): its text, and
-// whether the folder scan under way found its library.
-struct TManagerLine {
-  std::string Text;
-  bool Seen = false;
-  bool operator==(const TManagerLine&) const = default;
 };
 
 // The documents subsystem's state, in one record with one instance: the
