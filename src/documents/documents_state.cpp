@@ -19,6 +19,7 @@ std::string& PrintSetupPrinter = DocumentsState.PrintSetupPrinter;
 int32_t& PrintSetupCopies = DocumentsState.PrintSetupCopies;
 TPrintSetupChoice& PrintSetupPage = DocumentsState.PrintSetupPage;
 std::vector<std::string>& LibraryHelpFiles = DocumentsState.LibraryHelpFiles;
+std::vector<TManagerLine>& ManagerLines = DocumentsState.ManagerLines;
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();

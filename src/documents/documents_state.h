@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "documents/distributable_file.h"
+#include "documents/user_libraries_types.h"
 
 namespace voq {
 
@@ -66,6 +67,8 @@ struct TDocumentsState {
   // without regard to case, each once; item i of the Help menu's library
   // submenu opens entry i (library_manager.h).
   std::vector<std::string> LibraryHelpFiles;
+  // The library manager's list of the folder scan under way.
+  std::vector<TManagerLine> ManagerLines;
 
   bool operator==(const TDocumentsState&) const = default;
 };

@@ -33,16 +33,9 @@ namespace voq {
 
 namespace {
 
-struct TManagerLine {
-  std::string Text;
-  bool Seen = false;
-};
-
-// The manager list of the scan under way.
-std::vector<TManagerLine> managerLines;
 
 TManagerLine* FindManagerLine(const std::string& line) {
-  for (TManagerLine& m : managerLines) {
+  for (TManagerLine& m : ManagerLines) {
     if (SameTextNoCase(m.Text, line)) return &m;
   }
   return nullptr;
@@ -75,7 +68,7 @@ void LoadFolderFiles(const std::string& prefix, const std::string& ext, Load loa
     MarkManagerEntry(key);
     if (FindManagerLine(key + " N") != nullptr) continue;
     load(name);
-    if (FindManagerLine(key + " Y") == nullptr) managerLines.push_back({UpperCaseText(key + " Y"), true});
+    if (FindManagerLine(key + " Y") == nullptr) ManagerLines.push_back({UpperCaseText(key + " Y"), true});
   }
 }
 
@@ -86,7 +79,7 @@ void LoadFolderTextbook(const std::string& prefix) {
   MarkManagerEntry(key);
   if (FindManagerLine(key + " N") != nullptr) return;
   TextbookFile = key;
-  if (FindManagerLine(key + " Y") == nullptr) managerLines.push_back({UpperCaseText(key + " Y"), true});
+  if (FindManagerLine(key + " Y") == nullptr) ManagerLines.push_back({UpperCaseText(key + " Y"), true});
 }
 
 void LoadFolderDllFiles(const std::string& prefix) {
@@ -202,12 +195,9 @@ class UserLibraryLoaders : public IncludeLoaders {
 
 UserLibraryLoaders userLibraryLoaders;
 
-// The library list and the textbook file are members of the documents
-// state, which its own reset puts back.
-void ResetUserLibraries() {
-  managerLines.clear();
-  SetIncludeLoaders(&userLibraryLoaders);
-}
+// The library list, the textbook file and the manager's list are members
+// of the documents state, which its own reset puts back.
+void ResetUserLibraries() { SetIncludeLoaders(&userLibraryLoaders); }
 
 }  // namespace
 
@@ -253,17 +243,17 @@ void ReadExternals(const std::string& programDirectory, const std::string& addit
   if (progress) progress("Loading user library... ");
   const std::string userlib = WithTrailingSeparator(programDirectory) + "USERLIB";
   const std::string managerPath = userlib + kPathSeparator + kLibraryManagerFile;
-  managerLines.clear();
+  ManagerLines.clear();
   {
     std::ifstream in(managerPath);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) managerLines.push_back({line, false});
+      if (!line.empty()) ManagerLines.push_back({line, false});
     }
   }
   if (!ScanLibraryFolder(userlib)) {
-    managerLines.clear();
+    ManagerLines.clear();
     return;
   }
   std::error_code ec;
@@ -271,10 +261,10 @@ void ReadExternals(const std::string& programDirectory, const std::string& addit
     ScanLibraryFolder(additionalFolder);
   }
   std::string text;
-  for (const TManagerLine& m : managerLines) {
+  for (const TManagerLine& m : ManagerLines) {
     if (m.Seen) text += m.Text + "\r\n";
   }
-  managerLines.clear();
+  ManagerLines.clear();
   // The list is rewritten at every start: a failure keeps the old list
   // and is said, with the file's name.
   SaveFileBytes(managerPath, text);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/calc_state.h"
+#include "language/language_state.h"
 #include "core/program_flags.h"
 #include "model/store_state.h"
 
@@ -12,19 +13,8 @@ namespace voq {
 
 namespace {
 
-// The statement StripComments is working on and the window position of its
-// first character. Characters of a comment are read from the statement while
-// they lie in it: for a line of an included text file the window positions
-// computed from the $INCLUDE statement do not point at that line.
-struct StripContext {
-  std::string_view text;
-  int32_t base = 0;
-  bool active = false;
-};
-StripContext stripContext;
-
-// Set while StrippedLength measures a text: nothing is recorded.
-bool measuringOnly = false;
+TCommentStripContext& stripContext = LanguageState.CommentStrip;
+bool& measuringOnly = LanguageState.CommentMeasuringOnly;
 
 // The character at a window position, or 0 when there is none to read.
 char CommentCharAt(int32_t position) {
@@ -87,7 +77,7 @@ int32_t FindCommentDelimiter(std::string_view text, int32_t& kind) {
 void StripComments(std::string& text) {
   if (text.empty()) return;
   const std::string original = text;
-  const StripContext previous = stripContext;
+  const TCommentStripContext previous = stripContext;
   stripContext = {original, CalcErrorStart + CommentScan.scanOffset, CalcErrorStart >= 0};
   // Once the scan is past the last opening delimiter no comment can begin
   // again, and the offset is no longer needed.

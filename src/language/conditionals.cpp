@@ -19,9 +19,6 @@ namespace voq {
 
 namespace {
 
-std::vector<std::string>* generatedRecorder = nullptr;
-bool compileGenerated = true;
-
 constexpr char kCompareByte = static_cast<char>(OpCompare);
 
 bool StartsWith(const std::string& upper, const char* keyword) { return upper.rfind(keyword, 0) == 0; }
@@ -39,8 +36,8 @@ std::string LabelText(int32_t label) { return std::to_string(label) + ":"; }
 TStatementPosition ReaderPosition() { return TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd}; }
 
 void CompileGenerated(std::string text) {
-  if (generatedRecorder != nullptr) generatedRecorder->push_back(text);
-  if (!compileGenerated) return;
+  if (GeneratedStatementRecorder != nullptr) GeneratedStatementRecorder->push_back(text);
+  if (!CompileGeneratedStatements) return;
   StatementCompiler().CompileStatement(text, kMaxStatementLength, ReaderPosition());
 }
 
@@ -250,7 +247,7 @@ void CompileLabelPrefix(std::string& statement, int32_t maxLength, const TStatem
   if (labelOnly && digits) {
     const std::string label = statement.substr(0, colon + 1);
     statement = TrimBlanksAndControls(statement.substr(colon + 1));
-    if (compileGenerated && CompileOne(label, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
+    if (CompileGeneratedStatements && CompileOne(label, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
   }
   if (RepeatLabelPending) {
     InternalLabels = InternalLabelsBeforeRepeat;
@@ -507,8 +504,8 @@ void ClearConditionalsRead() {
 }
 
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile) {
-  generatedRecorder = recorder;
-  compileGenerated = compile || recorder == nullptr;
+  GeneratedStatementRecorder = recorder;
+  CompileGeneratedStatements = compile || recorder == nullptr;
 }
 
 }  // namespace voq

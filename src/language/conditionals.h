@@ -76,5 +76,9 @@ void ClearConditionalsRead();
 // in order while a recorder is set. With compile false those statements, and
 // the labels the label split takes off, are not compiled.
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile = true);
+// What SetGeneratedStatementRecorder installed, in the language state's
+// seams.
+extern std::vector<std::string>*& GeneratedStatementRecorder;
+extern bool& CompileGeneratedStatements;
 
 }  // namespace voq

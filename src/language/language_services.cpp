@@ -109,7 +109,6 @@ void ResetLanguageState() {
   SetUserFunctionCallCompiler(nullptr);
   SetBuiltinFormCompiler(nullptr);
   SetRoutineNameSources(nullptr);
-  SetGeneratedStatementRecorder(nullptr, true);
   SetStatementFollowUp(nullptr);
   SetExternalProcedureCatalog(nullptr);
   SetModuleCallCompiler(nullptr);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/conditionals.h"
@@ -26,6 +27,28 @@
 #include "language/statement_preparation.h"
 
 namespace voq {
+
+// The statement StripComments is working on and the window position of its
+// first character (comments.h). Characters of a comment are read from the
+// statement while they lie in it: for a line of an included text file the
+// window positions computed from the $INCLUDE statement do not point at
+// that line.
+struct TCommentStripContext {
+  std::string_view text;
+  int32_t base = 0;
+  bool active = false;
+  bool operator==(const TCommentStripContext&) const = default;
+};
+
+// What callers and later layers install into the language; the reset
+// empties them and the installs put them back.
+struct TLanguageSeams {
+  // Where the statements the block IF generates are recorded (not owned;
+  // null: nowhere), and whether they are compiled as well (conditionals.h).
+  std::vector<std::string>* GeneratedRecorder = nullptr;
+  bool CompileGenerated = true;
+  bool operator==(const TLanguageSeams&) const = default;
+};
 
 // Built from the program's own tables when the language installs itself, the
 // scanner's character sets again whenever the separators change.
@@ -67,6 +90,8 @@ struct TLanguageState {
   // holds the statement's previous text, whose buffer the next rewrite
   // reuses.
   std::string PropertyCallRewrite;
+  // The row FindPropertyFunction found last; 0 before the first.
+  int32_t LastPropertyFunction = 0;
   bool StringOutputAssignment = false;
   // The expression compiler's operator stack, kept empty between statements
   // for its buffer.
@@ -113,8 +138,12 @@ struct TLanguageState {
   const std::string* ProcedureHeaderText = nullptr;
   // The last routine header made a new record (false: a kept one was reused).
   bool LastHeaderNew = false;
+  TCommentStripContext CommentStrip;
+  // Set while StrippedLength measures a text: nothing is recorded.
+  bool CommentMeasuringOnly = false;
 
   TLanguageCatalogues Catalogues;
+  TLanguageSeams Seams;
 
   bool operator==(const TLanguageState&) const = default;
 };

@@ -75,9 +75,6 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
                              const TFunctionCatalogRecord& entry, int32_t group, int32_t code, int32_t close,
                              int32_t substanceEnd, const std::string& operand, bool quoted);
 
-// The row FindPropertyFunction found last; 0 before the first.
-int32_t lastPropertyFunction = 0;
-
 // The evaluator hands a statement's property calls their objects by walking
 // the chain as the calls execute, and the postfix code executes a call only
 // after the calls in its arguments. The statement compiles its calls left to
@@ -138,10 +135,10 @@ int32_t FindPropertyFunction(const std::string& name) {
     return r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
            SameTextNoCase(name, r->Name);
   };
-  if (lastPropertyFunction > 0 && named(lastPropertyFunction)) return lastPropertyFunction;
+  if (LastPropertyFunction > 0 && named(LastPropertyFunction)) return LastPropertyFunction;
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
     if (named(i)) {
-      lastPropertyFunction = i;
+      LastPropertyFunction = i;
       return i;
     }
   }

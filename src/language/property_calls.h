@@ -24,6 +24,8 @@ void BuildPropertyFunctionTable();
 // Where a call's rewrite of its statement is built; it then holds the
 // statement's previous text, whose buffer the next rewrite reuses.
 extern std::string& PropertyCallRewrite;
+// The row FindPropertyFunction found last, tried first; 0 before the first.
+extern int32_t& LastPropertyFunction;
 // The name as written in equations and lists ("Enthalpy"); "" outside 1..kPropertyFunctionCount.
 std::string PropertyFunctionName(int32_t index);
 // Record index (1..kPropertyFunctionCount) of a property name, compared upper-cased; 0 when none.

@@ -225,7 +225,7 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
 }
 
 void ResetMacroState() {
-  ResetMacroLog();
+  ReleaseMacroLog();
   // An open Macro window outlives the reset, as it always has: forgetting
   // it would leave a shown window that records nothing and is never asked
   // to save.

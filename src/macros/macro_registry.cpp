@@ -15,12 +15,9 @@ namespace voq {
 
 namespace {
 
-// The log of the run in progress; nullptr outside a run and when no log
-// could be written.
-std::FILE* logFile = nullptr;
-bool logReported = false;
-// The error of the line just run was already shown to the user.
-bool lineErrorShown = false;
+std::FILE*& logFile = MacrosState.MacroLogFile;
+bool& logReported = MacrosState.MacroLogReported;
+bool& lineErrorShown = MacrosState.MacroLineErrorShown;
 
 // The I/O result a failed log is reported with.
 int32_t LogErrorCode(int error) {
@@ -173,11 +170,9 @@ bool MacroLineErrorShown() { return lineErrorShown; }
 
 void ClearMacroLineError() { lineErrorShown = false; }
 
-void ResetMacroLog() {
+void ReleaseMacroLog() {
   if (logFile != nullptr) std::fclose(logFile);
   logFile = nullptr;
-  logReported = false;
-  lineErrorShown = false;
 }
 
 }  // namespace voq

@@ -77,7 +77,8 @@ void CloseMacroLog();
 // the run clears it before each line.
 bool MacroLineErrorShown();
 void ClearMacroLineError();
-// Closes an unfinished run's log without a report and clears the flags.
-void ResetMacroLog();
+// Closes an unfinished run's log without a report (the engine reset's
+// release of what the record owns).
+void ReleaseMacroLog();
 
 }  // namespace voq

@@ -15,7 +15,7 @@ namespace voq {
 namespace {
 
 WordProcessorFactory* installedFactory = nullptr;
-std::unique_ptr<WordProcessor> heldWord;
+std::unique_ptr<WordProcessor>& heldWord = MacrosState.HeldWord;
 
 constexpr const char* kWordOpenMarker = "Word.Application";
 

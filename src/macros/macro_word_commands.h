@@ -12,14 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace voq {
+#include "macros/word_processor.h"
 
-// What the clipboard offers, as PASTESPECIAL asks about it.
-struct TWordClipboardFormats {
-  bool Text = false;
-  bool Bitmap = false;
-  bool Picture = false;  // a drawing or a bitmap
-};
+namespace voq {
 
 // The data types of PASTESPECIAL.
 inline constexpr int32_t kWordPasteRichText = 1;
@@ -28,36 +23,6 @@ inline constexpr int32_t kWordPastePicture = 3;
 inline constexpr int32_t kWordPasteBitmap = 4;
 inline constexpr int32_t kWordPasteDeviceBitmap = 5;
 inline constexpr int32_t kWordPasteEnhancedPicture = 9;
-
-// One open document of the word processor. Texts are Windows-1252 bytes;
-// "\r" ends a paragraph.
-class WordProcessor {
- public:
-  virtual ~WordProcessor() = default;
-  // An empty document.
-  virtual void FileNew() = 0;
-  // The file's content as the document; false when it cannot be read.
-  virtual bool FileOpen(const std::string& fileName) = 0;
-  // The clipboard's picture, else its text, at the end.
-  virtual void EditPaste() = 0;
-  // The clipboard's data of that type at the end.
-  virtual void PasteSpecial(int32_t dataType) = 0;
-  virtual void Insert(const std::string& text) = 0;
-  // False when the file cannot be written.
-  virtual bool FileSaveAs(const std::string& fileName) = 0;
-  virtual void SetVisible(bool visible) = 0;
-  // False when the word processor cannot be ended.
-  virtual bool Quit() = 0;
-};
-
-// Makes the word processor's objects and tells what the clipboard holds.
-class WordProcessorFactory {
- public:
-  virtual ~WordProcessorFactory() = default;
-  // nullptr when no object can be made.
-  virtual std::unique_ptr<WordProcessor> Create() = 0;
-  virtual TWordClipboardFormats ClipboardFormats() = 0;
-};
 
 // The factory in force (nullptr: none, so no object can be made). Changing
 // it releases the object held.

@@ -3,9 +3,13 @@
 // progress, its parameters and log, the word processor it drives, the Macro
 // window's file and the open Macro window. The engine reset puts it back by
 // value, and a test compares it with a fresh record.
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "macros/word_processor.h"
 
 namespace voq {
 
@@ -22,6 +26,17 @@ struct TMacrosState {
   std::string WordApplication = std::string(1, '\0');
   // The log of the last run ("" when none could be written).
   std::string MacroLogPath;
+  // The log of the run in progress (owned: the reset closes it); nullptr
+  // outside a run and when no log could be written. A failed log is said
+  // once per run (LogReported).
+  std::FILE* MacroLogFile = nullptr;
+  bool MacroLogReported = false;
+  // The error of the line just run was already shown to the user.
+  bool MacroLineErrorShown = false;
+  // The word processor object the last FILEOPEN or FILENEW made; released,
+  // not told to quit, when the next replaces it or the reset comes, after
+  // which WordApplication says none is open.
+  std::unique_ptr<WordProcessor> HeldWord;
   // The macro file the Macro window belongs to (at most 255 characters).
   std::string MacroFileName;
   // The open Macro window (macros/qt/macro_form.h), or nullptr. Not owned:

@@ -15,26 +15,8 @@ namespace voq {
 
 namespace {
 
-// One kept state: its key and cache entries 1..11 after the solve.
-struct TKeptEosState {
-  bool used = false;
-  int32_t row = 0;
-  Extended option = 0;
-  int32_t kind1 = 0, kind2 = 0;
-  Extended value1 = 0, value2 = 0;
-  TDocumentSettingsRecord settings;
-  bool conversion = false;
-  int32_t errorCode = 0;
-  // Filed after its own conversion and range checks passed: the same key
-  // passes them again, so a reuse may skip them.
-  bool checked = false;
-  std::array<Extended, 12> state{};
-};
-// Two calls of one fluid in an equation, the neighbours a derived property
-// solves, and a few equations' worth more.
-constexpr size_t kKeptStates = 16;
-std::array<TKeptEosState, kKeptStates> keptStates;
-size_t nextKept = 0;
+std::array<TKeptEosState, kKeptFluidStates>& keptStates = PropertiesState.EosKeptStates;
+size_t& nextKept = PropertiesState.EosNextKept;
 
 const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1,
                               Extended value2) {
@@ -53,7 +35,7 @@ const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32
 void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1, Extended value2,
           bool checked) {
   TKeptEosState& k = keptStates[nextKept];
-  nextKept = (nextKept + 1) % kKeptStates;
+  nextKept = (nextKept + 1) % kKeptFluidStates;
   ++EosKeptStatesVersion;
   k.used = true;
   k.row = row;

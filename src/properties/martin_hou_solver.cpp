@@ -88,25 +88,8 @@ void TransportState(Extended T, Extended P) {
   PropertyStateVector[8] = T < MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
 }
 
-// A solved state kept for the property calls of equations (while
-// EosStateReuse is set), as the high-accuracy fluids keep theirs: its key
-// (the fluid and the arguments exactly as given, in the document's units)
-// and what the solve left in MartinHouState, from which a reuse publishes
-// the state and gives the solve's warnings again.
-struct TKeptMartinHouState {
-  bool used = false;
-  int32_t fluid = 0, substance = 0, kind1 = 0, kind2 = 0;
-  Extended molarMass = 0, value1 = 0, value2 = 0;
-  TDocumentSettingsRecord settings;
-  bool conversion = false;
-  TMartinHouState state;
-  Extended englishP = 0;  // psia, for the pressure-range warning
-};
-// Two calls of one fluid in an equation, the neighbours a derived property
-// solves, and a few equations' worth more.
-constexpr size_t kKeptStates = 16;
-std::array<TKeptMartinHouState, kKeptStates> keptStates;
-size_t nextKept = 0;
+std::array<TKeptMartinHouState, kKeptFluidStates>& keptStates = PropertiesState.MartinHouKeptStates;
+size_t& nextKept = PropertiesState.MartinHouNextKept;
 
 TKeptMartinHouState* FindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2, Extended value1,
                               Extended value2) {
@@ -251,7 +234,7 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   Publish(englishP, PressureLimit);
   if (reuse) {
     TKeptMartinHouState& k = keptStates[nextKept];
-    nextKept = (nextKept + 1) % kKeptStates;
+    nextKept = (nextKept + 1) % kKeptFluidStates;
     k = TKeptMartinHouState{true,   MartinHouFluidNumber, SubstanceIndex,   Kind1, Kind2, MolarMass, Value1,
                             Value2, DocumentSettings,     UnitConversionEnabled, st,    englishP};
   }

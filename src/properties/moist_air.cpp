@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 #include "properties/psychrometrics.h"
 
@@ -21,12 +22,7 @@ constexpr int32_t kT = 1, kP = 2, kH = 3, kV = 6, kB = 11, kD = 12, kW = 13, kR 
 constexpr int32_t kGasH2O = 211;
 constexpr Extended kMolarMassAirH2O = 28.9669L;
 
-// What the input resolver found; shared by every moist-air object.
-struct TPsychResolved {
-  Extended T = 0, P = 0, W = 0, R = 0, B = 0, D = 0;
-  bool knownT = false, knownP = false, knownW = false, knownR = false, knownB = false, knownD = false;
-};
-TPsychResolved Resolved;
+TPsychResolved& Resolved = PropertiesState.MoistAirResolved;
 
 void Fail(int32_t code) {
   if (CalcErrorCode == 0) SetCalcError(code);
@@ -231,8 +227,6 @@ Extended CallTemporary(TIdealGasSubstance* gas, int32_t which, Extended T, Exten
 }
 
 }  // namespace
-
-void ResetMoistAirState() { Resolved = TPsychResolved{}; }
 
 TAirH2OSubstance* CreateAirH2OSubstance() {
   auto* o = new TAirH2OSubstance();

@@ -56,7 +56,4 @@ class TAirH2OSubstance final : public TIdealGasSubstance {
 
 TAirH2OSubstance* CreateAirH2OSubstance();
 
-// The module state of the moist-air input resolver, cleared by the engine reset.
-void ResetMoistAirState();
-
 }  // namespace voq

@@ -28,12 +28,9 @@ int32_t CatalogHelpContext(int32_t row) {
 }  // namespace
 
 void ResetPropertiesState() {
-  // What the folder keeps outside the record: the shared fluid models, the
-  // moist-air resolver, the kept Martin-Hou states and the steam
-  // formulation's caches (the kept high-accuracy states go below).
+  // What the folder keeps outside the record: the shared fluid models and
+  // the steam formulation's caches.
   ResetSharedFluidObjects();
-  ResetMoistAirState();
-  ClearKeptMartinHouStates();
   ResetSteamFormulationCaches();
   // Kept: the Martin-Hou coefficient records, which substance objects point
   // into for the whole run, and the count of changes to the kept states,

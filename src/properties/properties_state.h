@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "model/document_settings.h"
 #include "properties/fluid_catalog_types.h"
 #include "properties/martin_hou_data_types.h"
 #include "properties/martin_hou_eos_types.h"
@@ -22,6 +23,55 @@ namespace voq {
 
 struct TSubstanceBase;
 struct TIdealGasDataRecord;
+
+// One state a high-accuracy fluid keeps for the calls that follow: its key
+// and cache entries 1..11 after the solve (helmholtz_state.h).
+struct TKeptEosState {
+  bool used = false;
+  int32_t row = 0;
+  Extended option = 0;
+  int32_t kind1 = 0, kind2 = 0;
+  Extended value1 = 0, value2 = 0;
+  TDocumentSettingsRecord settings;
+  bool conversion = false;
+  int32_t errorCode = 0;
+  // Filed after its own conversion and range checks passed: the same key
+  // passes them again, so a reuse may skip them.
+  bool checked = false;
+  std::array<Extended, 12> state{};
+
+  bool operator==(const TKeptEosState&) const = default;
+};
+
+// A solved state kept for the property calls of equations (while
+// EosStateReuse is set), as the high-accuracy fluids keep theirs: its key
+// (the fluid and the arguments exactly as given, in the document's units)
+// and what the solve left in MartinHouState, from which a reuse publishes
+// the state and gives the solve's warnings again (martin_hou_solver.h).
+struct TKeptMartinHouState {
+  bool used = false;
+  int32_t fluid = 0, substance = 0, kind1 = 0, kind2 = 0;
+  Extended molarMass = 0, value1 = 0, value2 = 0;
+  TDocumentSettingsRecord settings;
+  bool conversion = false;
+  TMartinHouState state;
+  Extended englishP = 0;  // psia, for the pressure-range warning
+
+  bool operator==(const TKeptMartinHouState&) const = default;
+};
+
+// Two calls of one fluid in an equation, the neighbours a derived property
+// solves, and a few equations' worth more.
+constexpr size_t kKeptFluidStates = 16;
+
+// What the moist-air input resolver found for the call under way; shared
+// by every moist-air object (moist_air.h).
+struct TPsychResolved {
+  Extended T = 0, P = 0, W = 0, R = 0, B = 0, D = 0;
+  bool knownT = false, knownP = false, knownW = false, knownR = false, knownB = false, knownD = false;
+
+  bool operator==(const TPsychResolved&) const = default;
+};
 
 struct TPropertiesState {
   // ---- Substance objects (substance_factory.h) ----
@@ -78,6 +128,10 @@ struct TPropertiesState {
   // to the same state without solving or checking anything
   // (helmholtz_state.h).
   bool EosCallRepeatsAsIs = false;
+  // The states kept for the calls that follow, filed in turn at
+  // EosNextKept (TEosStateReuseScope).
+  std::array<TKeptEosState, kKeptFluidStates> EosKeptStates{};
+  size_t EosNextKept = 0;
   // Clear: SolveStatePY searches the temperature only and SolveStateEnergyS
   // the volume only (the comparison of the two ways in the tests).
   bool EosPairNewton = true;
@@ -121,12 +175,19 @@ struct TPropertiesState {
   // Counts the pair solves SolveMartinHouState dispatched (a reused answer
   // dispatches none). For tests and benchmarks.
   int64_t MartinHouPairSolveCount = 0;
+  // The solved states kept for the calls that follow, filed in turn at
+  // MartinHouNextKept.
+  std::array<TKeptMartinHouState, kKeptFluidStates> MartinHouKeptStates{};
+  size_t MartinHouNextKept = 0;
   // What the state solver needs of the substance layer; the reset installs
   // the substance layer's functions again.
   TMartinHouSolverServices MartinHouSolverServices = kDefaultMartinHouSolverServices;
   // The state call behind the Martin-Hou plot lines; tests put a fake in
   // its place (martin_hou_plot_lines.h).
   MartinHouPlotStateFunction MartinHouPlotState = DefaultMartinHouPlotState;
+
+  // ---- Moist air (moist_air.h) ----
+  TPsychResolved MoistAirResolved;
 
   // ---- The external property library (external_property_library.h) ----
   // The library's folder when the fluid text names none, and the library's

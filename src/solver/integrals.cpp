@@ -31,15 +31,6 @@ constexpr int32_t kNoBlockYet = 32766;
 IntegralTableWindow defaultWindow;
 IntegralTableWindow* installedWindow = nullptr;
 
-// The first block the stepping solves at every position, shared by the
-// nested StepIntegral calls of one stepping.
-int32_t firstBlockToSolve = -1;
-
-// Each Integral table column's value at the point last recorded: the last
-// written row, or the previous position when no row was crossed ([1] is the
-// integration variable).
-std::vector<Extended> lastRecorded;
-
 TProgramUnitRecord& Unit() { return *CurrentProgramUnit; }
 bool ErrorSet() { return CalcErrorCode > 0; }
 
@@ -269,7 +260,7 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
 
 }  // namespace
 
-const IntegralTableWindow& IntegralTable() { return installedWindow != nullptr ? *installedWindow : defaultWindow; }
+const IntegralTableWindow& IntegralTable() { return MutableIntegralTable(); }
 IntegralTableWindow& MutableIntegralTable() { return installedWindow != nullptr ? *installedWindow : defaultWindow; }
 void SetIntegralTableWindow(IntegralTableWindow* window) { installedWindow = window; }
 
@@ -417,7 +408,7 @@ void StoreIntegralTableRows(int32_t k) {
   TIntegralRecord& s = Unit().IntegralSlots[size_t(k)];
   window.RestoreGrid();
   const int32_t columns = window.ColumnCount();
-  std::vector<Extended>& last = lastRecorded;
+  std::vector<Extended>& last = SolverState.LastRecorded;
   if (s.Position == s.LowerLimit) {
     last.assign(size_t(columns) + 1, 0);
     for (int32_t c = 1; c <= columns; ++c) {
@@ -464,7 +455,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // fixes the limits and the step. A failed solve ends the stepping at
   // once: solving again would evaluate other statements and the error
   // would name the last of them instead of the one that failed.
-  SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
+  SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
   if (ErrorSet()) return;
   const bool richardson = IntegrationSettings.UseRichardson != 0;
   do {
@@ -473,7 +464,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     SetValueOf(s.IntegrationVariable, s.Position);
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
-    SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
+    SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);
@@ -512,7 +503,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     // their sum: solve once more at the end (a zero-width step) so the
     // variables hold the extrapolated integral.
     SetValueOf(s.IntegrationVariable, s.PreviousPosition);
-    SolveBlockRange(firstBlockToSolve, s.LastBlock, options, summary);
+    SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
     if (ErrorSet()) return;
   }
   StoreIntegralTableRows(k);
@@ -572,16 +563,16 @@ void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
       }
     }
   }
-  firstBlockToSolve = -1;
+  SolverState.FirstBlockToSolve = -1;
   MergeIntegralBlockRanges();
   if (ProgressDlg != nullptr) ProgressDlg->Integrating = 1;
   for (int32_t k = 1; k <= count && !ErrorSet() && !AbortRequested; ++k) {
     const TIntegralRecord& s = unit.IntegralSlots[size_t(k)];
-    if (s.FirstBlock >= firstBlockToSolve) StepIntegral(k, options, summary);
-    firstBlockToSolve = s.LastBlock + 1;
+    if (s.FirstBlock >= SolverState.FirstBlockToSolve) StepIntegral(k, options, summary);
+    SolverState.FirstBlockToSolve = s.LastBlock + 1;
   }
   if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
-  if (unit.BlockCount >= firstBlockToSolve && !ErrorSet() && !AbortRequested) SolveBlockRange(firstBlockToSolve, kNoBlockYet, options, summary);
+  if (unit.BlockCount >= SolverState.FirstBlockToSolve && !ErrorSet() && !AbortRequested) SolveBlockRange(SolverState.FirstBlockToSolve, kNoBlockYet, options, summary);
 }
 
 void BindTableIntegralTerms() {
@@ -627,12 +618,6 @@ void InstallIntegralSolver() {
   SetOpcodeHandler(251, IntegralFunction);
   SetFamilyMemberHandler(249, 3, IntegralValueFunction);
   SetIntegralStepper(SolveIntegralBlocks);
-}
-
-void ResetIntegralSolver() {
-  installedWindow = nullptr;
-  firstBlockToSolve = -1;
-  lastRecorded.clear();
 }
 
 }  // namespace voq

@@ -71,7 +71,5 @@ void AdvanceTableIntegralTerms();
 
 // Installs the stepper and the two opcodes.
 void InstallIntegralSolver();
-// Back to no Integral table window.
-void ResetIntegralSolver();
 
 }  // namespace voq

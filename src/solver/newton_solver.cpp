@@ -37,13 +37,8 @@ constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
 
-// The step vector of the solve in progress, indexed by position 1..n. A
-// subprogram solved inside an evaluation installs its own for its duration.
-Extended* stepVector = nullptr;
-// The pivots of the block being iterated, replayed by its next
-// factorisation; null outside a block's iteration. A subprogram solved
-// inside an evaluation iterates its own blocks with their own.
-SparseLuMemory* blockLuMemory = nullptr;
+Extended*& stepVector = SolverState.StepVector;
+SparseLuMemory*& blockLuMemory = SolverState.BlockLuMemory;
 IntegralStepper integralStepper = nullptr;
 
 TProgramUnitRecord& NewtonUnit() { return *CurrentProgramUnit; }

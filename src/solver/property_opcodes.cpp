@@ -18,6 +18,7 @@
 #include "solver/evaluator.h"
 #include "solver/numeric_opcodes.h"
 #include "solver/solved_alone_units.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -87,22 +88,6 @@ Extended CallStateOperation(TSubstanceBase& o, int32_t opcode, TPropertyArgument
   return row->Reciprocal ? 1 / value : value;
 }
 
-// The last state call of a high-accuracy fluid's call site that a repeat
-// would answer as it was (EosCallRepeatsAsIs), with what its answer rests
-// on: the one-unknown search evaluates an equation several times at the
-// same arguments, and each of those calls through the shared model's state
-// solver to a kept state cost about a twentieth of a solve.
-struct TLastStateCall {
-  const TSubstanceBase* object = nullptr;
-  int32_t opcode = 0;
-  TPropertyArgumentRecord arguments;
-  Extended result = 0;
-  uint64_t keptStatesVersion = 0;
-  std::array<Extended, 12> state{};
-  TDocumentSettingsRecord settings;
-};
-TLastStateCall lastStateCall;
-
 // The state opcodes whose object slot is the model's state solver.
 bool SolverSlot(int32_t opcode) { return (opcode >= 209 && opcode <= 215) || opcode == 223; }
 
@@ -126,7 +111,7 @@ bool SameBytes(const std::array<Extended, 12>& x, const std::array<Extended, 12>
 // leave everything as it is.
 bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a,
                        Extended& result) {
-  const TLastStateCall& last = lastStateCall;
+  const TLastStateCall& last = SolverState.LastStateCall;
   if (last.object != &object || !object.EosCallSite || last.opcode != opcode || CalcErrorCode != 0 ||
       !UnitConversionEnabled ||
       last.keptStatesVersion != EosKeptStatesVersion || !SameArguments(last.arguments, a, object.ArgCount) ||
@@ -140,7 +125,7 @@ bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TProp
 // Notes a call that a repeat may take as it was; forgets the last one
 // otherwise.
 void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a, Extended result) {
-  TLastStateCall& last = lastStateCall;
+  TLastStateCall& last = SolverState.LastStateCall;
   if (!object.EosCallSite || !SolverSlot(opcode) || !EosCallRepeatsAsIs || CalcErrorCode != 0 ||
       object.SuppressWarnings != 0 || object.ArgCount < 0 || object.ArgCount > 3) {
     last.object = nullptr;
@@ -173,7 +158,7 @@ bool StateOpcode(TEvaluationState& s, int32_t opcode) {
         result = CallStateOperation(*object, opcode, a);
       }
       if (errorBefore) {
-        lastStateCall.object = nullptr;
+        SolverState.LastStateCall.object = nullptr;
       } else {
         NoteStateCall(*object, opcode, a, result);
       }
@@ -242,7 +227,7 @@ const DocumentPropertyUnits kDocumentPropertyUnits;
 
 }  // namespace
 
-const TSubstanceBase* RepeatableStateCallObject() { return lastStateCall.object; }
+const TSubstanceBase* RepeatableStateCallObject() { return SolverState.LastStateCall.object; }
 
 bool IsRepeatableStateOpcode(int32_t opcode) { return SolverSlot(opcode); }
 

@@ -57,12 +57,12 @@ void ResetSolverState() {
   SetLocalOperandReader(nullptr);
   SetEvaluationEnvironment(nullptr);
   SetIntegralStepper(nullptr);
-  ResetIntegralSolver();
   SetUnitFactorConverter(nullptr);
   SetSharingRoutineTest(nullptr);
   SetPropertyUnitsSource(nullptr);
   SetParametricColumnTest(nullptr);
-  ResetUserRoutineState();
+  SetIntegralTableWindow(nullptr);
+  SetLookupCellAssigner(nullptr);
   // The progress window is not the state's to close: the solve that opened
   // it does.
   SolverState = {};

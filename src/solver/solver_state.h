@@ -4,16 +4,43 @@
 // compile and the Solution window read, in one record with one instance.
 // The engine reset puts it back by value, and a test compares it with a
 // fresh record.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/extended.h"
+#include "model/document_settings.h"
+#include "model/substance_base.h"
 #include "solver/sparse_lu_factors.h"
 
 namespace voq {
 
 class TProgressDlg;
+
+// The last state call of a high-accuracy fluid's call site that a repeat
+// would answer as it was (EosCallRepeatsAsIs), with what its answer rests
+// on: the one-unknown search evaluates an equation several times at the
+// same arguments, and each of those calls through the shared model's state
+// solver to a kept state cost about a twentieth of a solve.
+struct TLastStateCall {
+  const TSubstanceBase* object = nullptr;
+  int32_t opcode = 0;
+  TPropertyArgumentRecord arguments;
+  Extended result = 0;
+  uint64_t keptStatesVersion = 0;
+  std::array<Extended, 12> state{};
+  TDocumentSettingsRecord settings;
+
+  // The arguments' record has no comparison of its own: its values are
+  // compared here.
+  bool operator==(const TLastStateCall& other) const {
+    return object == other.object && opcode == other.opcode && arguments.Value == other.arguments.Value &&
+           result == other.result && keptStatesVersion == other.keptStatesVersion && state == other.state &&
+           settings == other.settings;
+  }
+};
+
 
 struct TSolverState {
   // The last block's iteration met the stop criteria.
@@ -42,6 +69,28 @@ struct TSolverState {
   // counted.
   int64_t BlockFactorisations = 0;
   std::vector<std::unique_ptr<SparseLuMemory>> BlockLuMemories;
+  // The first block the integral stepping solves at every position, shared
+  // by the nested StepIntegral calls of one stepping.
+  int32_t FirstBlockToSolve = -1;
+  // Each Integral table column's value at the point last recorded: the last
+  // written row, or the previous position when no row was crossed ([1] is
+  // the integration variable).
+  std::vector<Extended> LastRecorded;
+  // User routine bodies running, one inside the other.
+  int32_t RoutineNesting = 0;
+  // Units solved inside the solve of a calling unit, for as long as they
+  // run.
+  int32_t UnitNesting = 0;
+  // The step vector of the solve in progress, indexed by position 1..n (not
+  // owned: the solve's own). A subprogram solved inside an evaluation
+  // installs its own for its duration.
+  Extended* StepVector = nullptr;
+  // The pivots of the block being iterated, replayed by its next
+  // factorisation; null outside a block's iteration (not owned). A
+  // subprogram solved inside an evaluation iterates its own blocks with
+  // their own.
+  SparseLuMemory* BlockLuMemory = nullptr;
+  TLastStateCall LastStateCall;
 
   bool operator==(const TSolverState&) const = default;
 };

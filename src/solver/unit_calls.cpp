@@ -11,14 +11,14 @@
 #include "solver/blocking.h"
 #include "solver/evaluator_support.h"
 #include "solver/newton_solver.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {
 
 constexpr int32_t kUnitHelpContext = 361;
 
-// Units solved inside the solve of a calling unit, for as long as they run.
-int32_t unitNesting = 0;
+int32_t& unitNesting = SolverState.UnitNesting;
 
 class UnitNestingLevel {
  public:

@@ -14,6 +14,7 @@
 #include "model/store_state.h"
 #include "solver/condition_opcodes.h"
 #include "solver/evaluator_support.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {
@@ -24,13 +25,12 @@ constexpr int32_t kProcedureHelpContext = 148;
 constexpr Extended kConditionTrue = 0.9L;
 
 LookupCellAssigner lookupCellAssigner = nullptr;
-int32_t routineNesting = 0;
 
 // Counts a running body for as long as it runs, also when it is left early.
 class NestingLevel {
  public:
-  NestingLevel() { ++routineNesting; }
-  ~NestingLevel() { --routineNesting; }
+  NestingLevel() { ++SolverState.RoutineNesting; }
+  ~NestingLevel() { --SolverState.RoutineNesting; }
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
@@ -287,7 +287,7 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
 
   const bool reused = CallResultReusable(slot);
   if (!reused) {
-    if (routineNesting >= kMaxRoutineNesting) {
+    if (SolverState.RoutineNesting >= kMaxRoutineNesting) {
       SetCalcError(kMsgRoutineNestingTooDeep, std::to_string(kMaxRoutineNesting));
       return false;
     }
@@ -412,7 +412,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
 
 void SetLookupCellAssigner(LookupCellAssigner assigner) { lookupCellAssigner = assigner; }
 
-int32_t RoutineNestingDepth() { return routineNesting; }
+int32_t RoutineNestingDepth() { return SolverState.RoutineNesting; }
 
 void InstallUserRoutineOpcodes() {
   SetOpcodeHandler(198, ErrorWarningOpcode);
@@ -420,11 +420,6 @@ void InstallUserRoutineOpcodes() {
   SetOpcodeHandler(OpUserFunction, UserRoutineOpcode);
   SetOpcodeHandler(234, ArrayElementOpcode);
   SetLocalOperandReader(ReadLocalOperand);
-}
-
-void ResetUserRoutineState() {
-  routineNesting = 0;
-  lookupCellAssigner = nullptr;
 }
 
 }  // namespace voq

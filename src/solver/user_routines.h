@@ -46,7 +46,5 @@ int32_t RoutineNestingDepth();
 // Registers opcodes 198, 199, 208 and 234 and the local operand reader
 // with the evaluator.
 void InstallUserRoutineOpcodes();
-// The nesting depth and the lookup assigner back to their start.
-void ResetUserRoutineState();
 
 }  // namespace voq

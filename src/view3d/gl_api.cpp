@@ -145,8 +145,8 @@ void RecordingGlApi::Lightf(GLenum light, GLenum name, float value) {
   Calls.push_back("Lightf " + Hex(light) + " " + Hex(name) + " " + Number(value));
 }
 
-GlApi* CurrentGlApi() { return View3dState().CurrentApi; }
+GlApi* CurrentGlApi() { return View3dState.CurrentApi; }
 
-void SetCurrentGlApi(GlApi* api) { View3dState().CurrentApi = api; }
+void SetCurrentGlApi(GlApi* api) { View3dState.CurrentApi = api; }
 
 }  // namespace voq

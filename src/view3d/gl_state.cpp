@@ -62,7 +62,7 @@ void SendMaterialColors(GLenum face, const TColorVector& emission, const TColorV
                         const TColorVector& diffuse, const TColorVector& specular, int32_t shininess) {
   GlApi* api = CurrentGlApi();
   if (api == nullptr) return;
-  TMaterialColorCache& cache = face == gl::Front ? View3dState().FrontMaterial : View3dState().BackMaterial;
+  TMaterialColorCache& cache = face == gl::Front ? View3dState.FrontMaterial : View3dState.BackMaterial;
   if (shininess != cache.Shininess) {
     api->Materiali(face, gl::Shininess, shininess);
     cache.Shininess = shininess;
@@ -90,7 +90,7 @@ void SendMaterialColors(GLenum face, const TColorVector& emission, const TColorV
 void SendPolygonMode(GLenum face, GLenum mode) {
   GlApi* api = CurrentGlApi();
   if (api == nullptr) return;
-  TView3dState& state = View3dState();
+  TView3dState& state = View3dState;
   if (face == gl::Front || face == gl::Back) {
     GLenum& cached = face == gl::Front ? state.FrontPolygonMode : state.BackPolygonMode;
     if (cached == mode) return;
@@ -105,8 +105,8 @@ void SendPolygonMode(GLenum face, GLenum mode) {
 }
 
 void ForgetPolygonModes() {
-  View3dState().FrontPolygonMode = 0;
-  View3dState().BackPolygonMode = 0;
+  View3dState.FrontPolygonMode = 0;
+  View3dState.BackPolygonMode = 0;
 }
 
 void ResetMaterialColors() {
@@ -122,7 +122,7 @@ void ResetMaterialColors() {
   }
   // 0x7F7F7F7F is a float no colour component has: the next material is
   // always sent.
-  for (TMaterialColorCache* cache : {&View3dState().FrontMaterial, &View3dState().BackMaterial}) {
+  for (TMaterialColorCache* cache : {&View3dState.FrontMaterial, &View3dState.BackMaterial}) {
     for (auto* colour : {&cache->Emission, &cache->Ambient, &cache->Diffuse, &cache->Specular}) {
       std::memset(colour->data(), 0x7F, sizeof(float) * 4);
     }

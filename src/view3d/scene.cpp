@@ -120,7 +120,7 @@ void TGLLightSource::ReleaseDisplayList(bool glContextGone) {
 TGLScene::TGLScene() {
   ObjectRoot.SetScene(this);
   CameraRoot.SetScene(this);
-  View3dState().AxisLetters = MakeAxisLetters();
+  View3dState.AxisLetters = MakeAxisLetters();
 }
 
 TGLScene::~TGLScene() {
@@ -137,7 +137,7 @@ TGLScene::~TGLScene() {
   ObjectRoot.DeleteChildren();
   ObjectRoot.Scene = nullptr;
   CameraRoot.Scene = nullptr;
-  View3dState().AxisLetters = {};
+  View3dState.AxisLetters = {};
 }
 
 void TGLScene::PropagateChange() {
@@ -289,7 +289,7 @@ void TGLScene::RenderPass(TGLSceneViewerServices* viewer, int32_t width, int32_t
   rci.CullDirection = rci.CameraDirection;
   rci.ViewportWidth = width;
   rci.ViewportHeight = height;
-  rci.AxisLetters = &View3dState().AxisLetters;
+  rci.AxisLetters = &View3dState.AxisLetters;
   ObjectRoot.RenderObject(rci);
   if (viewer != nullptr) viewer->States = rci.GLStates;
 }

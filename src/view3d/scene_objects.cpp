@@ -307,7 +307,7 @@ void TGLBaseSceneObject::ReportGlErrors(GlApi& api) {
   for (int k = 0; k < 6 && api.GetError() != gl::NoError; ++k) {
   }
   const std::string text = "OpenGL error: " + GlErrorText(error);
-  View3dState().LastOpenGLError = text;
+  View3dState.LastOpenGLError = text;
   if (Scene != nullptr) Scene->ReportOpenGLError(text);
 }
 
@@ -321,7 +321,7 @@ GLuint TGLBaseSceneObject::EnsureDisplayList(TRenderContextInfo& rci) {
   } catch (const std::exception& e) {
     // A geometry that cannot be built leaves an empty list and a report,
     // never an exception out of the render pass.
-    View3dState().LastOpenGLError = e.what();
+    View3dState.LastOpenGLError = e.what();
     if (Scene != nullptr) Scene->ReportOpenGLError(e.what());
   }
   api->EndList();

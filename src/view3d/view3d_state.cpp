@@ -4,12 +4,9 @@
 
 namespace voq {
 
-TView3dState& View3dState() {
-  static TView3dState state;
-  return state;
-}
+TView3dState View3dState;
 
-void ResetView3dState() { View3dState() = TView3dState{}; }
+void ResetView3dState() { View3dState = {}; }
 
 void InstallView3d() { RegisterEngineReset(&ResetView3dState); }
 

@@ -20,6 +20,7 @@ struct TMaterialColorCache {
   std::array<float, 4> Diffuse{};
   std::array<float, 4> Specular{};
   int32_t Shininess = 0;
+  bool operator==(const TMaterialColorCache&) const = default;
 };
 
 struct TView3dState {
@@ -32,9 +33,11 @@ struct TView3dState {
   std::string LastOpenGLError;
   // The axis letters of the scene made last (one set for the program).
   std::array<TGLBitmapLetter, 3> AxisLetters;
+  bool operator==(const TView3dState&) const = default;
 };
+extern TView3dState View3dState;
 
-TView3dState& View3dState();
+// The record back to a fresh one (the context's API is not owned).
 void ResetView3dState();
 // Registers ResetView3dState with the engine reset.
 void InstallView3d();

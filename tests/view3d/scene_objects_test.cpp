@@ -247,7 +247,7 @@ TEST_F(SceneObjectsTest, OpenGLErrorsComeBackAsReportsNotExceptions) {
   gl_.PendingErrors = {gl::OutOfMemory};
   object->ReleaseDisplayList(false);  // the error before the delete is discarded
   EXPECT_EQ(object->ListHandle, 0u);
-  EXPECT_EQ(View3dState().LastOpenGLError, "no geometry");
+  EXPECT_EQ(View3dState.LastOpenGLError, "no geometry");
 }
 
 TEST_F(SceneObjectsTest, VisibilityAxesAndScaledFrames) {

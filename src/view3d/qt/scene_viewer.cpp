@@ -65,7 +65,7 @@ TGLSceneViewer::~TGLSceneViewer() {
   if (initialised_ && context() != nullptr) {
     makeCurrent();
     ReleaseSceneLists(false);
-    if (View3dState().CurrentApi == api_.get()) SetCurrentGlApi(nullptr);
+    if (View3dState.CurrentApi == api_.get()) SetCurrentGlApi(nullptr);
     doneCurrent();
   }
 }
@@ -192,7 +192,7 @@ void TGLSceneViewer::initializeGL() {
   QObject::disconnect(contextGone_);
   contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
     ReleaseSceneLists(true);
-    if (View3dState().CurrentApi == api_.get()) SetCurrentGlApi(nullptr);
+    if (View3dState.CurrentApi == api_.get()) SetCurrentGlApi(nullptr);
     initialised_ = false;
   });
   ReleaseSceneLists(true);
