@@ -447,40 +447,5 @@ TEST(DiagramPaste, ItemsFormatPutsItemsInThePastingWindow) {
   EXPECT_EQ(MainDiagram.ItemList[1]->ChoiceIndex, 1);
 }
 
-TEST(DiagramModel, TheEngineResetLeavesTheEmptyDiagram) {
-  NewDiagramText("a", 0, 0);
-  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
-  MainDiagram.EditItem = MainDiagram.ItemList[0].get();
-  MainDiagram.SaveButton.Visible = true;
-  MainDiagram.PictureExtentX = 300;
-  DiagramRedrawPending = false;
-  DiagramChoiceReplay = true;
-  DistributableFitPending = true;
-  ASSERT_FALSE(DiagramState == TDiagramState{});
-  ResetDiagramState();
-  // The whole record, members added later included.
-  EXPECT_TRUE(DiagramState == TDiagramState{});
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
-  EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
-  EXPECT_TRUE(MainDiagram.ButtonList.empty());
-  EXPECT_EQ(MainDiagram.EditItem, nullptr);
-  // The fixed buttons are back at their places, hidden.
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, 80);
-  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
-  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
-  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, 120);
-  EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140);
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 120);
-  ASSERT_EQ(MainDiagram.HelpButtons.size(), 1u);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Top, 80);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].WindowNumber, 0);
-  EXPECT_TRUE(DiagramRedrawPending);
-}
-
 }  // namespace
 }  // namespace voq

@@ -194,30 +194,6 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
   EXPECT_EQ(WordApplication, std::string(1, '\0'));
 }
 
-// What runs leave behind (parameters, the log's name, the word processor,
-// the Macro window's file) is gone after the engine reset, members added to
-// the record later included; an open Macro window stays known.
-TEST_F(MacroTest, EngineResetPutsTheWholeRecordBack) {
-  MacroPlayingFromWindow = true;
-  MacroParameters.emplace(std::vector<std::string>{"1", "x"});
-  WordApplication = "open";
-  MacroLogPath = Path("VOQMacro.log");
-  MacroFileName = Path("m.vmf");
-  ASSERT_FALSE(MacrosState == TMacrosState{});
-  ResetEngineState();
-  EXPECT_TRUE(MacrosState == TMacrosState{});
-  EXPECT_FALSE(MacroParameters.has_value());
-  EXPECT_EQ(WordApplication, std::string(1, '\0'));
-
-  TMacroWindow* const shown = reinterpret_cast<TMacroWindow*>(&MacrosState);
-  MacrosState.MacroWindow = shown;
-  MacroFileName = Path("m.vmf");
-  ResetEngineState();
-  EXPECT_EQ(MacrosState.MacroWindow, shown);
-  EXPECT_TRUE(MacroFileName.empty());
-  MacrosState.MacroWindow = nullptr;
-}
-
 // A clock that runs: every reading is 100 ms after the one before.
 class RunningClock : public ScriptedPlatform {
  public:

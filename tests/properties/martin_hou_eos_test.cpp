@@ -329,56 +329,6 @@ TEST(MartinHouEos, InternalEnergyFromTheState) {
   EXPECT_EQ(MartinHouInternalEnergy(), 110.0L - 50.0L * 1.2L * 0.18509L);
 }
 
-// The reset puts the whole record back, members added later included, but
-// for what it keeps (the coefficient records substance objects point into,
-// the kept states' count, which goes on counting) and what it loads again
-// (the solver services, the catalogue built as at start-up).
-TEST(MartinHouEos, PropertiesResetClearsTheCurrentFluidAndState) {
-  ResetPropertiesState();
-  const std::vector<TFluidCatalogRecord> startCatalog = SubstanceCatalog;
-  const int32_t startCount = SubstanceCount;
-  const TMartinHouSolverServices installedServices = MartinHouSolverServices;
-  UseFluid(9);
-  MartinHouCoefRecord* const kept = MartinHouCoefTable[9].get();
-  MartinHouState.T = 500;
-  MartinHouState.x = 100;
-  UnitConversionEnabled = true;
-  SubstanceCatalog[28].ReferenceState = 2;
-  ReferenceStateList.emplace_back("NITROGEN", 2);
-  AdditionalLibraryFolder = "extra";
-  EosStateCache[1] = 300;
-  EosSolveCount = 4;
-  EosPairNewton = false;
-  PropertyStateVector[2] = 14.7L;
-  MartinHouPairSolveCount = 3;
-  SteamStateBlock[10] = -1;
-  PropertyLibraryDirectory = "/elsewhere/";
-  MartinHouSolverServices = kDefaultMartinHouSolverServices;
-  const uint64_t version = EosKeptStatesVersion;
-  ASSERT_FALSE(PropertiesState == TPropertiesState{});
-  ResetPropertiesState();
-  EXPECT_EQ(MartinHouFluidNumber, 0);
-  EXPECT_EQ(MartinHouCurrentFluid[kMhTc], 0.0);
-  EXPECT_EQ(MartinHouState.T, 0.0L);
-  EXPECT_EQ(MartinHouState.x, 0.0L);
-  EXPECT_EQ(MartinHouCoefTable[9].get(), kept);
-  EXPECT_GT(EosKeptStatesVersion, version);
-  EXPECT_TRUE(SubstanceCatalog == startCatalog);
-  EXPECT_EQ(SubstanceCount, startCount);
-  EXPECT_TRUE(MartinHouSolverServices == installedServices);
-
-  TPropertiesState expected;
-  expected.SubstanceCatalog = startCatalog;
-  expected.SubstanceCount = startCount;
-  expected.MartinHouSolverServices = installedServices;
-  expected.EosKeptStatesVersion = EosKeptStatesVersion;
-  // The kept table is set aside for the comparison (its records are not
-  // copied).
-  auto table = std::move(PropertiesState.MartinHouCoefTable);
-  EXPECT_TRUE(PropertiesState == expected);
-  PropertiesState.MartinHouCoefTable = std::move(table);
-}
-
 // The exponentials, logarithms and roots of the pressure, the vapour
 // pressure (both forms: fluids below 9 the log10 one), the liquid density
 // and the enthalpy in 8-byte reals keep every built-in record's results

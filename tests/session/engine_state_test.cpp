@@ -1,35 +1,55 @@
 // Every folder's state record after the engine reset: each one is a fresh
 // record again, but for what the reset keeps (the program directory, the
-// count of changes to the kept high-accuracy states) and what it builds
-// again (the main program, the fonts, the tables read from the data files,
-// the fluid catalogue, the language's catalogues).
+// count of changes to the kept high-accuracy states, the Martin-Hou
+// coefficient records) and what it builds again (the main program, the
+// fonts, the tables read from the data files, the fluid catalogue, the
+// language's catalogues, the hooks of the seams).
 //
 // What the reset builds again is compared by content with a capture of the
 // engine taken before anything was changed, never with what the reset left:
 // a reset that forgot to build something fails here. Owned pointers and
 // lists are compared by what they hold, field by field, not by address.
-// Each record has a row of setters that changes every member it can reach;
-// a member added to a record and left behind by its folder's reset fails
-// here once its row sets it.
+//
+// Before the reset the records are dirtied as a user dirties them, by the
+// roads of engine_state_roads.h (a document, a Parametric table solved, a
+// plot, a lookup table, a macro, the Diagram window's input). Each record
+// lists its members in two parts: those the roads must leave changed, and
+// those no road reaches headless, which its row of setters changes. The two
+// lists together must name every member of the record, counted from its
+// type: a member added later fails here until it is put in one of them.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
 #include "core/core_state.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_content.h"
+#include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
+#include "documents/distributable_file.h"
 #include "documents/documents_state.h"
 #include "documents/user_libraries.h"
+#include "engine_state_capture.h"
+#include "engine_state_roads.h"
 #include "language/function_catalog.h"
 #include "language/language_state.h"
 #include "language/routine_reader.h"
 #include "language/store_fixture.h"
+#include "macros/macro_host.h"
+#include "macros/macro_window.h"
 #include "macros/macros_state.h"
+#include "macros/word_processor.h"
 #include "model/display_fonts.h"
 #include "model/external_routines.h"
 #include "model/model_state.h"
@@ -56,12 +76,15 @@
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "properties/martin_hou_data.h"
+#include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_plot_lines_types.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/properties_state.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
 #include "session/session_state.h"
 #include "solver/evaluator.h"
+#include "solver/numeric_opcodes.h"
 #include "solver/progress.h"
 #include "solver/solver_state.h"
 #include "tables/tables_state.h"
@@ -72,263 +95,48 @@
 namespace voq {
 namespace {
 
-// ---- What owned pointers and lists hold -------------------------------------------
+using namespace testing;
 
-// One definition of the unit table's linked list.
-struct TUnitRowContent {
-  std::string Name;
-  Extended Factor = 0;
-  TDimensionVector Exponents{};
-  std::string DimensionName;
-  std::string UpperName;
-  bool operator==(const TUnitRowContent&) const = default;
+// ---- Members one by one ------------------------------------------------------------
+
+// The number of members of a record, counted from its type: a record is an
+// aggregate, and an aggregate takes as many initialisers as it has members.
+struct TAnyMember {
+  template <class T>
+  operator T() const;
 };
 
-TUnitRowContent Marker(const char* what) {
-  TUnitRowContent row;
-  row.Name = what;
-  return row;
-}
-
-// The unit table in list order; a back link or tail that does not match the
-// walk shows as a row of its own.
-std::vector<TUnitRowContent> UnitTableContent() {
-  std::vector<TUnitRowContent> rows;
-  const TUnitDefinitionRecord* previous = nullptr;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) {
-    if (u->Previous != previous) rows.push_back(Marker("<broken back link>"));
-    rows.push_back({u->Name, u->Factor, u->Exponents, u->DimensionName, u->UpperName});
-    previous = u;
+template <class Record, class... Taken>
+constexpr size_t MemberCount() {
+  if constexpr (requires { Record{Taken{}..., TAnyMember{}}; }) {
+    return MemberCount<Record, Taken..., TAnyMember>();
+  } else {
+    return sizeof...(Taken);
   }
-  if (UnitTableTail != previous) rows.push_back(Marker("<tail not at the end>"));
-  return rows;
 }
 
-// The catalogue rows with the model data reduced to whether there is any:
-// the data is shared by address, and a fresh row has none.
-struct TCatalogueContent {
-  std::vector<TFluidCatalogRecord> Rows;
-  std::vector<bool> HasModelData;
-  bool operator==(const TCatalogueContent&) const = default;
+// A member of a record and the test that it is not as the fresh engine
+// has it.
+struct TMember {
+  const char* Name;
+  bool (*Changed)(const TFreshEngine& fresh);
 };
 
-TCatalogueContent CatalogueContent() {
-  TCatalogueContent content;
-  content.Rows = SubstanceCatalog;
-  for (TFluidCatalogRecord& row : content.Rows) {
-    content.HasModelData.push_back(row.ModelData != nullptr);
-    row.ModelData.reset();
-  }
-  return content;
+// The fresh engine's record: the capture where the start builds part of it,
+// else a default record.
+template <class Record>
+const Record& FreshRecord(const TFreshEngine&, const Record&) {
+  static const Record fresh{};
+  return fresh;
 }
+const TCoreState& FreshRecord(const TFreshEngine& f, const TCoreState&) { return f.Core; }
+const TModelState& FreshRecord(const TFreshEngine& f, const TModelState&) { return f.Model; }
+const TUnitsState& FreshRecord(const TFreshEngine& f, const TUnitsState&) { return f.Units; }
 
-// A program unit field by field; what its pointers lead to is counted or
-// named rather than compared by address.
-struct TProgramUnitContent {
-  std::string Name, UpperName, LibraryFile, HelpFile, Title, HeaderText;
-  std::array<int32_t, 16> Flags{};
-  std::array<int32_t, 20> Counts{};
-  std::array<uint8_t, 7> DocumentBytes{};
-  std::array<int16_t, 7> DocumentWords{};
-  std::array<Extended, 7> DocumentReals{};
-  std::array<Extended, 3> Figures{};
-  std::vector<Extended> SavedGuesses;
-  std::array<int16_t, kMaxUnitParameters + 1> ParameterList{};
-  std::array<int16_t, kMaxUnitParameters + 1> OutputList{};
-  std::vector<std::string> VariableNames;
-  std::vector<std::string> CallTexts;
-  std::vector<int16_t> CommonVariables;
-  std::vector<int16_t> UnknownSlots;
-  std::vector<int16_t> BlockEnds;
-  std::vector<uint8_t> ColumnMarks;
-  std::array<int16_t, 4> FormattedWords{};
-  std::array<uint8_t, 2> FormattedBytes{};
-  bool operator==(const TProgramUnitContent&) const = default;
-};
-
-TProgramUnitContent ContentOf(const TProgramUnitRecord& u) {
-  TProgramUnitContent c;
-  c.Name = u.Name;
-  c.UpperName = u.UpperName;
-  c.LibraryFile = u.LibraryFile;
-  c.HelpFile = u.HelpFile;
-  c.Title = u.Title;
-  c.HeaderText = u.HeaderText;
-  c.Flags = {u.IsLibraryUnit, u.Defined,         u.HeaderHasColon, u.Merged,
-             u.IsSubprogram,  u.IsPrivate,       u.UnitClosed,     u.UnitUnbalanced,
-             u.CompiledThisPass, u.HasModuleStatements, u.UnitComplexMode,
-             u.LastEquation != nullptr, u.ArgumentList != nullptr, 0, 0, 0};
-  int32_t equations = 0;
-  for (const TEquationRecord* e = u.FirstEquation; e != nullptr && equations <= 1000000; e = e->Next) ++equations;
-  c.Counts = {u.UnitIndex,     u.CallerIndex,       u.InputCount,   u.OutputCount,
-              u.EquationCount, u.VariableCount,     u.BlockStart,   u.BlockEnd,
-              u.CallCount,     u.UsedVariableCount, u.UnknownCount, u.BlockCount,
-              u.RangeFirst,    u.RangeLast,         u.IntegralCount, u.IterationCount,
-              u.RangeSize,     u.CurrentBlock,      equations,      u.HeaderLine + 7 * u.DisplayedCallCount +
-                                                                       13 * u.UnknownListHoles};
-  c.DocumentBytes = u.DocumentBytes;
-  c.DocumentWords = u.DocumentWords;
-  c.DocumentReals = u.DocumentReals;
-  c.Figures = {u.MaxResidual, u.PreviousMaxResidual, u.MaxChange};
-  c.SavedGuesses = u.SavedGuesses;
-  c.ParameterList = u.ParameterList;
-  c.OutputList = u.OutputList;
-  for (int32_t i = 1; i <= u.VariableCount; ++i) {
-    const TVariableRecord* v = u.Variable(i);
-    c.VariableNames.push_back(v != nullptr ? v->Name : "<none>");
-  }
-  c.CallTexts = u.CallTexts;
-  c.CommonVariables = u.CommonVariables;
-  c.UnknownSlots = u.UnknownSlots;
-  c.BlockEnds = u.BlockEnds;
-  c.ColumnMarks = u.ColumnMarks;
-  c.FormattedWords = u.FormattedWords;
-  c.FormattedBytes = u.FormattedBytes;
-  return c;
-}
-
-// A catalogue entry of the language, field by field (absent: an empty name
-// and -1 arguments).
-struct TFunctionRowContent {
-  std::string Name, UpperName, Example;
-  std::array<int32_t, 5> Numbers{};
-  Extended ConstantValue = 0;
-  bool operator==(const TFunctionRowContent&) const = default;
-};
-
-template <size_t N>
-std::vector<TFunctionRowContent> FunctionTableContent(
-    const std::array<std::unique_ptr<TFunctionCatalogRecord>, N>& table) {
-  std::vector<TFunctionRowContent> rows;
-  for (const auto& r : table) {
-    if (r == nullptr) {
-      rows.push_back({"", "", "", {-1, 0, 0, 0, 0}, 0});
-    } else {
-      rows.push_back({r->Name, r->UpperName, r->Example,
-                      {r->ArgumentCount, r->HelpContext, r->Opcode, r->SubCode, r->TypesetClass}, r->ConstantValue});
-    }
-  }
-  return rows;
-}
-
-struct TCataloguesContent {
-  std::vector<TFunctionRowContent> Builtin;
-  std::vector<TFunctionRowContent> Property;
-  std::array<uint8_t, 28> LetterIndex{};
-  std::vector<std::string> Texts;
-  TScannerCharClasses CharClasses;
-  bool operator==(const TCataloguesContent& o) const {
-    return Builtin == o.Builtin && Property == o.Property && LetterIndex == o.LetterIndex && Texts == o.Texts &&
-           CharClasses.Delimiter == o.CharClasses.Delimiter && CharClasses.Flags == o.CharClasses.Flags &&
-           CharClasses.BuiltForDecimal == o.CharClasses.BuiltForDecimal;
-  }
-};
-
-TCataloguesContent CataloguesContent() {
-  const TLanguageCatalogues& c = LanguageState.Catalogues;
-  TCataloguesContent content;
-  content.Builtin = FunctionTableContent(c.BuiltinFunctionTable);
-  content.Property = FunctionTableContent(c.PropertyFunctionTable);
-  content.LetterIndex = c.BuiltinFunctionLetterIndex;
-  content.Texts.assign(c.UnitSystemKeywords.begin(), c.UnitSystemKeywords.end());
-  for (const std::string* s : {&c.DelimiterChars, &c.TokenSeparators, &c.WordSeparators, &c.DigitChars,
-                               &c.NumberChars, &c.LetterSet})
-    content.Texts.push_back(*s);
-  content.CharClasses = c.ScannerCharClasses;
-  return content;
-}
-
-// ---- The fresh engine --------------------------------------------------------------
-
-// The records of the engine as it stands before a test changes anything,
-// with what their owned pointers hold in place of the pointers.
-struct TFreshEngine {
-  TCoreState Core;
-  TModelState Model;  // its units and font handles set aside, see Comparable
-  std::vector<TProgramUnitContent> ProgramUnits;
-  std::array<bool, kDisplayFontCount + 1> FontsMade{};
-  TUnitsState Units;  // its list ends set aside
-  std::vector<TUnitRowContent> UnitTable;
-  TCatalogueContent Catalogue;
-  int32_t SubstanceCount = 0;
-  TMartinHouSolverServices MartinHouSolverServices{};
-  TCataloguesContent LanguageCatalogues;
-  // Set by the dirtying: the count of changes to the kept states is never
-  // lowered by the reset.
-  uint64_t EosKeptStatesVersion = 0;
-  // Set by the dirtying: an open Macro window outlives the reset.
-  TMacroWindow* MacroWindow = nullptr;
-};
-
-// The model record with the unit list and the font handles, which the reset
-// makes anew, replaced by nothing; the caller compares them by content.
-TModelState ComparableModel() {
-  TModelState m = ModelState;
-  m.ProgramUnitList.clear();
-  m.MainProgramUnit = nullptr;
-  m.CurrentProgramUnit = nullptr;
-  m.DisplayFonts = {};
-  return m;
-}
-
-std::vector<TProgramUnitContent> ProgramUnitsContent() {
-  std::vector<TProgramUnitContent> units;
-  for (const TProgramUnitRecord* u : ProgramUnitList) {
-    if (u != nullptr) {
-      units.push_back(ContentOf(*u));
-    } else {
-      units.emplace_back().Name = "<null unit>";
-    }
-  }
-  return units;
-}
-
-std::array<bool, kDisplayFontCount + 1> FontsMade() {
-  std::array<bool, kDisplayFontCount + 1> made{};
-  for (int i = 0; i <= kDisplayFontCount; ++i) made[static_cast<size_t>(i)] = DisplayFonts[i].Screen != 0;
-  return made;
-}
-
-TUnitsState ComparableUnits() {
-  TUnitsState u = UnitsState;
-  u.UnitTableHead = nullptr;
-  u.UnitTableTail = nullptr;
-  return u;
-}
-
-TFreshEngine CaptureFreshEngine() {
-  TFreshEngine f;
-  f.Core = CoreState;
-  f.Model = ComparableModel();
-  f.ProgramUnits = ProgramUnitsContent();
-  f.FontsMade = FontsMade();
-  f.Units = ComparableUnits();
-  f.UnitTable = UnitTableContent();
-  f.Catalogue = CatalogueContent();
-  f.SubstanceCount = SubstanceCount;
-  f.MartinHouSolverServices = MartinHouSolverServices;
-  f.LanguageCatalogues = CataloguesContent();
-  return f;
-}
-
-// What the capture must hold for it to be a started engine at all (a reset
-// that forgot to build something would leave the capture without it too):
-// one empty main program current, six fonts, the
-// units and constants files read, the 77 built-in fluids, the function
-// catalogue with SIN.
-void ExpectStarted(const TFreshEngine& f) {
-  ASSERT_EQ(f.ProgramUnits.size(), 1u);
-  EXPECT_EQ(f.ProgramUnits[0].Counts[5], 0);   // VariableCount
-  EXPECT_EQ(f.ProgramUnits[0].Counts[18], 0);  // equations chained
-  EXPECT_EQ(MainProgramUnit, ProgramUnitList[0]);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
-  for (int i = 1; i <= kDisplayFontCount; ++i) EXPECT_TRUE(f.FontsMade[static_cast<size_t>(i)]) << i;
-  EXPECT_GT(f.UnitTable.size(), 100u);
-  EXPECT_FALSE(f.Units.ConstantsList.empty());
-  EXPECT_GE(f.SubstanceCount, 77);
-  EXPECT_GT(FindBuiltinFunctionRow("SIN"), 0);
-  EXPECT_NE(f.MartinHouSolverServices.ConvertArgument, nullptr);
-}
+// A member compared with the fresh record's by its own comparison. A macro
+// for the member's name as text and as a member at once.
+#define VOQ_MEMBER(record, member) \
+  TMember { #member, [](const TFreshEngine& f) { return !(record.member == FreshRecord(f, record).member); } }
 
 // ---- Each record: its setters and its comparison --------------------------------
 
@@ -342,6 +150,11 @@ struct TRecordRow {
   // Values a fresh record has, known independently of the record's
   // defaults (hand-checked start values).
   void (*Spot)();
+  // The record's members, counted from its type; those the roads must
+  // leave changed; those only the setters change.
+  size_t Members;
+  const std::vector<TMember>* Reached;
+  const std::vector<TMember>* SetOnly;
 };
 
 void DirtyCore(TFreshEngine&) {
@@ -403,6 +216,7 @@ void DirtyModel(TFreshEngine&) {
   // Owned records of every kind the reset frees (the sanitizer build sees a
   // leak or a double free).
   CreateProgramUnit();
+  CurrentProgramUnit = ProgramUnitList.back();
   MainProgramUnit->Name = "Changed";
   MainProgramUnit->SavedGuesses = {1, 2};
   MainProgramUnit->CallTexts = {"F(1)"};
@@ -415,6 +229,14 @@ void DirtyModel(TFreshEngine&) {
   RoutineLibraryDlls.push_back("PAIR.DLL");
   PendingArgumentLists = new TArgumentListRecord();
   PendingTextPieces = new TTextPiece{"x[1]", nullptr};
+  ReusableEquations = new TEquationRecord();
+  ExternalProcedureList = new TExternalProcedureRecord();
+  // Printer fonts: the output reset releases them.
+  DisplayFonts[1].Printer = 5;
+  // Cursors of a compile or a solve in progress (never dereferenced here).
+  CurrentEquation = reinterpret_cast<TEquationRecord*>(&ModelState);
+  LastSubstanceObject = reinterpret_cast<TSubstanceBase*>(&ModelState);
+  ModelState.ShuttingDown = true;
   // Plain members of every group.
   DviFileName = "/tmp/VOQ_DFLT.DVI";
   MaxVariables = 12;
@@ -474,7 +296,18 @@ void SpotModel() {
   EXPECT_EQ(WarningLineCount(), 0u);
 }
 
-void DirtyUnits(TFreshEngine&) {
+void DirtyUnits(TFreshEngine& f) {
+  // A distributable program's unit block: the shipped table packed behind a
+  // program's bytes, which every later reset reads the table from.
+  const std::string program = ::testing::TempDir() + "voq_engine_state_program";
+  {
+    const std::vector<uint8_t> block = PackUnitBlock();
+    std::ofstream out(program, std::ios::binary);
+    out << "PROGRAM";
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+  }
+  DistributableUnitsBlock = {program, 7};
+  f.UnitsBlock = DistributableUnitsBlock;
   // A definition of its own at the end of the list, then the lookups' flags.
   auto* extra = new TUnitDefinitionRecord{"zz", 2, {}, "Extra", "ZZ", nullptr, UnitTableTail};
   UnitTableTail->Next = extra;
@@ -484,7 +317,11 @@ void DirtyUnits(TFreshEngine&) {
   ConstantsList.pop_back();
   LastDimensionIndex = 4;
 }
-bool FreshUnits(const TFreshEngine& f) { return ComparableUnits() == f.Units && UnitTableContent() == f.UnitTable; }
+bool FreshUnits(const TFreshEngine& f) {
+  TUnitsState expected = f.Units;
+  expected.DistributableUnitsBlock = f.UnitsBlock;
+  return ComparableUnits() == expected && UnitTableContent() == f.UnitTable;
+}
 
 void DirtyProperties(TFreshEngine& f) {
   PropertiesState.LastIdealGasObject = reinterpret_cast<TSubstanceBase*>(&PropertiesState);
@@ -507,8 +344,19 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.SteamStateBlock[1] = 400;
   PropertiesState.SteamKeptSatStates[0].T = 1;
   PropertiesState.SteamKeptSatNext = 1;
+  // A Martin-Hou fluid in use, its records kept by the reset where they
+  // are; then the current fluid and state changed.
+  MartinHouCoefRecord* record = LoadMartinHouCoefficients(9);
+  ASSERT_NE(record, nullptr);
+  SetMartinHouCurrentFluid(9, *record);
+  f.MartinHouKept = MartinHouRecords();
   PropertiesState.MartinHouFluidNumber = 3;
   PropertiesState.MartinHouCurrentFluid[0] = 1;
+  PropertiesState.MartinHouState.T = 500;
+  PropertiesState.MartinHouState.x = 100;
+  PropertiesState.MoistAirResolved.T = 300;
+  PropertiesState.MoistAirResolved.knownT = true;
+  SubstanceCatalog[28].ReferenceState = 2;
   PropertiesState.PropertyStateVector[1] = 1;
   PropertiesState.MartinHouLastFluid = -99;
   PropertiesState.MartinHouPairSolveCount = 5;
@@ -518,19 +366,29 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.PropertyLibraryFileName = "OTHER.DLL";
 }
 bool FreshProperties(const TFreshEngine& f) {
-  // The reset keeps the Martin-Hou coefficient records (set aside for the
-  // comparison) and keeps counting the changes to the kept states.
+  // The reset keeps the Martin-Hou coefficient records where they are (set
+  // aside for the comparison) and keeps counting the changes to the kept
+  // states.
   if (PropertiesState.EosKeptStatesVersion < f.EosKeptStatesVersion) return false;
+  if (!f.MartinHouKept.empty() && MartinHouRecords() != f.MartinHouKept) return false;
   if (CatalogueContent() != f.Catalogue) return false;
   TPropertiesState expected;
   expected.SubstanceCatalog = SubstanceCatalog;
   expected.SubstanceCount = f.SubstanceCount;
   expected.MartinHouSolverServices = f.MartinHouSolverServices;
+  expected.MartinHouPlotState = f.MartinHouPlotState;
   expected.EosKeptStatesVersion = PropertiesState.EosKeptStatesVersion;
   auto table = std::move(PropertiesState.MartinHouCoefTable);
   const bool fresh = PropertiesState == expected;
   PropertiesState.MartinHouCoefTable = std::move(table);
   return fresh;
+}
+
+void SpotProperties() {
+  EXPECT_EQ(MartinHouFluidNumber, 0);
+  EXPECT_EQ(MartinHouCurrentFluid[kMhTc], 0.0);
+  EXPECT_EQ(MartinHouState.T, 0.0L);
+  EXPECT_EQ(MartinHouState.x, 0.0L);
 }
 
 void DirtyLanguage(TFreshEngine&) {
@@ -578,15 +436,32 @@ void DirtyLanguage(TFreshEngine&) {
   LanguageState.UnbalancedUnit = MainProgramUnit;
   BodyReuseOpen = true;
   LanguageState.LastHeaderNew = true;
+  // A statement half-read: comment scanning, the operator stack, the IF
+  // waiting for its branches, a routine header (never dereferenced here).
+  LanguageState.CommentScan.commentDepth = 1;
+  LanguageState.CompileOperatorStack.push_back('+');
+  LanguageState.PendingIfNode = reinterpret_cast<TBranchPair*>(&LanguageState);
+  LanguageState.SavedReusableEquations = reinterpret_cast<TEquationRecord*>(&LanguageState);
+  LanguageState.ProcedureHeaderText = &LanguageState.PropertyCallRewrite;
+  LanguageState.CommentStrip.active = true;
+  LanguageState.CommentMeasuringOnly = true;
+  // A recorder of generated statements installed by a caller (never
+  // written to here), and those statements left uncompiled.
+  LanguageState.Seams.GeneratedRecorder = &LanguageState.StringLiteralStack;
+  LanguageState.Seams.CompileGenerated = false;
   LanguageState.Catalogues.BuiltinFunctionTable[1]->HelpContext = -5;
   LanguageState.Catalogues.LetterSet = "ABC";
 }
 bool FreshLanguage(const TFreshEngine& f) {
+  // The catalogues by content; the seams hold what the installs put back,
+  // compared with the fresh engine's by what the hooks point at.
   TLanguageCatalogues catalogues;
   std::swap(catalogues, LanguageState.Catalogues);
+  const TLanguageSeams seams = std::exchange(LanguageState.Seams, TLanguageSeams{});
   const bool fresh = LanguageState == TLanguageState{};
   std::swap(catalogues, LanguageState.Catalogues);
-  return fresh && CataloguesContent() == f.LanguageCatalogues;
+  LanguageState.Seams = seams;
+  return fresh && CataloguesContent() == f.LanguageCatalogues && seams == f.LanguageSeams;
 }
 void SpotLanguage() {
   EXPECT_EQ(FirstRun, 1);
@@ -607,6 +482,12 @@ void DirtySolver(TFreshEngine&) {
   SolverState.KeepBlockLuMemories = true;
   SolverState.BlockFactorisations = 9;
   SolverState.BlockLuMemories.emplace_back();
+  // A subprogram's solve inside an evaluation, caught half-way (its step
+  // vector and pivots are its own, never dereferenced here).
+  SolverState.RoutineNesting = 2;
+  SolverState.UnitNesting = 1;
+  SolverState.StepVector = reinterpret_cast<Extended*>(&SolverState);
+  SolverState.BlockLuMemory = reinterpret_cast<SparseLuMemory*>(&SolverState);
 }
 bool FreshSolver(const TFreshEngine&) { return SolverState == TSolverState{}; }
 void SpotSolver() {
@@ -688,7 +569,9 @@ void SpotPlots() {
 }
 
 void DirtyTables(TFreshEngine&) {
-  TablesState.TableLists[1] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
+  // Tables the roads made are kept for the reset to free.
+  if (TablesState.TableLists[1] == nullptr)
+    TablesState.TableLists[1] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
   TablesState.NewTableKind = 2;
   TablesState.TableRowCounts[1] = 5;
   TablesState.TableColumnCounts[1] = 3;
@@ -708,6 +591,11 @@ void DirtyTables(TFreshEngine&) {
   TablesState.TableBlockAllocationBudget = 5;
 }
 bool FreshTables(const TFreshEngine&) { return TablesState == TTablesState{}; }
+void SpotTables() {
+  EXPECT_EQ(NewTableColumnCount, 0);
+  EXPECT_TRUE(ParametricColumnOrder.empty());
+  EXPECT_EQ(TableRowCounts[1], -10);
+}
 
 void DirtyOutput(TFreshEngine&) {
   PrinterDpi = 600;
@@ -758,30 +646,92 @@ void SpotOutput() {
   PrinterDpi = 300;
 }
 
+// A word processor that does nothing.
+class TIdleWord : public WordProcessor {
+ public:
+  void FileNew() override {}
+  bool FileOpen(const std::string&) override { return true; }
+  void EditPaste() override {}
+  void PasteSpecial(int32_t) override {}
+  void Insert(const std::string&) override {}
+  bool FileSaveAs(const std::string&) override { return true; }
+  void SetVisible(bool) override {}
+  bool Quit() override { return true; }
+};
+
 void DirtyMacros(TFreshEngine& f) {
   MacrosState.MacroPlayingFromWindow = true;
-  MacrosState.MacroParameters.emplace(1, "a");
+  MacrosState.MacroParameters.emplace(std::vector<std::string>{"1", "x"});
   MacrosState.WordApplication = "word";
   MacrosState.MacroLogPath = "/tmp/run.log";
   MacrosState.MacroFileName = "run.mac";
   MacrosState.MacroWindow = reinterpret_cast<TMacroWindow*>(&MacrosState);
   f.MacroWindow = MacrosState.MacroWindow;
+  // A run caught half-way: its open log, its reports, the word processor
+  // its FILEOPEN made.
+  MacrosState.MacroLogFile = std::tmpfile();
+  MacrosState.MacroLogReported = true;
+  MacrosState.MacroLineErrorShown = true;
+  MacrosState.HeldWord = std::make_unique<TIdleWord>();
 }
 bool FreshMacros(const TFreshEngine& f) {
+  // An open Macro window stays known.
   TMacrosState expected;
   expected.MacroWindow = f.MacroWindow;
   return MacrosState == expected;
 }
+void SpotMacros() {
+  EXPECT_FALSE(MacroParameters.has_value());
+  EXPECT_EQ(WordApplication, std::string(1, '\0'));
+  EXPECT_TRUE(MacroFileName.empty());
+}
 
 void DirtyDiagram(TFreshEngine&) {
-  DiagramState.MainDiagram = TDiagramContent{};
+  // Added to what the roads left: an item, a picture, a button, the item
+  // being edited, a moved fixed button.
+  NewDiagramText("a", 0, 0);
+  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
+  MainDiagram.EditItem = MainDiagram.ItemList.back().get();
+  MainDiagram.SaveButton.Visible = true;
+  MainDiagram.PictureExtentX = 300;
   DiagramState.DiagramRedrawPending = false;
   DiagramState.DiagramChoiceReplay = true;
   DiagramState.DistributableFitPending = true;
 }
 bool FreshDiagram(const TFreshEngine&) { return DiagramState == TDiagramState{}; }
+void SpotDiagram() {
+  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
+  EXPECT_TRUE(MainDiagram.ButtonList.empty());
+  EXPECT_EQ(MainDiagram.EditItem, nullptr);
+  // The fixed buttons are back at their places, hidden.
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
+  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, 80);
+  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
+  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
+  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, 120);
+  EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140);
+  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 120);
+  ASSERT_EQ(MainDiagram.HelpButtons.size(), 1u);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Top, 80);
+  EXPECT_EQ(MainDiagram.HelpButtons[0].WindowNumber, 0);
+  EXPECT_TRUE(DiagramState.DiagramRedrawPending);
+}
 
-void DirtyDocuments(TFreshEngine&) {
+void DirtyDocuments(TFreshEngine& f) {
+  // The running program is a distributable one (recognised before the
+  // engine's first reset: the reset keeps it).
+  DistributableProgramFile = "/opt/models/run";
+  DistributableInfo.FileCount = 2;
+  DistributableInfo.FileNames[1] = "first.voq";
+  DistributableInfo.DefaultsPos = 4096;
+  f.DistributableProgramFile = DistributableProgramFile;
+  f.DistributableInfo = DistributableInfo;
+  DocumentsState.ManagerLines.push_back({"STEAM.LIB", true});
   WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
   WindowLayoutActive = -3;
   CustomColors = {"ColorA=123456"};
@@ -793,7 +743,12 @@ void DirtyDocuments(TFreshEngine&) {
   PrintSetupPage.PaperWidthMm = 210;
   LibraryHelpFiles = {"/lib/steam.htm"};
 }
-bool FreshDocuments(const TFreshEngine&) { return DocumentsState == TDocumentsState{}; }
+bool FreshDocuments(const TFreshEngine& f) {
+  TDocumentsState expected;
+  expected.DistributableProgramFile = f.DistributableProgramFile;
+  expected.DistributableInfo = f.DistributableInfo;
+  return DocumentsState == expected;
+}
 void SpotDocuments() {
   EXPECT_EQ(PrintSetupCopies, 1);
   EXPECT_TRUE(WindowLayoutEntries.empty());
@@ -803,20 +758,397 @@ void SpotDocuments() {
 
 void NoSpot() {}
 
+// What outlives the reset on purpose goes, so that the next reset reads the
+// shipped files and no window stands behind the Macro window's pointer.
+void ForgetWhatTheResetKeeps() {
+  MacrosState.MacroWindow = nullptr;
+  DistributableUnitsBlock = {};
+  ForgetDistributableProgram();
+}
+
+// ---- Each record's members --------------------------------------------------------
+
+// Members the start builds or installs, compared with the capture by what
+// they hold; the kept Martin-Hou records by whether the table holds any.
+bool ProgramUnitListChanged(const TFreshEngine& f) {
+  return ProgramUnitsContent() != f.ProgramUnits;
+}
+bool MainProgramUnitChanged(const TFreshEngine& f) {
+  return ContentOf(*MainProgramUnit) != f.ProgramUnits[0];
+}
+bool CurrentProgramUnitChanged(const TFreshEngine&) {
+  return CurrentProgramUnit != MainProgramUnit;
+}
+bool DisplayFontsChanged(const TFreshEngine& f) {
+  return FontsMade() != f.FontsMade || DisplayFonts[1].Printer != 0;
+}
+bool UnitTableHeadChanged(const TFreshEngine& f) {
+  return UnitTableContent() != f.UnitTable;
+}
+bool UnitTableTailChanged(const TFreshEngine& f) {
+  return UnitTableTail == nullptr || UnitTableTail->Name != f.UnitTable.back().Name;
+}
+bool SubstanceCatalogChanged(const TFreshEngine& f) {
+  return CatalogueContent() != f.Catalogue;
+}
+bool SubstanceCountChanged(const TFreshEngine& f) {
+  return SubstanceCount != f.SubstanceCount;
+}
+bool EosKeptStatesVersionChanged(const TFreshEngine& f) {
+  return PropertiesState.EosKeptStatesVersion != f.EosKeptStatesVersion;
+}
+bool MartinHouCoefTableChanged(const TFreshEngine&) {
+  return MartinHouRecords() != std::vector<const MartinHouCoefRecord*>(kMartinHouTableSize + 1);
+}
+bool MartinHouSolverServicesChanged(const TFreshEngine& f) {
+  return !(MartinHouSolverServices == f.MartinHouSolverServices);
+}
+bool MartinHouPlotStateChanged(const TFreshEngine& f) {
+  return PropertiesState.MartinHouPlotState != f.MartinHouPlotState;
+}
+bool CataloguesChanged(const TFreshEngine& f) {
+  return !(CataloguesContent() == f.LanguageCatalogues);
+}
+bool SeamsChanged(const TFreshEngine& f) {
+  return !(LanguageState.Seams == f.LanguageSeams);
+}
+
+// What the roads leave changed.
+const std::vector<TMember> kCoreReached = {
+    VOQ_MEMBER(CoreState, MessageArgs), VOQ_MEMBER(CoreState, CalcErrorStart), VOQ_MEMBER(CoreState, CalcErrorEnd),
+    VOQ_MEMBER(CoreState, AbortPollCountdown), VOQ_MEMBER(CoreState, ShownAlertCount),
+    VOQ_MEMBER(CoreState, LastAlertText), VOQ_MEMBER(CoreState, LastAlertKind), VOQ_MEMBER(CoreState, SearchPathList),
+    VOQ_MEMBER(CoreState, StringConstants),
+};
+// Only the setters reach these.
+const std::vector<TMember> kCoreSetOnly = {
+    // The roads end without an error, and what a run sets while it goes (the
+    // abort request, the poll and busy-cursor clocks, the deadline) is put
+    // back when it ends; the beep clock runs against a real clock only.
+    VOQ_MEMBER(CoreState, CalcErrorCode), VOQ_MEMBER(CoreState, MessageText),
+    VOQ_MEMBER(CoreState, MessageHelpContext), VOQ_MEMBER(CoreState, AbortRequested),
+    VOQ_MEMBER(CoreState, WarningEquation), VOQ_MEMBER(CoreState, DiagramInputStatement),
+    VOQ_MEMBER(CoreState, LastAbortPollTicks), VOQ_MEMBER(CoreState, BusyCursorSwitchTicks),
+    VOQ_MEMBER(CoreState, BusyCursorAlternate), VOQ_MEMBER(CoreState, LastBeepTicks),
+    VOQ_MEMBER(CoreState, DeadlineStartTicks), VOQ_MEMBER(CoreState, DeadlineMilliseconds),
+    VOQ_MEMBER(CoreState, DeadlineReached),
+    // The Preferences dialog's digits and format and the separators of a comma
+    // locale: the scripted host has neither.
+    VOQ_MEMBER(CoreState, SignificantDigits), VOQ_MEMBER(CoreState, DefaultDisplayFormat),
+    VOQ_MEMBER(CoreState, DecimalSeparator), VOQ_MEMBER(CoreState, SavedDecimalSeparator),
+    VOQ_MEMBER(CoreState, ArgumentSeparator), VOQ_MEMBER(CoreState, StatementSeparator),
+    // The front end's: the active window, a library being loaded (put back when
+    // it is), a distributable or hidden program, a macro played from the
+    // command line, the Preferences dialog's warnings switch, the program's
+    // folder (kept by the reset).
+    VOQ_MEMBER(CoreState, ActiveChildWindow), VOQ_MEMBER(CoreState, LoadingLibrary),
+    VOQ_MEMBER(CoreState, DistributableMode), VOQ_MEMBER(CoreState, PlayingMacroFile),
+    VOQ_MEMBER(CoreState, HiddenMode), VOQ_MEMBER(CoreState, ShowWarningMessages),
+    VOQ_MEMBER(CoreState, ProgramDirectory),
+};
+// What the roads leave changed.
+const std::vector<TMember> kModelReached = {
+    {"ProgramUnitList", ProgramUnitListChanged},
+    {"MainProgramUnit", MainProgramUnitChanged},
+    VOQ_MEMBER(ModelState, LetterDefaults), VOQ_MEMBER(ModelState, EquationsCompiled),
+    VOQ_MEMBER(ModelState, SolutionAvailable), VOQ_MEMBER(ModelState, MainStatementSeen),
+    VOQ_MEMBER(ModelState, SourceShift), VOQ_MEMBER(ModelState, CompiledEquationsClears),
+    VOQ_MEMBER(ModelState, FunctionTable), VOQ_MEMBER(ModelState, FunctionCount),
+    VOQ_MEMBER(ModelState, ExternalFunctionList), VOQ_MEMBER(ModelState, ExternalFunctionCount),
+    VOQ_MEMBER(ModelState, DocumentSettings), VOQ_MEMBER(ModelState, StopCriteria),
+    VOQ_MEMBER(ModelState, SolutionStarted), VOQ_MEMBER(ModelState, UseDiagramInput),
+    VOQ_MEMBER(ModelState, ExternalProcedureList), VOQ_MEMBER(ModelState, ExternalProcedureCount),
+};
+// Only the setters reach these.
+const std::vector<TMember> kModelSetOnly = {
+    // A compile's and a solve's cursors, pending pieces and modes, put back
+    // when it ends; the roads give no warning, and only the program's exit
+    // shuts down.
+    {"CurrentProgramUnit", CurrentProgramUnitChanged},
+    VOQ_MEMBER(ModelState, CurrentEquation), VOQ_MEMBER(ModelState, ReusableEquations),
+    VOQ_MEMBER(ModelState, TrialCompile), VOQ_MEMBER(ModelState, CompileWithoutSolving),
+    VOQ_MEMBER(ModelState, ModuleNesting), VOQ_MEMBER(ModelState, ReadingIncludedText),
+    VOQ_MEMBER(ModelState, CompilingFunctionIndex), VOQ_MEMBER(ModelState, PendingUnits),
+    VOQ_MEMBER(ModelState, LastSubstanceObject), VOQ_MEMBER(ModelState, PendingArgumentLists),
+    VOQ_MEMBER(ModelState, PendingTextPieces), VOQ_MEMBER(ModelState, LocalFormatList),
+    VOQ_MEMBER(ModelState, MinMaxMode), VOQ_MEMBER(ModelState, UncertaintyMode),
+    VOQ_MEMBER(ModelState, UncertaintyTableMode), VOQ_MEMBER(ModelState, CheckOnlyMode),
+    VOQ_MEMBER(ModelState, DiagramUpdatingInputs), VOQ_MEMBER(ModelState, WarningsPending),
+    VOQ_MEMBER(ModelState, WarningList), VOQ_MEMBER(ModelState, ShuttingDown),
+    // Read from the clock, which the scripted platform keeps still.
+    VOQ_MEMBER(ModelState, RunStartTicks), VOQ_MEMBER(ModelState, SolveStartTicks),
+    VOQ_MEMBER(ModelState, CompileStartTicks), VOQ_MEMBER(ModelState, CompileEndTicks),
+    // The defaults file's stored copies and what the Preferences, Stop
+    // Criteria and Integration dialogs set, with the fonts they make: the
+    // scripted host has no dialogs.
+    VOQ_MEMBER(ModelState, StoredLetterDefaults), VOQ_MEMBER(ModelState, DviFileName),
+    VOQ_MEMBER(ModelState, MaxVariables), VOQ_MEMBER(ModelState, DefaultScreenRect),
+    VOQ_MEMBER(ModelState, StoredDocumentSettings), VOQ_MEMBER(ModelState, DefaultsWritable),
+    VOQ_MEMBER(ModelState, StartupNoticeBlock), VOQ_MEMBER(ModelState, StoredDefaultsReserved),
+    VOQ_MEMBER(ModelState, Preferences), VOQ_MEMBER(ModelState, StoredPreferences),
+    VOQ_MEMBER(ModelState, StoredStopCriteria), VOQ_MEMBER(ModelState, IntegrationSettings),
+    {"DisplayFonts", DisplayFontsChanged},
+    VOQ_MEMBER(ModelState, EditorFontName), VOQ_MEMBER(ModelState, EditorFontPoints),
+    VOQ_MEMBER(ModelState, ScreenCharWidth), VOQ_MEMBER(ModelState, ScreenLineHeight),
+    // Libraries of several routines in one file, which the roads do not
+    // load.
+    VOQ_MEMBER(ModelState, RoutineLibraryDlls),
+};
+// What the roads leave changed.
+const std::vector<TMember> kUnitsReached = {
+};
+// Only the setters reach these.
+const std::vector<TMember> kUnitsSetOnly = {
+    // The unit table and the constants are read from the data files; only the
+    // Constants dialog changes them. The lookups' flags are put back when a
+    // lookup ends; a distributable program's unit block is kept by the reset.
+    {"UnitTableHead", UnitTableHeadChanged},
+    {"UnitTableTail", UnitTableTailChanged},
+    VOQ_MEMBER(UnitsState, UnitSearchFromEnd), VOQ_MEMBER(UnitsState, DistributableUnitsBlock),
+    VOQ_MEMBER(UnitsState, ConstantsList), VOQ_MEMBER(UnitsState, LastDimensionIndex),
+};
+// What the roads leave changed.
+const std::vector<TMember> kPropertiesReached = {
+    VOQ_MEMBER(PropertiesState, LastIdealGasObject), VOQ_MEMBER(PropertiesState, UnitConversionEnabled),
+    {"SubstanceCatalog", SubstanceCatalogChanged},
+    {"SubstanceCount", SubstanceCountChanged},
+    VOQ_MEMBER(PropertiesState, FluidDescriptions), VOQ_MEMBER(PropertiesState, IdealGasDataTable),
+    VOQ_MEMBER(PropertiesState, EosStateCache), VOQ_MEMBER(PropertiesState, EosSolveCount),
+    VOQ_MEMBER(PropertiesState, EosStateReuseCount),
+    {"EosKeptStatesVersion", EosKeptStatesVersionChanged},
+    VOQ_MEMBER(PropertiesState, EosKeptStates), VOQ_MEMBER(PropertiesState, EosNextKept),
+    VOQ_MEMBER(PropertiesState, SteamStateBlock), VOQ_MEMBER(PropertiesState, SteamNBSCoefficients),
+    {"MartinHouCoefTable", MartinHouCoefTableChanged},
+    VOQ_MEMBER(PropertiesState, MartinHouFluidNumber), VOQ_MEMBER(PropertiesState, MartinHouCurrentFluid),
+    VOQ_MEMBER(PropertiesState, MartinHouState), VOQ_MEMBER(PropertiesState, PropertyStateVector),
+    VOQ_MEMBER(PropertiesState, MartinHouLastFluid), VOQ_MEMBER(PropertiesState, MartinHouPairSolveCount),
+    VOQ_MEMBER(PropertiesState, MartinHouKeptStates), VOQ_MEMBER(PropertiesState, MartinHouNextKept),
+    VOQ_MEMBER(PropertiesState, SteamKeptSatStates), VOQ_MEMBER(PropertiesState, SteamKeptSatNext),
+};
+// Only the setters reach these.
+const std::vector<TMember> kPropertiesSetOnly = {
+    // What one call holds while it goes (the reuse of kept states, a
+    // placeholder substance, the moist-air inputs being resolved), put back
+    // when it returns, and the pair solver's switch, a benchmark's.
+    VOQ_MEMBER(PropertiesState, LastPlaceholderObject), VOQ_MEMBER(PropertiesState, EosStateReuse),
+    VOQ_MEMBER(PropertiesState, EosCallRepeatsAsIs), VOQ_MEMBER(PropertiesState, EosPairNewton),
+    VOQ_MEMBER(PropertiesState, MoistAirResolved),
+    // The Reference States and Preferences dialogs' and an external property
+    // library's.
+    VOQ_MEMBER(PropertiesState, ReferenceStateList), VOQ_MEMBER(PropertiesState, AdditionalLibraryFolder),
+    VOQ_MEMBER(PropertiesState, PropertyLibraryDirectory), VOQ_MEMBER(PropertiesState, PropertyLibraryFileName),
+    // Seams: the start installs them, and only tests replace them.
+    {"MartinHouSolverServices", MartinHouSolverServicesChanged},
+    {"MartinHouPlotState", MartinHouPlotStateChanged},
+};
+// What the roads leave changed.
+const std::vector<TMember> kLanguageReached = {
+    VOQ_MEMBER(LanguageState, EquationTextLength), VOQ_MEMBER(LanguageState, EquationLineStarts),
+    VOQ_MEMBER(LanguageState, EquationLineNo), VOQ_MEMBER(LanguageState, CommentRecordList),
+    VOQ_MEMBER(LanguageState, TextReader), VOQ_MEMBER(LanguageState, IntegralTableDirective),
+    VOQ_MEMBER(LanguageState, StringLiteralStack), VOQ_MEMBER(LanguageState, PropertyCallRewrite),
+    VOQ_MEMBER(LanguageState, LastPropertyFunction), VOQ_MEMBER(LanguageState, CurrentStatementPosition),
+    VOQ_MEMBER(LanguageState, FreshCompileCount), VOQ_MEMBER(LanguageState, ExportDirectives),
+    VOQ_MEMBER(LanguageState, LastIfCondition), VOQ_MEMBER(LanguageState, DuplicateCopyText),
+    VOQ_MEMBER(LanguageState, DuplicateCopyBuild), VOQ_MEMBER(LanguageState, DuplicateCopyLoops),
+    VOQ_MEMBER(LanguageState, LastHeaderNew),
+};
+// Only the setters reach these.
+const std::vector<TMember> kLanguageSetOnly = {
+    // A statement's or a compile's state while it is read, put back when it
+    // is: the text and its comments, the operator stack, block IFs, REPEAT
+    // and DUPLICATE loops, routine bodies, an $IMPORT file open.
+    VOQ_MEMBER(LanguageState, EquationTextBuffer), VOQ_MEMBER(LanguageState, PendingStatements),
+    VOQ_MEMBER(LanguageState, CommentKind), VOQ_MEMBER(LanguageState, CommentScan),
+    VOQ_MEMBER(LanguageState, KeptCommentRecordList), VOQ_MEMBER(LanguageState, RecompileRequested),
+    VOQ_MEMBER(LanguageState, StringOutputAssignment), VOQ_MEMBER(LanguageState, CompileOperatorStack),
+    VOQ_MEMBER(LanguageState, RangeInFunctionArguments), VOQ_MEMBER(LanguageState, RangeInCallArguments),
+    VOQ_MEMBER(LanguageState, FirstRun), VOQ_MEMBER(LanguageState, ImportSource),
+    VOQ_MEMBER(LanguageState, IfBlockStack), VOQ_MEMBER(LanguageState, IfBlockCounter),
+    VOQ_MEMBER(LanguageState, RepeatStack), VOQ_MEMBER(LanguageState, RepeatCounter),
+    VOQ_MEMBER(LanguageState, InternalLabels), VOQ_MEMBER(LanguageState, PendingIfNode),
+    VOQ_MEMBER(LanguageState, PendingIfHasElse), VOQ_MEMBER(LanguageState, RepeatLabelPending),
+    VOQ_MEMBER(LanguageState, InternalLabelsBeforeRepeat), VOQ_MEMBER(LanguageState, DuplicateOutermost),
+    VOQ_MEMBER(LanguageState, DuplicateCurrent), VOQ_MEMBER(LanguageState, DuplicateInnerClosed),
+    VOQ_MEMBER(LanguageState, UnbalancedUnit), VOQ_MEMBER(LanguageState, SavedReusableEquations),
+    VOQ_MEMBER(LanguageState, BodyReuseOpen), VOQ_MEMBER(LanguageState, ProcedureHeaderText),
+    VOQ_MEMBER(LanguageState, CommentStrip), VOQ_MEMBER(LanguageState, CommentMeasuringOnly),
+    // The complex-number letters and $SAVELOOKUP, which the document does not
+    // use.
+    VOQ_MEMBER(LanguageState, PolarAngleChar), VOQ_MEMBER(LanguageState, ComplexLetter),
+    VOQ_MEMBER(LanguageState, SaveLookupDirectives),
+    // Built by the start, and the seams the installs fill: nothing but tests
+    // changes them.
+    {"Catalogues", CataloguesChanged},
+    {"Seams", SeamsChanged},
+};
+// What the roads leave changed.
+const std::vector<TMember> kSolverReached = {
+    VOQ_MEMBER(SolverState, Converged), VOQ_MEMBER(SolverState, FactorBlockNumber),
+    VOQ_MEMBER(SolverState, LastPivotMagnitude), VOQ_MEMBER(SolverState, UnitSettingsUsed),
+    VOQ_MEMBER(SolverState, BlockFactorisations), VOQ_MEMBER(SolverState, FirstBlockToSolve),
+    VOQ_MEMBER(SolverState, LastRecorded), VOQ_MEMBER(SolverState, LastStateCall),
+};
+// Only the setters reach these.
+const std::vector<TMember> kSolverSetOnly = {
+    // A solve's state while it goes (the run, the nesting, the step vector and
+    // pivots, the progress window), put back when it ends; the kept
+    // factorisations are a benchmark's.
+    VOQ_MEMBER(SolverState, CurrentRun), VOQ_MEMBER(SolverState, ProgressDlg),
+    VOQ_MEMBER(SolverState, KeepBlockLuMemories), VOQ_MEMBER(SolverState, BlockLuMemories),
+    VOQ_MEMBER(SolverState, RoutineNesting), VOQ_MEMBER(SolverState, UnitNesting),
+    VOQ_MEMBER(SolverState, StepVector), VOQ_MEMBER(SolverState, BlockLuMemory),
+};
+// What the roads leave changed.
+const std::vector<TMember> kSessionReached = {
+    VOQ_MEMBER(SessionState, SolveOrderCounter), VOQ_MEMBER(SessionState, DebugProgramUnit),
+    VOQ_MEMBER(SessionState, LastCompileCounts), VOQ_MEMBER(SessionState, DocumentUnchanged),
+    VOQ_MEMBER(SessionState, PropertyPlotQualityLines), VOQ_MEMBER(SessionState, PropertyPlotChoice),
+    VOQ_MEMBER(SessionState, PropertyPlotLineTexts), VOQ_MEMBER(SessionState, PropertyPlotLineChecks),
+};
+// Only the setters reach these.
+const std::vector<TMember> kSessionSetOnly = {
+    // A compile's or a solve's modes, put back when it ends; the roads' set is
+    // square and includes nothing.
+    VOQ_MEMBER(SessionState, CheckOnlyStarted), VOQ_MEMBER(SessionState, DiagramRefreshCompile),
+    VOQ_MEMBER(SessionState, LenientCompile), VOQ_MEMBER(SessionState, IncludedFiles),
+    VOQ_MEMBER(SessionState, SolveFromDiagram), VOQ_MEMBER(SessionState, DegreesOfFreedom),
+    // The dialogs' (Min/Max, Uncertainty, Curve Fit, Contour and Property
+    // Plot, Print, Insert Array, the Variable Information and Debug windows'
+    // sizes) and the front end's version and defaults switch.
+    VOQ_MEMBER(SessionState, VarInfoDialogSize), VOQ_MEMBER(SessionState, MinMaxSetup),
+    VOQ_MEMBER(SessionState, MinMaxListOptions), VOQ_MEMBER(SessionState, MinMaxBestValue),
+    VOQ_MEMBER(SessionState, MinMaxSign), VOQ_MEMBER(SessionState, MinMaxCallCount),
+    VOQ_MEMBER(SessionState, MinMaxBestPoint), VOQ_MEMBER(SessionState, UncertaintySettings),
+    VOQ_MEMBER(SessionState, ProgramVersion), VOQ_MEMBER(SessionState, ApplyStoredDefaults),
+    VOQ_MEMBER(SessionState, CurveFitSettings), VOQ_MEMBER(SessionState, DebugWindowRect),
+    VOQ_MEMBER(SessionState, ContourPlotChoices), VOQ_MEMBER(SessionState, PropertyPlotKind),
+    VOQ_MEMBER(SessionState, PrintSelection), VOQ_MEMBER(SessionState, InsertArrayDialogState),
+    VOQ_MEMBER(SessionState, LastArrayName),
+};
+// What the roads leave changed.
+const std::vector<TMember> kPlotsReached = {
+    VOQ_MEMBER(PlotsState, PlotList), VOQ_MEMBER(PlotsState, CurrentPlotNumber),
+    VOQ_MEMBER(PlotsState, PlotWorkingCopy),
+};
+// Only the setters reach these.
+const std::vector<TMember> kPlotsSetOnly = {
+    // The Plot window's: its clipboards, mouse, tab strip and Alignment
+    // dialog, and the scale of a print.
+    VOQ_MEMBER(PlotsState, PlotTextClipboard), VOQ_MEMBER(PlotsState, PlotObjectClipboard),
+    VOQ_MEMBER(PlotsState, PlotDrawScale), VOQ_MEMBER(PlotsState, PlotTabStripHeight),
+    VOQ_MEMBER(PlotsState, LastSelectedKind), VOQ_MEMBER(PlotsState, AlignTags),
+};
+// What the roads leave changed.
+const std::vector<TMember> kTablesReached = {
+    VOQ_MEMBER(TablesState, TableLists), VOQ_MEMBER(TablesState, TableForms), VOQ_MEMBER(TablesState, NewTableKind),
+    VOQ_MEMBER(TablesState, TableRowCounts), VOQ_MEMBER(TablesState, TableColumnCounts),
+    VOQ_MEMBER(TablesState, ParametricColumnOrder), VOQ_MEMBER(TablesState, NewTableColumnCount),
+    VOQ_MEMBER(TablesState, LastRun), VOQ_MEMBER(TablesState, UpdateGuesses), VOQ_MEMBER(TablesState, LookupFileList),
+    VOQ_MEMBER(TablesState, NextLookupFileId),
+};
+// Only the setters reach these.
+const std::vector<TMember> kTablesSetOnly = {
+    // The roads' runs end without a warning or a failed compile; the Arrays
+    // table's offset, a lookup column's format and macro recording are the
+    // windows'; the allocation budget is tests' only.
+    VOQ_MEMBER(TablesState, TableRunOffset), VOQ_MEMBER(TablesState, DefaultColumnFormat),
+    VOQ_MEMBER(TablesState, MacroRecording), VOQ_MEMBER(TablesState, MacroText),
+    VOQ_MEMBER(TablesState, StopOnWarning), VOQ_MEMBER(TablesState, TableCompileFailed),
+    VOQ_MEMBER(TablesState, WarnedRunsText), VOQ_MEMBER(TablesState, ConstrainedRunsText),
+    VOQ_MEMBER(TablesState, TableBlockAllocationBudget),
+};
+// What the roads leave changed.
+const std::vector<TMember> kOutputReached = {
+};
+// Only the setters reach these.
+const std::vector<TMember> kOutputSetOnly = {
+    // A print job's, which needs a printer.
+    VOQ_MEMBER(OutputState, PrinterDpi), VOQ_MEMBER(OutputState, PixelScaleX), VOQ_MEMBER(OutputState, PixelScaleY),
+    VOQ_MEMBER(OutputState, LineStep), VOQ_MEMBER(OutputState, PrintState), VOQ_MEMBER(OutputState, PrintPageState),
+    VOQ_MEMBER(OutputState, Printing), VOQ_MEMBER(OutputState, PrinterDpiCopy),
+    VOQ_MEMBER(OutputState, PrintCharWidth), VOQ_MEMBER(OutputState, PrintLineHeight),
+    VOQ_MEMBER(OutputState, PrintTextHeight), VOQ_MEMBER(OutputState, PrintLeftMargin),
+    VOQ_MEMBER(OutputState, PrintRightMargin), VOQ_MEMBER(OutputState, PrintPageRange),
+    VOQ_MEMBER(OutputState, PrintAllPages), VOQ_MEMBER(OutputState, PrintPageSelected),
+    VOQ_MEMBER(OutputState, PrintChoices),
+    // The result windows' and dialogs' own state, and the typesetter's while
+    // it lays out an equation.
+    VOQ_MEMBER(OutputState, VarInfoRestricted), VOQ_MEMBER(OutputState, VarInfoFromEquations),
+    VOQ_MEMBER(OutputState, IfDepth), VOQ_MEMBER(OutputState, PendingElseLabel),
+    VOQ_MEMBER(OutputState, PendingUntilLabel), VOQ_MEMBER(OutputState, FormattedOffsets),
+    VOQ_MEMBER(OutputState, FormattedHeaderOffsets), VOQ_MEMBER(OutputState, Solution),
+    VOQ_MEMBER(OutputState, FormatUndo), VOQ_MEMBER(OutputState, Residual), VOQ_MEMBER(OutputState, Debug),
+};
+// What the roads leave changed.
+const std::vector<TMember> kMacrosReached = {
+    VOQ_MEMBER(MacrosState, MacroLogPath),
+};
+// Only the setters reach these.
+const std::vector<TMember> kMacrosSetOnly = {
+    // A run's own state (put back when it ends), a word processor (none
+    // headless) and the Macro window's.
+    VOQ_MEMBER(MacrosState, MacroPlayingFromWindow), VOQ_MEMBER(MacrosState, MacroParameters),
+    VOQ_MEMBER(MacrosState, WordApplication), VOQ_MEMBER(MacrosState, MacroLogFile),
+    VOQ_MEMBER(MacrosState, MacroLogReported), VOQ_MEMBER(MacrosState, MacroLineErrorShown),
+    VOQ_MEMBER(MacrosState, HeldWord), VOQ_MEMBER(MacrosState, MacroFileName), VOQ_MEMBER(MacrosState, MacroWindow),
+};
+// What the roads leave changed.
+const std::vector<TMember> kDiagramReached = {
+    VOQ_MEMBER(DiagramState, MainDiagram),
+};
+// Only the setters reach these.
+const std::vector<TMember> kDiagramSetOnly = {
+    // Cleared by the window's first paint, set while a document read replays
+    // a choice, and a distributable program's.
+    VOQ_MEMBER(DiagramState, DiagramRedrawPending), VOQ_MEMBER(DiagramState, DiagramChoiceReplay),
+    VOQ_MEMBER(DiagramState, DistributableFitPending),
+};
+// What the roads leave changed.
+const std::vector<TMember> kDocumentsReached = {
+    VOQ_MEMBER(DocumentsState, WindowLayoutEntries),
+};
+// Only the setters reach these.
+const std::vector<TMember> kDocumentsSetOnly = {
+    // The windows' layout, the colour, Print Setup and Library Manager
+    // dialogs', the textbooks, and the distributable program (kept by the
+    // reset).
+    VOQ_MEMBER(DocumentsState, WindowLayoutActive), VOQ_MEMBER(DocumentsState, CustomColors),
+    VOQ_MEMBER(DocumentsState, PrinterLandscape), VOQ_MEMBER(DocumentsState, DistributableInfo),
+    VOQ_MEMBER(DocumentsState, DistributableProgramFile), VOQ_MEMBER(DocumentsState, LibraryFileList),
+    VOQ_MEMBER(DocumentsState, TextbookFile), VOQ_MEMBER(DocumentsState, PrintSetupPrinter),
+    VOQ_MEMBER(DocumentsState, PrintSetupCopies), VOQ_MEMBER(DocumentsState, PrintSetupPage),
+    VOQ_MEMBER(DocumentsState, LibraryHelpFiles), VOQ_MEMBER(DocumentsState, ManagerLines),
+};
+
+
 const TRecordRow kRecords[] = {
-    {"core", DirtyCore, FreshCore, SpotCore},
-    {"model", DirtyModel, FreshModel, SpotModel},
-    {"units", DirtyUnits, FreshUnits, NoSpot},
-    {"properties", DirtyProperties, FreshProperties, NoSpot},
-    {"language", DirtyLanguage, FreshLanguage, SpotLanguage},
-    {"solver", DirtySolver, FreshSolver, SpotSolver},
-    {"session", DirtySession, FreshSession, SpotSession},
-    {"plots", DirtyPlots, FreshPlots, SpotPlots},
-    {"tables", DirtyTables, FreshTables, NoSpot},
-    {"output", DirtyOutput, FreshOutput, SpotOutput},
-    {"macros", DirtyMacros, FreshMacros, NoSpot},
-    {"diagram", DirtyDiagram, FreshDiagram, NoSpot},
-    {"documents", DirtyDocuments, FreshDocuments, SpotDocuments},
+    {"core", DirtyCore, FreshCore, SpotCore, MemberCount<TCoreState>(),
+     &kCoreReached, &kCoreSetOnly},
+    {"model", DirtyModel, FreshModel, SpotModel, MemberCount<TModelState>(),
+     &kModelReached, &kModelSetOnly},
+    {"units", DirtyUnits, FreshUnits, NoSpot, MemberCount<TUnitsState>(),
+     &kUnitsReached, &kUnitsSetOnly},
+    {"properties", DirtyProperties, FreshProperties, SpotProperties, MemberCount<TPropertiesState>(),
+     &kPropertiesReached, &kPropertiesSetOnly},
+    {"language", DirtyLanguage, FreshLanguage, SpotLanguage, MemberCount<TLanguageState>(),
+     &kLanguageReached, &kLanguageSetOnly},
+    {"solver", DirtySolver, FreshSolver, SpotSolver, MemberCount<TSolverState>(),
+     &kSolverReached, &kSolverSetOnly},
+    {"session", DirtySession, FreshSession, SpotSession, MemberCount<TSessionState>(),
+     &kSessionReached, &kSessionSetOnly},
+    {"plots", DirtyPlots, FreshPlots, SpotPlots, MemberCount<TPlotsState>(),
+     &kPlotsReached, &kPlotsSetOnly},
+    {"tables", DirtyTables, FreshTables, SpotTables, MemberCount<TTablesState>(),
+     &kTablesReached, &kTablesSetOnly},
+    {"output", DirtyOutput, FreshOutput, SpotOutput, MemberCount<TOutputState>(),
+     &kOutputReached, &kOutputSetOnly},
+    {"macros", DirtyMacros, FreshMacros, SpotMacros, MemberCount<TMacrosState>(),
+     &kMacrosReached, &kMacrosSetOnly},
+    {"diagram", DirtyDiagram, FreshDiagram, SpotDiagram, MemberCount<TDiagramState>(),
+     &kDiagramReached, &kDiagramSetOnly},
+    {"documents", DirtyDocuments, FreshDocuments, SpotDocuments, MemberCount<TDocumentsState>(),
+     &kDocumentsReached, &kDocumentsSetOnly},
 };
 
 class EngineStateTest : public testing::LanguageStoreTest {
@@ -840,32 +1172,79 @@ TEST_F(EngineStateTest, EachRecordsSettersAndTheReset) {
     ResetEngineState();
     for (const TRecordRow& r : kRecords) EXPECT_TRUE(r.Fresh(fresh)) << r.Name;
     row.Spot();
-    // No window stands behind it.
-    MacrosState.MacroWindow = nullptr;
+    ForgetWhatTheResetKeeps();
   }
 }
 
-TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
+// A new document forgets a share of the output record and nothing else:
+// every member the output row reaches changed, then the share's reset; the
+// record is the changed one with that share fresh.
+TEST_F(EngineStateTest, OutputSharesForgetOnlyTheirMembers) {
+  struct TShare {
+    const char* Name;
+    void (*Reset)();
+    void (*Forget)(TOutputState& record);
+  };
+  const TShare shares[] = {
+      {"the moved statements", ResetFormattedOffsets,
+       [](TOutputState& o) {
+         o.FormattedOffsets.clear();
+         o.FormattedHeaderOffsets.clear();
+       }},
+      {"the print choices and page selection", ResetPrintChoices,
+       [](TOutputState& o) {
+         const TOutputState fresh;
+         o.PrintChoices = fresh.PrintChoices;
+         o.PrintPageRange = fresh.PrintPageRange;
+         o.PrintAllPages = fresh.PrintAllPages;
+         o.PrintPageSelected = fresh.PrintPageSelected;
+       }},
+  };
+  for (const TShare& share : shares) {
+    SCOPED_TRACE(share.Name);
+    ResetEngineState();
+    TFreshEngine fresh = CaptureFreshEngine();
+    DirtyOutput(fresh);
+    TOutputState expected = OutputState;
+    share.Forget(expected);
+    ASSERT_FALSE(OutputState == expected);
+    share.Reset();
+    EXPECT_TRUE(OutputState == expected);
+  }
+  ResetEngineState();
+}
+
+// The two lists of each record name every member once.
+TEST_F(EngineStateTest, EveryMemberIsReachedByARoadOrASetter) {
+  for (const TRecordRow& row : kRecords) {
+    SCOPED_TRACE(row.Name);
+    std::set<std::string> names;
+    for (const auto* list : {row.Reached, row.SetOnly}) {
+      for (const TMember& m : *list) EXPECT_TRUE(names.insert(m.Name).second) << m.Name << " is listed twice";
+    }
+    EXPECT_EQ(names.size(), row.Members) << "a member of the record is in neither list, or a listed one is gone";
+  }
+}
+
+// The roads, then the setters of what no road reaches: every member has
+// changed, and the reset makes every record fresh again.
+TEST_F(EngineStateTest, EveryRecordIsFreshAfterTheRoadsAndTheReset) {
   TFreshEngine fresh = CaptureFreshEngine();
   ExpectStarted(fresh);
-  // A run that reaches every engine folder it can from the equations: a
-  // block solved by Newton's method, a DUPLICATE loop, a unit conversion, a
-  // string, a property call.
+  EngineMacroHost host;
   SetEquationsEditor(&editor);
-  editor.SetText(
-      "x^3 + y = 10\r\ny = 2*x\r\n"
-      "DUPLICATE i = 1, 3\r\n  a[i] = i*x\r\nEND\r\n"
-      "L = 3 * convert(ft, m)\r\n"
-      "s$ = 'text'\r\n"
-      "h = enthalpy(Air, T=300)");
-  CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0);
-  ASSERT_TRUE(SolutionAvailable);
+  testing::RunTheRoads(std::filesystem::path(::testing::TempDir()) / "voq_engine_state_roads", host);
   SetEquationsEditor(nullptr);
-  // Then every record's setters on top.
+  for (const TRecordRow& row : kRecords) {
+    for (const TMember& m : *row.Reached) {
+      EXPECT_TRUE(m.Changed(fresh)) << row.Name << ": " << m.Name << " is as a fresh engine has it after the roads";
+    }
+  }
   for (const TRecordRow& row : kRecords) {
     row.Dirty(fresh);
-    EXPECT_FALSE(row.Fresh(fresh)) << row.Name;
+    for (const TMember& m : *row.SetOnly) {
+      EXPECT_TRUE(m.Changed(fresh)) << row.Name << ": " << m.Name << " is as a fresh engine has it after the setters";
+    }
   }
 
   ResetEngineState();
@@ -875,7 +1254,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterARunAndTheReset) {
     EXPECT_TRUE(row.Fresh(fresh));
     row.Spot();
   }
-  MacrosState.MacroWindow = nullptr;
+  ForgetWhatTheResetKeeps();
 }
 
 }  // namespace

@@ -131,31 +131,6 @@ TEST_F(NewTableTest, OkMakesTheTableRecordsTheMacroAndNamesACopy) {
   EXPECT_EQ(TableRowCounts[1], 3);
 }
 
-TEST_F(NewTableTest, TablesResetForgetsTheColumnCount) {
-  CompileOnly("y = 2*x");
-  TNewTableModel m(false, false, -1);
-  for (auto& t : m.VarList) t.Selected = true;
-  m.Add();
-  ASSERT_TRUE(m.Ok());
-  EXPECT_EQ(NewTableColumnCount, 2);
-  LastRun = 3;
-  TableRunOffset = 0;
-  DefaultColumnFormat = {kStyleFixed, 2};
-  DocumentUnchanged = false;
-  MacroRecording = true;
-  MacroText = "x";
-  StopOnWarning = true;
-  NextLookupFileId = 4;
-  WarnedRunsText = "2 ";
-  TableBlockAllocationBudget = 5;
-  ASSERT_FALSE(TablesState == TTablesState{});
-  ResetTablesState();
-  // The whole record, members added later included.
-  EXPECT_TRUE(TablesState == TTablesState{});
-  EXPECT_EQ(NewTableColumnCount, 0);
-  EXPECT_TRUE(ParametricColumnOrder.empty());
-}
-
 TEST_F(NewTableTest, AnEmptyNameBeepsAndKeepsTheDialogOpen) {
   CompileOnly("y = 2*x");
   TNewTableModel m(false, false, -1);

@@ -58,21 +58,6 @@ TEST_F(UnitsStateTest, ResetWithoutFilesLeavesAFreshRecord) {
   EXPECT_EQ(platform_.alerts[0].text.rfind("The UNITS.TXT file was not found.", 0), 0u);
 }
 
-// The engine reset reads the shipped files again over whatever a run left.
-TEST_F(UnitsStateTest, EngineResetReadsTheFilesAgain) {
-  const int32_t units = UnitTableCount();
-  const size_t constants = ConstantsList.size();
-  ASSERT_GT(units, 0);
-  ASSERT_GT(constants, 0u);
-  Dirty();
-  FreeUnitTable();
-  ResetEngineState();
-  EXPECT_EQ(UnitTableCount(), units);
-  EXPECT_EQ(ConstantsList.size(), constants);
-  EXPECT_FALSE(UnitSearchFromEnd);
-  EXPECT_EQ(LastDimensionIndex, 0);
-}
-
 // A distributable program's unit block is recognised before the engine's
 // first reset; every later reset reads the table from it again.
 TEST_F(UnitsStateTest, EngineResetKeepsTheDistributableUnitBlock) {

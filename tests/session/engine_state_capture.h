@@ -1,0 +1,311 @@
+#pragma once
+// The engine state test's capture of a freshly started engine: every record
+// as it stands before anything changed it, with what its owned pointers and
+// lists hold in place of the pointers, compared field by field.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core_state.h"
+#include "documents/distributable_file.h"
+#include "language/function_catalog.h"
+#include "language/language_state.h"
+#include "macros/macros_state.h"
+#include "model/display_fonts.h"
+#include "model/model_state.h"
+#include "model/program_units.h"
+#include "model/store_state.h"
+#include "properties/fluid_catalog.h"
+#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_plot_lines_types.h"
+#include "properties/martin_hou_solver.h"
+#include "properties/properties_state.h"
+#include "units/unit_table.h"
+#include "units/units_state.h"
+
+namespace voq::testing {
+
+// ---- What owned pointers and lists hold -------------------------------------------
+
+// One definition of the unit table's linked list.
+struct TUnitRowContent {
+  std::string Name;
+  Extended Factor = 0;
+  TDimensionVector Exponents{};
+  std::string DimensionName;
+  std::string UpperName;
+  bool operator==(const TUnitRowContent&) const = default;
+};
+
+inline TUnitRowContent Marker(const char* what) {
+  TUnitRowContent row;
+  row.Name = what;
+  return row;
+}
+
+// The unit table in list order; a back link or tail that does not match the
+// walk shows as a row of its own.
+inline std::vector<TUnitRowContent> UnitTableContent() {
+  std::vector<TUnitRowContent> rows;
+  const TUnitDefinitionRecord* previous = nullptr;
+  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) {
+    if (u->Previous != previous) rows.push_back(Marker("<broken back link>"));
+    rows.push_back({u->Name, u->Factor, u->Exponents, u->DimensionName, u->UpperName});
+    previous = u;
+  }
+  if (UnitTableTail != previous) rows.push_back(Marker("<tail not at the end>"));
+  return rows;
+}
+
+// The catalogue rows with the model data reduced to whether there is any:
+// the data is shared by address, and a fresh row has none.
+struct TCatalogueContent {
+  std::vector<TFluidCatalogRecord> Rows;
+  std::vector<bool> HasModelData;
+  bool operator==(const TCatalogueContent&) const = default;
+};
+
+inline TCatalogueContent CatalogueContent() {
+  TCatalogueContent content;
+  content.Rows = SubstanceCatalog;
+  for (TFluidCatalogRecord& row : content.Rows) {
+    content.HasModelData.push_back(row.ModelData != nullptr);
+    row.ModelData.reset();
+  }
+  return content;
+}
+
+// A program unit field by field; what its pointers lead to is counted or
+// named rather than compared by address.
+struct TProgramUnitContent {
+  std::string Name, UpperName, LibraryFile, HelpFile, Title, HeaderText;
+  std::array<int32_t, 16> Flags{};
+  std::array<int32_t, 20> Counts{};
+  std::array<uint8_t, 7> DocumentBytes{};
+  std::array<int16_t, 7> DocumentWords{};
+  std::array<Extended, 7> DocumentReals{};
+  std::array<Extended, 3> Figures{};
+  std::vector<Extended> SavedGuesses;
+  std::array<int16_t, kMaxUnitParameters + 1> ParameterList{};
+  std::array<int16_t, kMaxUnitParameters + 1> OutputList{};
+  std::vector<std::string> VariableNames;
+  std::vector<std::string> CallTexts;
+  std::vector<int16_t> CommonVariables;
+  std::vector<int16_t> UnknownSlots;
+  std::vector<int16_t> BlockEnds;
+  std::vector<uint8_t> ColumnMarks;
+  std::array<int16_t, 4> FormattedWords{};
+  std::array<uint8_t, 2> FormattedBytes{};
+  bool operator==(const TProgramUnitContent&) const = default;
+};
+
+inline TProgramUnitContent ContentOf(const TProgramUnitRecord& u) {
+  TProgramUnitContent c;
+  c.Name = u.Name;
+  c.UpperName = u.UpperName;
+  c.LibraryFile = u.LibraryFile;
+  c.HelpFile = u.HelpFile;
+  c.Title = u.Title;
+  c.HeaderText = u.HeaderText;
+  c.Flags = {u.IsLibraryUnit, u.Defined,         u.HeaderHasColon, u.Merged,
+             u.IsSubprogram,  u.IsPrivate,       u.UnitClosed,     u.UnitUnbalanced,
+             u.CompiledThisPass, u.HasModuleStatements, u.UnitComplexMode,
+             u.LastEquation != nullptr, u.ArgumentList != nullptr, 0, 0, 0};
+  int32_t equations = 0;
+  for (const TEquationRecord* e = u.FirstEquation; e != nullptr && equations <= 1000000; e = e->Next) ++equations;
+  c.Counts = {u.UnitIndex,     u.CallerIndex,       u.InputCount,   u.OutputCount,
+              u.EquationCount, u.VariableCount,     u.BlockStart,   u.BlockEnd,
+              u.CallCount,     u.UsedVariableCount, u.UnknownCount, u.BlockCount,
+              u.RangeFirst,    u.RangeLast,         u.IntegralCount, u.IterationCount,
+              u.RangeSize,     u.CurrentBlock,      equations,      u.HeaderLine + 7 * u.DisplayedCallCount +
+                                                                       13 * u.UnknownListHoles};
+  c.DocumentBytes = u.DocumentBytes;
+  c.DocumentWords = u.DocumentWords;
+  c.DocumentReals = u.DocumentReals;
+  c.Figures = {u.MaxResidual, u.PreviousMaxResidual, u.MaxChange};
+  c.SavedGuesses = u.SavedGuesses;
+  c.ParameterList = u.ParameterList;
+  c.OutputList = u.OutputList;
+  for (int32_t i = 1; i <= u.VariableCount; ++i) {
+    const TVariableRecord* v = u.Variable(i);
+    c.VariableNames.push_back(v != nullptr ? v->Name : "<none>");
+  }
+  c.CallTexts = u.CallTexts;
+  c.CommonVariables = u.CommonVariables;
+  c.UnknownSlots = u.UnknownSlots;
+  c.BlockEnds = u.BlockEnds;
+  c.ColumnMarks = u.ColumnMarks;
+  c.FormattedWords = u.FormattedWords;
+  c.FormattedBytes = u.FormattedBytes;
+  return c;
+}
+
+// A catalogue entry of the language, field by field (absent: an empty name
+// and -1 arguments).
+struct TFunctionRowContent {
+  std::string Name, UpperName, Example;
+  std::array<int32_t, 5> Numbers{};
+  Extended ConstantValue = 0;
+  bool operator==(const TFunctionRowContent&) const = default;
+};
+
+template <size_t N>
+std::vector<TFunctionRowContent> FunctionTableContent(
+    const std::array<std::unique_ptr<TFunctionCatalogRecord>, N>& table) {
+  std::vector<TFunctionRowContent> rows;
+  for (const auto& r : table) {
+    if (r == nullptr) {
+      rows.push_back({"", "", "", {-1, 0, 0, 0, 0}, 0});
+    } else {
+      rows.push_back({r->Name, r->UpperName, r->Example,
+                      {r->ArgumentCount, r->HelpContext, r->Opcode, r->SubCode, r->TypesetClass}, r->ConstantValue});
+    }
+  }
+  return rows;
+}
+
+struct TCataloguesContent {
+  std::vector<TFunctionRowContent> Builtin;
+  std::vector<TFunctionRowContent> Property;
+  std::array<uint8_t, 28> LetterIndex{};
+  std::vector<std::string> Texts;
+  TScannerCharClasses CharClasses;
+  bool operator==(const TCataloguesContent& o) const {
+    return Builtin == o.Builtin && Property == o.Property && LetterIndex == o.LetterIndex && Texts == o.Texts &&
+           CharClasses.Delimiter == o.CharClasses.Delimiter && CharClasses.Flags == o.CharClasses.Flags &&
+           CharClasses.BuiltForDecimal == o.CharClasses.BuiltForDecimal;
+  }
+};
+
+inline TCataloguesContent CataloguesContent() {
+  const TLanguageCatalogues& c = LanguageState.Catalogues;
+  TCataloguesContent content;
+  content.Builtin = FunctionTableContent(c.BuiltinFunctionTable);
+  content.Property = FunctionTableContent(c.PropertyFunctionTable);
+  content.LetterIndex = c.BuiltinFunctionLetterIndex;
+  content.Texts.assign(c.UnitSystemKeywords.begin(), c.UnitSystemKeywords.end());
+  for (const std::string* s : {&c.DelimiterChars, &c.TokenSeparators, &c.WordSeparators, &c.DigitChars,
+                               &c.NumberChars, &c.LetterSet})
+    content.Texts.push_back(*s);
+  content.CharClasses = c.ScannerCharClasses;
+  return content;
+}
+
+// ---- The fresh engine --------------------------------------------------------------
+
+// The records of the engine as it stands before a test changes anything,
+// with what their owned pointers hold in place of the pointers.
+struct TFreshEngine {
+  TCoreState Core;
+  TModelState Model;  // its units and font handles set aside, see Comparable
+  std::vector<TProgramUnitContent> ProgramUnits;
+  std::array<bool, kDisplayFontCount + 1> FontsMade{};
+  TUnitsState Units;  // its list ends set aside
+  std::vector<TUnitRowContent> UnitTable;
+  TCatalogueContent Catalogue;
+  int32_t SubstanceCount = 0;
+  TMartinHouSolverServices MartinHouSolverServices{};
+  MartinHouPlotStateFunction MartinHouPlotState = nullptr;
+  TCataloguesContent LanguageCatalogues;
+  // The hooks the installs put into the seams: the same functions and
+  // objects come back with every reset, so they compare by what they point
+  // at.
+  TLanguageSeams LanguageSeams;
+  // Set by the dirtying: the count of changes to the kept states is never
+  // lowered by the reset, and the Martin-Hou coefficient records substance
+  // objects point into stay where they are.
+  uint64_t EosKeptStatesVersion = 0;
+  std::vector<const MartinHouCoefRecord*> MartinHouKept;
+  // Set by the dirtying: a distributable program, recognised before the
+  // engine's first reset, stays for the run with its unit block.
+  TDistributableUnitsBlock UnitsBlock;
+  std::string DistributableProgramFile;
+  TDistributableInfo DistributableInfo;
+  // Set by the dirtying: an open Macro window outlives the reset.
+  TMacroWindow* MacroWindow = nullptr;
+};
+
+// The model record with the unit list and the font handles, which the reset
+// makes anew, replaced by nothing; the caller compares them by content.
+inline TModelState ComparableModel() {
+  TModelState m = ModelState;
+  m.ProgramUnitList.clear();
+  m.MainProgramUnit = nullptr;
+  m.CurrentProgramUnit = nullptr;
+  m.DisplayFonts = {};
+  return m;
+}
+
+inline std::vector<const MartinHouCoefRecord*> MartinHouRecords() {
+  std::vector<const MartinHouCoefRecord*> records;
+  for (const auto& r : PropertiesState.MartinHouCoefTable) records.push_back(r.get());
+  return records;
+}
+
+inline std::vector<TProgramUnitContent> ProgramUnitsContent() {
+  std::vector<TProgramUnitContent> units;
+  for (const TProgramUnitRecord* u : ProgramUnitList) {
+    if (u != nullptr) {
+      units.push_back(ContentOf(*u));
+    } else {
+      units.emplace_back().Name = "<null unit>";
+    }
+  }
+  return units;
+}
+
+inline std::array<bool, kDisplayFontCount + 1> FontsMade() {
+  std::array<bool, kDisplayFontCount + 1> made{};
+  for (int i = 0; i <= kDisplayFontCount; ++i) made[static_cast<size_t>(i)] = DisplayFonts[i].Screen != 0;
+  return made;
+}
+
+inline TUnitsState ComparableUnits() {
+  TUnitsState u = UnitsState;
+  u.UnitTableHead = nullptr;
+  u.UnitTableTail = nullptr;
+  return u;
+}
+
+inline TFreshEngine CaptureFreshEngine() {
+  TFreshEngine f;
+  f.Core = CoreState;
+  f.Model = ComparableModel();
+  f.ProgramUnits = ProgramUnitsContent();
+  f.FontsMade = FontsMade();
+  f.Units = ComparableUnits();
+  f.UnitTable = UnitTableContent();
+  f.Catalogue = CatalogueContent();
+  f.SubstanceCount = SubstanceCount;
+  f.MartinHouSolverServices = MartinHouSolverServices;
+  f.MartinHouPlotState = PropertiesState.MartinHouPlotState;
+  f.LanguageCatalogues = CataloguesContent();
+  f.LanguageSeams = LanguageState.Seams;
+  f.EosKeptStatesVersion = PropertiesState.EosKeptStatesVersion;
+  return f;
+}
+
+// What the capture must hold for it to be a started engine at all (a reset
+// that forgot to build something would leave the capture without it too):
+// one empty main program current, six fonts, the
+// units and constants files read, the 77 built-in fluids, the function
+// catalogue with SIN.
+inline void ExpectStarted(const TFreshEngine& f) {
+  ASSERT_EQ(f.ProgramUnits.size(), 1u);
+  EXPECT_EQ(f.ProgramUnits[0].Counts[5], 0);   // VariableCount
+  EXPECT_EQ(f.ProgramUnits[0].Counts[18], 0);  // equations chained
+  EXPECT_EQ(MainProgramUnit, ProgramUnitList[0]);
+  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
+  for (int i = 1; i <= kDisplayFontCount; ++i) EXPECT_TRUE(f.FontsMade[static_cast<size_t>(i)]) << i;
+  EXPECT_GT(f.UnitTable.size(), 100u);
+  EXPECT_FALSE(f.Units.ConstantsList.empty());
+  EXPECT_GE(f.SubstanceCount, 77);
+  EXPECT_GT(FindBuiltinFunctionRow("SIN"), 0);
+  EXPECT_NE(f.MartinHouSolverServices.ConvertArgument, nullptr);
+}
+
+}  // namespace voq::testing
