@@ -1,5 +1,7 @@
 #include "platform/help_viewer.h"
 
+#include "platform/platform_state.h"
+
 namespace voq {
 
 namespace {
@@ -11,12 +13,14 @@ class NoHelpViewer : public HelpViewer {
 };
 
 NoHelpViewer noHelp;
-HelpViewer* currentViewer = &noHelp;
 
 }  // namespace
 
-HelpViewer& CurrentHelpViewer() { return *currentViewer; }
+HelpViewer& CurrentHelpViewer() {
+  HelpViewer* viewer = PlatformState.Seams.Help;
+  return viewer != nullptr ? *viewer : noHelp;
+}
 
-void SetHelpViewer(HelpViewer* viewer) { currentViewer = viewer != nullptr ? viewer : &noHelp; }
+void SetHelpViewer(HelpViewer* viewer) { PlatformState.Seams.Help = viewer; }
 
 }  // namespace voq

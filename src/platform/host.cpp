@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform_state.h"
+
 namespace voq {
 
 namespace {
 
-// The record the host installed, and the one in force (a test may swap a
-// service for a while).
-THost installedHost;
-THost currentHost;
+THost& installedHost = PlatformState.Seams.InstalledHost;
+THost& currentHost = PlatformState.Seams.CurrentHost;
 
 [[noreturn]] void HostServiceMissing(const char* name) {
   std::fprintf(stderr, "VOQ: the engine needs the host's %s, but none is installed (StartEngine not called?)\n",

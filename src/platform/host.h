@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/font_factory.h"
+#include "platform/host_record.h"
 #include "platform/platform.h"
 
 namespace voq {
@@ -263,38 +264,14 @@ class ProblemSummaryEnvironment {
   virtual bool ComplexAlgebra() const { return false; }
 };
 
-// The user's locale language as its abbreviated name (upper case, e.g.
-// "ENU", "FRA").
-using LocaleLanguageReader = std::string (*)();
-// The console reading: from the environment's locale settings (LC_ALL,
+// The console reading of the user's locale language (a LocaleLanguageReader,
+// host_record.h): from the environment's locale settings (LC_ALL,
 // LC_MESSAGES, LANG).
 std::string EnvironmentLocaleLanguage();
 
-// The system's decimal separator, as the user's regional settings give it.
-// Start-up takes it to choose the number and separator characters of the
-// equations; a host that has no such setting answers '.'.
-using DecimalSeparatorReader = char (*)();
+// The system's decimal separator (a DecimalSeparatorReader, host_record.h)
+// of a host that has no regional settings: '.'.
 char PointDecimalSeparator();
-
-// --- The record -------------------------------------------------------------------
-
-// One host's services; none is owned by the record.
-struct THost {
-  PlatformServices* Platform = nullptr;
-  WindowServices* Windows = nullptr;
-  EquationsEditor* Equations = nullptr;
-  CompilingWindow* Compiling = nullptr;
-  DiagramInputs* Diagram = nullptr;
-  DocumentWindows* Documents = nullptr;
-  SolveSequenceServices* SolveWindows = nullptr;
-  CommentPainter* Comments = nullptr;
-  ProgressView* Progress = nullptr;
-  DirectiveWindows* Directives = nullptr;
-  ProblemSummaryEnvironment* Summary = nullptr;
-  LocaleLanguageReader LocaleLanguage = nullptr;
-  FontFactory* Fonts = nullptr;
-  DecimalSeparatorReader SystemDecimalSeparator = nullptr;
-};
 
 // The name of the first service the record lacks, or "" when it is complete.
 std::string MissingHostService(const THost& host);

@@ -5,12 +5,13 @@
 #include "documents/custom_colors.h"
 #include "documents/documents_state.h"
 #include "output/palette.h"
+#include "qtbase/qtbase_state.h"
 
 namespace voq {
 
 namespace {
 
-QPointer<QColorDialog> theDialog;
+QPointer<QColorDialog>& theDialog = QtBaseState.ColorDialog;
 
 QColor ToQColor(TColorRef c) {
   const TRgb rgb = ColorRefToRgb(c & 0xFFFFFF);

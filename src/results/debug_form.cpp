@@ -72,10 +72,6 @@ TProgramUnitRecord* UnitOfName(TProgramUnitRecord* unit, const std::string& name
 
 }  // namespace
 
-std::function<bool(TVarInfoDlg& dialog)> TDebugForm::RunVarInfoAt = [](TVarInfoDlg& dialog) {
-  return dialog.exec() == QDialog::Accepted;
-};
-
 bool ShowVarInfoAtVariable(QWidget* parent, TProgramUnitRecord* unit, TVariableRecord* variable) {
   if (variable == nullptr) return false;
   TProgramUnitRecord* target =
@@ -111,7 +107,7 @@ bool ShowVarInfoAtVariable(QWidget* parent, TProgramUnitRecord* unit, TVariableR
       dialog.Grid()->setCurrentCell(row, column);
       dialog.Grid()->scrollToItem(dialog.Grid()->item(row, column), QAbstractItemView::PositionAtTop);
     }
-    ok = TDebugForm::RunVarInfoAt(dialog);
+    ok = TDebugForm::RunVarInfoAt ? TDebugForm::RunVarInfoAt(dialog) : dialog.exec() == QDialog::Accepted;
   }
   OutputState.VarInfoRestricted = restricted;
   ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : ModelState.MainProgramUnit;

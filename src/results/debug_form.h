@@ -11,6 +11,7 @@
 #include "output/debug_listing.h"
 #include "output/func_proc_units.h"
 #include "qtbase/gform.h"
+#include "results/results_state.h"
 
 class QTableWidget;
 class QPushButton;
@@ -60,8 +61,9 @@ class TDebugForm : public TGForm {
   void Click(QPoint content, int button);
   QFont DebugFont() const;
   // Runs the dialog ShowVarInfoAtVariable prepared (tests install a fake
-  // that reads it); gives true for OK.
-  static std::function<bool(TVarInfoDlg& dialog)> RunVarInfoAt;
+  // that reads it); gives true for OK. Empty: the dialog runs modally. A
+  // member of ResultsState.
+  static inline std::function<bool(TVarInfoDlg& dialog)>& RunVarInfoAt = ResultsState.Seams.RunVarInfoAt;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -160,7 +160,7 @@ void TFormatSolnDlg::FormActivate() {
 }
 
 void TFormatSolnDlg::Update() {
-  static const char* hilites[] = {"Hidden", "Normal", "Underline", "Bold", "Box"};
+  static const char* const hilites[] = {"Hidden", "Normal", "Underline", "Bold", "Box"};
   if (hilite_ >= 1 && hilite_ <= 4) hiliteBox_->setText(QString::fromLatin1(hilites[hilite_]));
   switch (style_) {
     case 1:
@@ -178,7 +178,7 @@ void TFormatSolnDlg::Update() {
   }
   digitBox_->setText(QString::number(digits_));
   Grey(digitBox_, style_ == 0 || style_ == 1);
-  static const char* complexTexts[] = {"Rectangular", "Polar (deg)", "Polar (rad)"};
+  static const char* const complexTexts[] = {"Rectangular", "Polar (deg)", "Polar (rad)"};
   complexBox_->setText(QString::fromLatin1(complexTexts[complexStyle_ >= 0 && complexStyle_ <= 2 ? complexStyle_ : 0]));
 }
 

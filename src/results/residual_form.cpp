@@ -62,11 +62,16 @@ bool EquationsHidden() {
 
 }  // namespace
 
-std::function<bool(QWidget* parent)> TResidualForm::RunVarInfoDialog = [](QWidget* parent) {
+namespace {
+
+// The real dialog, run modally; true for OK.
+bool ExecVarInfoDialog(QWidget* parent) {
   ProgramVarInfoWindows windows(MainWindow(), false);
   TVarInfoDlg dialog(parent, windows, nullptr, 0, std::string());
   return dialog.exec() == QDialog::Accepted;
-};
+}
+
+}  // namespace
 
 bool ShowVarInfoForVariables(QWidget* parent, TProgramUnitRecord* unit, const std::vector<int32_t>& vars) {
   if (unit == nullptr) return false;
@@ -91,7 +96,8 @@ bool ShowVarInfoForVariables(QWidget* parent, TProgramUnitRecord* unit, const st
   ModelState.CurrentProgramUnit = unit;
   const bool restricted = OutputState.VarInfoRestricted;
   OutputState.VarInfoRestricted = true;
-  const bool ok = TResidualForm::RunVarInfoDialog(parent);
+  const bool ok =
+      TResidualForm::RunVarInfoDialog ? TResidualForm::RunVarInfoDialog(parent) : ExecVarInfoDialog(parent);
   OutputState.VarInfoRestricted = restricted;
   unit->UsedVariableList = savedList;
   unit->UsedVariableCount = savedCount;

@@ -12,6 +12,7 @@
 
 #include "output/residual_listing.h"
 #include "output/resize_repaint.h"
+#include "results/results_state.h"
 #include "results/solution_form.h"
 
 class QMenu;
@@ -88,8 +89,9 @@ class TResidualForm : public TSolutionForm {
   TEquationRecord* Chosen() const { return ResidualState().Chosen; }
 
   // Opens the Variable Information dialog over the variables of one
-  // equation (tests install a fake); gives true for OK.
-  static std::function<bool(QWidget* parent)> RunVarInfoDialog;
+  // equation (tests install a fake); gives true for OK. Empty: the real
+  // dialog. A member of ResultsState.
+  static inline std::function<bool(QWidget* parent)>& RunVarInfoDialog = ResultsState.Seams.RunVarInfoDialog;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -242,7 +242,7 @@ void ShowHelpFileFromButton(const std::string& path) {
     ShowAlert("Help files of the .HLP form cannot be shown on this system: " + path, kAlertInfoOk, false);
     return;
   }
-  static DesktopHelpLauncher desktop;
+  DesktopHelpLauncher desktop;
   HelpLauncher* launcher = DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop;
   launcher->OpenInBrowser(path);
 }

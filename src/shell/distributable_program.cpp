@@ -43,11 +43,6 @@ std::string ProgramBaseName() { return std::filesystem::path(DistributableProgra
 // Items this module put into the Help menu, removed before new ones go in.
 constexpr int kHelpMenuKeptItems = 6;
 
-HelpLauncher* HelpOpener() {
-  static DesktopHelpLauncher desktop;
-  return DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop;
-}
-
 }  // namespace
 
 bool RecognizeRunningProgram(const std::string& programFile) {
@@ -139,14 +134,11 @@ void ShowDistributableHelp(TVOQ_D& /*window*/) {
     ShowAlert("Help files of the .HLP form cannot be shown on this system: " + path, kAlertInfoOk, false);
     return;
   }
-  HelpOpener()->OpenInBrowser(path);
+  DesktopHelpLauncher desktop;
+  (DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop)->OpenInBrowser(path);
 }
 
-namespace {
-bool startupDone = false;
-}
-
-void NoteStartupDone() { startupDone = true; }
+void NoteStartupDone() { ShellState.StartupDone = true; }
 
 void InstallStartupGrab(TVOQ_D& window) {
   const char* target = std::getenv("VOQ_TEST_GRAB");
@@ -165,7 +157,7 @@ void InstallStartupGrab(TVOQ_D& window) {
         w->close();
       }
     }
-    if (!startupDone) return;
+    if (!ShellState.StartupDone) return;
     poll->stop();
     window.grab().save(QString::fromStdString(png));
     std::ofstream out(png + ".txt");

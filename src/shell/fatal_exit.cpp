@@ -13,6 +13,7 @@
 #include "platform/foreign_calls.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
+#include "shell/shell_state.h"
 
 namespace voq {
 
@@ -20,17 +21,7 @@ namespace {
 
 constexpr const char* kRescueFile = "VOQERROR.VOQ";
 
-TFatalExitHooks DefaultHooks() {
-  TFatalExitHooks hooks;
-  hooks.ShowMessage = [](const std::string& caption, const std::string& text) {
-    QMessageBox::critical(nullptr, QString::fromStdString(caption), ToQt(text),
-                          QMessageBox::Ok);
-  };
-  hooks.EndProcess = [](int code) { std::_Exit(code); };
-  return hooks;
-}
-
-TFatalExitHooks hooks = DefaultHooks();
+TFatalExitHooks& hooks = ShellState.Seams.FatalExit;
 std::terminate_handler previousTerminate = nullptr;
 bool inHandler = false;
 
@@ -78,7 +69,7 @@ void OnTerminate() {
 }  // namespace
 
 TFatalExitHooks& FatalExitHooks() { return hooks; }
-void ResetFatalExitHooks() { hooks = DefaultHooks(); }
+void ResetFatalExitHooks() { hooks = {}; }
 
 void FatalExitHandler(int exitCode) {
   if (exitCode == 0 || DistributableMode || inHandler) return;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/fatal_exit_hooks.h"
+
 namespace voq {
 
 // The exit code shown for an exception that escaped an event handler, and
@@ -18,13 +20,8 @@ inline constexpr int kFatalForeignCallCode = 4;
 // Saves the document and shows "Unexpected fatal error #code".
 void FatalExitHandler(int exitCode);
 
-// The message box of the handler (caption, text), and how the process then
-// ends; tests replace both.
-struct TFatalExitHooks {
-  std::function<void(const std::string& caption, const std::string& text)> ShowMessage;
-  std::function<void(int exitCode)> EndProcess;
-};
 TFatalExitHooks& FatalExitHooks();
+// Both hooks back to the handler's own.
 void ResetFatalExitHooks();
 
 // Chains the handler into std::terminate (once), and makes it the rescue

@@ -24,6 +24,7 @@
 #include "shell/main_window_commands.h"
 #include "shell/plot_window.h"
 #include "shell/print_select_dlg.h"
+#include "shell/shell_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -116,10 +117,7 @@ int32_t TProgramLatexDocument::RunSelection(int32_t mode, int32_t tableKind) {
   return RunPrintSelectDialog(mode, tableKind, &window_).CheckedAtOpen;
 }
 
-HelpLauncher*& LatexReportLauncher() {
-  static HelpLauncher* launcher = nullptr;
-  return launcher;
-}
+HelpLauncher*& LatexReportLauncher() { return ShellState.Seams.LatexReportLauncher; }
 
 std::string ProgramLatexSettingsPath() {
   return LatexSettingsPath(ProgramDirectory,

@@ -40,7 +40,7 @@ namespace voq {
 
 namespace {
 
-TLibraryMenus* libraryMenus = nullptr;
+TLibraryMenus*& libraryMenus = ShellState.Seams.LibraryMenus;
 
 // A caption shown as it is written: "&" is no accelerator mark there.
 QString MenuText(const std::string& bytes) { return ToQt(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")); }

@@ -61,7 +61,7 @@ const char* WindowItemName(MacroShowTarget target) {
 TShellMacroPrintWindows::TShellMacroPrintWindows(TVOQ_D& window) : QObject(&window), window_(window) {
   SetMacroPrintWindows(this);
   word_ = std::make_unique<TWordDocumentFactory>([this](const std::string& file) {
-    static DesktopHelpLauncher desktop;
+    DesktopHelpLauncher desktop;
     (Launcher != nullptr ? Launcher : &desktop)->OpenInBrowser(file);
   });
   SetWordProcessorFactory(word_.get());

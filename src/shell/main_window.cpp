@@ -62,7 +62,7 @@ namespace voq {
 
 namespace {
 
-TVOQ_D* mainWindow = nullptr;
+TVOQ_D*& mainWindow = ShellState.Seams.MainWindow;
 
 // Set on a child window once it has been placed on its first appearance.
 constexpr const char* kPlacedProperty = "voqPlaced";
@@ -211,7 +211,7 @@ QIcon ButtonIcon(const char* glyph, QRgb colour) {
 // Each is read once, when the tool bar is made: the Unit System button
 // draws its letters over its picture again later.
 QPixmap DataIcon(const char* name) {
-  static std::map<std::string, QPixmap> read;
+  std::map<std::string, QPixmap>& read = ShellState.DataIcons.Read;
   auto it = read.find(name);
   if (it != read.end()) return it->second;
   const std::string path = UnitsFileDirectory() + "/icons/" + name + ".png";

@@ -88,15 +88,9 @@ TDiagramForm* ActiveDiagram(TVOQ_D& window) {
 
 using namespace main_window_commands;
 
-std::function<void(TVOQ_D&)>& LatexReportDialog() {
-  static std::function<void(TVOQ_D&)> dialog;
-  return dialog;
-}
+std::function<void(TVOQ_D&)>& LatexReportDialog() { return ShellState.Seams.LatexReportDialog; }
 
-std::string& WebPageAddress() {
-  static std::string address;
-  return address;
-}
+std::string& WebPageAddress() { return ShellState.WebPageAddress; }
 
 std::string ReadWebPageAddress(const std::string& programDir) {
   std::ifstream in(programDir + "/VOQ_WEB.ini", std::ios::binary);

@@ -62,7 +62,7 @@ namespace voq {
 
 namespace {
 
-DiagramMenuWindow* diagramMenuWindow = nullptr;
+DiagramMenuWindow*& diagramMenuWindow = ShellState.Seams.DiagramMenu;
 
 // The Diagram Window item: a plain item with Ctrl+D while the diagram has
 // no child windows, else a submenu of the main diagram and its hot areas,

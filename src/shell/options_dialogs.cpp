@@ -56,10 +56,16 @@ bool Preferences1Click(TVOQ_D& window) {
 }
 
 void InstallOptionsDialogs(TVOQ_D& window) {
-  static TablesMacroRecorder recorder;
   if (QAction* item = window.Action("StopCriteria1")) item->setText(QStringLiteral("&Tolerances..."));
-  window.SetHandler("StopCriteria1", [&window] { StopCriteria1Click(&window, recorder); });
-  window.SetHandler("DefaultInfo1", [&window] { DefaultInfo1Click(&window, recorder); });
+  // The recorder writes to the macro being recorded and holds nothing itself.
+  window.SetHandler("StopCriteria1", [&window] {
+    TablesMacroRecorder recorder;
+    StopCriteria1Click(&window, recorder);
+  });
+  window.SetHandler("DefaultInfo1", [&window] {
+    TablesMacroRecorder recorder;
+    DefaultInfo1Click(&window, recorder);
+  });
   window.SetHandler("Preferences1", [&window] { Preferences1Click(window); });
 }
 

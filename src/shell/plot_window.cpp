@@ -39,7 +39,7 @@ namespace voq {
 
 namespace {
 
-TPlotForm* programForm = nullptr;
+TPlotForm*& programForm = ShellState.Seams.ProgramPlotForm;
 
 }  // namespace
 

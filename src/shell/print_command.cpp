@@ -165,21 +165,21 @@ bool PrintFromMenu(TVOQ_D& window) {
 }
 
 void InstallPrintCommand(TVOQ_D& window) {
-  static std::unique_ptr<ShellPrintDevices> devices;
-  static const TVOQ_D* owner = nullptr;
-  devices = std::make_unique<ShellPrintDevices>(window);
-  owner = &window;
+  // The devices live as long as the window's connection below, which ends
+  // with the window; only the window installed last uninstalls them.
+  auto devices = std::make_shared<ShellPrintDevices>(window);
+  ShellState.Seams.PrintDevicesOwner = &window;
   SetPrintDevices(devices.get());
   SetPrintDistributableFileText([] {
     return QCoreApplication::applicationFilePath().toStdString() + " (" +
            std::to_string(DistributableFileIndex) + ")";
   });
   // The devices name the window's document: they go with the window.
-  QObject::connect(&window, &QObject::destroyed, [target = &window] {
-    if (owner != target) return;
+  QObject::connect(&window, &QObject::destroyed, [target = &window, devices]() mutable {
+    if (ShellState.Seams.PrintDevicesOwner != target) return;
     SetPrintDevices(nullptr);
     devices.reset();
-    owner = nullptr;
+    ShellState.Seams.PrintDevicesOwner = nullptr;
   });
   // A new document starts with no print choices and all pages.
   RegisterDocumentDisposal(ResetPrintChoices);

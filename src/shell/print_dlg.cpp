@@ -54,8 +54,6 @@
 
 namespace voq {
 
-std::function<QStringList()> TPrintDlg::PrinterNames;
-
 class TPrintBox : public QCheckBox {
  public:
   TPrintBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}

@@ -17,6 +17,7 @@
 #include "output/print_surface.h"
 #include "output/print_order.h"
 #include "output/print_run.h"
+#include "shell/shell_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,8 +57,9 @@ class TPrintDlg : public QDialog {
   TPrintDlg(PrintDialogWindows& windows, QWidget* parent = nullptr);
   ~TPrintDlg() override;
 
-  // The printers the list offers; QPrinterInfo's unless a test sets it.
-  static std::function<QStringList()> PrinterNames;
+  // The printers the list offers; QPrinterInfo's unless a test sets it. A
+  // member of ShellState's seams.
+  static inline std::function<QStringList()>& PrinterNames = ShellState.Seams.PrinterNames;
 
   // Printer list, range and, when NeedsSetUp, the boxes (done when shown).
   void FormActivate();

@@ -82,8 +82,10 @@ int RunProgram(int argc, char** argv) {
   // engine, whose reset puts every hook back to its default, so that the
   // hooks the windows install below (a command-line macro's RunMacro among
   // them) are the ones in force.
-  static QtPlatform platform;
-  static QuietHostWindows quiet;
+  // Made before every window below, they outlive them all; nothing runs
+  // the engine once RunProgram has returned.
+  QtPlatform platform;
+  QuietHostWindows quiet;
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
   SetProgramDirectory(programDir);
   InstallShell();

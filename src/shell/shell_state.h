@@ -3,17 +3,29 @@
 // number it took, the search-directory list, the flags the main window's
 // hooks test and the child windows by number. Reset by ResetShellState,
 // which InstallShell registers with the engine reset.
+#include <QPixmap>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "macros/macro_interpreter.h"
+#include "qtbase/same_hook.h"
+#include "shell/diagram_print_windows.h"
+#include "shell/fatal_exit_hooks.h"
 
 namespace voq {
 
+class DiagramMenuWindow;
 class HelpLauncher;
 class TGForm;
+class TLibraryMenus;
+class TPlotForm;
+class TTableWindows;
+class TVOQ_D;
 
 // The Constants dialog's size and its first three column widths as the
 // user left them (in pixels), kept while the program runs.
@@ -25,9 +37,63 @@ struct TConstantDlgGeometry {
   bool operator==(const TConstantDlgGeometry&) const = default;
 };
 
+// The pictures of the tool bar's icons read from the data folder, by name:
+// each is read once, when the tool bar is made, and the Unit System button
+// draws its letters over its picture again later (main_window.cpp). Two
+// caches are the same when they hold the same names with the same pixels.
+struct TDataIcons {
+  std::map<std::string, QPixmap> Read;
+  bool operator==(const TDataIcons& other) const;
+};
+
+// What the main window and its window families install, the objects they
+// make for the run among them, and the hooks tests replace. The engine
+// reset keeps them, as it keeps the child windows: the program installs
+// them once, after the engine's start, and they go with the windows that
+// installed them. Only the fatal-exit hooks go back to their defaults.
+struct TShellSeams {
+  // The program's main window (main_window.h, MainWindow).
+  TVOQ_D* MainWindow = nullptr;
+  // The textbook and library menus of the main window (library_menus.h).
+  TLibraryMenus* LibraryMenus = nullptr;
+  // The Diagram window as the Windows menu lists it (menu_updates.h).
+  DiagramMenuWindow* DiagramMenu = nullptr;
+  // The table windows the macro and Calculate commands reach
+  // (macro_table_windows.h).
+  TTableWindows* MacroTableWindows = nullptr;
+  // The Plot window the program made (plot_window.h); null once freed.
+  TPlotForm* ProgramPlotForm = nullptr;
+  // The main window whose document the installed print devices name
+  // (print_command.h); the devices go with it.
+  const TVOQ_D* PrintDevicesOwner = nullptr;
+  // The print selection dialog's marks of the diagram's windows, installed
+  // into the print selection (diagram_print_windows.h).
+  TDiagramPrintWindows DiagramPrint;
+  // The fatal-exit handler's message box and end of the process
+  // (fatal_exit_hooks.h); the engine reset puts the handler's own back.
+  TFatalExitHooks FatalExit;
+  // The printers the Print dialog offers; empty: QPrinterInfo's
+  // (print_dlg.h, TPrintDlg::PrinterNames).
+  std::function<QStringList()> PrinterNames;
+  // Opens the report dialog (main_window_commands.h, LatexReportDialog);
+  // empty until the program installs it.
+  std::function<void(TVOQ_D&)> LatexReportDialog;
+  // Opens the report's PDF; null: the desktop's viewer. Set only by tests
+  // (latex_report_command.h, LatexReportLauncher).
+  HelpLauncher* LatexReportLauncher = nullptr;
+  bool operator==(const TShellSeams& other) const {
+    return MainWindow == other.MainWindow && LibraryMenus == other.LibraryMenus &&
+           DiagramMenu == other.DiagramMenu && MacroTableWindows == other.MacroTableWindows &&
+           ProgramPlotForm == other.ProgramPlotForm && PrintDevicesOwner == other.PrintDevicesOwner &&
+           DiagramPrint == other.DiagramPrint && FatalExit == other.FatalExit &&
+           SameHook(PrinterNames, other.PrinterNames) && SameHook(LatexReportDialog, other.LatexReportDialog) &&
+           LatexReportLauncher == other.LatexReportLauncher;
+  }
+};
+
 // The shell's state, in one record with one instance: the engine reset puts
-// it back by value (the open child windows kept), and a test compares it
-// with a fresh record.
+// it back by value (the open child windows and the seams kept), and a test
+// compares it with a fresh record.
 struct TShellState {
   // The first command-line parameter names a macro file that runs in batch
   // mode; its name, cut to 255 characters.
@@ -57,6 +123,17 @@ struct TShellState {
   // Opens a model's help file; nullptr: the desktop's browser. Set only by
   // tests (shell/distributable_program.h).
   HelpLauncher* DistributableHelpLauncher = nullptr;
+  // The program's start-up has run up to its event loop (the start-up grab
+  // of distributable_program.h waits for it).
+  bool StartupDone = false;
+  // The page of the Tolerances dialog shown when it last closed, 0 or 1
+  // (stop_crit_dlg.h, TStopCritDlg::RememberedPage).
+  int StopCritPage = 0;
+  // The address "VOQ_WEB.ini" gives the Web page command; empty: none
+  // (main_window_commands.h, WebPageAddress).
+  std::string WebPageAddress;
+  TDataIcons DataIcons;
+  TShellSeams Seams;
 
   bool operator==(const TShellState&) const = default;
 };
@@ -75,8 +152,9 @@ extern TConstantDlgGeometry& ConstantDlgGeometry;
 // (shell/distributable_program.h).
 extern HelpLauncher*& DistributableHelpLauncher;
 
-// The whole record back to a fresh one, the open child windows kept; also
-// puts the command hooks and the fatal-exit hooks back to their defaults.
+// The whole record back to a fresh one, the open child windows and the
+// seams kept, the fatal-exit hooks back to their defaults; also puts the
+// command hooks back to theirs.
 void ResetShellState();
 // Registers ResetShellState with the engine reset; once, before StartEngine.
 void InstallShell();

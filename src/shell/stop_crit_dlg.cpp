@@ -24,8 +24,6 @@
 
 namespace voq {
 
-int TStopCritDlg::RememberedPage = 0;
-
 namespace {
 
 QSpinBox* StopCritSpin(QWidget* parent, const TSpinRange& range) {

@@ -8,6 +8,7 @@
 
 #include "documents/stop_criteria_fields.h"
 #include "model/solve_session.h"
+#include "shell/shell_state.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -39,8 +40,8 @@ class TStopCritDlg : public QDialog {
   void CancelBtnClick();
 
   // The page shown when the dialog last closed (0 or 1), for this run of
-  // the program.
-  static int RememberedPage;
+  // the program. A member of ShellState.
+  static inline int& RememberedPage = ShellState.StopCritPage;
 
   QStackedWidget* Notebook() const { return notebook_; }
   QTabBar* TabSet() const { return tabSet_; }

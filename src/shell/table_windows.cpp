@@ -447,7 +447,7 @@ bool CommitParametricTableEdit() {
 // The table windows the macro commands and the Calculate commands reach
 // (shell/macro_table_windows.h), kept here with the windows they follow.
 namespace {
-TTableWindows* macroTableWindows = nullptr;
+TTableWindows*& macroTableWindows = ShellState.Seams.MacroTableWindows;
 }  // namespace
 
 void SetMacroTableWindows(TTableWindows* tables) { macroTableWindows = tables; }

@@ -433,7 +433,7 @@ void VariableInformation1Click(TVOQ_D& window) {
       selection = form->Memo->EngineSelStart();
       selected = FromQt(form->Memo->textCursor().selectedText());
     }
-    static TablesMacroRecorder recorder;
+    TablesMacroRecorder recorder;
     ProgramVarInfoWindows windows(&window, true);
     TVarInfoDlg dialog(&window, windows, &recorder, selection, selected);
     dialog.exec();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_platform_state.h"
 
 namespace voq {
 
@@ -180,7 +181,7 @@ int32_t ActionHelpContext(const QAction* action) {
 }
 
 void InstallHelpKey() {
-  static QPointer<THelpKeyFilter> filter;
+  QPointer<QObject>& filter = QtPlatformState.HelpKeyFilter;
   if (filter != nullptr || qApp == nullptr) return;
   filter = new THelpKeyFilter(qApp);
   qApp->installEventFilter(filter);

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/qt/qt_platform_state.h"
+
 extern "C" {
 #include <emf2svg.h>
 #include <libwmf/api.h>
@@ -115,11 +117,6 @@ bool RecordsWellFormed(const std::vector<uint8_t>& bytes, TMetafileKind kind) {
   return false;
 }
 
-struct TKept {
-  std::vector<uint8_t> Bytes;
-  QByteArray Svg;
-};
-
 }  // namespace
 
 TMetafileKind MetafileKindOf(const std::vector<uint8_t>& bytes) {
@@ -138,12 +135,12 @@ QByteArray MetafileToSvg(const std::vector<uint8_t>& bytes) {
   if (kind == TMetafileKind::None || bytes.size() > kLargestMetafile) return {};
   // The last few pictures played: windows repaint often, and a diagram
   // holds only a handful of pictures.
-  static std::deque<TKept> kept;
-  for (const TKept& k : kept)
+  std::deque<TKeptMetafile>& kept = QtPlatformState.KeptMetafiles;
+  for (const TKeptMetafile& k : kept)
     if (k.Bytes == bytes) return k.Svg;
   QByteArray svg;
   if (RecordsWellFormed(bytes, kind)) svg = kind == TMetafileKind::Enhanced ? EnhancedToSvg(bytes) : WindowsToSvg(bytes);
-  kept.push_front(TKept{bytes, svg});
+  kept.push_front(TKeptMetafile{bytes, svg});
   if (kept.size() > 8) kept.pop_back();
   return svg;
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include "platform/help_viewer.h"
+#include "platform/qt/qt_platform_state.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -311,7 +312,7 @@ void QtPlatform::WaitForMessages(int32_t milliseconds) {
 double QtPlatform::RandomUniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
 
 void InstallFontSubstitutions() {
-  static bool installed = false;
+  bool& installed = QtPlatformState.FontSubstitutionsInstalled;
   if (installed) return;
   installed = true;
   const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};

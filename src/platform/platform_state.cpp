@@ -1,0 +1,7 @@
+#include "platform/platform_state.h"
+
+namespace voq {
+
+TPlatformState PlatformState;
+
+}  // namespace voq

@@ -1,0 +1,7 @@
+#include "qtbase/qtbase_state.h"
+
+namespace voq {
+
+TQtBaseState QtBaseState;
+
+}  // namespace voq

@@ -1,0 +1,7 @@
+#include "results/results_state.h"
+
+namespace voq {
+
+TResultsState ResultsState;
+
+}  // namespace voq
