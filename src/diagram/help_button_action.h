@@ -15,8 +15,8 @@ namespace voq {
 // The program's help window (given the path and the window's caption as
 // its subject) and the open document's folder; the shell sets them. Unset,
 // the file is only looked for.
-inline std::function<void(const std::string& path, const std::string& subject)> DiagramShowHelpFile;
-inline std::function<std::string()> DiagramDocumentFolder;
+extern std::function<void(const std::string& path, const std::string& subject)>& DiagramShowHelpFile;
+extern std::function<std::string()>& DiagramDocumentFolder;
 
 bool HelpButtonAction(const std::string& helpFileName, const std::string& ownFolder,
                       const std::function<void(const std::string& path)>& show);

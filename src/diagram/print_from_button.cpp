@@ -1,16 +1,13 @@
 #include "diagram/print_from_button.h"
 
+#include <utility>
+
+#include "diagram/diagram_state.h"
 #include "output/print_engine.h"
 
 namespace voq {
-namespace {
-DiagramWindowPrinter& Printer() {
-  static DiagramWindowPrinter printer;
-  return printer;
-}
-}  // namespace
 
-void SetDiagramWindowPrinter(DiagramWindowPrinter printer) { Printer() = std::move(printer); }
+void SetDiagramWindowPrinter(DiagramWindowPrinter printer) { DiagramState.Seams.WindowPrinter = std::move(printer); }
 
 void PrintFromButton(int32_t windowNumber, const std::string& documentFileName) {
   PrintPageState = kPageStateRunning;
@@ -19,7 +16,7 @@ void PrintFromButton(int32_t windowNumber, const std::string& documentFileName) 
   const std::string title = documentFileName.empty() ? std::string("(Untitled)") : documentFileName;
   if (BeginPrintJob(title, 1)) {
     PrintAdvanceLines(1);
-    if (Printer()) Printer()(windowNumber);
+    if (DiagramState.Seams.WindowPrinter) DiagramState.Seams.WindowPrinter(windowNumber);
   }
   EndPrintJob();
   Printing = false;

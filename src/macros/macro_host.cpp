@@ -22,16 +22,8 @@
 
 namespace voq {
 
-namespace {
-MacroHost* installedHost = nullptr;
-}  // namespace
-
-MacroHost& Macros() {
-  static EngineMacroHost engineHost;
-  return installedHost != nullptr ? *installedHost : engineHost;
-}
-
-void SetMacroHost(MacroHost* host) { installedHost = host; }
+// Macros() and SetMacroHost() are in macros_state.cpp, with the record
+// that holds the installed host and the engine's.
 
 bool EngineMacroHost::ReadaFile(const std::string& fileName) {
   if (!ReadDocumentFile(fileName, false)) return false;

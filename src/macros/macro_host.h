@@ -90,6 +90,10 @@ class EngineMacroHost : public MacroHost {
   std::string FileName;
   bool ExitRequested = false;
   bool TerminateRequested = false;
+
+  bool operator==(const EngineMacroHost& o) const {
+    return FileName == o.FileName && ExitRequested == o.ExitRequested && TerminateRequested == o.TerminateRequested;
+  }
 };
 
 // The host in force; nullptr puts a built-in EngineMacroHost back.

@@ -15,7 +15,7 @@ namespace voq {
 
 // The fluid objects PROPPLOT's property plots are computed with; empty:
 // the program's own (tests give a fake fluid here).
-inline TPropertyObjectFactory PropPlotMacroObjectFactory;
+extern TPropertyObjectFactory& PropPlotMacroObjectFactory;
 
 // Puts these commands into the dispatcher's table (done once, when the
 // table is first used).

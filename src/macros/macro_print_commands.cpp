@@ -28,56 +28,6 @@
 
 namespace voq {
 
-// --- The engine's part of the windows ------------------------------------------------
-
-void MacroPrintWindows::PrintEquations() { PrintEquationsText(Equations().GetText(), Fonts().ScreenPixelsPerInch()); }
-
-void MacroPrintWindows::PrintSolution(int32_t tab) { voq::PrintSolution(tab); }
-
-void MacroPrintWindows::PrintResiduals() { voq::PrintResiduals(false); }
-
-void MacroPrintWindows::PrintTable(int32_t kind, int32_t tableNumber) {
-  if (TTableForm* form = TableForms[size_t(kind)].get()) voq::PrintTable(*form, tableNumber, false);
-}
-
-void MacroPrintWindows::SelectTableTab(int32_t kind, int32_t tabIndex) {
-  TTableGrid grid(kind);
-  grid.ChangeTab(tabIndex);
-}
-
-std::string MacroPrintWindows::EquationsText() const { return Equations().GetText(); }
-
-void MacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
-  const std::string text = EquationsText();
-  start = std::clamp<int32_t>(start, 0, int32_t(text.size()));
-  end = std::clamp<int32_t>(end, start, int32_t(text.size()));
-  CopyTextToClipboard(text.substr(size_t(start), size_t(end - start)));
-}
-
-bool MacroPrintWindows::WindowItemEnabled(MacroShowTarget target) const {
-  switch (target) {
-    case MacroShowTarget::Solution:
-    case MacroShowTarget::Residuals: return SolutionAvailable;
-    default: return true;
-  }
-}
-
-int32_t MacroPrintWindows::PlotCount() const { return int32_t(PlotList.size()); }
-int32_t MacroPrintWindows::CurrentPlot() const { return CurrentPlotNumber; }
-
-namespace {
-
-MacroPrintWindows* installedPrintWindows = nullptr;
-
-}  // namespace
-
-MacroPrintWindows& MacroWindowsHost() {
-  static MacroPrintWindows engineWindows;
-  return installedPrintWindows != nullptr ? *installedPrintWindows : engineWindows;
-}
-
-void SetMacroPrintWindows(MacroPrintWindows* windows) { installedPrintWindows = windows; }
-
 // --- Parsing helpers ----------------------------------------------------------------
 
 namespace {

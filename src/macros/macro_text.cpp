@@ -1,6 +1,7 @@
 #include "macros/macro_text.h"
 
 #include "core/calc_state.h"
+#include "core/text_utils.h"
 
 namespace voq {
 

@@ -14,7 +14,7 @@ namespace voq {
 
 namespace {
 
-WordProcessorFactory* installedFactory = nullptr;
+WordProcessorFactory*& installedFactory = MacrosState.Seams.WordFactory;
 std::unique_ptr<WordProcessor>& heldWord = MacrosState.HeldWord;
 
 constexpr const char* kWordOpenMarker = "Word.Application";

@@ -3,17 +3,43 @@
 // progress, its parameters and log, the word processor it drives, the Macro
 // window's file and the open Macro window. The engine reset puts it back by
 // value, and a test compares it with a fresh record.
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "macros/macro_host.h"
+#include "macros/macro_print_windows.h"
 #include "macros/word_processor.h"
 
 namespace voq {
 
 class TMacroWindow;
+struct TSubstanceBase;
+
+// What the program around the macros installs: its host of the main
+// window's commands (macro_host.h), its windows that print, copy and show
+// (macro_print_commands.h) and its word processor (macro_word_commands.h),
+// each nullptr for the engine's own; and the fluid objects PROPPLOT computes
+// with, empty for the program's own (tests give a fake fluid here). The
+// windows install them when they are made, after the engine's start has
+// emptied them.
+struct TMacrosSeams {
+  MacroHost* Host = nullptr;
+  MacroPrintWindows* PrintWindows = nullptr;
+  WordProcessorFactory* WordFactory = nullptr;
+  std::function<TSubstanceBase*(int32_t catalogRow)> PropPlotObjectFactory;
+
+  // A std::function cannot say what it calls: the factories are alike when
+  // both are set or both are empty.
+  bool operator==(const TMacrosSeams& o) const {
+    return Host == o.Host && PrintWindows == o.PrintWindows && WordFactory == o.WordFactory &&
+           static_cast<bool>(PropPlotObjectFactory) == static_cast<bool>(o.PropPlotObjectFactory);
+  }
+};
 
 struct TMacrosState {
   // The running macro is the Macro window's text: problems stop the run and
@@ -42,6 +68,12 @@ struct TMacrosState {
   // The open Macro window (macros/qt/macro_form.h), or nullptr. Not owned:
   // the main window is its parent, and the window clears it when it closes.
   TMacroWindow* MacroWindow = nullptr;
+  // The engine's own host and windows, in force while none is installed:
+  // what they keep (the document read, an exit asked for, the printer and
+  // copies chosen) belongs to the run.
+  EngineMacroHost EngineHost;
+  MacroPrintWindows EngineWindows;
+  TMacrosSeams Seams;
 
   bool operator==(const TMacrosState&) const = default;
 };

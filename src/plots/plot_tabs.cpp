@@ -16,8 +16,6 @@ namespace voq {
 
 namespace {
 
-DiagramPlotLinks* installedLinks = nullptr;
-
 int32_t PlotCount() { return static_cast<int32_t>(PlotList.size()); }
 
 // The shown plot into its record, so that what follows reads it fresh.
@@ -29,10 +27,10 @@ void WriteBackShownPlot() {
 
 DiagramPlotLinks& DiagramLinks() {
   static DiagramPlotLinks none;
-  return installedLinks != nullptr ? *installedLinks : none;
+  return PlotsState.Seams.DiagramLinks != nullptr ? *PlotsState.Seams.DiagramLinks : none;
 }
 
-void SetDiagramPlotLinks(DiagramPlotLinks* links) { installedLinks = links; }
+void SetDiagramPlotLinks(DiagramPlotLinks* links) { PlotsState.Seams.DiagramLinks = links; }
 
 void RenumberPlots() {
   DiagramPlotLinks& links = DiagramLinks();

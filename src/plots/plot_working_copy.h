@@ -32,7 +32,7 @@ void MPRFreshen(int32_t n);
 // What the Plot window adds to every write-back: its current size (and the
 // tool bar's visibility and place) into the record's axes block. Set by the
 // window while it exists; nullptr without one.
-inline void (*PlotWindowGeometry)(TPlotAxesRecord& axes) = nullptr;
+extern void (*&PlotWindowGeometry)(TPlotAxesRecord& axes);
 // The record of plot n into the working copy (the tab change); n becomes
 // CurrentPlotNumber. Nothing for a number outside the list.
 void ShowPlot(int32_t n);

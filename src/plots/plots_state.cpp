@@ -12,5 +12,8 @@ Extended& PlotDrawScale = PlotsState.PlotDrawScale;
 int16_t& PlotTabStripHeight = PlotsState.PlotTabStripHeight;
 uint8_t& LastSelectedKind = PlotsState.LastSelectedKind;
 std::array<int32_t, 2>& AlignTags = PlotsState.AlignTags;
+// Declared with their users.
+decltype(TPlotsSeams::TableWindowExists)& TableWindowExists = PlotsState.Seams.TableWindowExists;
+decltype(TPlotsSeams::PlotWindowGeometry)& PlotWindowGeometry = PlotsState.Seams.PlotWindowGeometry;
 
 }  // namespace voq

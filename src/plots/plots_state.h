@@ -14,6 +14,20 @@
 
 namespace voq {
 
+class DiagramPlotLinks;
+
+// What the layers above install into the plots: the Diagram window's
+// show-plot buttons (plot_tabs.h; nullptr: none), whether a table window
+// exists (plot_modify.h) and the Plot window's size taken into every
+// write-back (plot_working_copy.h). The windows install them when they are
+// made, after the engine's start has emptied them.
+struct TPlotsSeams {
+  DiagramPlotLinks* DiagramLinks = nullptr;
+  bool (*TableWindowExists)(int32_t kind) = nullptr;
+  void (*PlotWindowGeometry)(TPlotAxesRecord& axes) = nullptr;
+  bool operator==(const TPlotsSeams&) const = default;
+};
+
 // The plot subsystem's state, in one record with one instance: the engine
 // reset puts it back by value, and a test compares it with a fresh record.
 struct TPlotsState {
@@ -42,6 +56,7 @@ struct TPlotsState {
   std::array<int32_t, 2> AlignTags{};
   // The Plot window's working copy of the shown plot (plot_working_copy.h).
   TPlotWorkingCopy PlotWorkingCopy;
+  TPlotsSeams Seams;
 
   bool operator==(const TPlotsState&) const = default;
 };

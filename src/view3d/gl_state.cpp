@@ -17,7 +17,7 @@ constexpr GLenum kStateEnums[kGLStateCount] = {
 
 uint32_t Bit(TGLState state) { return 1u << static_cast<uint32_t>(state); }
 
-SystemColorResolver systemColorResolver = nullptr;
+SystemColorResolver& systemColorResolver = View3dState.Seams.ColorResolver;
 
 bool RgbDiffers(const TColorVector& a, const std::array<float, 4>& cache) {
   return a[0] != cache[0] || a[1] != cache[1] || a[2] != cache[2];

@@ -23,6 +23,13 @@ struct TMaterialColorCache {
   bool operator==(const TMaterialColorCache&) const = default;
 };
 
+// What the windows install: the resolver of system colours (gl_state.h),
+// nullptr until they set it.
+struct TView3dSeams {
+  uint32_t (*ColorResolver)(uint32_t systemColor) = nullptr;
+  bool operator==(const TView3dSeams&) const = default;
+};
+
 struct TView3dState {
   GlApi* CurrentApi = nullptr;
   GLenum FrontPolygonMode = 0;  // 0: not known
@@ -33,6 +40,7 @@ struct TView3dState {
   std::string LastOpenGLError;
   // The axis letters of the scene made last (one set for the program).
   std::array<TGLBitmapLetter, 3> AxisLetters;
+  TView3dSeams Seams;
   bool operator==(const TView3dState&) const = default;
 };
 extern TView3dState View3dState;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "diagram/diag_text_dlg_model.h"
+#include "diagram/qt/diagram_view_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,16 +25,8 @@ namespace voq {
 class TDiagramForm;
 
 // The formatted-text editor the dialog composes a formatted-text object
-// in. Both empty (the default): "Formatted text" is never offered.
-struct TDiagTextFormattedEditor {
-  // The editing box for the object being composed, made as a child of
-  // parent (the dialog shows and places it).
-  std::function<QWidget*(QWidget* parent, TGraphicObjectRecord& object)> Create;
-  // OK: the box's content into the object, which has just joined
-  // MainDiagram.ObjectList, and the object's own control made in window.
-  std::function<void(QWidget* editor, TGraphicObjectRecord& object, TDiagramForm& window)> Commit;
-};
-inline TDiagTextFormattedEditor DiagTextFormattedEditor;
+// in (TDiagTextFormattedEditor, diagram_view_state.h).
+extern TDiagTextFormattedEditor& DiagTextFormattedEditor;
 
 class TDiagTextDlg : public QDialog {
  public:

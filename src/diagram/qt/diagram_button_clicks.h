@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "diagram/diagram_buttons.h"
+#include "diagram/qt/diagram_view_state.h"
 
 namespace voq {
 
 class TDiagramForm;
 
-struct TDiagramButtonClicks {
-  // A window's Calculate button outside edit mode, with that window's own
-  // record (a child window has its own Calculate button).
-  std::function<void(const TCalcButtonRecord& button)> Calculate;
-  // The Save (save true) or Load inputs button outside edit mode.
-  std::function<void(bool save)> Inputs;
-  // A placed button of window outside edit mode.
-  std::function<void(TDiagramForm& window, const TPlotButtonRecord& button)> Placed;
-  // The Plot window's plots in tab order, offered by the show-plot
-  // button's properties.
-  std::function<std::vector<std::string>()> PlotNames;
-};
-inline TDiagramButtonClicks DiagramButtonClicks;
+// What each click does (TDiagramButtonClicks, diagram_view_state.h).
+extern TDiagramButtonClicks& DiagramButtonClicks;
 
 // A right click in edit mode on placed show-plot button index: the "Show
 // Plot Window Button" dialog over the Plot window's plots. OK takes the

@@ -29,6 +29,7 @@
 #include "diagram/drop_down.h"
 #include "diagram/fit_to_screen.h"
 #include "diagram/qt/diagram_strings_dlg.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/hot_area_dlg.h"
 #include "diagram/qt/plot_button.h"
@@ -44,7 +45,7 @@ namespace voq {
 
 namespace {
 
-QPointer<TDiagramForm> TheDiagramForm;
+QPointer<TDiagramForm>& TheDiagramForm = DiagramViewState.TheDiagramForm;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "diagram/qt/diagram_export_qt.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "diagram/qt/plot_button.h"
 #include "diagram/qt/rich_edit.h"
 #include "model/document_settings.h"
@@ -39,7 +40,7 @@ namespace voq {
 
 namespace {
 
-PlotClipboard* substitute = nullptr;
+PlotClipboard*& substitute = DiagramViewState.Seams.Clipboard;
 
 bool CtrlHeld() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 

@@ -15,6 +15,7 @@
 
 #include "diagram/diagram_groups.h"
 #include "diagram/diagram_selection.h"
+#include "diagram/qt/diagram_view_state.h"
 
 class QAction;
 class QKeyEvent;
@@ -109,13 +110,13 @@ class TDiagramEditing : public QObject {
   // of their controls has the keyboard focus (rich_edit.h), the Add
   // Diagram Text command, and Properties on an item (objects have their
   // dialogs).
-  static inline std::function<void(TDiagramForm&)> CuttoClip;
-  static inline std::function<void(TDiagramForm&)> CopytoClip;
-  static inline std::function<void(TGraphicObjectRecord&)> CopyfromLines;
-  static inline std::function<void(TGraphicObjectRecord&)> CopytoLines;
-  static inline std::function<bool()> FormattedTextFocused;
-  static inline std::function<void(TDiagramForm&)> AddDiagramText;
-  static inline std::function<void(TDiagramForm&)> Properties;
+  static inline decltype(TDiagramEditingSeams::CuttoClip)& CuttoClip = DiagramViewState.Seams.Editing.CuttoClip;
+  static inline decltype(TDiagramEditingSeams::CopytoClip)& CopytoClip = DiagramViewState.Seams.Editing.CopytoClip;
+  static inline decltype(TDiagramEditingSeams::CopyfromLines)& CopyfromLines = DiagramViewState.Seams.Editing.CopyfromLines;
+  static inline decltype(TDiagramEditingSeams::CopytoLines)& CopytoLines = DiagramViewState.Seams.Editing.CopytoLines;
+  static inline decltype(TDiagramEditingSeams::FormattedTextFocused)& FormattedTextFocused = DiagramViewState.Seams.Editing.FormattedTextFocused;
+  static inline decltype(TDiagramEditingSeams::AddDiagramText)& AddDiagramText = DiagramViewState.Seams.Editing.AddDiagramText;
+  static inline decltype(TDiagramEditingSeams::Properties)& Properties = DiagramViewState.Seams.Editing.Properties;
   bool DeleteWithoutClipboard = false;
 
  private:

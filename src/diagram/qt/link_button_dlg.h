@@ -21,7 +21,7 @@ namespace voq {
 // The program's DialogOpen: told true while a Calculate or link button
 // dialog exists and false when it goes (the main window's key hook leaves
 // the Diagram window's keys alone meanwhile).
-inline void (*DiagramButtonDialogOpen)(bool open) = nullptr;
+extern void (*&DiagramButtonDialogOpen)(bool open);
 
 class TDiagLinkButtonDlg : public QDialog {
  public:

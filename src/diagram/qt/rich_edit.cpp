@@ -27,6 +27,7 @@
 #include "diagram/formatted_text.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "diagram/qt/insert_variable_dlg.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
@@ -184,16 +185,10 @@ TRtfCharFormat RichSelectionFormat(TmyRichEdit& edit, TRtfDocument& rtf) {
 }
 
 // The windows whose formatted-text objects have controls.
-std::vector<QPointer<TDiagramForm>>& RichForms() {
-  static std::vector<QPointer<TDiagramForm>> forms;
-  return forms;
-}
+std::vector<QPointer<TDiagramForm>>& RichForms() { return DiagramViewState.RichForms; }
 
 // The controls, found by their object's content.
-std::vector<QPointer<TmyRichEdit>>& RichControls() {
-  static std::vector<QPointer<TmyRichEdit>> controls;
-  return controls;
-}
+std::vector<QPointer<TmyRichEdit>>& RichControls() { return DiagramViewState.RichControls; }
 
 TDiagramForm* RichFormOfWindow(int32_t w) {
   for (const QPointer<TDiagramForm>& f : RichForms())
@@ -218,10 +213,7 @@ void RichSweepControls() {
                  controls.end());
 }
 
-QPointer<TmyRichEdit>& RichPopupControl() {
-  static QPointer<TmyRichEdit> control;
-  return control;
-}
+QPointer<TmyRichEdit>& RichPopupControl() { return DiagramViewState.RichPopupControl; }
 
 // The control shows in edit mode while its object is selected; elsewhere
 // the renderer draws the object.
@@ -781,14 +773,18 @@ QMenu* RichEdPopup(TDiagramForm& form) {
 void InstallRichEdit(TDiagramForm& form) {
   RichForms().erase(std::remove(RichForms().begin(), RichForms().end(), nullptr), RichForms().end());
   RichForms().push_back(&form);
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  DrawRichTextObject = DrawRichTextOnCanvas;
-  StoreFormattedTextEdits = [] {
-    for (const QPointer<TmyRichEdit>& c : RichControls())
-      if (c != nullptr && !c->GraphicObject.expired() && c->Form().Edit.EditMode) c->CopyfromLines();
-  };
+  // The renderer and the store of edits sit in the diagram's record, which
+  // the engine reset empties: the next window puts them back. The editing's
+  // seams are this half's and are set once.
+  if (!DrawRichTextObject) DrawRichTextObject = DrawRichTextOnCanvas;
+  if (!StoreFormattedTextEdits) {
+    StoreFormattedTextEdits = [] {
+      for (const QPointer<TmyRichEdit>& c : RichControls())
+        if (c != nullptr && !c->GraphicObject.expired() && c->Form().Edit.EditMode) c->CopyfromLines();
+    };
+  }
+  if (DiagramViewState.RichEditInstalled) return;
+  DiagramViewState.RichEditInstalled = true;
   TDiagramEditing::CopyfromLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = RichControlOf(o)) edit->CopyfromLines();
   };

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "plotcalc/hot_wire_prop.h"
+#include "plots/qt/plot_view_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +37,7 @@ class THotWirePropDlg : public QDialog {
   // Called when the dialog showed another table in the window of a kind:
   // the program's table window redraws its tabs and grid. Set by the
   // program; null in tests without table windows.
-  static inline std::function<void(int32_t kind)> TableTabShown;
+  static inline std::function<void(int32_t kind)>& TableTabShown = PlotViewState.Seams.TableTabShown;
 
  private:
   void ShowModel();

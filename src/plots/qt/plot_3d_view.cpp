@@ -103,8 +103,6 @@ TPlot3DView::~TPlot3DView() {
   viewer_ = nullptr;
 }
 
-bool TPlot3DView::NoOpenGLTold = false;
-
 bool TPlot3DView::OpenGLUsable() {
   if (TGLSceneViewer::ForceContextFailure) return false;
   static const bool usable = [] {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "plots/qt/plot_view_state.h"
 #include "plots/surface_panel.h"
 #include "view3d/plot_scene.h"
 
@@ -40,7 +41,7 @@ class TPlot3DView : public QWidget {
   // Whether this process can make an OpenGL context at all.
   static bool OpenGLUsable();
   // Whether the missing OpenGL was told as a message already: once a run.
-  static bool NoOpenGLTold;
+  static inline bool& NoOpenGLTold = PlotViewState.NoOpenGLTold;
   void Invalidate();
   QWidget* Panel3D() const { return panel_; }
   QScrollArea* Panel3DScroll() const { return panelScroll_; }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "plots/plot_objects.h"
+#include "plots/qt/plot_view_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,7 @@ class TPlotBoxDlg : public QDialog {
 
   // The program's DialogOpen: told true when a dialog is made and false
   // when it goes.
-  static inline void (*DialogOpenChanged)(bool open) = nullptr;
+  static inline void (*&DialogOpenChanged)(bool open) = PlotViewState.Seams.DialogOpenChanged;
   // The colour chooser of the panels: the program's colour dialog unless
   // replaced; true with the chosen colour value.
   std::function<bool(QWidget* parent, uint32_t initial, uint32_t& chosen)> ChooseColor;

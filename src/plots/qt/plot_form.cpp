@@ -35,6 +35,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
+#include "plots/qt/plot_view_state.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/session_state.h"
@@ -44,7 +45,7 @@ namespace voq {
 
 namespace {
 
-TPlotForm* theForm = nullptr;
+TPlotForm*& theForm = PlotViewState.PlotForm;
 
 // The window's size into the axes block of every write-back.
 void WindowGeometry(TPlotAxesRecord& axes) {

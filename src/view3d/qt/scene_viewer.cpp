@@ -49,8 +49,6 @@ QOpenGLFunctions_1_1* Functions11(QOpenGLContext* context) {
 
 }  // namespace
 
-bool TGLSceneViewer::ForceContextFailure = false;
-
 TGLSceneViewer::TGLSceneViewer(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(CompatibilityFormat());
   resize(100, 100);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "view3d/camera.h"
+#include "view3d/qt/view3d_view_state.h"
 #include "view3d/scene.h"
 
 class QPainter;
@@ -41,7 +42,7 @@ class TGLSceneViewer : public QOpenGLWidget, public TGLSceneViewerServices {
   ~TGLSceneViewer() override;
 
   // Tests force the no-context path with it (a context that cannot be made).
-  static bool ForceContextFailure;
+  static inline bool& ForceContextFailure = View3dViewState.ForceContextFailure;
 
   // False once a context could not be made or reports less than 1.1; the
   // viewer then draws only the reason (UnavailableText).
