@@ -56,6 +56,7 @@ decltype(TLanguageCatalogues::BuiltinFunctionLetterIndex)& BuiltinFunctionLetter
 decltype(TLanguageCatalogues::UnitSystemKeywords)& UnitSystemKeywords = LanguageState.Catalogues.UnitSystemKeywords;
 decltype(TLanguageState::PropertyCallRewrite)& PropertyCallRewrite = LanguageState.PropertyCallRewrite;
 decltype(TLanguageState::LastPropertyFunction)& LastPropertyFunction = LanguageState.LastPropertyFunction;
+decltype(TLanguageState::PropertyNameConstant)& PropertyNameConstant = LanguageState.PropertyNameConstant;
 decltype(TLanguageState::CompileOperatorStack)& CompileOperatorStack = LanguageState.CompileOperatorStack;
 decltype(TLanguageCatalogues::PropertyFunctionTable)& PropertyFunctionTable = LanguageState.Catalogues.PropertyFunctionTable;
 decltype(TLanguageCatalogues::DelimiterChars)& DelimiterChars = LanguageState.Catalogues.DelimiterChars;

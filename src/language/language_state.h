@@ -92,6 +92,9 @@ struct TLanguageState {
   std::string PropertyCallRewrite;
   // The row FindPropertyFunction found last; 0 before the first.
   int32_t LastPropertyFunction = 0;
+  // The string constant of the substance a property call just named, for
+  // the quoted name its rewrite compiles next; 0 for none.
+  int32_t PropertyNameConstant = 0;
   bool StringOutputAssignment = false;
   // The expression compiler's operator stack, kept empty between statements
   // for its buffer.

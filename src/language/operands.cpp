@@ -94,9 +94,18 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
     return;
   }
   // Looked up where it stands in the statement: no copy of it is made.
-  int32_t index =
-      StringConstIndex(std::string_view(text).substr(static_cast<size_t>(p), static_cast<size_t>(close - p - 1)));
-  EmitStringConstant(index);
+  const std::string_view literal =
+      std::string_view(text).substr(static_cast<size_t>(p), static_cast<size_t>(close - p - 1));
+  // The quoted name of a property call's rewrite is the name the call just
+  // found as entry `named`. The search would find that entry again: no
+  // entry before it had the name in any case, and entries only change case
+  // or are added after it. Compared byte for byte, so that a new spelling
+  // still goes through the search, which keeps it.
+  const int32_t named = PropertyNameConstant;
+  PropertyNameConstant = 0;
+  const bool same = named > 0 && static_cast<size_t>(named) <= StringConstants.size() &&
+                    literal.size() <= kStringConstantLength && StringConstants[static_cast<size_t>(named) - 1] == literal;
+  EmitStringConstant(same ? named : StringConstIndex(literal));
   p = close;
 }
 

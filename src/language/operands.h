@@ -25,6 +25,10 @@ extern TStatementPosition& CurrentStatementPosition;
 
 void CompileNumber(std::string& text, int32_t maxLength, int32_t& p);
 void CompileStringLiteral(std::string& text, int32_t maxLength, int32_t& p);
+// The string constant a property call found for its substance, which the
+// quoted name in its rewrite is compiled to without a second search; 0
+// for none. Each expression compile starts without one.
+extern int32_t& PropertyNameConstant;
 void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p);
 
 // Error 16 or 18 for a name that cannot be a variable name.

@@ -1,7 +1,6 @@
 #include "language/property_calls.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +27,18 @@ constexpr int32_t kSyntaxHelp = 129;
 constexpr int32_t kUnknownSubstanceHelp = 360;
 constexpr int32_t kNameLength = 30;
 constexpr const char* kArgumentLetters = "TPHUSVXCKVBDWR";
+// The kind of each byte as an argument letter, in either case: its place in
+// kArgumentLetters (the first, for the V listed twice), 0 for a byte that is
+// none. Every argument of every call is looked up here.
+constexpr std::array<int8_t, 256> kArgumentKinds = [] {
+  std::array<int8_t, 256> kinds{};
+  for (int8_t k = 14; k >= 1; --k) {
+    const char upper = kArgumentLetters[k - 1];
+    kinds[static_cast<unsigned char>(upper)] = k;
+    kinds[static_cast<unsigned char>(upper - 'A' + 'a')] = k;
+  }
+  return kinds;
+}();
 
 // The trial call: arguments of 1.0 with warnings suppressed; only the
 // argument kinds are checked.
@@ -239,6 +250,7 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     return true;
   }
   object->NameStringIndex = stringIndex;
+  PropertyNameConstant = stringIndex;
   object->ServedOpcode = entry.Opcode;
   object->CompiledAt = start;
   if (CurrentEquation != nullptr) {
@@ -323,12 +335,10 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
           SetCalcError(kMsgPropertyIndicator);
           return true;
         }
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(result.back())));
         const bool firstArgument = object->ArgCount == 0;
         const bool placed = firstArgument ? written == 1
                                           : written >= 2 && result[result.size() - 2] == ArgumentSeparator;
-        const char* found = std::strchr(kArgumentLetters, letter);
-        const int32_t kind = found != nullptr && letter != '\0' ? static_cast<int32_t>(found - kArgumentLetters) + 1 : 0;
+        const int32_t kind = kArgumentKinds[static_cast<unsigned char>(result.back())];
         if (!placed) {
           SetCalcError(kMsgPropertyIndicator);
           return true;

@@ -232,6 +232,7 @@ void CompileExpression(std::string& text, int32_t maxLength) {
   stack.reserve(text.size() + 1);
   stack.push_back(' ');
   CalcErrorCode = 0;
+  PropertyNameConstant = 0;
   while (p < static_cast<int32_t>(text.size()) && stack.back() != static_cast<unsigned char>(kMarkEnd) &&
          CalcErrorCode == 0) {
     ++p;

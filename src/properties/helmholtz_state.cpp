@@ -18,11 +18,19 @@ namespace {
 std::array<TKeptEosState, kKeptFluidStates>& keptStates = PropertiesState.EosKeptStates;
 size_t& nextKept = PropertiesState.EosNextKept;
 
+// How many entries from the first may be in use. States are filed in turn
+// from entry 0 after a clear, so until the filing has come round to a used
+// entry only those before the next one are. In a loop of equations, whose
+// call sites each start from none, that is mostly one or two.
+size_t KeptInUse() { return keptStates[nextKept].used ? keptStates.size() : nextKept; }
+
 const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1,
                               Extended value2) {
   // The values first: the states kept in a loop of equations differ in
   // little else.
-  for (const TKeptEosState& k : keptStates) {
+  const size_t inUse = KeptInUse();
+  for (size_t i = 0; i < inUse; ++i) {
+    const TKeptEosState& k = keptStates[i];
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.row == row && k.option == option &&
         k.kind1 == kind1 && k.kind2 == kind2 && k.conversion == UnitConversionEnabled &&
         SamePropertyUnits(k.settings, DocumentSettings)) {
@@ -117,7 +125,9 @@ bool AnyNotFinite(const TEosWorkState& w) {
 }  // namespace
 
 void ClearKeptEosStates() {
-  for (TKeptEosState& k : keptStates) k.used = false;
+  // Every call site of a loop of equations clears, mostly after one state.
+  const size_t inUse = KeptInUse();
+  for (size_t k = 0; k < inUse; ++k) keptStates[k].used = false;
   nextKept = 0;
   ++EosKeptStatesVersion;
 }

@@ -127,5 +127,39 @@ TEST_F(StateReuseTest, OtherKeysAndErrorsSolveOrFailOnEveryCall) {
   EXPECT_EQ(EosSolveCount, solves + 1);
 }
 
+// The kept states fill their entries in turn and then come round to the
+// oldest: every state still kept is found, wherever it lies, and a clear
+// forgets all of them, before the filing has come round and after.
+TEST_F(StateReuseTest, EveryKeptStateIsFoundAndEveryOneForgotten) {
+  auto solvesFor = [this](Extended t) {
+    const int64_t before = EosSolveCount;
+    Call(kH, kT, t, kP, 1000);
+    EXPECT_EQ(CalcErrorCode, 0) << t;
+    return EosSolveCount - before;
+  };
+  // Two states more than are kept: the first two are overwritten.
+  const int32_t filed = static_cast<int32_t>(kKeptFluidStates) + 2;
+  for (int32_t i = 0; i < filed; ++i) ASSERT_EQ(solvesFor(300 + i), 1) << i;
+  struct Step {
+    const char* what;
+    bool clearFirst;
+    Extended t;
+    int64_t solves;
+  };
+  const Step steps[] = {
+      {"the oldest state still kept, in the entry filed next", false, 302, 0},
+      {"the newest, in the first entry", false, 300 + filed - 1, 0},
+      {"an overwritten state", false, 301, 1},
+      {"after a clear, a state kept in the first entry", true, 300 + filed - 2, 1},
+      {"after it, one kept in a later entry", false, 310, 1},
+      {"the state filed after the clear", false, 300 + filed - 2, 0},
+      {"after another clear, that state", true, 300 + filed - 2, 1},
+  };
+  for (const Step& step : steps) {
+    if (step.clearFirst) ClearKeptEosStates();
+    EXPECT_EQ(solvesFor(step.t), step.solves) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace voq
