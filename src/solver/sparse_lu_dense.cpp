@@ -186,7 +186,9 @@ void SparseSystem::WriteBackFactors() {
   for (int r = first_; r <= last_; ++r) {
     if (RowStep[r] == 0) continue;
     touched.clear();
-    auto put = [&](int c, Extended v, uint8_t how) {
+    // Inlined by force: as a call, the three loops' per-entry work costs
+    // the tridiagonal factorisation a sixth more instructions.
+    auto put = [&](int c, Extended v, uint8_t how) __attribute__((always_inline)) {
       if (state[c - first_] == 0) touched.push_back(c);
       value[c - first_] = v;
       state[c - first_] = std::max(state[c - first_], how);
