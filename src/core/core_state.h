@@ -1,8 +1,9 @@
 #pragma once
 // The core's state and its part of the engine reset: the calculation error
 // and its arguments, program flags, number formatting, locale separators,
-// string constants, search directories and the abort poll's clock, in one
-// record with one instance. The engine reset puts it back by value, and a
+// string constants, search directories, the abort poll's clock, the lock
+// files of the single-copy check and the services the data model installs,
+// in one record with one instance. The engine reset puts it back by value, and a
 // test compares it with a fresh record. The names the program uses are
 // references into it, declared where they always were (calc_state.h,
 // program_flags.h, number_format.h, locale_settings.h, messages.h,
@@ -12,11 +13,42 @@
 #include <string>
 #include <vector>
 
+#include "core/core_seam_types.h"
 #include "core/display_format.h"
 
 namespace voq {
 
 struct TEquationRecord;
+
+// A lock file of the single-copy check this process holds (single_copy.h).
+struct THeldCopyLock {
+  int Fd = -1;
+  std::string Path;
+  // This copy made the file, so declining to start removes it again.
+  bool Created = false;
+  bool operator==(const THeldCopyLock&) const = default;
+};
+
+// What the data model installs into the core (InstallModelServices); the
+// reset empties them and the install puts them back.
+struct TCoreSeams {
+  // Reads TextStart/TextEnd/LineNumber of the equation a pending warning
+  // selects (messages.h).
+  EquationRangeReader EquationRange = nullptr;
+  // Clears the current program unit's LastEquation when an abort is
+  // reported (messages.h).
+  ClearLastEquationHook ClearLastEquation = nullptr;
+  // Reads a string variable's value for StringVarText (string_constants.h).
+  // A std::function: the tests hand in readers that capture their tables.
+  StringVariableReader StringVariable;
+  // Two std::functions have no equality of their own: the reader compares
+  // by whether one is installed, which is what a reset and an install
+  // change; the plain hooks compare by address.
+  bool operator==(const TCoreSeams& o) const {
+    return EquationRange == o.EquationRange && ClearLastEquation == o.ClearLastEquation &&
+           static_cast<bool>(StringVariable) == static_cast<bool>(o.StringVariable);
+  }
+};
 
 struct TCoreState {
   // The calculation error (calc_state.h).
@@ -114,6 +146,14 @@ struct TCoreState {
   // The table of string constants (string_constants.h): entry n is
   // StringConstants[n - 1]. Holds {"??"} from start-up on.
   std::vector<std::string> StringConstants{"??"};
+
+  // The lock files the single-copy check touched (single_copy.h), held
+  // until the process ends: each name stays taken while any copy that
+  // touched it runs. Made before the engine's first reset, so the reset
+  // keeps them.
+  std::vector<THeldCopyLock> HeldCopyLocks;
+
+  TCoreSeams Seams;
 
   bool operator==(const TCoreState&) const = default;
 };

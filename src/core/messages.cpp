@@ -21,9 +21,6 @@ int32_t& LastAlertKind = CoreState.LastAlertKind;
 
 namespace {
 
-EquationRangeReader equationRangeReader = nullptr;
-ClearLastEquationHook clearLastEquationHook = nullptr;
-
 int32_t TickDistance(int32_t now, int32_t then) {
   // Tick counts wrap; the absolute difference of the two readings is what counts.
   int64_t d = static_cast<int64_t>(now) - static_cast<int64_t>(then);
@@ -100,8 +97,8 @@ bool ReplaceExistingFileAllowed(const std::string& path, const std::string& what
                    false) == kResultYes;
 }
 
-void SetEquationRangeReader(EquationRangeReader reader) { equationRangeReader = reader; }
-void SetClearLastEquationHook(ClearLastEquationHook hook) { clearLastEquationHook = hook; }
+void SetEquationRangeReader(EquationRangeReader reader) { CoreState.Seams.EquationRange = reader; }
+void SetClearLastEquationHook(ClearLastEquationHook hook) { CoreState.Seams.ClearLastEquation = hook; }
 
 void ShowEquationError(int32_t number, int32_t start, int32_t end, int32_t line) {
   WindowServices& windows = Windows();
@@ -111,8 +108,8 @@ void ShowEquationError(int32_t number, int32_t start, int32_t end, int32_t line)
   if (number == kMsgPendingWarning) {
     if (!ShowWarningMessages) return;
     kind = kAlertInfoOk;
-    if (WarningEquation && equationRangeReader) {
-      EquationTextRange r = equationRangeReader(WarningEquation);
+    if (WarningEquation && CoreState.Seams.EquationRange) {
+      EquationTextRange r = CoreState.Seams.EquationRange(WarningEquation);
       start = r.start;
       end = r.end;
       line = r.line;
@@ -174,7 +171,7 @@ void NameFileOfReadError(const std::string& part, const std::string& file) {
 void CheckAbortRequested() {
   if (!AbortRequested) return;
   CalcErrorCode = kMsgCancelled;
-  if (clearLastEquationHook) clearLastEquationHook();
+  if (CoreState.Seams.ClearLastEquation) CoreState.Seams.ClearLastEquation();
 }
 
 void CheckUserAbort() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/core_seam_types.h"
+
 namespace voq {
 
 struct TEquationRecord;
@@ -36,14 +38,8 @@ bool ReplaceExistingFileAllowed(const std::string& path, const std::string& what
 // -99: a Diagram input statement).
 void ShowEquationError(int32_t number, int32_t start, int32_t end, int32_t line);
 
-// The equation whose TextStart/TextEnd/LineNumber a pending warning selects;
-// the language store installs the reader of those fields.
-struct EquationTextRange {
-  int32_t start = 0;
-  int32_t end = 0;
-  int32_t line = 0;
-};
-using EquationRangeReader = EquationTextRange (*)(const TEquationRecord*);
+// The reader of the equation a pending warning selects (EquationRangeReader,
+// core_seam_types.h).
 void SetEquationRangeReader(EquationRangeReader reader);
 
 // The alert for a file input/output result code.
@@ -81,9 +77,7 @@ bool CtrlKeyDown();
 bool ShiftKeyDown();
 bool EscKeyDown();
 
-// Hook for CheckAbortRequested: clears the current program unit's
-// LastEquation. Installed by the language store.
-using ClearLastEquationHook = void (*)();
+// Hook for CheckAbortRequested (ClearLastEquationHook, core_seam_types.h).
 void SetClearLastEquationHook(ClearLastEquationHook hook);
 
 }  // namespace voq

@@ -8,25 +8,13 @@
 #include <fstream>
 
 #include "core/command_line.h"
+#include "core/core_state.h"
 
 namespace voq {
 
 namespace {
 
 constexpr int kMaxCopies = 10;
-
-struct THeldLock {
-  int Fd;
-  std::string Path;
-  bool Created;
-};
-
-// Held until the process ends: each name stays taken while any copy that
-// touched it runs.
-std::vector<THeldLock>& HeldLocks() {
-  static std::vector<THeldLock> locks;
-  return locks;
-}
 
 // Opens (creating when missing) the lock file of copy n; true when another
 // process already holds a lock on it. This process keeps a shared lock on it
@@ -43,7 +31,7 @@ bool TouchCopyLock(const std::string& dir, int copy) {
   if (fd < 0) return false;  // an unwritable folder: behave as the first copy
   const bool existed = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::flock(fd, LOCK_SH);
-  HeldLocks().push_back(THeldLock{fd, path, created});
+  CoreState.HeldCopyLocks.push_back(THeldCopyLock{fd, path, created});
   return existed;
 }
 
@@ -80,7 +68,7 @@ int CheckRunningCopies(const TCopyCheck& check) {
     const bool yes = check.AskStartAnother && check.AskStartAnother(noMoreWarn);
     if (!yes) {
       // Declining starts nothing and leaves no file behind.
-      for (THeldLock& lock : HeldLocks()) {
+      for (THeldCopyLock& lock : CoreState.HeldCopyLocks) {
         if (lock.Created) ::unlink(lock.Path.c_str());
       }
       ReleaseCopyLocks();
@@ -104,11 +92,11 @@ void ReleaseCopyLocks() {
   // A lock file no other running copy holds is removed: the last copy to
   // end leaves no file beside the program. The exclusive lock taken first
   // tells that no other copy holds it.
-  for (THeldLock& lock : HeldLocks()) {
+  for (THeldCopyLock& lock : CoreState.HeldCopyLocks) {
     if (::flock(lock.Fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.Path.c_str());
     ::close(lock.Fd);
   }
-  HeldLocks().clear();
+  CoreState.HeldCopyLocks.clear();
 }
 
 }  // namespace voq

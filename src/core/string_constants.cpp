@@ -19,11 +19,6 @@ namespace {
 
 constexpr size_t kVariableNameLength = 30;
 
-StringVariableReader& VariableReader() {
-  static StringVariableReader reader;
-  return reader;
-}
-
 }  // namespace
 
 void ResetStringConstants() { StringConstants.assign(1, "??"); }
@@ -76,13 +71,14 @@ int32_t StringConstIndex(std::string_view text) {
   return static_cast<int32_t>(StringConstants.size());
 }
 
-void SetStringVariableReader(StringVariableReader reader) { VariableReader() = std::move(reader); }
+void SetStringVariableReader(StringVariableReader reader) { CoreState.Seams.StringVariable = std::move(reader); }
 
 void StringVarText(const std::string& name, int32_t routineSlot, std::string& text) {
   text = name.substr(0, kVariableNameLength);
   if (text.size() < 2 || text.back() != '$') return;
   Extended value = 0;
-  if (!VariableReader() || !VariableReader()(text, routineSlot, value)) return;
+  const StringVariableReader& reader = CoreState.Seams.StringVariable;
+  if (!reader || !reader(text, routineSlot, value)) return;
   if (!std::isfinite(value)) return;
   const Extended k = std::nearbyint(value);
   // Index 1 ("??", never set) shows the name.

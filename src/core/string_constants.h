@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core_seam_types.h"
 #include "core/extended.h"
 
 namespace voq {
@@ -33,13 +34,8 @@ std::string StringConstText(int32_t n);
 // otherwise the text is appended.
 int32_t StringConstIndex(std::string_view text);
 
-// How StringVarText reads a variable's value: the language store installs a
-// reader that looks name up among the locals of FunctionTable entry
-// routineSlot (routineSlot != 0) or in the current program unit, and returns
-// false when there is no such variable. Without a reader every name reads as
-// not found.
-using StringVariableReader =
-    std::function<bool(const std::string& name, int32_t routineSlot, Extended& value)>;
+// How StringVarText reads a variable's value (StringVariableReader,
+// core_seam_types.h).
 void SetStringVariableReader(StringVariableReader reader);
 
 // Display text of a string variable (at most 30 characters): the text of the

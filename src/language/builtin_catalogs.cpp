@@ -18,19 +18,19 @@ class EmptyConstantsCatalog : public ConstantsCatalog {
 
 const EmptyFunctionCatalog kEmptyFunctions;
 const EmptyConstantsCatalog kEmptyConstants;
-const FunctionCatalog* installedFunctions = &kEmptyFunctions;
-const ConstantsCatalog* installedConstants = &kEmptyConstants;
 
 }  // namespace
 
-const FunctionCatalog& BuiltinFunctions() { return *installedFunctions; }
-void SetBuiltinFunctions(const FunctionCatalog* catalog) {
-  installedFunctions = catalog != nullptr ? catalog : &kEmptyFunctions;
+const FunctionCatalog& BuiltinFunctions() {
+  const FunctionCatalog* catalog = BuiltinFunctionsSeam;
+  return catalog != nullptr ? *catalog : kEmptyFunctions;
 }
+void SetBuiltinFunctions(const FunctionCatalog* catalog) { BuiltinFunctionsSeam = catalog; }
 
-const ConstantsCatalog& BuiltinConstants() { return *installedConstants; }
-void SetBuiltinConstants(const ConstantsCatalog* catalog) {
-  installedConstants = catalog != nullptr ? catalog : &kEmptyConstants;
+const ConstantsCatalog& BuiltinConstants() {
+  const ConstantsCatalog* catalog = BuiltinConstantsSeam;
+  return catalog != nullptr ? *catalog : kEmptyConstants;
 }
+void SetBuiltinConstants(const ConstantsCatalog* catalog) { BuiltinConstantsSeam = catalog; }
 
 }  // namespace voq

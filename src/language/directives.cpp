@@ -36,8 +36,9 @@ void RefuseDirective(const std::string& name) {
   CalcErrorCode = kMsgPreparedText;
 }
 
+// The services until a later layer installs its own: the base class,
+// which refuses the lookup-file directives.
 DirectiveServices defaultServices;
-DirectiveServices* installedServices = &defaultServices;
 
 // The text after the first blank, "" when there is none.
 std::string TextAfterFirstBlank(const std::string& text) {
@@ -313,10 +314,11 @@ void DirectiveServices::SetReferenceState(const std::string& directive) { SetRef
 void DirectiveServices::SaveLookupDirective(const std::string&) { RefuseDirective("$SAVELOOKUP"); }
 void DirectiveServices::OpenLookupDirective(const std::string&) { RefuseDirective("$OPENLOOKUP"); }
 
-DirectiveServices& Directives() { return *installedServices; }
-void SetDirectiveServices(DirectiveServices* services) {
-  installedServices = services != nullptr ? services : &defaultServices;
+DirectiveServices& Directives() {
+  DirectiveServices* services = DirectiveServicesSeam;
+  return services != nullptr ? *services : defaultServices;
 }
+void SetDirectiveServices(DirectiveServices* services) { DirectiveServicesSeam = services; }
 
 int32_t NextListItem(const std::string& text) {
   int32_t depth = 0;

@@ -68,4 +68,7 @@ DirectiveServices& Directives();
 // Installs services (not owned); nullptr restores the defaults.
 void SetDirectiveServices(DirectiveServices* services);
 
+// Installed seams, members of the language state (language_state.h).
+extern DirectiveServices*& DirectiveServicesSeam;
+
 }  // namespace voq

@@ -27,8 +27,6 @@ namespace voq {
 
 namespace {
 
-StatementFollowUp statementFollowUp = nullptr;
-
 // A copy may not grow past this: the statement buffer holds 255 characters
 // and the compiler adds its own.
 constexpr size_t kMaxCopyLength = 252;
@@ -367,7 +365,7 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
   StatementCompiler().CompileStatement(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End});
   TEquationRecord* const compiled = CurrentEquation;
   if (compiled == nullptr || compiled == before) return;  // nothing to mark
-  if (!Stopped() && statementFollowUp != nullptr) statementFollowUp(copy, compiled);
+  if (!Stopped() && StatementFollowUpSeam != nullptr) StatementFollowUpSeam(copy, compiled);
   if (Stopped()) return;
   // In complex mode the partner of the real part is the current equation.
   TEquationRecord* const last = CurrentEquation != nullptr ? CurrentEquation : compiled;
@@ -482,6 +480,6 @@ void ClearDuplicateRead() {
   DuplicateInnerClosed = 0;
 }
 
-void SetStatementFollowUp(StatementFollowUp followUp) { statementFollowUp = followUp; }
+void SetStatementFollowUp(StatementFollowUp followUp) { StatementFollowUpSeam = followUp; }
 
 }  // namespace voq

@@ -75,4 +75,7 @@ void ClearDuplicateRead();
 using StatementFollowUp = void (*)(const std::string& copy, TEquationRecord* compiled);
 void SetStatementFollowUp(StatementFollowUp followUp);  // nullptr: nothing
 
+// Installed seams, members of the language state (language_state.h).
+extern StatementFollowUp& StatementFollowUpSeam;
+
 }  // namespace voq

@@ -23,14 +23,10 @@
 namespace voq {
 
 
-namespace {
-LookupFileSaver lookupFileSaver = nullptr;
-}  // namespace
-
 void SaveLookupFilesAfterRun() {
-  if (lookupFileSaver != nullptr && !SaveLookupDirectives.empty()) lookupFileSaver();
+  if (LookupFileSaverSeam != nullptr && !SaveLookupDirectives.empty()) LookupFileSaverSeam();
 }
-void SetLookupFileSaver(LookupFileSaver saver) { lookupFileSaver = saver; }
+void SetLookupFileSaver(LookupFileSaver saver) { LookupFileSaverSeam = saver; }
 
 namespace {
 

@@ -59,4 +59,7 @@ int32_t ReadRangeBound(const std::string& text);
 // Error 3 without "[".
 std::vector<std::string> ExpandArrayRange(const std::string& item);
 
+// Installed seams, members of the language state (language_state.h).
+extern LookupFileSaver& LookupFileSaverSeam;
+
 }  // namespace voq

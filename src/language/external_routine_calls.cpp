@@ -20,22 +20,21 @@ namespace voq {
 
 namespace {
 
-// The CALL compiler keeps the counts of the last call in the entry; the
-// procedure's record keeps them for the calling-form query.
+// The CALL compiler keeps the counts of the last call in the entry, which
+// the language state holds (this catalogue holds no data); the procedure's
+// record keeps them for the calling-form query.
 class LoadedExternalProcedures : public ExternalProcedureCatalog {
  public:
   TExternalProcedureEntry* Find(const std::string& upperName) override {
     TExternalProcedureRecord* r = FindExternalProcedureByName(upperName);
     if (r == nullptr) return nullptr;
-    entry_.Name = r->Name;
-    entry_.Number = r->Sequence;
-    entry_.InputCount = r->InputCount;
-    entry_.OutputCount = r->OutputCount;
-    return &entry_;
+    TExternalProcedureEntry& entry = LastExternalProcedureEntry;
+    entry.Name = r->Name;
+    entry.Number = r->Sequence;
+    entry.InputCount = r->InputCount;
+    entry.OutputCount = r->OutputCount;
+    return &entry;
   }
-
- private:
-  TExternalProcedureEntry entry_;
 };
 
 LoadedExternalProcedures loadedProcedures;

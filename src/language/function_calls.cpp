@@ -38,9 +38,6 @@ constexpr int32_t kSumHelp = 122;
 constexpr int32_t kProductHelp = 116;
 constexpr int32_t kDuplicateHelp = 102;
 
-CallFormCompiler externalFunctionCompiler = nullptr;
-CallFormCompiler userFunctionCompiler = nullptr;
-BuiltinFormCompiler builtinFormCompiler = nullptr;
 
 // The "(" at open and its matching ")", quoted texts skipped; 0 when the
 // group does not close.
@@ -391,11 +388,11 @@ void CompileFormOfStep5(TBuiltinCallContext& context) {
   }
   // The form's compiler sees the call even after a count error: some forms
   // report their own count error or accept another count.
-  if (builtinFormCompiler == nullptr) {
+  if (BuiltinFormSeam == nullptr) {
     if (CalcErrorCode == 0) NotDefined(context);
     return;
   }
-  builtinFormCompiler(context);
+  BuiltinFormSeam(context);
 }
 
 }  // namespace
@@ -834,18 +831,20 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
 
 // --- Hand-off points ---------------------------------------------------------------------
 
-void SetExternalFunctionCallCompiler(CallFormCompiler compiler) { externalFunctionCompiler = compiler; }
-void SetUserFunctionCallCompiler(CallFormCompiler compiler) { userFunctionCompiler = compiler; }
-void SetBuiltinFormCompiler(BuiltinFormCompiler compiler) { builtinFormCompiler = compiler; }
+void SetExternalFunctionCallCompiler(CallFormCompiler compiler) { ExternalFunctionCallSeam = compiler; }
+void SetUserFunctionCallCompiler(CallFormCompiler compiler) { UserFunctionCallSeam = compiler; }
+void SetBuiltinFormCompiler(BuiltinFormCompiler compiler) { BuiltinFormSeam = compiler; }
 
 bool CompileExternalFunctionCall(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                                  int32_t& p) {
-  return externalFunctionCompiler != nullptr && externalFunctionCompiler(text, maxLength, name, start, p);
+  const CallFormCompiler compiler = ExternalFunctionCallSeam;
+  return compiler != nullptr && compiler(text, maxLength, name, start, p);
 }
 
 bool DispatchUserFunctionCall(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                               int32_t& p) {
-  return userFunctionCompiler != nullptr && userFunctionCompiler(text, maxLength, name, start, p);
+  const CallFormCompiler compiler = UserFunctionCallSeam;
+  return compiler != nullptr && compiler(text, maxLength, name, start, p);
 }
 
 bool CompileUnitReference(std::string& text, int32_t maxLength, const std::string& name, int32_t start,

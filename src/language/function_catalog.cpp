@@ -116,10 +116,11 @@ const TFunctionCatalogEntry* BuiltinFunctionCatalog::FindBuiltinFunction(
 
 void InstallBuiltinFunctionCatalog() {
   BuildFunctionCatalog();
-  static std::unique_ptr<BuiltinFunctionCatalog> installed;
+  // The new catalogue is installed before the old one goes, so the seam
+  // never points at a freed one.
   auto fresh = std::make_unique<BuiltinFunctionCatalog>();
   SetBuiltinFunctions(fresh.get());
-  installed = std::move(fresh);
+  InstalledFunctionCatalog = std::move(fresh);
 }
 
 }  // namespace voq

@@ -84,7 +84,11 @@ class BuiltinFunctionCatalog : public FunctionCatalog {
 };
 
 // Start-up: builds the catalogue and installs it for the compiler
-// (SetBuiltinFunctions) through one program-lifetime adapter.
+// (SetBuiltinFunctions) through one adapter, which the language state's
+// catalogues own until the next reset.
 void InstallBuiltinFunctionCatalog();
+
+// The catalogue installed, owned by the language state's catalogues.
+extern std::unique_ptr<BuiltinFunctionCatalog>& InstalledFunctionCatalog;
 
 }  // namespace voq

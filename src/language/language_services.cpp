@@ -69,8 +69,8 @@ InstalledStatementCompiler statementCompiler;
 void InstallLanguageServices() {
   // The folder's own wiring: the modules that call back up the recursive
   // descent (a reader into the statement compiler, the operand compiler into
-  // the call compilers) reach the module above them through these. They hold
-  // no state, so the reset leaves them.
+  // the call compilers) reach the module above them through these seams of
+  // the language state, which the reset empties.
   SetStatementCompiler(&statementCompiler);
   SetNameCallCompiler(&OfferToFunctionCompilers);
   InstallBuiltinFunctionCatalog();
@@ -93,25 +93,10 @@ void ResetLanguageState() {
   CloseImportSource();
   ResetRoutineConditionals();
   ClearDuplicateRead();
-  // The catalogues go too: installing the language builds them again.
+  // The catalogues go too: installing the language builds them again. The
+  // seams are emptied with the rest: the language's install and those of
+  // the later subsystems fill them again.
   LanguageState = {};
-
-  // The seams later subsystems fill, empty until they install themselves.
-  SetLookupFileSaver(nullptr);
-  SetBuiltinFunctions(nullptr);
-  SetBuiltinConstants(nullptr);
-  SetRoutineLocals(nullptr);
-  SetDirectiveServices(nullptr);
-  SetStatementReaders(nullptr);
-  SetIntegralTableSetUp(nullptr);
-  SetIncludeLoaders(nullptr);
-  SetExternalFunctionCallCompiler(nullptr);
-  SetUserFunctionCallCompiler(nullptr);
-  SetBuiltinFormCompiler(nullptr);
-  SetRoutineNameSources(nullptr);
-  SetStatementFollowUp(nullptr);
-  SetExternalProcedureCatalog(nullptr);
-  SetModuleCallCompiler(nullptr);
 }
 
 }  // namespace voq

@@ -14,17 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "language/builtin_catalogs.h"
 #include "language/conditionals.h"
 #include "language/directives.h"
 #include "language/duplicate_loops.h"
 #include "language/export_after_run.h"
+#include "language/function_calls.h"
 #include "language/function_catalog.h"
 #include "language/module_units.h"
+#include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/property_calls.h"
 #include "language/reader_state.h"
+#include "language/routine_calls.h"
+#include "language/routine_reader.h"
 #include "language/statement_compiler.h"
 #include "language/statement_preparation.h"
+#include "language/statement_readers.h"
 
 namespace voq {
 
@@ -41,12 +47,37 @@ struct TCommentStripContext {
 };
 
 // What callers and later layers install into the language; the reset
-// empties them and the installs put them back.
+// empties them and the installs put them back. None is owned. A null
+// pointer stands for the module's own default: it refuses with a clear
+// error or knows nothing.
 struct TLanguageSeams {
   // Where the statements the block IF generates are recorded (not owned;
   // null: nowhere), and whether they are compiled as well (conditionals.h).
   std::vector<std::string>* GeneratedRecorder = nullptr;
   bool CompileGenerated = true;
+
+  // The language's own wiring (InstallLanguageServices): the modules that
+  // call back up the recursive descent reach the module above them here.
+  StatementCompilerEntries* StatementCompiler = nullptr;  // nested_statements.h
+  NameCallCompiler NameCall = nullptr;                    // operands.h
+  RoutineLocals* Locals = nullptr;                        // operands.h
+  CallFormCompiler UserFunctionCall = nullptr;            // function_calls.h
+  CallFormCompiler ExternalFunctionCall = nullptr;        // function_calls.h
+  ModuleCallCompiler ModuleCall = nullptr;                // routine_calls.h
+  ExternalProcedureCatalog* ExternalProcedures = nullptr; // routine_calls.h
+  const RoutineNameSources* RoutineNames = nullptr;       // routine_reader.h
+  const FunctionCatalog* BuiltinFunctions = nullptr;      // builtin_catalogs.h
+  const ConstantsCatalog* BuiltinConstants = nullptr;     // builtin_catalogs.h
+  StatementReaders* Readers = nullptr;                    // statement_readers.h
+
+  // Filled by later layers when they install themselves.
+  BuiltinFormCompiler BuiltinForm = nullptr;        // function_calls.h
+  DirectiveServices* Directives = nullptr;          // directives.h
+  IncludeLoaders* Loaders = nullptr;                // statement_readers.h
+  IntegralTableSetUp IntegralTable = nullptr;       // statement_readers.h
+  LookupFileSaver LookupSaver = nullptr;            // export_after_run.h
+  StatementFollowUp FollowUp = nullptr;             // duplicate_loops.h
+
   bool operator==(const TLanguageSeams&) const = default;
 };
 
@@ -64,6 +95,10 @@ struct TLanguageCatalogues {
   std::string NumberChars;
   std::string LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   TScannerCharClasses ScannerCharClasses;
+  // The catalogue of built-in functions the compiler looks names up in,
+  // made from BuiltinFunctionTable (function_catalog.h); installed as
+  // Seams.BuiltinFunctions.
+  std::unique_ptr<BuiltinFunctionCatalog> BuiltinCatalog;
   bool operator==(const TLanguageCatalogues&) const = default;
 };
 
@@ -141,6 +176,10 @@ struct TLanguageState {
   const std::string* ProcedureHeaderText = nullptr;
   // The last routine header made a new record (false: a kept one was reused).
   bool LastHeaderNew = false;
+  // The external procedure the last CALL found, with that call's counts
+  // (routine_calls.h); the procedure's record keeps them for the
+  // calling-form query.
+  TExternalProcedureEntry ExternalProcedureEntry;
   TCommentStripContext CommentStrip;
   // Set while StrippedLength measures a text: nothing is recorded.
   bool CommentMeasuringOnly = false;

@@ -6,8 +6,9 @@
 namespace voq {
 
 namespace {
+// The entries until the language installs its compiler: the base class,
+// which refuses every statement.
 StatementCompilerEntries refusingCompiler;
-StatementCompilerEntries* installedCompiler = &refusingCompiler;
 
 void RefuseStatement() {
   MessageText = "The statement compiler is not installed.";
@@ -25,10 +26,11 @@ void StatementCompilerEntries::CompileEquation(std::string& /*text*/, int32_t /*
   RefuseStatement();
 }
 
-StatementCompilerEntries& StatementCompiler() { return *installedCompiler; }
-
-void SetStatementCompiler(StatementCompilerEntries* compiler) {
-  installedCompiler = compiler != nullptr ? compiler : &refusingCompiler;
+StatementCompilerEntries& StatementCompiler() {
+  StatementCompilerEntries* compiler = StatementCompilerSeam;
+  return compiler != nullptr ? *compiler : refusingCompiler;
 }
+
+void SetStatementCompiler(StatementCompilerEntries* compiler) { StatementCompilerSeam = compiler; }
 
 }  // namespace voq

@@ -111,22 +111,14 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
 
 // --- The call compilers a name is offered to first ------------------------------------
 
-namespace {
-NameCallCompiler nameCallCompiler = nullptr;
-}  // namespace
-
-void SetNameCallCompiler(NameCallCompiler compiler) { nameCallCompiler = compiler; }
+void SetNameCallCompiler(NameCallCompiler compiler) { NameCallSeam = compiler; }
 
 // --- Range flags and routine locals ---------------------------------------------
 
 bool RangeFlagOn() { return RangeInFunctionArguments || RangeInCallArguments; }
 
-namespace {
-RoutineLocals* installedLocals = nullptr;
-}  // namespace
-
-RoutineLocals* InstalledRoutineLocals() { return installedLocals; }
-void SetRoutineLocals(RoutineLocals* locals) { installedLocals = locals; }
+RoutineLocals* InstalledRoutineLocals() { return RoutineLocalsSeam; }
+void SetRoutineLocals(RoutineLocals* locals) { RoutineLocalsSeam = locals; }
 
 namespace {
 
@@ -954,7 +946,8 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
   const std::string name = UpperCaseText(typed);
   const char after = q < Length(text) ? At(text, q + 1) : ' ';
 
-  if (nameCallCompiler != nullptr && nameCallCompiler(text, maxLength, name, after, s, p)) return;
+  const NameCallCompiler nameCall = NameCallSeam;
+  if (nameCall != nullptr && nameCall(text, maxLength, name, after, s, p)) return;
   if (CompileConstantName(name)) return;
   if (CompileSpecialName(name)) return;
   if (after == '(') {

@@ -125,4 +125,8 @@ class RoutineLocals {
 RoutineLocals* InstalledRoutineLocals();
 void SetRoutineLocals(RoutineLocals* locals);
 
+// Installed seams, members of the language state (language_state.h).
+extern NameCallCompiler& NameCallSeam;
+extern RoutineLocals*& RoutineLocalsSeam;
+
 }  // namespace voq

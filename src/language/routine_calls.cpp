@@ -22,9 +22,9 @@
 namespace voq {
 namespace {
 
+// The catalogue until the external routines install theirs: the base
+// class, which knows no procedure.
 ExternalProcedureCatalog kNoExternalProcedures;
-ExternalProcedureCatalog* externalProcedures = &kNoExternalProcedures;
-ModuleCallCompiler moduleCallCompiler = nullptr;
 
 int32_t WindowPosition(const TStatementPosition& pos, int32_t offset) {
   return pos.Start < 0 ? -1 : pos.Start + offset;
@@ -173,9 +173,10 @@ void CompileCallStatement(std::string& statement, int32_t maxLength, const TStat
     return;
   }
   bool taken = CompileProcedureCall(call, maxLength, position) || CalcErrorCode != 0;
-  if (!taken && moduleCallCompiler != nullptr) {
+  const ModuleCallCompiler moduleCall = ModuleCallSeam;
+  if (!taken && moduleCall != nullptr) {
     const bool fromUnit = CurrentProgramUnit != MainProgramUnit || CompilingFunctionIndex > 0;
-    taken = moduleCallCompiler(call, maxLength, position, fromUnit) || CalcErrorCode != 0;
+    taken = moduleCall(call, maxLength, position, fromUnit) || CalcErrorCode != 0;
   }
   if (!taken) taken = CompileExternalProcedureCall(call, maxLength, position) || CalcErrorCode != 0;
   if (!taken) {
@@ -372,7 +373,9 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
   const size_t b = call.find('(');
   if (b == std::string::npos || b == 0) return false;
   const std::string typedName = call.substr(0, b);
-  TExternalProcedureEntry* entry = externalProcedures->Find(UpperCaseName(typedName));
+  ExternalProcedureCatalog* catalog = ExternalProceduresSeam;
+  if (catalog == nullptr) catalog = &kNoExternalProcedures;
+  TExternalProcedureEntry* entry = catalog->Find(UpperCaseName(typedName));
   if (entry == nullptr) return false;
   SyncVariableNameCase(typedName, entry->Name, WindowPosition(pos, 5), kExternalNameCase);
 
@@ -446,9 +449,9 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
 }
 
 void SetExternalProcedureCatalog(ExternalProcedureCatalog* catalog) {
-  externalProcedures = catalog != nullptr ? catalog : &kNoExternalProcedures;
+  ExternalProceduresSeam = catalog;
 }
 
-void SetModuleCallCompiler(ModuleCallCompiler compiler) { moduleCallCompiler = compiler; }
+void SetModuleCallCompiler(ModuleCallCompiler compiler) { ModuleCallSeam = compiler; }
 
 }  // namespace voq

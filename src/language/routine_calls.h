@@ -47,6 +47,7 @@ struct TExternalProcedureEntry {
   int32_t InputCount = 0;
   int32_t OutputCount = 0;
   int32_t Number = 0;
+  bool operator==(const TExternalProcedureEntry&) const = default;
 };
 // The external procedures loaded; the default knows none.
 class ExternalProcedureCatalog {
@@ -60,5 +61,13 @@ void SetExternalProcedureCatalog(ExternalProcedureCatalog* catalog);  // nullptr
 using ModuleCallCompiler = bool (*)(std::string& call, int32_t maxLength,
                                     const TStatementPosition& pos, bool fromUnit);
 void SetModuleCallCompiler(ModuleCallCompiler compiler);
+
+// Installed seams, members of the language state (language_state.h).
+extern ModuleCallCompiler& ModuleCallSeam;
+extern ExternalProcedureCatalog*& ExternalProceduresSeam;
+
+// The entry the last CALL of an external procedure found, a member of the
+// language state.
+extern TExternalProcedureEntry& LastExternalProcedureEntry;
 
 }  // namespace voq

@@ -147,9 +147,9 @@ class RoutineLocalsImpl final : public RoutineLocals {
   }
 };
 
+// Holds no data: what it finds and adds lives in the routines' records.
 RoutineLocalsImpl routineLocals;
 const RoutineNameSources kNoRoutineNames;
-const RoutineNameSources* routineNames = &kNoRoutineNames;
 
 }  // namespace
 
@@ -686,11 +686,12 @@ void EndRoutineRead() {
   }
 }
 
-void SetRoutineNameSources(const RoutineNameSources* sources) {
-  routineNames = sources != nullptr ? sources : &kNoRoutineNames;
-}
+void SetRoutineNameSources(const RoutineNameSources* sources) { RoutineNamesSeam = sources; }
 
-const RoutineNameSources& RoutineNames() { return *routineNames; }
+const RoutineNameSources& RoutineNames() {
+  const RoutineNameSources* sources = RoutineNamesSeam;
+  return sources != nullptr ? *sources : kNoRoutineNames;
+}
 
 RoutineLocals& RoutineLocalsStore() { return routineLocals; }
 

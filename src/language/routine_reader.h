@@ -90,4 +90,7 @@ const RoutineNameSources& RoutineNames();
 // The locals of the routine being compiled, for SetRoutineLocals.
 RoutineLocals& RoutineLocalsStore();
 
+// Installed seams, members of the language state (language_state.h).
+extern const RoutineNameSources*& RoutineNamesSeam;
+
 }  // namespace voq

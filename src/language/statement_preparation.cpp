@@ -15,9 +15,6 @@ namespace voq {
 
 namespace {
 
-char builtForDecimal = 0;
-char builtForArgument = 0;
-
 // A statement longer than the buffer cannot be compiled.
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -76,8 +73,6 @@ void BuildScannerCharacterSets() {
   DigitChars.push_back(DecimalSeparator);
   NumberChars = DigitChars + "E+-";
   LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  builtForDecimal = DecimalSeparator;
-  builtForArgument = ArgumentSeparator;
   TScannerCharClasses classes;
   // The first occurrence gives the position, as a search of the set does.
   for (size_t k = DelimiterChars.size(); k-- > 0;) {
@@ -92,8 +87,9 @@ void BuildScannerCharacterSets() {
 }
 
 void EnsureScannerCharacterSets() {
-  if (DelimiterChars.empty() || builtForDecimal != DecimalSeparator ||
-      builtForArgument != ArgumentSeparator) {
+  // The row classes record the separators the sets were built for.
+  if (DelimiterChars.empty() || ScannerCharClasses.BuiltForDecimal != DecimalSeparator ||
+      ScannerCharClasses.BuiltForArgument != ArgumentSeparator) {
     BuildScannerCharacterSets();
   }
 }

@@ -8,28 +8,27 @@
 namespace voq {
 
 namespace {
-// A message of our own, in MessageText.
+// The readers and loaders until their layers install their own: the base
+// classes, which read nothing and refuse an include with a message of our
+// own, in MessageText.
 StatementReaders defaultReaders;
-StatementReaders* installedReaders = &defaultReaders;
 IncludeLoaders defaultLoaders;
-IncludeLoaders* installedLoaders = &defaultLoaders;
 }  // namespace
 
-StatementReaders& Readers() { return *installedReaders; }
-namespace {
-IntegralTableSetUp integralTableSetUp = nullptr;
-}  // namespace
-
-void SetIntegralTableSetUp(IntegralTableSetUp setUp) { integralTableSetUp = setUp; }
-IntegralTableSetUp InstalledIntegralTableSetUp() { return integralTableSetUp; }
-
-void SetStatementReaders(StatementReaders* readers) {
-  installedReaders = readers ? readers : &defaultReaders;
+StatementReaders& Readers() {
+  StatementReaders* readers = StatementReadersSeam;
+  return readers != nullptr ? *readers : defaultReaders;
 }
-IncludeLoaders& Loaders() { return *installedLoaders; }
-void SetIncludeLoaders(IncludeLoaders* loaders) {
-  installedLoaders = loaders ? loaders : &defaultLoaders;
+
+void SetIntegralTableSetUp(IntegralTableSetUp setUp) { IntegralTableSetUpSeam = setUp; }
+IntegralTableSetUp InstalledIntegralTableSetUp() { return IntegralTableSetUpSeam; }
+
+void SetStatementReaders(StatementReaders* readers) { StatementReadersSeam = readers; }
+IncludeLoaders& Loaders() {
+  IncludeLoaders* loaders = IncludeLoadersSeam;
+  return loaders != nullptr ? *loaders : defaultLoaders;
 }
+void SetIncludeLoaders(IncludeLoaders* loaders) { IncludeLoadersSeam = loaders; }
 
 // Until the variable-information and library loaders exist, such an include
 // is refused with a message naming the file rather than skipped.

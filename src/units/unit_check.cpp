@@ -32,8 +32,6 @@ namespace {
 constexpr size_t kUnitsCut = 30;
 constexpr size_t kPropertyMessageCut = 120;
 
-PropertyUnitsLabel InstalledPropertyUnitsLabel = nullptr;
-
 // Drops a leading degree sign (Windows-1252 176): "°C" names the scale C.
 void DropDegreeSign(std::string& s) {
   if (!s.empty() && static_cast<unsigned char>(s[0]) == 176) s.erase(0, 1);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "units/constants.h"
-#include "units/unit_check.h"
 #include "units/unit_conversion_info.h"
 #include "units/unit_table.h"
 
@@ -17,6 +16,7 @@ bool& UnitSearchFromEnd = UnitsState.UnitSearchFromEnd;
 TDistributableUnitsBlock& DistributableUnitsBlock = UnitsState.DistributableUnitsBlock;
 std::vector<TConstantRecord>& ConstantsList = UnitsState.ConstantsList;
 int32_t& LastDimensionIndex = UnitsState.LastDimensionIndex;
+PropertyUnitsLabel& InstalledPropertyUnitsLabel = UnitsState.Seams.UnitsLabel;
 
 void ResetUnitsState() {
   FreeUnitTable();
@@ -29,8 +29,8 @@ void ResetUnitsState() {
   // converted through it.
   LoadUnitTable();
   LoadConstantsFile();
-  // The property library installs its unit labels with its own reset.
-  SetPropertyUnitsLabel(nullptr);
+  // The fresh record has no units labels: the property library installs
+  // them with its own reset.
 }
 
 }  // namespace voq

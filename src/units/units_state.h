@@ -1,14 +1,24 @@
 #pragma once
 // The units subsystem's state and its part of the engine reset: the unit
-// table, the constants list and the unit-check state back to their start
-// values.
+// table, the constants list, the unit-check state and the property
+// library's units labels back to their start values.
 #include <cstdint>
 #include <vector>
 
 #include "units/constants.h"
+#include "units/unit_check.h"
 #include "units/unit_table.h"
 
 namespace voq {
+
+// What the property library installs into the units check (unit_check.h);
+// the units reset empties it and the property library's reset puts it back.
+struct TUnitsSeams {
+  // The units label of a property kind; nullptr: property calls are not
+  // checked.
+  PropertyUnitsLabel UnitsLabel = nullptr;
+  bool operator==(const TUnitsSeams&) const = default;
+};
 
 // The units subsystem's state, in one record with one instance: the engine
 // reset puts it back by value (then reads the units and constants files
@@ -31,6 +41,8 @@ struct TUnitsState {
   // The dimension the Unit Conversion Information dialog chose last, kept
   // while the program runs so that the dialog reopens on it (0 at start-up).
   int32_t LastDimensionIndex = 0;
+
+  TUnitsSeams Seams;
 
   bool operator==(const TUnitsState&) const = default;
 };
