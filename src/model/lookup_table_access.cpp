@@ -2,12 +2,12 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "model/model_state.h"
 
 namespace voq {
 
 namespace {
 LookupTableAccess defaultAccess;
-LookupTableAccess* installed = &defaultAccess;
 constexpr int32_t kLookupHelp = 8;
 }  // namespace
 
@@ -32,7 +32,10 @@ Extended LookupTableAccess::ColumnNumber(const std::string& /*designator*/, int3
   return 0;
 }
 
-void SetLookupTableAccess(LookupTableAccess* access) { installed = access != nullptr ? access : &defaultAccess; }
-LookupTableAccess& LookupTables() { return *installed; }
+void SetLookupTableAccess(LookupTableAccess* access) { ModelState.Seams.LookupTables = access; }
+LookupTableAccess& LookupTables() {
+  LookupTableAccess* installed = ModelState.Seams.LookupTables;
+  return installed != nullptr ? *installed : defaultAccess;
+}
 
 }  // namespace voq

@@ -54,12 +54,8 @@ void ResetModelState() {
   // or the front end's).
   EnsureMainProgramUnit();
   CreateDisplayFonts();
-
-  // The services the other layers install go back to the built-in ones.
-  SetPropertyCaches(nullptr);
-  SetParametricTableAccess(nullptr);
-  SetLookupTableAccess(nullptr);
-  SetWarningRunReader(nullptr);
+  // The services the other layers install went with the record (its seams):
+  // the built-in ones answer until the installs put them back.
 }
 
 }  // namespace voq

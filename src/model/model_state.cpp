@@ -71,5 +71,6 @@ std::string& EditorFontName = ModelState.EditorFontName;
 int32_t& EditorFontPoints = ModelState.EditorFontPoints;
 int32_t& ScreenCharWidth = ModelState.ScreenCharWidth;
 int32_t& ScreenLineHeight = ModelState.ScreenLineHeight;
+PropertyCaches*& InstalledStateCaches = ModelState.Seams.StateCaches;
 
 }  // namespace voq

@@ -14,12 +14,26 @@
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_hooks.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 
 namespace voq {
+
+// What the layers above install into the data model: the table model's
+// lookup tables and Parametric table, the property library's caches and
+// the solver's run number for warnings. None is owned; null stands for the
+// built-in default (no tables, no caches, run 0). The engine reset empties
+// them and the installs put them back.
+struct TModelSeams {
+  LookupTableAccess* LookupTables = nullptr;
+  ParametricTableAccess* ParametricTable = nullptr;
+  PropertyCaches* StateCaches = nullptr;
+  WarningRunReader WarningRun = nullptr;
+  bool operator==(const TModelSeams&) const = default;
+};
 
 struct TModelState {
   // --- The store (store_state.h) ---------------------------------------------------
@@ -154,6 +168,8 @@ struct TModelState {
   bool WarningsPending = false;
   // One entry a warning, the note included (WarningLines()).
   std::vector<std::string> WarningList;
+
+  TModelSeams Seams;
 
   bool operator==(const TModelState&) const = default;
 };

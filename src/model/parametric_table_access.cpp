@@ -1,17 +1,19 @@
 #include "model/parametric_table_access.h"
 
+#include "model/model_state.h"
+
 namespace voq {
 
 namespace {
 ParametricTableAccess noTable;
-ParametricTableAccess* installedParametricTable = &noTable;
 }  // namespace
 
-void SetParametricTableAccess(ParametricTableAccess* access) {
-  installedParametricTable = access != nullptr ? access : &noTable;
-}
+void SetParametricTableAccess(ParametricTableAccess* access) { ModelState.Seams.ParametricTable = access; }
 
-ParametricTableAccess& ParametricTable() { return *installedParametricTable; }
+ParametricTableAccess& ParametricTable() {
+  ParametricTableAccess* installed = ModelState.Seams.ParametricTable;
+  return installed != nullptr ? *installed : noTable;
+}
 
 int32_t ParametricTableAccess::ColumnOfVariable(int32_t v) const {
   const int32_t table = CurrentTable();

@@ -1,12 +1,10 @@
 #include "model/property_caches.h"
 
+#include "model/model_hooks.h"
+
 namespace voq {
 
-namespace {
-PropertyCaches* installedCaches = nullptr;
-}  // namespace
-
-PropertyCaches* InstalledPropertyCaches() { return installedCaches; }
-void SetPropertyCaches(PropertyCaches* caches) { installedCaches = caches; }
+PropertyCaches* InstalledPropertyCaches() { return InstalledStateCaches; }
+void SetPropertyCaches(PropertyCaches* caches) { InstalledStateCaches = caches; }
 
 }  // namespace voq

@@ -13,7 +13,7 @@ namespace {
 // The list is a member of the data model's state, which the engine reset
 // puts back by value.
 std::vector<std::string>& warningLines = ModelState.WarningList;
-WarningRunReader runReader = nullptr;
+WarningRunReader& runReader = ModelState.Seams.WarningRun;
 
 bool NoteShown() { return !warningLines.empty() && warningLines.back() == kWarningsNotDisplayedNote; }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/model_hooks.h"
+
 namespace voq {
 
 // Lines of the window that warnings may fill (each warning takes two).
@@ -27,7 +29,6 @@ extern bool& WarningsPending;
 // line is already there. The run number comes from the reader the solver
 // installs; the default reads 0.
 void AddWarning(const std::string& text);
-using WarningRunReader = int32_t (*)();
 void SetWarningRunReader(WarningRunReader reader);
 // Number of entries now in the list (warnings and the note).
 size_t WarningLineCount();

@@ -23,8 +23,6 @@ namespace voq {
 
 namespace {
 
-FunctionCodeLayout functionCodeLayout = nullptr;
-
 // Labels of the rewriting of block IF and REPEAT, and of the statement that
 // is never shown.
 constexpr int32_t kLastUserLabel = 30000;
@@ -69,7 +67,7 @@ TFormatBox* TTypesetWalk::Pop() {
   return list;
 }
 
-void SetFunctionCodeLayout(FunctionCodeLayout layout) { functionCodeLayout = layout; }
+void SetFunctionCodeLayout(FunctionCodeLayout layout) { InstalledFunctionCodeLayout = layout; }
 
 // --- Constants -----------------------------------------------------------------------------
 
@@ -519,7 +517,7 @@ class Walker {
       }
       case CodeOutputListEnd:
         // A call of a subprogram or module, laid out by its builder.
-        if (functionCodeLayout != nullptr) functionCodeLayout(walk_, c);
+        if (InstalledFunctionCodeLayout != nullptr) InstalledFunctionCodeLayout(walk_, c);
         return true;
       default:
         return true;  // passed over
@@ -553,7 +551,7 @@ class Walker {
       default:
         break;
     }
-    if (functionCodeLayout != nullptr && functionCodeLayout(walk_, c)) return true;
+    if (InstalledFunctionCodeLayout != nullptr && InstalledFunctionCodeLayout(walk_, c)) return true;
     if (const char* name = PlainFunctionName(c)) {
       if (Underflow(1, kMsgSyntaxError)) return false;
       return walk_.Push(LayoutCall1(form_, name, walk_.Pop()));

@@ -11,6 +11,7 @@
 
 #include "core/extended.h"
 #include "output/format_box.h"
+#include "output/output_hooks.h"
 
 namespace voq {
 
@@ -72,7 +73,6 @@ struct TTypesetWalk {
 // Lays out function code c with the walk's top entries; true when it did.
 // The builders of the function, property, table, series and routine calls
 // install themselves here; codes nobody lays out are passed over.
-using FunctionCodeLayout = bool (*)(TTypesetWalk& walk, int32_t code);
 void SetFunctionCodeLayout(FunctionCodeLayout layout);
 
 // The statement as a list of boxes on the line whose top is y, or null when

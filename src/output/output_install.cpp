@@ -7,10 +7,8 @@
 
 namespace voq {
 
+// Safe to call again: the registrations take each hook once.
 void InstallOutput() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
   RegisterEngineReset(ResetOutputState);
   // Moved statements belong to the document.
   RegisterDocumentDisposal(ResetFormattedOffsets);

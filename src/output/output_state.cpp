@@ -4,6 +4,7 @@
 #include "output/equation_typesetter.h"
 #include "output/format_box.h"
 #include "output/formatted_offsets.h"
+#include "output/function_layouts.h"
 #include "output/palette.h"
 #include "output/print_engine.h"
 #include "output/print_run.h"
@@ -38,13 +39,23 @@ int32_t& PendingUntilLabel = OutputState.PendingUntilLabel;
 std::map<int32_t, std::pair<int16_t, int16_t>>& FormattedOffsets = OutputState.FormattedOffsets;
 std::map<std::pair<uint8_t, std::string>, std::pair<int32_t, int32_t>>& FormattedHeaderOffsets =
     OutputState.FormattedHeaderOffsets;
+FunctionCodeLayout& InstalledFunctionCodeLayout = OutputState.Seams.FunctionLayout;
+PrintDevices*& InstalledPrintDevices = OutputState.Seams.Devices;
+PrintHeaderText& InstalledPrintDateText = OutputState.Seams.DateText;
+PrintHeaderText& InstalledDistributableFileText = OutputState.Seams.DistributableFileText;
 
 void ResetOutputState() {
-  // The printer fonts belong to the display fonts' record, and the date
-  // source is the front end's wiring; the rest is the record.
+  // The printer fonts belong to the display fonts' record.
   for (int i = 1; i <= kDisplayFontCount; ++i) DisplayFonts[static_cast<size_t>(i)].Printer = 0;
-  SetPrintDateText(nullptr);
+  // The front end installs its printer and preview and the distributable
+  // program's file text once, with its main window, and not again after a
+  // reset: they stay. The page header's date goes back to the clock, and
+  // the function layouts, the output's own, are installed afresh.
+  const TOutputSeams frontEnd = OutputState.Seams;
   OutputState = {};
+  OutputState.Seams.Devices = frontEnd.Devices;
+  OutputState.Seams.DistributableFileText = frontEnd.DistributableFileText;
+  InstallFunctionLayouts();
 }
 
 }  // namespace voq

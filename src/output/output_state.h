@@ -13,12 +13,25 @@
 
 #include "output/debug_listing_types.h"
 #include "output/format_codes.h"
+#include "output/output_hooks.h"
 #include "output/print_engine_types.h"
 #include "output/print_order.h"
 #include "output/residual_listing_types.h"
 #include "output/solution_listing_types.h"
 
 namespace voq {
+
+// What the output's own modules and the front end install: the layouts of
+// the function calls in formatted equations (InstallFunctionLayouts), the
+// printer and preview, and the page header's texts. Not owned; null stands
+// for the default (no layouts, no devices, the system's date, "VOQ (0)").
+struct TOutputSeams {
+  FunctionCodeLayout FunctionLayout = nullptr;
+  PrintDevices* Devices = nullptr;
+  PrintHeaderText DateText = nullptr;
+  PrintHeaderText DistributableFileText = nullptr;
+  bool operator==(const TOutputSeams&) const = default;
+};
 
 // The engine reset puts the record back by value, and a test compares it
 // with a fresh record, so a member added later is reset without another line.
@@ -83,12 +96,15 @@ struct TOutputState {
   // The Debug window's state.
   TDebugState Debug;
 
+  TOutputSeams Seams;
+
   bool operator==(const TOutputState&) const = default;
 };
 extern TOutputState OutputState;
 
-// Every output state back to a fresh record, and the printer fonts and the
-// page header's date source the record does not hold back to their start;
+// Every output state back to a fresh record and the printer fonts the
+// record does not hold back to their start; the function layouts installed
+// again, the front end's devices and distributable file text kept;
 // registered with the engine reset by InstallOutput.
 void ResetOutputState();
 

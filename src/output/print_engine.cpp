@@ -19,8 +19,6 @@ namespace voq {
 
 namespace {
 
-PrintDevices* devices = nullptr;
-
 std::string SystemDateText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -30,11 +28,7 @@ std::string SystemDateText() {
   return text;
 }
 
-std::function<std::string()> dateText = SystemDateText;
-
 std::string DefaultDistributableFileText() { return "VOQ (0)"; }
-
-std::function<std::string()> distributableFileText = DefaultDistributableFileText;
 
 int32_t RoundToInt(double value) { return static_cast<int32_t>(std::lround(value)); }
 
@@ -118,17 +112,12 @@ std::string PrinterFontFace() {
   return face;
 }
 
-void SetPrintDevices(PrintDevices* printDevices) { devices = printDevices; }
-PrintDevices* CurrentPrintDevices() { return devices; }
+void SetPrintDevices(PrintDevices* printDevices) { InstalledPrintDevices = printDevices; }
+PrintDevices* CurrentPrintDevices() { return InstalledPrintDevices; }
 
-void SetPrintDistributableFileText(std::function<std::string()> fileText) {
-  distributableFileText =
-      fileText ? std::move(fileText) : std::function<std::string()>(DefaultDistributableFileText);
-}
+void SetPrintDistributableFileText(PrintHeaderText fileText) { InstalledDistributableFileText = fileText; }
 
-void SetPrintDateText(std::function<std::string()> text) {
-  dateText = text ? std::move(text) : std::function<std::string()>(SystemDateText);
-}
+void SetPrintDateText(PrintHeaderText text) { InstalledPrintDateText = text; }
 
 void FreePrinterFonts() {
   for (int i = 1; i <= kDisplayFontCount; ++i) {
@@ -211,6 +200,7 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
   PrintSurface* surface = nullptr;
   bool deviceSaidWhy = false;
   if (PrintState.PreviewMode) {
+    PrintDevices* devices = CurrentPrintDevices();
     surface = devices != nullptr ? devices->Preview() : nullptr;
     if (surface == nullptr) {
       ShowAlert(GetMessageText(kMsgPreviewFailed), kAlertErrorOk, true);
@@ -230,6 +220,7 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
     PrintState.JobRunning = true;
     PrintState.ZoomOnRestart = false;
   } else {
+    PrintDevices* devices = CurrentPrintDevices();
     surface = devices != nullptr ? devices->Printer() : nullptr;
     const int32_t errorBefore = CalcErrorCode;
     if (surface != nullptr && surface->StartDocument(title, copies)) {
@@ -317,11 +308,15 @@ void PrintPageHeader() {
   const int32_t y1 = PrintLineHeight * PrintState.CurrentLine;
   // A distributable program names itself and its model rather than a
   // document the user never sees.
+  const PrintHeaderText fileText = InstalledDistributableFileText;
   canvas->DrawText(PrintLeftMargin, y1,
-                   DistributableMode ? "File: " + distributableFileText() : "File:" + PrintState.JobTitle);
+                   DistributableMode ? "File: " + (fileText != nullptr ? fileText() : DefaultDistributableFileText())
+                                     : "File:" + PrintState.JobTitle);
   PrintState.PageNumber += 1;
   PrintPageSelected = PrintAllPages || PageInRange(PrintState.PageNumber);
-  const std::string right = dateText() + "  Page " + std::to_string(PrintState.PageNumber);
+  const PrintHeaderText dateText = InstalledPrintDateText;
+  const std::string right =
+      (dateText != nullptr ? dateText() : SystemDateText()) + "  Page " + std::to_string(PrintState.PageNumber);
   canvas->DrawText(PrintState.PageWidth - PrintRightMargin - canvas->TextWidth(right), y1, right);
   PrintState.CurrentLine += 1;
   const std::string version = "VOQ Ver. " + ProgramVersion;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "output/output_hooks.h"
 #include "output/palette.h"
 #include "output/print_engine_types.h"
 #include "output/print_surface.h"
@@ -79,10 +80,10 @@ void SetPrintDevices(PrintDevices* devices);
 PrintDevices* CurrentPrintDevices();
 // What a distributable program's page header names after "File: ": the
 // running program's path and, in brackets, its model file's number. The
-// shell installs it; the default is "VOQ (0)".
-void SetPrintDistributableFileText(std::function<std::string()> fileText);
+// shell installs it; the default (and nullptr) is "VOQ (0)".
+void SetPrintDistributableFileText(PrintHeaderText fileText);
 // The date and time of the page header; the default is the system's
-// short date and time. Tests fix it.
-void SetPrintDateText(std::function<std::string()> dateText);
+// short date and time (nullptr puts it back). Tests fix it.
+void SetPrintDateText(PrintHeaderText dateText);
 
 }  // namespace voq

@@ -41,26 +41,6 @@ namespace voq {
 
 namespace {
 
-// --- Installed interfaces ------------------------------------------------------
-
-
-// --- Reader state of one read ---------------------------------------------------
-
-struct TReadPass {
-  bool showCheckResult = false;
-  bool makeIntegralTable = false;
-  // CalcErrorStart of the last statement that compiled without error (error 222).
-  int32_t lastStatementStart = 0;
-  // The user declined to locate a missing include file, or it could not be
-  // opened: the read ends without an error and without a solve.
-  bool stopReading = false;
-  // ClearCompiledEquations calls seen when the read began: the solve
-  // sequence discards the compiled equations when the user declines the
-  // Debug window, and the read must not then call them compiled.
-  int32_t clearsAtStart = 0;
-};
-TReadPass pass;
-
 // The file name of an $INCLUDE: the text from its 10th character on, trimmed,
 // without quote characters.
 std::string IncludeFileName(const std::string& line, size_t from) {
@@ -186,7 +166,7 @@ void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t incl
   std::ifstream in(name, std::ios::binary);
   if (!in) {
     ReportIOError(2);
-    pass.stopReading = true;
+    ReadPass.stopReading = true;
     return;
   }
   // A file may say which decimal separator it was written with; its lines
@@ -281,7 +261,7 @@ void IncludeLibraryFile(const std::string& name) {
     savedWindowText = Equations().GetText();
   } catch (const std::bad_alloc&) {
     ShowAlert(GetMessageText(kMsgOperationOutOfMemory), kAlertInfoOk, false);
-    pass.stopReading = true;
+    ReadPass.stopReading = true;
     return;
   }
   LoadingLibrary = true;
@@ -329,7 +309,7 @@ void IncludeFile(const std::string& line) {
   }
   if (name.empty() || !FileExistsOnPath(name, &name)) {
     if (!LocateMissingInclude(name)) {
-      pass.stopReading = CalcErrorCode == 0;
+      ReadPass.stopReading = CalcErrorCode == 0;
       return;
     }
   }
@@ -425,7 +405,7 @@ void EndOfRead() {
   if (CalcErrorCode == 0 && !AbortRequested && readers.DuplicateLoopOpen()) {
     MessageHelpContext = 102;
     CalcErrorCode = kMsgUnterminatedDuplicate;
-    CalcErrorStart = pass.lastStatementStart;
+    CalcErrorStart = ReadPass.lastStatementStart;
     ReportStatementError();
   }
   // Records of the previous compile that nothing took over go now; after a
@@ -446,7 +426,7 @@ void EndOfRead() {
   }
 
   bool integralTableFailed = false;
-  if (CalcErrorCode == 0 && !AbortRequested && !pass.stopReading) {
+  if (CalcErrorCode == 0 && !AbortRequested && !ReadPass.stopReading) {
     CheckRoutinesAfterReading();
     if (CalcErrorCode != 0) {
       ReportStatementError();
@@ -459,7 +439,7 @@ void EndOfRead() {
       SolutionAvailable = LoadingLibrary || !CheckOnlyMode;
       TProgramUnitRecord* unit = CurrentProgramUnit;
       if (unit != nullptr && unit->UsedVariableCount > 0) SortVariableOrder(1, unit->UsedVariableCount);
-      if (pass.makeIntegralTable) {
+      if (ReadPass.makeIntegralTable) {
         readers.SetUpIntegralTable();
         if (CalcErrorCode != 0) {
           CalcErrorStart = 0;
@@ -474,7 +454,7 @@ void EndOfRead() {
       if (!integralTableFailed && !RecompileRequested) {
         if (!CheckOnlyMode && !LoadingLibrary && CalcErrorCode == 0) {
           SolveCompiledEquations();
-        } else if (CheckOnlyMode && pass.showCheckResult) {
+        } else if (CheckOnlyMode && ReadPass.showCheckResult) {
           SolveServices().AssignIntegrationVars(CurrentProgramUnit);
           std::string text;
           ProblemSizeMessage(CurrentProgramUnit, 0, text);
@@ -490,8 +470,8 @@ void EndOfRead() {
   }
   // A read that an alert ended (a changed complex mode) read only part of
   // the text, without an error number: it is not compiled either.
-  if (CalcErrorCode <= 0 && !AbortRequested && !pass.stopReading && !integralTableFailed &&
-      CompiledEquationsClears == pass.clearsAtStart) {
+  if (CalcErrorCode <= 0 && !AbortRequested && !ReadPass.stopReading && !integralTableFailed &&
+      CompiledEquationsClears == ReadPass.clearsAtStart) {
     SolveServices().SetSolutionCaption("Solution");
     EquationsCompiled = true;
   } else {
@@ -551,10 +531,10 @@ void CompileEquations(bool showCheckResult, bool makeIntegralTable) {
 }
 
 void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
-  pass = TReadPass{};
-  pass.showCheckResult = showCheckResult;
-  pass.makeIntegralTable = makeIntegralTable;
-  pass.clearsAtStart = CompiledEquationsClears;
+  ReadPass = TReadPass{};
+  ReadPass.showCheckResult = showCheckResult;
+  ReadPass.makeIntegralTable = makeIntegralTable;
+  ReadPass.clearsAtStart = CompiledEquationsClears;
   LastCompileCounts = TCompileCounts{};
   PlatformServices& platform = Platform();
 
@@ -674,7 +654,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   std::string line;
   bool fromList = false;
   for (;;) {
-    if (pass.stopReading) break;
+    if (ReadPass.stopReading) break;
     const int32_t errorBefore = CalcErrorCode;
     if (!NextEquationLine(line, fromList)) {
       // A line or joined statement over the limit (not an error a statement
@@ -767,7 +747,7 @@ void ProcessStatement(std::string& line) {
   // A warning state of the compiler does not stop the read.
   if (CalcErrorCode < 0) CalcErrorCode = 0;
   if (CalcErrorCode == 0) {
-    pass.lastStatementStart = CalcErrorStart;
+    ReadPass.lastStatementStart = CalcErrorStart;
   } else if (CalcErrorCode == kMsgBadCallStatement && LoadingLibrary) {
     CalcErrorCode = 0;
   } else {
@@ -777,7 +757,7 @@ void ProcessStatement(std::string& line) {
       CalcErrorEnd = 0;
     }
     ReportStatementError();
-    pass.lastStatementStart = CalcErrorStart;
+    ReadPass.lastStatementStart = CalcErrorStart;
   }
 }
 

@@ -65,6 +65,24 @@ extern TCompileCounts& LastCompileCounts;
 // Solve. A member of the session state.
 extern bool& LenientCompile;
 
+// What one read carries from statement to statement; each read starts it
+// afresh. A member of the session state.
+struct TReadPass {
+  bool showCheckResult = false;
+  bool makeIntegralTable = false;
+  // CalcErrorStart of the last statement that compiled without error (error 222).
+  int32_t lastStatementStart = 0;
+  // The user declined to locate a missing include file, or it could not be
+  // opened: the read ends without an error and without a solve.
+  bool stopReading = false;
+  // ClearCompiledEquations calls seen when the read began: the solve
+  // sequence discards the compiled equations when the user declines the
+  // Debug window, and the read must not then call them compiled.
+  int32_t clearsAtStart = 0;
+  bool operator==(const TReadPass&) const = default;
+};
+extern TReadPass& ReadPass;
+
 // --- The pass ---------------------------------------------------------------------
 
 // Compiles unless EquationsCompiled; with solve, runs the one-unknown pass

@@ -39,15 +39,11 @@ void RegisterDocumentDisposal(DocumentDisposalHook dispose) {
   hooks.push_back(dispose);
 }
 
-namespace {
-DocumentDisposalHook lookupFileDisposal = nullptr;
-}  // namespace
-
-void SetLookupFileDisposal(DocumentDisposalHook dispose) { lookupFileDisposal = dispose; }
+void SetLookupFileDisposal(DocumentDisposalHook dispose) { InstalledLookupFileDisposal = dispose; }
 
 void DisposeLookupFiles(bool dropEquations) {
   DocumentResetWindows().DisposeLookupFiles();
-  if (lookupFileDisposal != nullptr) lookupFileDisposal();
+  if (InstalledLookupFileDisposal != nullptr) InstalledLookupFileDisposal();
   if (!dropEquations) return;
   // Until equations can read lookup files no compiled equation depends on
   // one, so there is nothing to compile afresh.

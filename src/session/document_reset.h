@@ -6,6 +6,7 @@
 #include "platform/host.h"  // DocumentWindows
 
 #include <cstdint>
+#include "session/session_hooks.h"
 
 namespace voq {
 
@@ -32,7 +33,6 @@ void ResetDocument();
 // disposed; not while a library file is loaded, which keeps the document.
 // A layer registers its hook from its install call; registering a hook
 // twice keeps one.
-using DocumentDisposalHook = void (*)();
 void RegisterDocumentDisposal(DocumentDisposalHook dispose);
 // Frees the loaded lookup files that are not marked to keep; with
 // dropEquations the equations that read lookup files are compiled afresh at

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "session/session_hooks.h"
 
 namespace voq {
 
@@ -63,14 +64,12 @@ void ResetEngineState();
 // that half registers it once, before StartEngine; ResetEngineState then
 // runs the registered resets, in the order registered, after its own. A
 // reset registered twice runs once. Registrations last for the process.
-using EngineResetHook = void (*)();
 void RegisterEngineReset(EngineResetHook reset);
 
 // The start-up readers of the layers above (the defaults file). Each gives
 // false when the program cannot go on; it has told the user why. Registered
 // once, before StartEngine; a reader registered twice runs once. The engine
 // reset does not run them: a reset returns to the built-in start values.
-using EngineStartupHook = bool (*)();
 void RegisterEngineStartup(EngineStartupHook reader);
 
 }  // namespace voq

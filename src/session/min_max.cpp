@@ -20,6 +20,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/problem_summary.h"
+#include "session/session_hooks.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
@@ -32,7 +33,6 @@ namespace voq {
 namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
-MinMaxDialogView* dialogView = nullptr;
 
 TProgramUnitRecord& Main() { return *MainProgramUnit; }
 
@@ -634,10 +634,10 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
         break;
       }
       if (ShowAlert(GetMessageText(kMsgSetBoundsQuestion), kAlertInfoYesNo, true) != kResultYes) break;
-      if (dialogView == nullptr) break;
+      if (InstalledMinMaxDialogView == nullptr) break;
       std::vector<int16_t> vars(MinMaxSetup.IndependentVariables.begin() + 1,
                                 MinMaxSetup.IndependentVariables.begin() + 1 + count);
-      dialogView->EditBounds(vars);
+      InstalledMinMaxDialogView->EditBounds(vars);
     }
     if (!accepted) RefusedField = "Bounds";
   }
@@ -646,18 +646,18 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
   return accepted;
 }
 
-void SetMinMaxDialogView(MinMaxDialogView* view) { dialogView = view; }
+void SetMinMaxDialogView(MinMaxDialogView* view) { InstalledMinMaxDialogView = view; }
 
 bool ShowMinMaxDialog(bool tableMode) {
   TMinMaxDlg dialog(tableMode);
   dialog.FormActivate();
-  if (dialogView == nullptr) {
+  if (InstalledMinMaxDialogView == nullptr) {
     // No window: the stored settings as the dialog would accept them.
     return dialog.OKBtnClick(dialog.Initial);
   }
   for (;;) {
     TMinMaxChoices choices = dialog.Initial;
-    if (!dialogView->Choose(dialog, choices)) {
+    if (!InstalledMinMaxDialogView->Choose(dialog, choices)) {
       MinMaxMode = false;
       return false;
     }

@@ -1,5 +1,7 @@
 #include "session/session_state.h"
 
+#include <utility>
+
 #include "model/program_units.h"  // DisposeEquationRecord
 
 namespace voq {
@@ -37,12 +39,20 @@ std::array<bool, 16>& PropertyPlotLineChecks = SessionState.PropertyPlotLineChec
 std::array<bool, 101>& PrintSelection = SessionState.PrintSelection;
 TInsertArrayDialogState& InsertArrayDialogState = SessionState.InsertArrayDialogState;
 std::string& LastArrayName = SessionState.LastArrayName;
+TReadPass& ReadPass = SessionState.ReadPass;
+DocumentDisposalHook& InstalledLookupFileDisposal = SessionState.Seams.LookupFileDisposal;
+MinMaxDialogView*& InstalledMinMaxDialogView = SessionState.Seams.MinMaxDialog;
+UncertaintyDialogView*& InstalledUncertaintyDialogView = SessionState.Seams.UncertaintyDialog;
 
 void ResetSessionState() {
   // The curve-fit settings own their compiled user equation, which only its
   // own disposal frees.
   DisposeEquationRecord(CurveFitSettings.FitEquation);
+  // The seams are the front end's and the tables' wiring, which nothing
+  // installs again.
+  TSessionSeams seams = std::move(SessionState.Seams);
   SessionState = {};
+  SessionState.Seams = std::move(seams);
 }
 
 }  // namespace voq

@@ -13,16 +13,27 @@
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/program_start.h"
+#include "session/session_hooks.h"
 #include "session/solve_after_compile.h"
 #include "session/uncertainty.h"
 
 namespace voq {
 
+// What is installed into the session layer: the table subsystem's freeing
+// of lookup files, installed once by its install before the engine starts,
+// and the dialog views of the optimiser and the uncertainty propagation,
+// which the program installs with its main window. Nothing installs these
+// again after a reset: the reset keeps them.
+struct TSessionSeams {
+  DocumentDisposalHook LookupFileDisposal = nullptr;
+  MinMaxDialogView* MinMaxDialog = nullptr;
+  UncertaintyDialogView* UncertaintyDialog = nullptr;
+  bool operator==(const TSessionSeams&) const = default;
+};
+
 // The session layer's state, in one record with one instance: the engine
-// reset puts it back by value, and a test compares it with a fresh record.
-// The dialog views of the optimiser and the uncertainty propagation are not
-// part of it: the program installs them with its main window, before the
-// engine's start-up reset, and they stay.
+// reset puts it back by value (all but its seams), and a test compares it
+// with a fresh record.
 struct TSessionState {
   // --- The compile pass (compile_driver.h) ---
   // The Debug window was opened for an unbalanced problem; cleared by every
@@ -31,6 +42,8 @@ struct TSessionState {
   // Set by the Diagram window's refresh around its compile: no Compiling
   // window.
   bool DiagramRefreshCompile = false;
+  // What the read under way carries from statement to statement.
+  TReadPass ReadPass;
   // Counter handed to the immediate one-unknown solution; 0 at each read.
   int32_t SolveOrderCounter = 0;
   // The unit the Debug window explains; not owned.
@@ -107,14 +120,16 @@ struct TSessionState {
   TInsertArrayDialogState InsertArrayDialogState;
   std::string LastArrayName;
 
+  TSessionSeams Seams;
+
   bool operator==(const TSessionState&) const = default;
 };
 extern TSessionState SessionState;
 
 // The curve-fit settings' compiled equation disposed, then the whole record
-// back to a fresh one: every global of the compile driver, the solve
-// sequence, the problem summary, the document reset, the optimiser, the
-// uncertainty propagation and the program's start values.
+// but its seams back to a fresh one: every global of the compile driver, the
+// solve sequence, the problem summary, the document reset, the optimiser,
+// the uncertainty propagation and the program's start values.
 void ResetSessionState();
 
 }  // namespace voq

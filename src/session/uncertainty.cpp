@@ -20,6 +20,7 @@
 #include "session/compile_driver.h"
 #include "session/problem_summary.h"
 #include "session/solve_after_compile.h"
+#include "session/session_hooks.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
@@ -34,8 +35,6 @@ namespace {
 // The relative step of the central differences, absolute for values
 // within it of 0.
 constexpr Extended kPerturbation = 1E-5L;
-
-UncertaintyDialogView* uncertaintyDialogView = nullptr;
 
 TVariableRecord* UncertaintyMainVariable(int32_t i) {
   return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
@@ -642,7 +641,7 @@ void TMeasuredUncertainties::Cancel() {
 
 // --- The command -----------------------------------------------------------------------
 
-void SetUncertaintyDialogView(UncertaintyDialogView* view) { uncertaintyDialogView = view; }
+void SetUncertaintyDialogView(UncertaintyDialogView* view) { InstalledUncertaintyDialogView = view; }
 
 bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   repeatPass = false;
@@ -654,14 +653,14 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   choices.FirstRun = ParametricTable().FirstRunOfRange();
   choices.LastRun = ParametricTable().LastRunOfRange();
   bool accepted = false;
-  if (uncertaintyDialogView == nullptr) {
+  if (InstalledUncertaintyDialogView == nullptr) {
     accepted = !choices.Measured.empty() && dialog.OKClick(choices, repeatPass);
   } else {
     // The user may go back and forth between the two dialogs; a view that
     // keeps asking for the grid ends after many rounds.
     for (int round = 0; round < 1000 && !accepted; ++round) {
       bool setUncertainties = false;
-      if (!uncertaintyDialogView->Choose(dialog, choices, setUncertainties)) break;
+      if (!InstalledUncertaintyDialogView->Choose(dialog, choices, setUncertainties)) break;
       if (!setUncertainties && dialog.OKClick(choices, repeatPass)) {
         accepted = true;
         break;
@@ -677,7 +676,7 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
       }
       TMeasuredUncertainties grid(tableMode);
       grid.FormActivate();
-      if (!uncertaintyDialogView->EditUncertainties(grid)) grid.Cancel();
+      if (!InstalledUncertaintyDialogView->EditUncertainties(grid)) grid.Cancel();
       choices.Included.clear();
     }
   }

@@ -30,10 +30,8 @@ constexpr Extended kSuffixPi = 3.14159265359L;
 // Below this magnitude the residual is not scaled.
 constexpr Extended kSmallestScale = 1E-30L;
 
-std::array<OpcodeHandler, kLastFunctionOpcode + 1> opcodeHandlers{};
-LocalOperandReader localOperandReader = nullptr;
+static_assert(kLastFunctionOpcode < kOpcodeTableSize);
 const EvaluationEnvironment defaultEnvironment;
-const EvaluationEnvironment* environment = &defaultEnvironment;
 
 void SetStackLimitError() {
   CalcErrorCode = kMsgStackLimit;
@@ -43,7 +41,7 @@ void SetStackLimitError() {
 // statements of library routines, which the user cannot see.
 void MarkLastEquation(TEquationRecord* e, int32_t r) {
   if (CurrentProgramUnit == nullptr) return;
-  if (r == 0 || !environment->IsLibraryRoutine(r)) CurrentProgramUnit->LastEquation = e;
+  if (r == 0 || !Environment().IsLibraryRoutine(r)) CurrentProgramUnit->LastEquation = e;
 }
 
 // W^Y in real mode. Sets the error and returns false when the evaluation
@@ -222,11 +220,11 @@ bool TEvaluationState::AlignComplexStacks() {
 }
 
 void SetOpcodeHandler(int32_t opcode, OpcodeHandler handler) {
-  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) opcodeHandlers[opcode] = handler;
+  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) InstalledOpcodeHandlers[opcode] = handler;
 }
 
 OpcodeHandler GetOpcodeHandler(int32_t opcode) {
-  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) return opcodeHandlers[opcode];
+  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) return InstalledOpcodeHandlers[opcode];
   return nullptr;
 }
 
@@ -234,7 +232,7 @@ bool IsPassedOverOpcode(int32_t word) {
   return (word >= 205 && word <= 207) || word == 224 || word == 243;
 }
 
-void SetLocalOperandReader(LocalOperandReader reader) { localOperandReader = reader; }
+void SetLocalOperandReader(LocalOperandReader reader) { InstalledLocalOperandReader = reader; }
 
 bool EvaluationEnvironment::BuiltinConstantValue(int32_t j, Extended& value) const {
   if (j < 0 || static_cast<size_t>(j) >= ConstantsList.size()) return false;
@@ -255,10 +253,13 @@ bool EvaluationEnvironment::IsLibraryRoutine(int32_t r) const {
   return routine != nullptr && routine->IsLibrary != 0;
 }
 
-const EvaluationEnvironment& Environment() { return *environment; }
+const EvaluationEnvironment& Environment() {
+  const EvaluationEnvironment* installed = InstalledEvaluationEnvironment;
+  return installed != nullptr ? *installed : defaultEnvironment;
+}
 
 void SetEvaluationEnvironment(const EvaluationEnvironment* env) {
-  environment = env != nullptr ? env : &defaultEnvironment;
+  InstalledEvaluationEnvironment = env;
 }
 
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
@@ -349,11 +350,11 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           int32_t k = 0;
           if (!nextIndex(k)) break;
           Extended x = 0;
-          if (localOperandReader == nullptr) {
+          if (InstalledLocalOperandReader == nullptr) {
             CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
-          if (!localOperandReader(s, k, x)) break;
+          if (!InstalledLocalOperandReader(s, k, x)) break;
           if (!s.Push(x)) return ErrorResultValue;
           if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
@@ -375,7 +376,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           int32_t j = 0;
           if (!nextIndex(j)) break;
           Extended x = 0;
-          if (!environment->BuiltinConstantValue(j, x)) {
+          if (!Environment().BuiltinConstantValue(j, x)) {
             CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
@@ -384,7 +385,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           break;
         }
         case CodeTableName:
-          if (!s.Push(environment->TableNameIndex())) return ErrorResultValue;
+          if (!s.Push(Environment().TableNameIndex())) return ErrorResultValue;
           if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         case CodeImaginaryUnit:
@@ -409,10 +410,10 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           break;
         }
         case CodeDegreeSuffix:
-          if (environment->AngleFactor() > 0.9L) v[s.Height] = v[s.Height] * kSuffixPi / 180;
+          if (Environment().AngleFactor() > 0.9L) v[s.Height] = v[s.Height] * kSuffixPi / 180;
           break;
         case CodeRadianSuffix:
-          if (environment->AngleFactor() < 0.2L) v[s.Height] = v[s.Height] * 180 / kSuffixPi;
+          if (Environment().AngleFactor() < 0.2L) v[s.Height] = v[s.Height] * 180 / kSuffixPi;
           break;
         case CodeOutputList:
           s.Position = codeCount;  // the code ends here
@@ -562,7 +563,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     }
 
     if (w >= kFirstFunctionOpcode && w <= kLastFunctionOpcode && !IsPassedOverOpcode(w)) {
-      OpcodeHandler handler = opcodeHandlers[w];
+      OpcodeHandler handler = InstalledOpcodeHandlers[w];
       if (handler == nullptr) {
         // A function this build cannot evaluate is an undefined function.
         CalcErrorCode = kMsgSyntaxOrUndefinedFunction;

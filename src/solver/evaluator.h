@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "solver/solver_hooks.h"
 
 namespace voq {
 
@@ -59,7 +60,6 @@ struct TEvaluationState {
 // deepest; the handler pops them and writes its result into the deepest slot
 // used. Returns false when the evaluation must stop at once (it then returns
 // ErrorResultValue); an error it sets otherwise stops the loop at its next test.
-using OpcodeHandler = bool (*)(TEvaluationState& state, int32_t opcode);
 // Installs (or, with nullptr, removes) the handler of an opcode 198..255.
 void SetOpcodeHandler(int32_t opcode, OpcodeHandler handler);
 OpcodeHandler GetOpcodeHandler(int32_t opcode);
@@ -70,7 +70,6 @@ bool IsPassedOverOpcode(int32_t word);
 // Reads a CodeLocalVariable operand (a routine's parameter or local, or a
 // main-program variable brought in by $COMMON). Returns false with an error
 // set when it cannot.
-using LocalOperandReader = bool (*)(TEvaluationState& state, int32_t localIndex, Extended& value);
 void SetLocalOperandReader(LocalOperandReader reader);
 
 // What the evaluator needs of the document and of other subsystems. The

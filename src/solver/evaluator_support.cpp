@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kLogicalOperandsHelpContext = 176;
 
-ParametricColumnTest parametricColumnTest = nullptr;
-
 }  // namespace
 
 int32_t StackInteger(Extended x) {
@@ -141,8 +139,10 @@ void UpdateAllLimitsFromVariables() {
   for (int32_t k = 1; k <= count && CalcErrorCode <= 0; ++k) UpdateLimitsFromVariables(u->UnknownList[k]);
 }
 
-bool IsParametricColumnVariable(int32_t k) { return parametricColumnTest != nullptr && parametricColumnTest(k); }
+bool IsParametricColumnVariable(int32_t k) {
+  return InstalledParametricColumnTest != nullptr && InstalledParametricColumnTest(k);
+}
 
-void SetParametricColumnTest(ParametricColumnTest test) { parametricColumnTest = test; }
+void SetParametricColumnTest(ParametricColumnTest test) { InstalledParametricColumnTest = test; }
 
 }  // namespace voq

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "solver/solver_hooks.h"
 #include "solver/evaluator.h"
 
 namespace voq {
@@ -34,7 +35,6 @@ void UpdateLimitsFromVariables(int32_t v);
 void UpdateAllLimitsFromVariables();
 // Variable k is a column of the Parametric table; false until tables exist.
 bool IsParametricColumnVariable(int32_t k);
-using ParametricColumnTest = bool (*)(int32_t k);
 void SetParametricColumnTest(ParametricColumnTest test);  // nullptr: none is
 
 }  // namespace voq

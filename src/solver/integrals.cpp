@@ -29,7 +29,6 @@ namespace {
 constexpr int32_t kNoBlockYet = 32766;
 
 IntegralTableWindow defaultWindow;
-IntegralTableWindow* installedWindow = nullptr;
 
 TProgramUnitRecord& Unit() { return *CurrentProgramUnit; }
 bool ErrorSet() { return CalcErrorCode > 0; }
@@ -261,8 +260,10 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
 }  // namespace
 
 const IntegralTableWindow& IntegralTable() { return MutableIntegralTable(); }
-IntegralTableWindow& MutableIntegralTable() { return installedWindow != nullptr ? *installedWindow : defaultWindow; }
-void SetIntegralTableWindow(IntegralTableWindow* window) { installedWindow = window; }
+IntegralTableWindow& MutableIntegralTable() {
+  return InstalledIntegralTableWindow != nullptr ? *InstalledIntegralTableWindow : defaultWindow;
+}
+void SetIntegralTableWindow(IntegralTableWindow* window) { InstalledIntegralTableWindow = window; }
 
 Extended IntegralStepValue(TIntegralTermRecord& term) {
   term.EvaluationCount += 1;

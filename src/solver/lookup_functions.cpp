@@ -434,8 +434,8 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
   int32_t id = 0;
   TLookupTableInfo info;
   // The table's string variable, if any, is read as the running routine
-  // reads its locals.
-  static TEvaluationState routineState;
+  // reads its locals (only the routine's slot and the position are read).
+  TEvaluationState routineState{};
   routineState.RoutineSlot = CompilingFunctionIndex;
   if (!ResolveTableArgument(routineState, tableCode, id, info)) return;
   // Only a tab of the Lookup Table window takes values: a lookup file, the

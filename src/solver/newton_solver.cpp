@@ -39,7 +39,6 @@ constexpr Extended kNearlySingularPivot = 1e-10L;
 
 Extended*& stepVector = SolverState.StepVector;
 SparseLuMemory*& blockLuMemory = SolverState.BlockLuMemory;
-IntegralStepper integralStepper = nullptr;
 
 TProgramUnitRecord& NewtonUnit() { return *CurrentProgramUnit; }
 
@@ -261,7 +260,7 @@ void JudgeConvergedBlock(int32_t b) {
 
 }  // namespace
 
-void SetIntegralStepper(IntegralStepper stepper) { integralStepper = stepper; }
+void SetIntegralStepper(IntegralStepper stepper) { InstalledIntegralStepper = stepper; }
 
 void EmptyBlockRowError() {
   TProgramUnitRecord& u = NewtonUnit();
@@ -645,11 +644,11 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   }
 
   summary.Converged = true;
-  if (u.IntegralCount == 0 || integralStepper == nullptr) {
+  if (u.IntegralCount == 0 || InstalledIntegralStepper == nullptr) {
     if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
     SolveBlockRange(-1, 32766, options, summary);
   } else {
-    integralStepper(options, summary);
+    InstalledIntegralStepper(options, summary);
   }
   summary.Converged = summary.Converged && !NewtonErrorSet() && !AbortRequested;
   summary.ErrorCode = NewtonErrorSet() ? CalcErrorCode : 0;

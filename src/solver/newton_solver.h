@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "solver/solver_hooks.h"
 #include "model/solve_session.h"
 
 namespace voq {
@@ -104,7 +105,6 @@ void EmptyBlockRowError();
 // Integral stepping replaces the plain block solve for a unit with
 // integration variables; installed by the integral solver. It solves its
 // block ranges to the options and gathers their outcome in the summary.
-using IntegralStepper = void (*)(const TSolveOptions& options, TSolveSummary& summary);
 void SetIntegralStepper(IntegralStepper stepper);
 
 }  // namespace voq

@@ -32,9 +32,7 @@ constexpr int32_t kFamilyFirst = 247;
 constexpr int32_t kFamilyLast = 250;
 constexpr int32_t kMaxFamilySubCode = 15;
 
-std::array<std::array<FamilyMemberHandler, kMaxFamilySubCode + 1>, kFamilyLast - kFamilyFirst + 1>
-    familyMembers{};
-UnitFactorConverter unitFactorConverter = nullptr;
+static_assert(kMaxFamilySubCode + 1 == kFamilySubCodeCount && kFamilyLast - kFamilyFirst + 1 == kFamilyOpcodeCount);
 
 // Names of the family members in the complex-mode refusal, by sub-code.
 // NLOOKUPROWS is reported by the name its own error uses.
@@ -278,12 +276,12 @@ bool ConvertFunction(TEvaluationState& s, int32_t /*opcode*/) {
     const std::string fromText = StringConstText(IntegerArgument(from));
     const std::string toText = StringConstText(IntegerArgument(to));
     if (CalcErrorCode > 0) return true;
-    if (unitFactorConverter == nullptr) {
+    if (InstalledUnitFactorConverter == nullptr) {
       CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
     }
     Extended factor = 1;
-    unitFactorConverter(fromText, toText, factor);
+    InstalledUnitFactorConverter(fromText, toText, factor);
     s.Values[h - 2] = factor;
   }
   return ClearImaginaryAtTop(s);
@@ -378,7 +376,7 @@ bool IfFunction(TEvaluationState& s, int32_t /*opcode*/) {
 
 bool DelegateToMember(TEvaluationState& s, int32_t opcode, int32_t sub) {
   FamilyMemberHandler handler = nullptr;
-  if (sub >= 0 && sub <= kMaxFamilySubCode) handler = familyMembers[opcode - kFamilyFirst][sub];
+  if (sub >= 0 && sub <= kMaxFamilySubCode) handler = InstalledFamilyMembers[opcode - kFamilyFirst][sub];
   if (handler == nullptr) {
     CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return true;
@@ -569,10 +567,10 @@ Extended RoundFunction(Extended x) {
 
 void SetFamilyMemberHandler(int32_t opcode, int32_t subCode, FamilyMemberHandler handler) {
   if (opcode < kFamilyFirst || opcode > kFamilyLast || subCode < 0 || subCode > kMaxFamilySubCode) return;
-  familyMembers[opcode - kFamilyFirst][subCode] = handler;
+  InstalledFamilyMembers[opcode - kFamilyFirst][subCode] = handler;
 }
 
-void SetUnitFactorConverter(UnitFactorConverter converter) { unitFactorConverter = converter; }
+void SetUnitFactorConverter(UnitFactorConverter converter) { InstalledUnitFactorConverter = converter; }
 
 namespace {
 

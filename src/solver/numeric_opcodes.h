@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/extended.h"
+#include "solver/solver_hooks.h"
 
 namespace voq {
 
@@ -33,15 +34,12 @@ void InstallNumericOpcodes();
 // handler installed here for (opcode, sub-code). A member without a handler
 // is an undefined function (error 9). The complex-mode refusal (error 261)
 // is made before any member runs.
-using FamilyMemberHandler = bool (*)(TEvaluationState& state, int32_t opcode, int32_t subCode);
 void SetFamilyMemberHandler(int32_t opcode, int32_t subCode, FamilyMemberHandler handler);
 
 // CONVERT at evaluation, when a unit text became known only then: the
 // factor from one unit text to another (false with the unit module's error
 // set). Without a converter the unit table does not exist yet and the call
 // is an undefined function (error 9).
-using UnitFactorConverter = bool (*)(const std::string& fromUnits, const std::string& toUnits,
-                                     Extended& factor);
 void SetUnitFactorConverter(UnitFactorConverter converter);
 
 // Temperature x converted between the scales named by two string constants

@@ -36,7 +36,6 @@ constexpr int kRandomRetries = 8;
 // Halvings of a step that made the residual worse: h runs 1..20.
 constexpr int kHalvingLimit = 20;
 
-SharingRoutineTest sharingTest = nullptr;
 
 bool UncertaintyPropagationRunning() { return UncertaintyMode || UncertaintyTableMode; }
 
@@ -281,15 +280,15 @@ void ReportNoConvergence(const TVariableRecord& var) {
 
 }  // namespace
 
-void SetSharingRoutineTest(SharingRoutineTest test) { sharingTest = test; }
+void SetSharingRoutineTest(SharingRoutineTest test) { InstalledSharingRoutineTest = test; }
 
 bool CallsSharingRoutine(const TEquationRecord* e) {
-  if (e == nullptr || sharingTest == nullptr) return false;
+  if (e == nullptr || InstalledSharingRoutineTest == nullptr) return false;
   // A statement holds at most a few hundred calls; the bound guards a cycle.
   int32_t guard = 0;
   for (const TArgumentListRecord* list = e->CallLists; list != nullptr && guard < 100000;
        list = list->Next, ++guard) {
-    if (list->Kind > 0 && sharingTest(list->Kind)) return true;
+    if (list->Kind > 0 && InstalledSharingRoutineTest(list->Kind)) return true;
   }
   return false;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "solver/solver_hooks.h"
 #include "solver/newton_solver.h"  // TSolveOptions
 
 namespace voq {
@@ -61,7 +62,6 @@ bool CallsSharingRoutine(const TEquationRecord* e);
 // How CallsSharingRoutine learns whether FunctionTable slot r shares
 // variables with the main program; installed by the routines' store. Without
 // a test no routine shares.
-using SharingRoutineTest = bool (*)(int32_t slot);
 void SetSharingRoutineTest(SharingRoutineTest test);
 
 }  // namespace voq

@@ -22,8 +22,7 @@ constexpr int32_t kOpFluidConstant = 217;
 // String operands are carried in the constant pool as 20000 plus their number.
 constexpr Extended kStringOperandBase = 20000;
 
-PropertyUnitsSource defaultSource;
-const PropertyUnitsSource* installedSource = nullptr;
+const PropertyUnitsSource defaultSource{};
 
 TVariableRecord* UnitVariable(int32_t i) {
   return CurrentProgramUnit ? CurrentProgramUnit->Variable(i) : nullptr;
@@ -38,9 +37,11 @@ bool HasOwnUnits(const TVariableRecord& var) { return !var.Units.empty() && var.
 
 }  // namespace
 
-const PropertyUnitsSource& PropertyUnits() { return installedSource ? *installedSource : defaultSource; }
+const PropertyUnitsSource& PropertyUnits() {
+  return InstalledPropertyUnitsSource != nullptr ? *InstalledPropertyUnitsSource : defaultSource;
+}
 
-void SetPropertyUnitsSource(const PropertyUnitsSource* source) { installedSource = source; }
+void SetPropertyUnitsSource(const PropertyUnitsSource* source) { InstalledPropertyUnitsSource = source; }
 
 void InferUnitsFromEquation(int32_t v, const TEquationRecord& e) {
   TVariableRecord* var = UnitVariable(v);

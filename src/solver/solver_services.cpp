@@ -22,14 +22,6 @@
 
 namespace voq {
 
-namespace {
-constexpr int32_t kServicesFirstFunctionOpcode = 198;
-constexpr int32_t kServicesLastFunctionOpcode = 255;
-constexpr int32_t kFirstFamilyOpcode = 247;
-constexpr int32_t kLastFamilyOpcode = 250;
-constexpr int32_t kLastFamilySubCode = 15;
-}  // namespace
-
 void InstallSolverServices() {
   InstallNumericOpcodes();
   InstallUserRoutineOpcodes();
@@ -50,21 +42,9 @@ void InstallSolverServices() {
 }
 
 void ResetSolverState() {
-  for (int32_t op = kServicesFirstFunctionOpcode; op <= kServicesLastFunctionOpcode; ++op) SetOpcodeHandler(op, nullptr);
-  for (int32_t op = kFirstFamilyOpcode; op <= kLastFamilyOpcode; ++op) {
-    for (int32_t sub = 0; sub <= kLastFamilySubCode; ++sub) SetFamilyMemberHandler(op, sub, nullptr);
-  }
-  SetLocalOperandReader(nullptr);
-  SetEvaluationEnvironment(nullptr);
-  SetIntegralStepper(nullptr);
-  SetUnitFactorConverter(nullptr);
-  SetSharingRoutineTest(nullptr);
-  SetPropertyUnitsSource(nullptr);
-  SetParametricColumnTest(nullptr);
-  SetIntegralTableWindow(nullptr);
-  SetLookupCellAssigner(nullptr);
-  // The progress window is not the state's to close: the solve that opened
-  // it does.
+  // The opcode table and the installed services are the record's seams: they
+  // go with it, and InstallSolverServices puts them back. The progress
+  // window is not the state's to close: the solve that opened it does.
   SolverState = {};
 }
 

@@ -12,6 +12,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
+#include "solver/solver_hooks.h"
 #include "solver/sparse_lu_factors.h"
 
 namespace voq {
@@ -41,6 +42,26 @@ struct TLastStateCall {
   }
 };
 
+// What the solver's own modules and the layers above install into it (each
+// module's header says what its hook does): the engine reset empties them
+// and InstallSolverServices, with the installs of the layers above, puts
+// them back. A null pointer stands for the built-in default.
+struct TSolverSeams {
+  // The handlers of the function opcodes 198..255 and of the family members
+  // (opcodes 247..250 by sub-code).
+  OpcodeHandlerTable OpcodeHandlers{};
+  FamilyMemberTable FamilyMembers{};
+  LocalOperandReader LocalOperands = nullptr;
+  const EvaluationEnvironment* Environment = nullptr;
+  UnitFactorConverter UnitFactors = nullptr;
+  ParametricColumnTest ParametricColumn = nullptr;
+  IntegralStepper IntegralStepping = nullptr;
+  IntegralTableWindow* IntegralWindow = nullptr;
+  SharingRoutineTest SharingRoutine = nullptr;
+  const PropertyUnitsSource* PropertyUnits = nullptr;
+  LookupCellAssigner LookupCells = nullptr;
+  bool operator==(const TSolverSeams&) const = default;
+};
 
 struct TSolverState {
   // The last block's iteration met the stop criteria.
@@ -91,6 +112,7 @@ struct TSolverState {
   // their own.
   SparseLuMemory* BlockLuMemory = nullptr;
   TLastStateCall LastStateCall;
+  TSolverSeams Seams;
 
   bool operator==(const TSolverState&) const = default;
 };

@@ -24,7 +24,6 @@ constexpr int32_t kProcedureHelpContext = 148;
 // An IF condition is 1 or 0; above this the THEN branch is taken.
 constexpr Extended kConditionTrue = 0.9L;
 
-LookupCellAssigner lookupCellAssigner = nullptr;
 
 // Counts a running body for as long as it runs, also when it is left early.
 class NestingLevel {
@@ -252,8 +251,8 @@ void RunRoutineBody(int32_t slot) {
       target->Value = AssignedValue(*stmt, target->Value, x);
     } else {
       // The target is a LOOKUP cell.
-      if (lookupCellAssigner != nullptr) {
-        lookupCellAssigner(stmt, x);
+      if (InstalledLookupCellAssigner != nullptr) {
+        InstalledLookupCellAssigner(stmt, x);
       } else {
         CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       }
@@ -410,7 +409,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   return true;
 }
 
-void SetLookupCellAssigner(LookupCellAssigner assigner) { lookupCellAssigner = assigner; }
+void SetLookupCellAssigner(LookupCellAssigner assigner) { InstalledLookupCellAssigner = assigner; }
 
 int32_t RoutineNestingDepth() { return SolverState.RoutineNesting; }
 

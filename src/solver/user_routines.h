@@ -9,6 +9,7 @@
 
 #include "model/program_units.h"
 #include "solver/evaluator.h"
+#include "solver/solver_hooks.h"
 
 namespace voq {
 
@@ -35,7 +36,6 @@ int32_t OutputLocalOffset(int32_t k, int32_t slot, const TArgumentListRecord* ca
                           const TArgumentListRecord* parameters);
 // Assignment to a lookup-table cell from a body statement; until tables
 // exist, error 9.
-using LookupCellAssigner = void (*)(TEquationRecord* statement, Extended residual);
 void SetLookupCellAssigner(LookupCellAssigner assigner);  // nullptr: the default
 // Calls nested deeper than this are error 56: each level holds its own
 // evaluation stacks on the machine stack.

@@ -11,14 +11,16 @@
 
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "voq_solve/voq_solve_state.h"
 
 namespace voq {
 
 namespace {
 
-int limitSeconds = 0;
-bool reached = false;
-std::chrono::steady_clock::time_point deadline;
+// The limit, its deadline and whether it passed (voq_solve_state.h).
+int& limitSeconds = VoqSolveState.TimeLimitSeconds;
+bool& reached = VoqSolveState.TimeLimitReached;
+std::chrono::steady_clock::time_point& deadline = VoqSolveState.Deadline;
 
 // Seconds the engine has after the limit to reach a poll and wind down
 // before the watchdog ends the program.

@@ -1,0 +1,21 @@
+#pragma once
+// The hooks the data model's record holds (model_state.h), declared apart
+// from the modules that call them, so that the record includes no module
+// that includes it back.
+#include <cstdint>
+
+namespace voq {
+
+class LookupTableAccess;
+class ParametricTableAccess;
+class PropertyCaches;
+
+// warnings_window.h: the run number a warning names.
+using WarningRunReader = int32_t (*)();
+
+// The property library's caches (property_caches.h), null until it installs
+// them: a member of ModelState.Seams, named here because the program units'
+// module, which the record includes, includes the caches' module.
+extern PropertyCaches*& InstalledStateCaches;
+
+}  // namespace voq
