@@ -20,6 +20,7 @@
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "documents/document_version.h"
+#include "documents/documents_state.h"
 #include "documents/older_navigation_buttons.h"
 #include "model/program_units.h"
 #include "output/palette.h"
@@ -53,7 +54,8 @@ constexpr size_t Hidden = 67;
 constexpr size_t TextLength = 73;
 }  // namespace entry
 
-DiagramPictureAllocationProbe PictureProbe = nullptr;
+// A member of the documents' state.
+DiagramPictureAllocationProbe& PictureProbe = DocumentsState.Seams.PictureProbe;
 
 bool Damaged() {
   SetCalcError(kMsgUnexpectedIOError, "100");

@@ -30,9 +30,11 @@ namespace voq {
 
 namespace {
 
-TDocumentFormatHooks formatHooks;
+// Members of the documents' state; no windows installed: the quiet ones.
+TDocumentFormatHooks& formatHooks = DocumentsState.Seams.FormatHooks;
 DocumentFileWindows quietWindows;
-DocumentFileWindows* documentWindows = &quietWindows;
+static_assert(sizeof(DocumentFileWindows) == sizeof(void*), "windows without data members: nothing in them can change");
+DocumentFileWindows*& documentWindows = DocumentsState.Seams.FileWindows;
 
 // Blocks of the binary forms: the stream takes them one at a time and each
 // is checked, so a full disk is found at the block it interrupts.
@@ -88,10 +90,8 @@ std::string DocumentExtension(const std::string& fileName) {
 
 TDocumentFormatHooks& DocumentFormatHooks() { return formatHooks; }
 
-DocumentFileWindows& DocumentFiles() { return *documentWindows; }
-void SetDocumentFileWindows(DocumentFileWindows* windows) {
-  documentWindows = windows != nullptr ? windows : &quietWindows;
-}
+DocumentFileWindows& DocumentFiles() { return documentWindows != nullptr ? *documentWindows : quietWindows; }
+void SetDocumentFileWindows(DocumentFileWindows* windows) { documentWindows = windows; }
 
 // --- Window plan ------------------------------------------------------------------
 
@@ -196,12 +196,6 @@ bool SaveDocumentFile(const std::string& fileName, bool oldLayout, bool purge, b
     return true;
   }
   return WriteDocumentBinary(fileName, oldLayout, purge, copy);
-}
-
-void ResetDocumentFilesState() {
-  SetFileWriteLimit(-1);
-  formatHooks = TDocumentFormatHooks();
-  documentWindows = &quietWindows;
 }
 
 }  // namespace voq

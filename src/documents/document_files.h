@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "documents/checked_file_writer.h"
+#include "documents/document_files_types.h"
 #include "documents/document_windows.h"
 
 namespace voq {
@@ -33,17 +34,8 @@ std::string DocumentExtension(const std::string& fileName);
 
 // --- Forms built elsewhere ----------------------------------------------------------
 
-// The older layout and the text export are written and read by their own
-// subsystems, which install themselves here. Until they do, asking for them
-// is refused with a clear alert.
-struct TDocumentFormatHooks {
-  std::function<bool(const std::string& fileName, bool purge)> WriteDocumentOldFormat;
-  std::function<bool(const std::string& fileName)> ExportDocumentText;
-  std::function<bool(const std::string& fileName, bool merge)> ImportDocumentText;
-  // A distributable program reads its model from inside the program file:
-  // the byte offset where the model to open starts (0: the file's start).
-  std::function<size_t(const std::string& programFile)> DistributableModelOffset;
-};
+// The forms written and read elsewhere (TDocumentFormatHooks,
+// document_files_types.h), a member of the documents' state.
 TDocumentFormatHooks& DocumentFormatHooks();
 
 // --- The windows a read arranges ----------------------------------------------------
@@ -80,8 +72,5 @@ inline constexpr int32_t kEditorCharacterLimit = 196608;
 // version refused, a text beyond the editor's limit, an external library's
 // extension). Runs the steps of document_reading.h in turn.
 bool ReadDocumentFile(const std::string& fileName, bool merge);
-
-// Back to the start: no write limit, default hooks and windows.
-void ResetDocumentFilesState();
 
 }  // namespace voq

@@ -5,15 +5,17 @@
 
 #include "core/extended.h"
 #include "core/text_utils.h"
+#include "documents/documents_state.h"
 #include "plots/real48.h"
 
 namespace voq {
 
 namespace {
 
-double readingVersion = -1;  // -1: no read under way, the current layout
-bool readingRecognised = true;
-std::string readingFile;
+// Members of the documents' state (TDocumentReading).
+double& readingVersion = DocumentsState.Reading.Version;  // -1: no read under way, the current layout
+bool& readingRecognised = DocumentsState.Reading.Recognised;
+std::string& readingFile = DocumentsState.Reading.File;
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 // that the modules they call may include the record's header.
 #include "documents/documents_state.h"
 
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "documents/defaults_file.h"
@@ -21,12 +24,30 @@ void ResetDocumentsState() {
   // reset (its units and defaults are read from it) and stays for the run.
   TDistributableInfo distributableInfo = std::move(DistributableInfo);
   std::string distributableProgramFile = std::move(DistributableProgramFile);
+  // A reading scope open across the reset puts its values back itself.
+  TDocumentReading reading = std::move(DocumentsState.Reading);
+  // Installed by the Diagram window while it lives, and by a test around
+  // the reads it tests.
+  PrintDiagramWindows* const diagramPrintWindows = DocumentsState.Seams.DiagramPrintWindows;
+  std::function<void()> olderDropDownsFilled = std::move(DocumentsState.Seams.OlderDropDownsFilled);
+  bool (*const pictureProbe)(size_t) = DocumentsState.Seams.PictureProbe;
   DocumentsState = {};
   DistributableInfo = std::move(distributableInfo);
   DistributableProgramFile = std::move(distributableProgramFile);
-  ResetDocumentFilesState();
+  DocumentsState.Reading = std::move(reading);
+  DocumentsState.Seams.DiagramPrintWindows = diagramPrintWindows;
+  DocumentsState.Seams.OlderDropDownsFilled = std::move(olderDropDownsFilled);
+  DocumentsState.Seams.PictureProbe = pictureProbe;
   InstallDocumentTextHooks();
   InstallOldFormatWriter();
+}
+
+TDocumentFormatHooks EngineDocumentFormatHooks() {
+  TDocumentFormatHooks hooks;
+  hooks.WriteDocumentOldFormat = WriteDocumentOldFormat;
+  hooks.ExportDocumentText = ExportDocumentText;
+  hooks.ImportDocumentText = ImportDocumentText;
+  return hooks;
 }
 
 // A document reset (File > New included) forgets the diagram and the window

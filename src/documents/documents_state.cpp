@@ -1,7 +1,6 @@
 #include "documents/documents_state.h"
 
 #include "diagram/diagram_model.h"
-#include "documents/user_libraries.h"
 
 namespace voq {
 
@@ -20,6 +19,15 @@ int32_t& PrintSetupCopies = DocumentsState.PrintSetupCopies;
 TPrintSetupChoice& PrintSetupPage = DocumentsState.PrintSetupPage;
 std::vector<std::string>& LibraryHelpFiles = DocumentsState.LibraryHelpFiles;
 std::vector<TManagerLine>& ManagerLines = DocumentsState.ManagerLines;
+
+bool TDocumentsSeams::operator==(const TDocumentsSeams& other) const {
+  return FormatHooks == other.FormatHooks && FileWindows == other.FileWindows &&
+         ShellCommands == other.ShellCommands &&
+         static_cast<bool>(LibraryManagerEditor) == static_cast<bool>(other.LibraryManagerEditor) &&
+         DiagramPrintWindows == other.DiagramPrintWindows &&
+         static_cast<bool>(OlderDropDownsFilled) == static_cast<bool>(other.OlderDropDownsFilled) &&
+         PictureProbe == other.PictureProbe;
+}
 
 void ClearDocumentCarriedState() {
   WindowLayoutEntries.clear();

@@ -5,12 +5,16 @@
 // custom colours. Also the printer orientation the header records, which
 // the host injects, File > Print Setup's choice the print jobs use, and the
 // help files of the loaded libraries.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "documents/distributable_file.h"
 #include "documents/user_libraries_types.h"
+#include "documents/document_files_types.h"
+#include "documents/shell_commands_types.h"
 
 namespace voq {
 
@@ -28,6 +32,52 @@ struct TPrintSetupChoice {
   double MarginRightMm = 0;
   double MarginBottomMm = 0;
   bool operator==(const TPrintSetupChoice&) const = default;
+};
+
+class DocumentFileWindows;
+class PrintDiagramWindows;
+struct TLibraryListItem;
+
+// The problem file a read has under way (document_version.h): its version
+// (-1: no read under way, the current layout), whether its header was
+// recognised, and its name.
+struct TDocumentReading {
+  double Version = -1;
+  bool Recognised = true;
+  std::string File;
+  bool operator==(const TDocumentReading&) const = default;
+};
+
+// What the front end and the other layers install into the documents. A
+// fresh record holds what the documents layer installs itself (the
+// document forms of EngineDocumentFormatHooks, the shell commands'
+// defaults); the reset puts that back. The diagram's print windows and
+// drop-down view are installed by the Diagram window for its lifetime, and
+// the picture probe by a test around the reads it tests, which reset the
+// engine: the reset keeps those three.
+struct TDocumentsSeams {
+  // The forms written and read elsewhere (document_files.h).
+  TDocumentFormatHooks FormatHooks = EngineDocumentFormatHooks();
+  // The windows a read arranges (document_files.h); null: ones that do
+  // nothing.
+  DocumentFileWindows* FileWindows = nullptr;
+  // The shell's commands (shell_commands.h).
+  TShellCommands ShellCommands = DefaultShellCommands();
+  // The library selection dialog of the library manager
+  // (library_manager.h); empty: none.
+  std::function<bool(std::vector<TLibraryListItem>& items)> LibraryManagerEditor;
+  // The main diagram and its child windows as the print dialogs see them
+  // (print_select_flags.h). Kept by the reset.
+  PrintDiagramWindows* DiagramPrintWindows = nullptr;
+  // The Diagram window's part once an older document's drop-down lists are
+  // filled (older_drop_downs.h). Kept by the reset.
+  std::function<void()> OlderDropDownsFilled;
+  // Tests only: refuses the memory of a diagram's picture
+  // (diagram_section.h). Kept by the reset.
+  bool (*PictureProbe)(size_t bytes) = nullptr;
+  // A hook held in a std::function cannot be compared, only whether one is
+  // installed; the others compare by their pointers.
+  bool operator==(const TDocumentsSeams& other) const;
 };
 
 // The documents subsystem's state, in one record with one instance: the
@@ -69,6 +119,12 @@ struct TDocumentsState {
   std::vector<std::string> LibraryHelpFiles;
   // The library manager's list of the folder scan under way.
   std::vector<TManagerLine> ManagerLines;
+  // The problem file being read, set and put back by the reading scopes
+  // (document_version.h). A reset inside a scope keeps it: the scope, not
+  // the reset, ends the reading.
+  TDocumentReading Reading;
+
+  TDocumentsSeams Seams;
 
   bool operator==(const TDocumentsState&) const = default;
 };
@@ -83,13 +139,20 @@ extern std::string& PrintSetupPrinter;
 extern int32_t& PrintSetupCopies;
 extern TPrintSetupChoice& PrintSetupPage;
 extern std::vector<std::string>& LibraryHelpFiles;
+// Library files that defined two or more routines and units: the path, or
+// the path, the character 1 and the library's help file
+// (user_libraries.h).
+extern std::vector<std::string>& LibraryFileList;
+// The textbook file the last folder scan found; empty when none.
+extern std::string& TextbookFile;
 
 // Forgets the window layout and the diagram a document brought (every
 // document reset, File/New included, and the start of every document read),
 // so that nothing of one document is saved with the next.
 void ClearDocumentCarriedState();
 // The diagram a document brought disposed, then the whole record back to a
-// fresh one, the running program's record kept.
+// fresh one, the running program's record, the reading under way and the
+// seams installed for a window's lifetime kept.
 void ResetDocumentsState();
 // Registers ResetDocumentsState with the engine reset and the reading of the
 // defaults files with the engine start; a front end that links the documents

@@ -22,10 +22,8 @@ namespace voq {
 
 namespace {
 
-LibraryManagerEditor& Editor() {
-  static LibraryManagerEditor editor;
-  return editor;
-}
+// A member of the documents' state.
+LibraryManagerEditor& Editor() { return DocumentsState.Seams.LibraryManagerEditor; }
 
 std::string UpperExtension(const std::string& path) { return UpperCaseText(ExtensionOf(path).substr(0, 4)); }
 
@@ -201,10 +199,6 @@ std::string LibraryHelpCaption(const std::string& helpFile) {
   return name;
 }
 
-void ResetLibraryManagerState() {
-  Editor() = nullptr;
-}
-
-void InstallLibraryManager() { RegisterEngineReset(&ResetLibraryManagerState); }
+void InstallLibraryManager() {}
 
 }  // namespace voq

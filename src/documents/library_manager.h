@@ -67,10 +67,9 @@ void BuildLibraryHelpFiles();
 // ".HTM" in any case.
 std::string LibraryHelpCaption(const std::string& helpFile);
 
-// The engine reset's part besides the documents record (which holds the
-// help files): no editor. InstallLibraryManager registers it with the
-// engine reset; once, before StartEngine.
-void ResetLibraryManagerState();
+// The layers' install call of the library manager. Its state, the editor
+// included, is the documents record's and goes back with the documents'
+// reset, so there is nothing left to register.
 void InstallLibraryManager();
 
 }  // namespace voq

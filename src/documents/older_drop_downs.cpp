@@ -5,6 +5,7 @@
 #include "diagram/drop_down.h"
 #include "diagram/drop_down_fill.h"
 #include "documents/document_version.h"
+#include "documents/documents_state.h"
 
 namespace voq {
 
@@ -29,9 +30,7 @@ void FinishOlderDropDowns() {
   if (filled && OlderDropDownsFilledHook()) OlderDropDownsFilledHook()();
 }
 
-std::function<void()>& OlderDropDownsFilledHook() {
-  static std::function<void()> hook;
-  return hook;
-}
+// A member of the documents' state.
+std::function<void()>& OlderDropDownsFilledHook() { return DocumentsState.Seams.OlderDropDownsFilled; }
 
 }  // namespace voq

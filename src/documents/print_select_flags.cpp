@@ -6,6 +6,7 @@
 
 #include "core/file_replace.h"
 #include "core/program_flags.h"
+#include "documents/documents_state.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
 #include "output/solution_listing.h"
@@ -18,7 +19,8 @@ namespace voq {
 
 namespace {
 
-PrintDiagramWindows* diagramWindows = nullptr;
+// A member of the documents' state.
+PrintDiagramWindows*& diagramWindows = DocumentsState.Seams.DiagramPrintWindows;
 
 std::vector<std::unique_ptr<TTableHeaderRecord>>* TablesOf(int32_t kind) {
   if (kind < 1 || kind >= int32_t(TableLists.size())) return nullptr;

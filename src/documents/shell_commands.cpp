@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "documents/document_files.h"
+#include "documents/documents_state.h"
 #include "platform/platform.h"
 
 namespace voq {
@@ -12,7 +13,9 @@ void NotYetAvailable(const std::string& command) {
   ShowAlert("\"" + command + "\" is not yet available.", kAlertInfoOk, false);
 }
 
-TShellCommands Defaults() {
+}  // namespace
+
+TShellCommands DefaultShellCommands() {
   TShellCommands c;
   c.ReadaFile = [](const std::string&) {
     NotYetAvailable("Open");
@@ -30,11 +33,7 @@ TShellCommands Defaults() {
   return c;
 }
 
-TShellCommands commands = Defaults();
-
-}  // namespace
-
-TShellCommands& ShellCommands() { return commands; }
-void ResetShellCommands() { commands = Defaults(); }
+TShellCommands& ShellCommands() { return DocumentsState.Seams.ShellCommands; }
+void ResetShellCommands() { DocumentsState.Seams.ShellCommands = DefaultShellCommands(); }
 
 }  // namespace voq

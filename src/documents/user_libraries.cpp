@@ -194,6 +194,7 @@ class UserLibraryLoaders : public IncludeLoaders {
 };
 
 UserLibraryLoaders userLibraryLoaders;
+static_assert(sizeof(UserLibraryLoaders) == sizeof(void*), "loaders without data members: nothing in them can change");
 
 // The library list, the textbook file and the manager's list are members
 // of the documents state, which its own reset puts back.

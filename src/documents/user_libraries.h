@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/documents_state.h"
 #include "documents/user_libraries_types.h"
 
 namespace voq {
@@ -55,13 +56,9 @@ void LoadLibraryFile(const std::string& path, bool skipIfLoaded);
 // Sorts FunctionTable[first..last] (1-based) by upper-case name.
 void SortLibraryRoutines(int32_t first, int32_t last);
 
-// Library files that defined two or more routines and units: the path, or
-// the path, the character 1 and the library's help file. A member of the
-// documents state (documents/documents_state.h).
-extern std::vector<std::string>& LibraryFileList;
-// The textbook file the last folder scan found; empty when none. A member
-// of the documents state.
-extern std::string& TextbookFile;
+// LibraryFileList, the library files that defined two or more routines
+// and units, and TextbookFile, the textbook file the last folder scan
+// found: members of the documents state (documents/documents_state.h).
 
 // Registers the reset of this state with the engine reset and installs the
 // loaders that $INCLUDE uses for library files; a front end calls it once

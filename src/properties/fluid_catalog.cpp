@@ -75,17 +75,15 @@ bool IsFolder(const std::string& path) {
 // in order cost more than the rest of a simple call's compile. Open
 // addressing over the row numbers, each slot with its name's hash; the
 // typed name is hashed and compared without regard to (ASCII) case, so it
-// needs no upper-cased copy. Rebuilt whenever rows are added or the
-// catalogue is built or reset, never edited in place.
-struct TNameSlot {
-  uint32_t Hash = 0;
-  int32_t Row = 0;  // 0 for an empty slot
-};
-std::vector<TNameSlot> NameIndex;  // a power of two long, at most half full
+// needs no upper-cased copy. Forgotten whenever rows are added or the
+// catalogue is built or reset, and built again by the next look-up, never
+// edited in place: the engine reset leaves it empty, as a fresh record has
+// it. A power of two long, at most half full.
+std::vector<TFluidNameSlot>& NameIndex = PropertiesState.FluidNameIndex;
 // The last name looked up, as typed, and its row: the call sites of a loop
 // ask for one name over and over. Forgotten with the index.
-std::string LastLookedUpName;
-int32_t LastLookedUpRow = -1;  // -1: none
+std::string& LastLookedUpName = PropertiesState.LastLookedUpFluidName;
+int32_t& LastLookedUpRow = PropertiesState.LastLookedUpFluidRow;  // -1: none
 
 uint32_t NameHash(const std::string& name) {
   // FNV-1a over the upper-cased bytes.
@@ -106,11 +104,11 @@ bool KeyIs(const std::string& upper, const std::string& name) {
   return true;
 }
 
-void RebuildNameIndex() {
+void BuildNameIndex() {
   const int32_t last = std::min(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
   size_t size = 16;
   while (size < 2 * static_cast<size_t>(std::max(last, 0))) size *= 2;
-  NameIndex.assign(size, TNameSlot{});
+  NameIndex.assign(size, TFluidNameSlot{});
   LastLookedUpRow = -1;
   const size_t mask = size - 1;
   for (int32_t r = 1; r <= last; ++r) {
@@ -123,8 +121,14 @@ void RebuildNameIndex() {
            !(NameIndex[i].Hash == h && SubstanceCatalog[static_cast<size_t>(NameIndex[i].Row)].UpperName == key)) {
       i = (i + 1) & mask;
     }
-    if (NameIndex[i].Row == 0) NameIndex[i] = TNameSlot{h, r};
+    if (NameIndex[i].Row == 0) NameIndex[i] = TFluidNameSlot{h, r};
   }
+}
+
+// The rows changed: the next look-up builds the index again.
+void ForgetNameIndex() {
+  NameIndex.clear();
+  LastLookedUpRow = -1;
 }
 
 // Rows the array must hold for the next registration: grown rather than
@@ -136,13 +140,13 @@ void EnsureRow(int32_t row) {
 }  // namespace
 
 int32_t FindSubstanceRow(const std::string& name) {
-  if (NameIndex.empty()) return 0;
+  if (NameIndex.empty()) BuildNameIndex();
   if (LastLookedUpRow >= 0 && name == LastLookedUpName) return LastLookedUpRow;
   const uint32_t h = NameHash(name);
   const size_t mask = NameIndex.size() - 1;
   int32_t row = 0;
   for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
-    const TNameSlot& slot = NameIndex[i];
+    const TFluidNameSlot& slot = NameIndex[i];
     // The record's member itself: the look-up runs for every call site.
     if (slot.Hash == h && KeyIs(PropertiesState.SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
       row = slot.Row;
@@ -242,7 +246,7 @@ void RegisterFluidFile(const std::string& fileName) {
   r.Kind = ext == ".MHE" ? 2 : 1;
   r.SortPosition = SubstanceCount;
   r.ModelData.reset();
-  RebuildNameIndex();
+  ForgetNameIndex();
 }
 
 void ScanFluidFiles(const std::string& pattern, bool countOnly, int16_t& count, const std::string& folder) {
@@ -311,7 +315,7 @@ void BuildFluidCatalog() {
   for (int32_t pos = 1; pos <= SubstanceCount; ++pos) {
     SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].SortPosition = pos;
   }
-  RebuildNameIndex();
+  ForgetNameIndex();
 }
 
 void ResetFluidCatalog() {
@@ -320,7 +324,7 @@ void ResetFluidCatalog() {
   FluidDescriptions.clear();
   ReferenceStateList.clear();
   AdditionalLibraryFolder.clear();
-  std::vector<TNameSlot>().swap(NameIndex);
+  std::vector<TFluidNameSlot>().swap(NameIndex);
   std::string().swap(LastLookedUpName);
   LastLookedUpRow = -1;
 }

@@ -41,6 +41,14 @@ struct TFluidCatalogRecord {
   bool operator==(const TFluidCatalogRecord&) const = default;
 };
 
+// A slot of the catalogue's name index (fluid_catalog.cpp): the hash of an
+// upper-case name and the first row that has it.
+struct TFluidNameSlot {
+  uint32_t Hash = 0;
+  int32_t Row = 0;  // 0 for an empty slot
+  bool operator==(const TFluidNameSlot&) const = default;
+};
+
 // Members of the property library's state (properties/properties_state.h).
 // Rows 0 to the array's capacity; SubstanceCount is the highest row in use.
 extern std::vector<TFluidCatalogRecord>& SubstanceCatalog;

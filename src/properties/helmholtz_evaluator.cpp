@@ -7,20 +7,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "properties/helmholtz_evaluator_types.h"
 #include "properties/helmholtz_non_analytic.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
 namespace {
 
-// How tau^t of one exponent is formed: tau^whole (a table of products)
-// times tau^(quarter/4), or, for an exponent that is no multiple of 1/4,
-// exp(t ln tau). A negative exponent takes the reciprocal.
-struct TTauExponent {
-  Extended t = 0;
-  int32_t whole = 0, quarter = 0;
-  bool general = false, negative = false;
-};
+// The plan's parts (helmholtz_evaluator_types.h).
+using TTauExponent = THelmholtzTauExponent;
+using TFactoredTerm = THelmholtzFactoredTerm;
+using TEvaluationPlan = THelmholtzEvaluationPlan;
 
 TTauExponent PlanExponent(Extended t) {
   TTauExponent e;
@@ -37,20 +35,6 @@ TTauExponent PlanExponent(Extended t) {
   }
   return e;
 }
-
-// One polynomial or exponential term: n delta^d tau^t exp(-delta^l).
-struct TFactoredTerm {
-  Extended n = 0;
-  int32_t d = 0, l = 0;
-  TTauExponent tau;
-};
-
-// The tables of one fluid laid out once for evaluation.
-struct TEvaluationPlan {
-  std::vector<TFactoredTerm> factored;
-  std::vector<TTauExponent> gaussianTau, dampedTau, powerTau;
-  int32_t maxWhole = 0, maxL = 0;
-};
 
 TEvaluationPlan MakePlan(const TIdealGasPart& ideal, const TResidualPart& residual) {
   TEvaluationPlan plan;
@@ -84,15 +68,12 @@ TEvaluationPlan MakePlan(const TIdealGasPart& ideal, const TResidualPart& residu
   return plan;
 }
 
-// The plans of the fluids evaluated so far, by their tables.
+// The plans of the fluids evaluated since the engine reset, by their
+// tables: a member of the property library's state.
+std::vector<THelmholtzPlanEntry>& plans = PropertiesState.HelmholtzPlans;
+
 const TEvaluationPlan& PlanOf(const TIdealGasPart& ideal, const TResidualPart& residual) {
-  struct TEntry {
-    const TIdealGasPart* ideal;
-    const TResidualPart* residual;
-    std::unique_ptr<TEvaluationPlan> plan;
-  };
-  static std::vector<TEntry> plans;
-  for (const TEntry& entry : plans) {
+  for (const THelmholtzPlanEntry& entry : plans) {
     if (entry.ideal == &ideal && entry.residual == &residual) return *entry.plan;
   }
   plans.push_back({&ideal, &residual, std::make_unique<TEvaluationPlan>(MakePlan(ideal, residual))});

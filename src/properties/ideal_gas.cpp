@@ -9,6 +9,7 @@
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
 #include "model/warnings_window.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 
 namespace voq {
@@ -20,11 +21,9 @@ constexpr int32_t kArgumentHelp = 129;
 constexpr Extended kUniversalR = 8.31434L;
 
 // The bracket of the secant iterations, shared by every ideal-gas
-// iteration and reset by the first pass of each.
-struct TSecantBracket {
-  bool bisecting = false;
-  Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
-} bracket;
+// iteration and reset by the first pass of each: a member of the property
+// library's state.
+TIdealGasSecantBracket& bracket = PropertiesState.IdealGasBracket;
 
 // Conversions off around the inner calls, the previous state restored.
 class ConversionsOff {

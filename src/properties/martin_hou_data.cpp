@@ -26,12 +26,14 @@
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_fitted_data.h"
 #include "properties/martin_hou_transport_data.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
 namespace {
 
-int32_t recordsAllocated = 0;
+// A member of the property library's state.
+int32_t& recordsAllocated = PropertiesState.MartinHouRecordsAllocated;
 
 // Fields 0 to 45 of a record.
 using BaseFields = double[46];

@@ -14,12 +14,7 @@
 
 namespace voq {
 
-// Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid
-// files under their catalogue row. A record, once entered, stays for the
-// whole run: substance objects keep references to it. A member of the
-// property library's state (properties/properties_state.h), which its reset
-// keeps.
-extern std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1>& MartinHouCoefTable;
+// (MartinHouCoefTable, the table of records: martin_hou_data_types.h.)
 
 // The record of fluid `fluidNumber`. An empty slot gets a new record,
 // entered in the table first and then filled with the built-in constants
@@ -27,7 +22,8 @@ extern std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1>
 // reader fills them). Null for a number outside 1..140.
 MartinHouCoefRecord* LoadMartinHouCoefficients(int32_t fluidNumber);
 
-// How many records LoadMartinHouCoefficients has allocated during the run.
+// How many records LoadMartinHouCoefficients has allocated since the engine
+// reset (the records themselves stay for the whole run).
 int32_t MartinHouRecordsAllocated();
 
 // The display name of built-in fluid 1..25, else "".

@@ -12,6 +12,7 @@
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_pairs_internal.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -45,7 +46,8 @@ void TwoPhaseAt(Extended T, Extended x, Extended P) {
 
 namespace {
 
-TwoPhaseProperty searchedProperty = TwoPhaseProperty::kVolume;
+// The searches' contexts, a member of the property library's state.
+TwoPhaseProperty& searchedProperty = PropertiesState.MartinHouSearch.SearchedProperty;
 
 Extended Pick(const TTwoPhaseValues& values) {
   switch (searchedProperty) {
@@ -251,18 +253,7 @@ void MartinHouSolveUX(TMartinHouSolveInputs& in) {
 
 namespace {
 
-// The quality mismatch of the entropy-volume search at T; keeps the last
-// vapour volume and latent heat.
-struct TMismatchContext {
-  bool energyMode = false;
-  bool isBlend = false;
-  Extended given = 0;   // s for (s, v); h or u for the caloric pairs
-  Extended second = 0;  // v, or s for (h, s)
-  Extended vg = 0;
-  Extended vf = 0;
-  Extended lh = 0;
-};
-TMismatchContext mismatch;
+TMartinHouSearchContext::TMismatch& mismatch = PropertiesState.MartinHouSearch.Mismatch;
 
 Extended EntropyVolumeMismatch(Extended T, Extended, Extended) {
   TMartinHouState& st = MartinHouState;
@@ -350,14 +341,7 @@ int MismatchSecant(MartinHouResidual m, Extended t1, Extended t2, Extended dampi
 // A blend's two-phase search: the mismatch searches above read the bubble
 // pressure only, so a blend's state is found on its own two-phase states:
 // for each T the quality that matches the second property, then the first.
-struct TBlendPairContext {
-  TwoPhaseProperty firstProperty = TwoPhaseProperty::kEntropy;
-  TwoPhaseProperty secondProperty = TwoPhaseProperty::kVolume;
-  Extended first = 0;
-  Extended second = 0;
-  Extended x = 0;
-};
-TBlendPairContext blendPair;
+TMartinHouSearchContext::TBlendPair& blendPair = PropertiesState.MartinHouSearch.BlendPair;
 
 Extended BlendPairResidual(Extended T, Extended, Extended) {
   const Extended x = SolveQualityAtTemperature(T, blendPair.x, blendPair.second, blendPair.secondProperty);
@@ -404,7 +388,7 @@ void MartinHouSolveSV(TMartinHouSolveInputs& in) {
   const Extended v = in.Second;
   st.s = s;
   st.v = v;
-  mismatch = TMismatchContext{};
+  mismatch = TMartinHouSearchContext::TMismatch{};
   mismatch.given = s;
   mismatch.second = v;
   const Extended t1 = MartinHouScanStart(EntropyVolumeMismatch, 0, 0, 0.95L * Tc(), -0.05L * Tc(), 16);
@@ -553,7 +537,7 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
   ClearCalcError();
   in.First = given;
   in.Second = s;
-  mismatch = TMismatchContext{};
+  mismatch = TMartinHouSearchContext::TMismatch{};
   mismatch.energyMode = energyMode;
   mismatch.given = given;
   mismatch.second = s;
@@ -657,7 +641,7 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
     st.h = given;
   }
   st.v = v;
-  mismatch = TMismatchContext{};
+  mismatch = TMartinHouSearchContext::TMismatch{};
   mismatch.energyMode = energyMode;
   mismatch.given = given;
   mismatch.second = v;

@@ -4,6 +4,7 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_solver_types.h"
 
 namespace voq::martin_hou_detail {
 
@@ -30,8 +31,6 @@ inline Extended TwoPhaseEnergyAt(Extended T, Extended x, Extended P) { return Tw
 // Compressed liquid from the saturated liquid in the state: x = -100, the
 // given pressure, h = u + P v 0.18509.
 void SubcooledEstimate(Extended givenP);
-
-enum class TwoPhaseProperty { kVolume, kEnthalpy, kEntropy, kEnergy };
 
 // A blend's quality at T whose two-phase state has the given property
 // value, from the estimate xStart; the pressure follows the quality.

@@ -41,4 +41,42 @@ inline constexpr TMartinHouSolverServices kDefaultMartinHouSolverServices{
 // A member of the property library's state.
 extern TMartinHouSolverServices& MartinHouSolverServices;
 
+namespace martin_hou_detail {
+
+// The property a two-phase search matches (martin_hou_pairs_internal.h).
+enum class TwoPhaseProperty { kVolume, kEnthalpy, kEntropy, kEnergy };
+
+}  // namespace martin_hou_detail
+
+// What the pair solvers' searches hand their residual functions, which the
+// secant and bisection routines call with the unknown alone
+// (martin_hou_pairs_caloric.cpp).
+struct TMartinHouSearchContext {
+  // The property a blend's quality or two-phase search matches.
+  martin_hou_detail::TwoPhaseProperty SearchedProperty = martin_hou_detail::TwoPhaseProperty::kVolume;
+  // The quality mismatch of the entropy-volume search at T; keeps the last
+  // vapour volume and latent heat.
+  struct TMismatch {
+    bool energyMode = false;
+    bool isBlend = false;
+    Extended given = 0;   // s for (s, v); h or u for the caloric pairs
+    Extended second = 0;  // v, or s for (h, s)
+    Extended vg = 0;
+    Extended vf = 0;
+    Extended lh = 0;
+    bool operator==(const TMismatch&) const = default;
+  } Mismatch;
+  // A blend's two-phase search: for each T the quality that matches the
+  // second property, then the first.
+  struct TBlendPair {
+    martin_hou_detail::TwoPhaseProperty firstProperty = martin_hou_detail::TwoPhaseProperty::kEntropy;
+    martin_hou_detail::TwoPhaseProperty secondProperty = martin_hou_detail::TwoPhaseProperty::kVolume;
+    Extended first = 0;
+    Extended second = 0;
+    Extended x = 0;
+    bool operator==(const TBlendPair&) const = default;
+  } BlendPair;
+  bool operator==(const TMartinHouSearchContext&) const = default;
+};
+
 }  // namespace voq

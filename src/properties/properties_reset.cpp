@@ -12,8 +12,6 @@
 #include "properties/property_units.h"
 #include "properties/state_caches.h"
 #include "properties/steam_nbs.h"
-#include "properties/steam_nbs_core.h"
-#include "properties/substance_factory.h"
 #include "units/unit_check.h"
 
 namespace voq {
@@ -28,10 +26,6 @@ int32_t CatalogHelpContext(int32_t row) {
 }  // namespace
 
 void ResetPropertiesState() {
-  // What the folder keeps outside the record: the shared fluid models and
-  // the steam formulation's caches.
-  ResetSharedFluidObjects();
-  ResetSteamFormulationCaches();
   // Kept: the Martin-Hou coefficient records, which substance objects point
   // into for the whole run, and the count of changes to the kept states,
   // which must never come back to a value a call site has noted.

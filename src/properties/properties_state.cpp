@@ -1,7 +1,6 @@
 #include "properties/properties_state.h"
 
 #include "properties/external_property_library.h"
-#include "properties/martin_hou_data.h"
 
 namespace voq {
 

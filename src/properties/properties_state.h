@@ -13,6 +13,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "properties/fluid_catalog_types.h"
+#include "properties/helmholtz_evaluator_types.h"
 #include "properties/martin_hou_data_types.h"
 #include "properties/martin_hou_eos_types.h"
 #include "properties/martin_hou_plot_lines_types.h"
@@ -73,11 +74,33 @@ struct TPsychResolved {
   bool operator==(const TPsychResolved&) const = default;
 };
 
+// The shared model of one high-accuracy fluid (substance_factory.h), with
+// what its build left in the catalogue row: the reference option and the
+// offsets it computed there.
+struct TSharedFluidObject {
+  int32_t code = 0;
+  uint8_t referenceState = 0;
+  Extended enthalpyOffset = 0, entropyOffset = 0;
+  std::shared_ptr<TSubstanceBase> model;
+  bool operator==(const TSharedFluidObject&) const = default;
+};
+
+// The bracket of the ideal gases' secant iterations (ideal_gas.cpp).
+struct TIdealGasSecantBracket {
+  bool bisecting = false;
+  Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
+  bool operator==(const TIdealGasSecantBracket&) const = default;
+};
+
 struct TPropertiesState {
   // ---- Substance objects (substance_factory.h) ----
   // The most recently constructed object of each model kind.
   TSubstanceBase* LastIdealGasObject = nullptr;
   TSubstanceBase* LastPlaceholderObject = nullptr;
+  // One model per high-accuracy fluid, which every call site of the fluid
+  // shares; the reset lets them go (each lives on while a call site holds
+  // it).
+  std::vector<TSharedFluidObject> SharedFluidObjects;
 
   // ---- Units (property_units.h) ----
   // While clear, PropertyToInternalUnits and PropertyFromInternalUnits
@@ -99,12 +122,21 @@ struct TPropertiesState {
   // The additional user-library folder, scanned before USERLIB; empty for
   // none.
   std::string AdditionalLibraryFolder;
+  // The name index over rows 1..SubstanceCount (fluid_catalog.cpp): empty
+  // from a change of the rows until the next look-up builds it again. The
+  // last name looked up, as typed, and its row (-1: none).
+  std::vector<TFluidNameSlot> FluidNameIndex;
+  std::string LastLookedUpFluidName;
+  int32_t LastLookedUpFluidRow = -1;
 
   // ---- Ideal gases (ideal_gas.h) ----
   // Data records by gas id (1..225): 201 air, 202..219 the built-in gases,
   // the catalogue row for a user gas. Filled on first use, shared by every
   // object of the gas, kept until the program ends (or the engine reset).
   std::array<std::shared_ptr<TIdealGasDataRecord>, 226> IdealGasDataTable{};
+  // The bracket of the secant iterations, shared by every ideal-gas
+  // iteration and reset by the first pass of each.
+  TIdealGasSecantBracket IdealGasBracket;
 
   // ---- High-accuracy fluids (helmholtz_state.h) ----
   // The last state solved by any high-accuracy fluid, entries 1..11 (0
@@ -135,6 +167,9 @@ struct TPropertiesState {
   // Clear: SolveStatePY searches the temperature only and SolveStateEnergyS
   // the volume only (the comparison of the two ways in the tests).
   bool EosPairNewton = true;
+  // The evaluation plans of the fluids' Helmholtz functions, made on their
+  // first evaluation (helmholtz_evaluator.cpp).
+  std::vector<THelmholtzPlanEntry> HelmholtzPlans;
 
   // ---- NBS steam (steam_nbs.h, steam_nbs_core.h) ----
   // The last state in the document's units, entries 1..11: 1 T, 2 P, 3 h,
@@ -149,6 +184,10 @@ struct TPropertiesState {
   // when the coefficients are filled again.
   std::array<TSteamKeptSatState, 2> SteamKeptSatStates{};
   size_t SteamKeptSatNext = 0;
+  // The caches of the formulation's three parts (steam_nbs_core.cpp).
+  TSteamBaseCache SteamBaseCache;
+  TSteamResidualCache SteamResidualCache;
+  TSteamIdealCache SteamIdealCache;
 
   // ---- Martin-Hou fluids (martin_hou_data.h, martin_hou_eos.h) ----
   // Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid
@@ -156,6 +195,8 @@ struct TPropertiesState {
   // whole run: substance objects keep references to it. The reset keeps
   // the table.
   std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1> MartinHouCoefTable{};
+  // The records allocated since the reset (martin_hou_data.h).
+  int32_t MartinHouRecordsAllocated = 0;
   // Number of the current fluid: 1..25 built in, else the catalogue row of
   // a user fluid. Below 9 the vapour pressure takes the log10 form.
   int32_t MartinHouFluidNumber = 0;
@@ -179,6 +220,8 @@ struct TPropertiesState {
   // MartinHouNextKept.
   std::array<TKeptMartinHouState, kKeptFluidStates> MartinHouKeptStates{};
   size_t MartinHouNextKept = 0;
+  // What the pair solvers' searches hand their residual functions.
+  TMartinHouSearchContext MartinHouSearch;
   // What the state solver needs of the substance layer; the reset installs
   // the substance layer's functions again.
   TMartinHouSolverServices MartinHouSolverServices = kDefaultMartinHouSolverServices;
@@ -205,10 +248,10 @@ extern TSubstanceBase*& LastIdealGasObject;
 extern TSubstanceBase*& LastPlaceholderObject;
 extern std::array<std::shared_ptr<TIdealGasDataRecord>, 226>& IdealGasDataTable;
 
-// The objects the library shares and the caches outside the record
-// released, then the whole record fresh but for the Martin-Hou coefficient
-// table and the kept states' count; the solver services and the units
-// labels installed and the fluid catalogue built again.
+// The whole record fresh, which lets the shared fluid models and the
+// evaluation plans go, but for the Martin-Hou coefficient table and the kept
+// states' count; the solver services and the units labels installed and the
+// fluid catalogue built again.
 void ResetPropertiesState();
 
 }  // namespace voq

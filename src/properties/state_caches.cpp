@@ -32,6 +32,7 @@ class TPropertyStateCaches final : public PropertyCaches {
 };
 
 TPropertyStateCaches stateCaches;
+static_assert(sizeof(TPropertyStateCaches) == sizeof(void*), "caches' calls without data members: nothing in them can change");
 
 }  // namespace
 

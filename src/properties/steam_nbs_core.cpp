@@ -14,29 +14,17 @@ namespace {
 
 constexpr Extended kR = kSteamGasConstant;
 constexpr Extended kTz = kSteamTz;
-constexpr Extended kNoKey = -999;
+constexpr Extended kNoKey = kSteamNoCacheKey;
 // Above this temperature the Gibbs iteration is not run: the coexisting
 // densities come from their critical-region approximations.
 constexpr Extended kNearCritical = 646.3L;
 constexpr Extended kSatTMax = 647.1421L;
 
-// The caches of the formulation's three parts, keyed by exact equality of
-// their arguments.
-struct TBaseCache {
-  Extended T = kNoKey;
-  TSteamBaseCoefficients values;
-} baseCache;
-
-struct TResidualCache {
-  Extended T = kNoKey;
-  Extended rho = kNoKey;
-  TSteamResidualValues values;
-} residualCache;
-
-struct TIdealCache {
-  Extended T = kNoKey;
-  TSteamIdealValues values;
-} idealCache;
+// The caches of the formulation's three parts, members of the property
+// library's state.
+TSteamBaseCache& baseCache = PropertiesState.SteamBaseCache;
+TSteamResidualCache& residualCache = PropertiesState.SteamResidualCache;
+TSteamIdealCache& idealCache = PropertiesState.SteamIdealCache;
 
 const TSteamNBSCoefficientRecord& Coefficients() {
   if (!SteamNBSCoefficients) InitSteamNBSCoefficients();

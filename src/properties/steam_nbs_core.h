@@ -36,9 +36,6 @@ Extended WaterSatTemperature(Extended P);
 // Sublimation temperature at p in MPa; 210 after 20 secant steps.
 Extended IceSublimationTemperature(Extended p);
 
-struct TSteamBaseCoefficients {
-  Extended b = 0, B = 0, dbdT = 0, dBdT = 0;
-};
 TSteamBaseCoefficients SteamBaseCoefficients(Extended T);
 
 struct TSteamBaseValues {
@@ -46,14 +43,8 @@ struct TSteamBaseValues {
 };
 TSteamBaseValues SteamBaseFunction(Extended rho, Extended T);
 
-struct TSteamResidualValues {
-  Extended Pr = 0, dPrdRho = 0, ur = 0, sr = 0;  // MPa, MPa cm3/g, u/RT, s/R
-};
 TSteamResidualValues SteamResidualFunction(Extended rho, Extended T);
 
-struct TSteamIdealValues {
-  Extended ui = 0, si = 0;  // u/RT, s/R
-};
 TSteamIdealValues SteamIdealGasPart(Extended T);
 
 struct TSteamReducedProperties {

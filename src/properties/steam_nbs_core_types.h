@@ -40,4 +40,38 @@ struct TSteamKeptSatState {
   bool operator==(const TSteamKeptSatState&) const = default;
 };
 
+// The values of the formulation's three parts (steam_nbs_core.h).
+struct TSteamBaseCoefficients {
+  Extended b = 0, B = 0, dbdT = 0, dBdT = 0;
+  bool operator==(const TSteamBaseCoefficients&) const = default;
+};
+struct TSteamResidualValues {
+  Extended Pr = 0, dPrdRho = 0, ur = 0, sr = 0;  // MPa, MPa cm3/g, u/RT, s/R
+  bool operator==(const TSteamResidualValues&) const = default;
+};
+struct TSteamIdealValues {
+  Extended ui = 0, si = 0;  // u/RT, s/R
+  bool operator==(const TSteamIdealValues&) const = default;
+};
+
+// The caches of the three parts, keyed by exact equality of their
+// arguments; -999 is no key.
+inline constexpr Extended kSteamNoCacheKey = -999;
+struct TSteamBaseCache {
+  Extended T = kSteamNoCacheKey;
+  TSteamBaseCoefficients values;
+  bool operator==(const TSteamBaseCache&) const = default;
+};
+struct TSteamResidualCache {
+  Extended T = kSteamNoCacheKey;
+  Extended rho = kSteamNoCacheKey;
+  TSteamResidualValues values;
+  bool operator==(const TSteamResidualCache&) const = default;
+};
+struct TSteamIdealCache {
+  Extended T = kSteamNoCacheKey;
+  TSteamIdealValues values;
+  bool operator==(const TSteamIdealCache&) const = default;
+};
+
 }  // namespace voq

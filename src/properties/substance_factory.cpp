@@ -120,15 +120,9 @@ class TSharedModelCall final : public TSubstanceBase {
   std::shared_ptr<TSubstanceBase> model_;
 };
 
-// The shared model of one fluid, with what its build left in the
-// catalogue row: the reference option and the offsets it computed there.
-struct TSharedFluidObject {
-  int32_t code = 0;
-  uint8_t referenceState = 0;
-  Extended enthalpyOffset = 0, entropyOffset = 0;
-  std::shared_ptr<TSubstanceBase> model;
-};
-std::vector<TSharedFluidObject> sharedFluidObjects;
+// The shared models of the fluids, a member of the property library's
+// state.
+std::vector<TSharedFluidObject>& sharedFluidObjects = PropertiesState.SharedFluidObjects;
 
 const TFluidCatalogRecord* CatalogRow(int32_t code) {
   if (code < 0 || code >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
@@ -193,8 +187,6 @@ TSubstanceBase* CreateCallSiteObject(int32_t code) {
   CreateCallSiteObject(code, object);
   return object;
 }
-
-void ResetSharedFluidObjects() { sharedFluidObjects.clear(); }
 
 void CreatePropertyObject(int32_t code, TSubstanceBase*& object) {
   object = nullptr;

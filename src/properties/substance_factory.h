@@ -30,9 +30,6 @@ TSubstanceBase* CreatePropertyObject(int32_t code);
 // object and its message). Other substances: CreatePropertyObject.
 void CreateCallSiteObject(int32_t code, TSubstanceBase*& object);
 TSubstanceBase* CreateCallSiteObject(int32_t code);
-// Engine reset: the shared objects are let go (each lives on while a call
-// site holds it).
-void ResetSharedFluidObjects();
 
 // The evaluator's swap: the substance named by string constant nameIndex
 // replaces object in the equation's chain, keeping the call's argument

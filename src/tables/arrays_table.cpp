@@ -54,8 +54,11 @@ std::string ColumnKey(const std::string& text) {
   return UpperCaseText(text.substr(0, open + 1) + text.substr(end));
 }
 
+// The window when none is installed; the installed one is in the tables'
+// seams.
 ArraysTableWindow noWindow;
-ArraysTableWindow* installedWindow = nullptr;
+static_assert(sizeof(ArraysTableWindow) == sizeof(void*), "a window without data members: nothing in it can change");
+ArraysTableWindow*& installedWindow = TablesState.Seams.ArraysWindow;
 
 }  // namespace
 

@@ -107,6 +107,7 @@ class IntegralTableModel final : public IntegralTableWindow {
 };
 
 IntegralTableModel integralTableModel;
+static_assert(sizeof(IntegralTableModel) == sizeof(void*), "a model without data members: nothing in it can change");
 
 }  // namespace
 

@@ -501,6 +501,7 @@ class LookupDirectiveServices : public DirectiveServices {
 };
 
 LookupDirectiveServices directiveServices;
+static_assert(sizeof(LookupDirectiveServices) == sizeof(void*), "services without data members: nothing in them can change");
 
 void SaveLookupTables() {
   TTableForm* form = FilesLookupForm();

@@ -207,6 +207,7 @@ class TableModelLookupAccess : public LookupTableAccess {
 };
 
 TableModelLookupAccess lookupAccess;
+static_assert(sizeof(TableModelLookupAccess) == sizeof(void*), "an access without data members: nothing in it can change");
 
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace voq {
 // curves of the plot list): kind is the table's kind, moves the pairs of
 // old and new column numbers of the columns whose number changed. The
 // document layer, which sees both the tables and the plots, installs it.
-using ColumnMoveHook = void (*)(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves);
+// (ColumnMoveHook, table_model_types.h.)
 void SetColumnMoveHook(ColumnMoveHook hook);
 
 // --- Clipboard ------------------------------------------------------------------

@@ -24,7 +24,7 @@ namespace voq {
 
 namespace {
 
-UncertaintyColumnLookup uncertaintyColumnLookup = nullptr;
+UncertaintyColumnLookup& uncertaintyColumnLookup = TablesState.Seams.UncertaintyColumn;
 
 constexpr int32_t kDefaultColumnWidth = 90;
 

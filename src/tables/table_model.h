@@ -111,7 +111,7 @@ inline bool IsParametricColumnVariable(int32_t variableIndex) {
 // How a measured variable's uncertainty column is found (the uncertainty
 // settings' list); the default knows none. Returns the VariableIndex of the
 // column that holds variable's uncertainty, or 0.
-using UncertaintyColumnLookup = int32_t (*)(int32_t variableIndex);
+// (UncertaintyColumnLookup, table_model_types.h.)
 void SetUncertaintyColumnLookup(UncertaintyColumnLookup lookup);
 
 }  // namespace voq

@@ -7,12 +7,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/extended.h"
 #include "core/number_format.h"
 
 namespace voq {
+
+// The hook a column move calls with the table's kind and the pairs of old
+// and new column numbers (table_edits.h).
+using ColumnMoveHook = void (*)(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves);
+// The VariableIndex of the column that holds a measured variable's
+// uncertainty, or 0 (table_model.h).
+using UncertaintyColumnLookup = int32_t (*)(int32_t variableIndex);
 
 // One grid row's drawing: a line under the row, and a background colour
 // index 0..7 (-1 none). 4 bytes stored: border, spare, int16 colour.

@@ -34,8 +34,11 @@ namespace voq {
 
 namespace {
 
+// The hooks when none are installed; the installed ones are in the tables'
+// seams.
 TableRunHooks defaultHooks;
-TableRunHooks* installedHooks = nullptr;
+static_assert(sizeof(TableRunHooks) == sizeof(void*), "hooks without data members: nothing in them can change");
+TableRunHooks*& installedHooks = TablesState.Seams.RunHooks;
 
 // The texts of the run lists hold at most this many characters.
 constexpr size_t kRunListLength = 255;
@@ -422,7 +425,7 @@ void SolveTableRuns() {
 }
 
 namespace {
-SaveTableResultsDialog* saveTableResults = nullptr;
+SaveTableResultsDialog*& saveTableResults = TablesState.Seams.SaveTableResults;
 }  // namespace
 
 void RunSolveTable() {

@@ -134,6 +134,8 @@ class EngineTableRunHooks final : public TableRunHooks {
 
 TableModelAccess tableAccess;
 EngineTableRunHooks tableRunHooks;
+static_assert(sizeof(TableModelAccess) == sizeof(void*) && sizeof(EngineTableRunHooks) == sizeof(void*),
+              "services without data members: nothing in them can change");
 
 }  // namespace
 
@@ -147,6 +149,13 @@ void DisposeDocumentLookupFiles() {
 }
 
 }  // namespace
+
+TTablesSeams EngineTablesSeams() {
+  TTablesSeams seams;
+  seams.RunHooks = &tableRunHooks;
+  seams.UncertaintyColumn = &UncertaintyColumnVariable;
+  return seams;
+}
 
 void InstallTableServices() {
   SetLookupFileDisposal(DisposeDocumentLookupFiles);

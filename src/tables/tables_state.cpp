@@ -47,7 +47,12 @@ void ResetTablesState() {
   // The first run of the range lives with the export but starts over with
   // the tables.
   FirstRun = 1;
+  // The front end's windows stay installed while they live.
+  ArraysTableWindow* const arraysWindow = TablesState.Seams.ArraysWindow;
+  SaveTableResultsDialog* const saveTableResults = TablesState.Seams.SaveTableResults;
   TablesState = {};
+  TablesState.Seams.ArraysWindow = arraysWindow;
+  TablesState.Seams.SaveTableResults = saveTableResults;
 }
 
 }  // namespace voq

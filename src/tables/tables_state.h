@@ -15,6 +15,32 @@
 
 namespace voq {
 
+class ArraysTableWindow;
+class SaveTableResultsDialog;
+class TableRunHooks;
+
+// What the front end and the table services install into the tables. A
+// fresh record holds what the table services install, as a started engine
+// has it (EngineTablesSeams); the front end's Arrays window and results
+// question are installed by their windows for the windows' lifetime, so the
+// reset keeps them.
+struct TTablesSeams {
+  // The Arrays window on the screen (arrays_table.h); null: one that does
+  // nothing. Kept by the reset.
+  ArraysTableWindow* ArraysWindow = nullptr;
+  // The question "Save ... Table Results in File" of a macro's table run
+  // (table_runs.h); null: none. Kept by the reset.
+  SaveTableResultsDialog* SaveTableResults = nullptr;
+  // The hooks of a table run (table_runs.h); null: ones that do nothing.
+  TableRunHooks* RunHooks = nullptr;
+  // How a measured variable's uncertainty column is found (table_model.h);
+  // null: none is.
+  UncertaintyColumnLookup UncertaintyColumn = nullptr;
+  bool operator==(const TTablesSeams&) const = default;
+};
+// The table services' hooks (table_services.cpp).
+TTablesSeams EngineTablesSeams();
+
 // The table subsystem's state, in one record with one instance: the engine
 // reset puts it back by value, and a test compares it with a fresh record.
 struct TTablesState {
@@ -66,6 +92,8 @@ struct TTablesState {
   // refuses (table_edits.h).
   int32_t TableBlockAllocationBudget = -1;
 
+  TTablesSeams Seams = EngineTablesSeams();
+
   bool operator==(const TTablesState&) const = default;
 };
 extern TTablesState TablesState;
@@ -97,7 +125,8 @@ extern std::string& ConstrainedRunsText;
 // default) never refuses (table_edits.h).
 extern int32_t& TableBlockAllocationBudget;
 
-// Every table freed, then the whole record back to a fresh one.
+// Every table freed, then the whole record back to a fresh one but for the
+// front end's windows in its seams.
 void ResetTablesState();
 // The tables of a document freed (every kind's window model and list, their
 // row and column counts and the parametric column order), as a document

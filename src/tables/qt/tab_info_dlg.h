@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "tables/qt/table_view_state.h"
 #include "tables/table_grid.h"
 
 class QLineEdit;
@@ -56,11 +57,12 @@ class TQtTableDialogs : public TableGridDialogs {
   void AlterValues(TTableGrid& grid, int32_t column) override;
   // Called with true before a dialog opens and false after it closed (the
   // program keeps its dialog-open flag with it).
-  static inline void (*DialogOpenChanged)(bool open) = nullptr;
+  // Members of the tables' Qt-half state (table_view_state.h).
+  static inline decltype(TTableViewState::DialogOpenChanged)& DialogOpenChanged = TableViewState.DialogOpenChanged;
   // The parametric window's Insert Column commands: the program's
   // Insert/Delete Variables at a 0-based column position (installed by the
   // program; without it the command is not yet available).
-  static inline std::function<void(int32_t position)> InsertVariables;
+  static inline decltype(TTableViewState::InsertVariables)& InsertVariables = TableViewState.InsertVariables;
   // Insert Column of a parametric table goes to InsertVariables; the other
   // edits run on the grid.
   void TableEdit(TTableGrid& grid, const std::string& item, const std::string& caption) override;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "qtbase/gform.h"
+#include "tables/qt/table_view_state.h"
 #include "tables/table_grid.h"
 
 class QLineEdit;
@@ -72,7 +73,8 @@ class TTableWindow : public TGForm {
   // Runs after the user changed a table in any window (a value typed, a
   // cell deleted, a command of the cells menu): curves that follow their
   // tables are brought up to date at once. Set by the Plot window's owner.
-  static inline std::function<void()> AfterTableChange;
+  // A member of the tables' Qt-half state (table_view_state.h).
+  static inline decltype(TTableViewState::AfterTableChange)& AfterTableChange = TableViewState.AfterTableChange;
 
   // Rebuilds the tabs and sizes from the model and repaints.
   void Refresh();
