@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/core_state.h"
+#include "diagram/diagram_state.h"
+#include "documents/documents_state.h"
 #include "documents/distributable_file.h"
 #include "language/function_catalog.h"
 #include "language/language_state.h"
@@ -19,11 +21,16 @@
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
+#include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_plot_lines_types.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/properties_state.h"
+#include "session/session_state.h"
+#include "solver/solver_state.h"
+#include "tables/tables_state.h"
 #include "units/unit_table.h"
 #include "units/units_state.h"
 
@@ -227,6 +234,23 @@ struct TFreshEngine {
   TDistributableInfo DistributableInfo;
   // Set by the dirtying: an open Macro window outlives the reset.
   TMacroWindow* MacroWindow = nullptr;
+  // The seams of the records a fresh engine's installs fill (those of core,
+  // model and units are in their captured records): the same functions and
+  // objects come back with every reset.
+  decltype(TSolverState::Seams) SolverSeams;
+  decltype(TSessionState::Seams) SessionSeams;
+  decltype(TPlotsState::Seams) PlotsSeams;
+  decltype(TTablesState::Seams) TablesSeams;
+  decltype(TOutputState::Seams) OutputSeams;
+  decltype(TMacrosState::Seams) MacrosSeams;
+  decltype(TDiagramState::Seams) DiagramSeams;
+  decltype(TDocumentsState::Seams) DocumentsSeams;
+  // Set by the dirtying: what the reset keeps of the session's seams (all
+  // of them), of the core (the single-copy locks) and of the documents (the
+  // read under way).
+  decltype(TSessionState::Seams) SessionSeamsKept;
+  std::vector<THeldCopyLock> CopyLocksKept;
+  TDocumentReading ReadingKept;
 };
 
 // The model record with the unit list and the font handles, which the reset
@@ -286,6 +310,15 @@ inline TFreshEngine CaptureFreshEngine() {
   f.LanguageCatalogues = CataloguesContent();
   f.LanguageSeams = LanguageState.Seams;
   f.EosKeptStatesVersion = PropertiesState.EosKeptStatesVersion;
+  f.SolverSeams = SolverState.Seams;
+  f.SessionSeams = SessionState.Seams;
+  f.SessionSeamsKept = SessionState.Seams;
+  f.PlotsSeams = PlotsState.Seams;
+  f.TablesSeams = TablesState.Seams;
+  f.OutputSeams = OutputState.Seams;
+  f.MacrosSeams = MacrosState.Seams;
+  f.DiagramSeams = DiagramState.Seams;
+  f.DocumentsSeams = DocumentsState.Seams;
   return f;
 }
 

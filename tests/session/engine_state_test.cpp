@@ -137,6 +137,9 @@ const TUnitsState& FreshRecord(const TFreshEngine& f, const TUnitsState&) { retu
 // for the member's name as text and as a member at once.
 #define VOQ_MEMBER(record, member) \
   TMember { #member, [](const TFreshEngine& f) { return !(record.member == FreshRecord(f, record).member); } }
+// A record's seams, against what a fresh engine's installs put there.
+#define VOQ_SEAMS(record, captured) \
+  TMember { "Seams", [](const TFreshEngine& f) { return !(record.Seams == f.captured); } }
 
 // ---- Each record: its setters and its comparison --------------------------------
 
@@ -157,7 +160,7 @@ struct TRecordRow {
   const std::vector<TMember>* SetOnly;
 };
 
-void DirtyCore(TFreshEngine&) {
+void DirtyCore(TFreshEngine& fresh) {
   CalcErrorCode = 58;
   SetMessageArg(2, "x");
   MessageText = "Warning";
@@ -193,6 +196,11 @@ void DirtyCore(TFreshEngine&) {
   ProgramDirectory = "/opt/elsewhere";
   CoreState.SearchPathList = {"/data"};
   CoreState.StringConstants.push_back("'steam'");
+  // A caller's reader of equation ranges in place of the model's; a lock of
+  // a single copy taken at the start, which the reset keeps.
+  CoreState.Seams.EquationRange = [](const TEquationRecord*) { return EquationTextRange{}; };
+  CoreState.HeldCopyLocks.push_back({-1, "/tmp/voq.lock", false});
+  fresh.CopyLocksKept = CoreState.HeldCopyLocks;
 }
 bool FreshCore(const TFreshEngine& f) {
   // The reset keeps the program's directory and its document reset makes
@@ -200,6 +208,8 @@ bool FreshCore(const TFreshEngine& f) {
   TCoreState expected;
   expected.ProgramDirectory = f.Core.ProgramDirectory;
   expected.ActiveChildWindow = kEquationsWindow;
+  expected.Seams = f.Core.Seams;
+  expected.HeldCopyLocks = f.CopyLocksKept;
   return CoreState == expected;
 }
 void SpotCore() {
@@ -213,6 +223,8 @@ void SpotCore() {
 }
 
 void DirtyModel(TFreshEngine&) {
+  // A caller's lookup tables in place of the tables' (never read here).
+  ModelState.Seams.LookupTables = reinterpret_cast<LookupTableAccess*>(&ModelState);
   // Owned records of every kind the reset frees (the sanitizer build sees a
   // leak or a double free).
   CreateProgramUnit();
@@ -297,6 +309,8 @@ void SpotModel() {
 }
 
 void DirtyUnits(TFreshEngine& f) {
+  // A caller's units labels in place of the property library's.
+  UnitsState.Seams.UnitsLabel = [](int32_t) { return std::string("x"); };
   // A distributable program's unit block: the shipped table packed behind a
   // program's bytes, which every later reset reads the table from.
   const std::string program = ::testing::TempDir() + "voq_engine_state_program";
@@ -324,6 +338,9 @@ bool FreshUnits(const TFreshEngine& f) {
 }
 
 void DirtyProperties(TFreshEngine& f) {
+  PropertiesState.IdealGasBracket.bisecting = true;
+  PropertiesState.MartinHouRecordsAllocated = 4;
+  PropertiesState.MartinHouSearch.Mismatch.given = 2.5;
   PropertiesState.LastIdealGasObject = reinterpret_cast<TSubstanceBase*>(&PropertiesState);
   PropertiesState.LastPlaceholderObject = reinterpret_cast<TSubstanceBase*>(&PropertiesState);
   PropertiesState.UnitConversionEnabled = true;
@@ -392,6 +409,10 @@ void SpotProperties() {
 }
 
 void DirtyLanguage(TFreshEngine&) {
+  // The substance constant a property call just found, and the last CALL
+  // of an external procedure.
+  LanguageState.PropertyNameConstant = 3;
+  LanguageState.ExternalProcedureEntry.Name = "PAIR";
   // Owned records of every kind the reset releases (the sanitizer build sees
   // a leak, a double free or an unclosed file).
   IfBlockStack = new TIfBlockNode{1, 0, new TIfBlockNode{2, 1, nullptr}};
@@ -461,7 +482,13 @@ bool FreshLanguage(const TFreshEngine& f) {
   const bool fresh = LanguageState == TLanguageState{};
   std::swap(catalogues, LanguageState.Catalogues);
   LanguageState.Seams = seams;
-  return fresh && CataloguesContent() == f.LanguageCatalogues && seams == f.LanguageSeams;
+  // The built-in function catalogue the reset makes anew is installed in
+  // the seams: the seam must point at the new one, wherever it lies.
+  TLanguageSeams expectedSeams = f.LanguageSeams;
+  if (f.LanguageSeams.BuiltinFunctions != nullptr) {
+    expectedSeams.BuiltinFunctions = LanguageState.Catalogues.BuiltinCatalog.get();
+  }
+  return fresh && CataloguesContent() == f.LanguageCatalogues && seams == expectedSeams;
 }
 void SpotLanguage() {
   EXPECT_EQ(FirstRun, 1);
@@ -488,14 +515,25 @@ void DirtySolver(TFreshEngine&) {
   SolverState.UnitNesting = 1;
   SolverState.StepVector = reinterpret_cast<Extended*>(&SolverState);
   SolverState.BlockLuMemory = reinterpret_cast<SparseLuMemory*>(&SolverState);
+  // A caller's evaluation environment (never read here).
+  SolverState.Seams.Environment = reinterpret_cast<const EvaluationEnvironment*>(&SolverState);
 }
-bool FreshSolver(const TFreshEngine&) { return SolverState == TSolverState{}; }
+bool FreshSolver(const TFreshEngine& f) {
+  TSolverState expected;
+  expected.Seams = f.SolverSeams;
+  return SolverState == expected;
+}
 void SpotSolver() {
   EXPECT_EQ(CurrentRun, 0);
   EXPECT_EQ(ProgressDlg, nullptr);
 }
 
-void DirtySession(TFreshEngine&) {
+void DirtySession(TFreshEngine& fresh) {
+  // A front end's Uncertainty dialog (kept by the reset; never shown here)
+  // and a read caught half-way.
+  SessionState.Seams.UncertaintyDialog = reinterpret_cast<UncertaintyDialogView*>(&SessionState);
+  fresh.SessionSeamsKept = SessionState.Seams;
+  SessionState.ReadPass.stopReading = true;
   CheckOnlyStarted = true;
   SessionState.DiagramRefreshCompile = true;
   SessionState.DocumentUnchanged = false;
@@ -534,7 +572,13 @@ void DirtySession(TFreshEngine&) {
   InsertArrayDialogState = {10, 20, 300, 200};
   LastArrayName = "T";
 }
-bool FreshSession(const TFreshEngine&) { return SessionState == TSessionState{} && CurveFitSettings.FitEquation == nullptr; }
+bool FreshSession(const TFreshEngine& f) {
+  // The seams are the front end's and the tables' wiring: the reset keeps
+  // them.
+  TSessionState expected;
+  expected.Seams = f.SessionSeamsKept;
+  return SessionState == expected && CurveFitSettings.FitEquation == nullptr;
+}
 void SpotSession() {
   EXPECT_EQ(CurveFitSettings.FitEquation, nullptr);
   EXPECT_EQ(ProgramVersion, "6.462");
@@ -546,6 +590,8 @@ void SpotSession() {
 }
 
 void DirtyPlots(TFreshEngine&) {
+  // A Diagram window's links (never followed here).
+  PlotsState.Seams.DiagramLinks = reinterpret_cast<DiagramPlotLinks*>(&PlotsState);
   CreateMPRPtr();
   CreateMPRPtr();
   ShowPlot(2);
@@ -558,7 +604,11 @@ void DirtyPlots(TFreshEngine&) {
   LastSelectedKind = 2;
   AlignTags = {1, 3};
 }
-bool FreshPlots(const TFreshEngine&) { return PlotsState == TPlotsState{}; }
+bool FreshPlots(const TFreshEngine& f) {
+  TPlotsState expected;
+  expected.Seams = f.PlotsSeams;
+  return PlotsState == expected;
+}
 void SpotPlots() {
   EXPECT_TRUE(PlotList.empty());
   EXPECT_EQ(CurrentPlotNumber, 0);
@@ -569,6 +619,8 @@ void SpotPlots() {
 }
 
 void DirtyTables(TFreshEngine&) {
+  // A caller's table-run hooks (never called here).
+  TablesState.Seams.RunHooks = reinterpret_cast<TableRunHooks*>(&TablesState);
   // Tables the roads made are kept for the reset to free.
   if (TablesState.TableLists[1] == nullptr)
     TablesState.TableLists[1] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
@@ -590,7 +642,11 @@ void DirtyTables(TFreshEngine&) {
   TablesState.ConstrainedRunsText = "3";
   TablesState.TableBlockAllocationBudget = 5;
 }
-bool FreshTables(const TFreshEngine&) { return TablesState == TTablesState{}; }
+bool FreshTables(const TFreshEngine& f) {
+  TTablesState expected;
+  expected.Seams = f.TablesSeams;
+  return TablesState == expected;
+}
 void SpotTables() {
   EXPECT_EQ(NewTableColumnCount, 0);
   EXPECT_TRUE(ParametricColumnOrder.empty());
@@ -598,6 +654,8 @@ void SpotTables() {
 }
 
 void DirtyOutput(TFreshEngine&) {
+  // A fixed date in the page headers in place of the clock's.
+  OutputState.Seams.DateText = [] { return std::string("1 May 2026"); };
   PrinterDpi = 600;
   PixelScaleX = 4;
   PixelScaleY = 4;
@@ -631,7 +689,11 @@ void DirtyOutput(TFreshEngine&) {
   // The printer fonts live outside the record and are released too.
   DisplayFonts[1].Printer = 5;
 }
-bool FreshOutput(const TFreshEngine&) { return OutputState == TOutputState{} && DisplayFonts[1].Printer == 0; }
+bool FreshOutput(const TFreshEngine& f) {
+  TOutputState expected;
+  expected.Seams = f.OutputSeams;
+  return OutputState == expected && DisplayFonts[1].Printer == 0;
+}
 void SpotOutput() {
   // The names the program uses still read the record.
   EXPECT_EQ(PrinterDpi, 300);
@@ -660,6 +722,11 @@ class TIdleWord : public WordProcessor {
 };
 
 void DirtyMacros(TFreshEngine& f) {
+  // A front end's macro host (never called here), and the engine's own host
+  // and print windows as a run leaves them.
+  MacrosState.Seams.Host = reinterpret_cast<MacroHost*>(&MacrosState);
+  MacrosState.EngineHost.FileName = "run.voq";
+  MacrosState.EngineWindows.Copies = 3;
   MacrosState.MacroPlayingFromWindow = true;
   MacrosState.MacroParameters.emplace(std::vector<std::string>{"1", "x"});
   MacrosState.WordApplication = "word";
@@ -678,6 +745,7 @@ bool FreshMacros(const TFreshEngine& f) {
   // An open Macro window stays known.
   TMacrosState expected;
   expected.MacroWindow = f.MacroWindow;
+  expected.Seams = f.MacrosSeams;
   return MacrosState == expected;
 }
 void SpotMacros() {
@@ -687,6 +755,8 @@ void SpotMacros() {
 }
 
 void DirtyDiagram(TFreshEngine&) {
+  // A print button's printer.
+  DiagramState.Seams.WindowPrinter = [](int32_t) {};
   // Added to what the roads left: an item, a picture, a button, the item
   // being edited, a moved fixed button.
   NewDiagramText("a", 0, 0);
@@ -699,7 +769,11 @@ void DirtyDiagram(TFreshEngine&) {
   DiagramState.DiagramChoiceReplay = true;
   DiagramState.DistributableFitPending = true;
 }
-bool FreshDiagram(const TFreshEngine&) { return DiagramState == TDiagramState{}; }
+bool FreshDiagram(const TFreshEngine& f) {
+  TDiagramState expected;
+  expected.Seams = f.DiagramSeams;
+  return DiagramState == expected;
+}
 void SpotDiagram() {
   EXPECT_TRUE(MainDiagram.ItemList.empty());
   EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
@@ -723,6 +797,11 @@ void SpotDiagram() {
 }
 
 void DirtyDocuments(TFreshEngine& f) {
+  // A read's windows (never arranged here), and a read under way, which
+  // the reset keeps for the read to restore.
+  DocumentsState.Seams.FileWindows = reinterpret_cast<DocumentFileWindows*>(&DocumentsState);
+  DocumentsState.Reading = {2.5, false, "/tmp/old.voq"};
+  f.ReadingKept = DocumentsState.Reading;
   // The running program is a distributable one (recognised before the
   // engine's first reset: the reset keeps it).
   DistributableProgramFile = "/opt/models/run";
@@ -747,6 +826,8 @@ bool FreshDocuments(const TFreshEngine& f) {
   TDocumentsState expected;
   expected.DistributableProgramFile = f.DistributableProgramFile;
   expected.DistributableInfo = f.DistributableInfo;
+  expected.Seams = f.DocumentsSeams;
+  expected.Reading = f.ReadingKept;
   return DocumentsState == expected;
 }
 void SpotDocuments() {
@@ -762,6 +843,9 @@ void NoSpot() {}
 // shipped files and no window stands behind the Macro window's pointer.
 void ForgetWhatTheResetKeeps() {
   MacrosState.MacroWindow = nullptr;
+  SessionState.Seams.UncertaintyDialog = nullptr;
+  CoreState.HeldCopyLocks.clear();
+  DocumentsState.Reading = {};
   DistributableUnitsBlock = {};
   ForgetDistributableProgram();
 }
@@ -822,6 +906,8 @@ const std::vector<TMember> kCoreReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kCoreSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_MEMBER(CoreState, Seams), VOQ_MEMBER(CoreState, HeldCopyLocks),
     // The roads end without an error, and what a run sets while it goes (the
     // abort request, the poll and busy-cursor clocks, the deadline) is put
     // back when it ends; the beep clock runs against a real clock only.
@@ -861,6 +947,8 @@ const std::vector<TMember> kModelReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kModelSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_MEMBER(ModelState, Seams),
     // A compile's and a solve's cursors, pending pieces and modes, put back
     // when it ends; the roads give no warning, and only the program's exit
     // shuts down.
@@ -899,6 +987,8 @@ const std::vector<TMember> kUnitsReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kUnitsSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_MEMBER(UnitsState, Seams),
     // The unit table and the constants are read from the data files; only the
     // Constants dialog changes them. The lookups' flags are put back when a
     // lookup ends; a distributable program's unit block is kept by the reset.
@@ -909,6 +999,11 @@ const std::vector<TMember> kUnitsSetOnly = {
 };
 // What the roads leave changed.
 const std::vector<TMember> kPropertiesReached = {
+    VOQ_MEMBER(PropertiesState, SharedFluidObjects), VOQ_MEMBER(PropertiesState, FluidNameIndex),
+    VOQ_MEMBER(PropertiesState, LastLookedUpFluidName), VOQ_MEMBER(PropertiesState, LastLookedUpFluidRow),
+    VOQ_MEMBER(PropertiesState, HelmholtzPlans),
+    VOQ_MEMBER(PropertiesState, SteamBaseCache), VOQ_MEMBER(PropertiesState, SteamResidualCache),
+    VOQ_MEMBER(PropertiesState, SteamIdealCache),
     VOQ_MEMBER(PropertiesState, LastIdealGasObject), VOQ_MEMBER(PropertiesState, UnitConversionEnabled),
     {"SubstanceCatalog", SubstanceCatalogChanged},
     {"SubstanceCount", SubstanceCountChanged},
@@ -927,6 +1022,12 @@ const std::vector<TMember> kPropertiesReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kPropertiesSetOnly = {
+    // The ideal-gas inversion's bracket and the Martin-Hou two-phase
+    // searches, which the roads' states do not need; the count of
+    // coefficient records made since the reset, which the roads' fluid
+    // had made before it.
+    VOQ_MEMBER(PropertiesState, IdealGasBracket), VOQ_MEMBER(PropertiesState, MartinHouRecordsAllocated),
+    VOQ_MEMBER(PropertiesState, MartinHouSearch),
     // What one call holds while it goes (the reuse of kept states, a
     // placeholder substance, the moist-air inputs being resolved), put back
     // when it returns, and the pair solver's switch, a benchmark's.
@@ -955,6 +1056,8 @@ const std::vector<TMember> kLanguageReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kLanguageSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_MEMBER(LanguageState, PropertyNameConstant), VOQ_MEMBER(LanguageState, ExternalProcedureEntry),
     // A statement's or a compile's state while it is read, put back when it
     // is: the text and its comments, the operator stack, block IFs, REPEAT
     // and DUPLICATE loops, routine bodies, an $IMPORT file open.
@@ -991,6 +1094,8 @@ const std::vector<TMember> kSolverReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kSolverSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(SolverState, SolverSeams),
     // A solve's state while it goes (the run, the nesting, the step vector and
     // pivots, the progress window), put back when it ends; the kept
     // factorisations are a benchmark's.
@@ -1008,6 +1113,8 @@ const std::vector<TMember> kSessionReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kSessionSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(SessionState, SessionSeams), VOQ_MEMBER(SessionState, ReadPass),
     // A compile's or a solve's modes, put back when it ends; the roads' set is
     // square and includes nothing.
     VOQ_MEMBER(SessionState, CheckOnlyStarted), VOQ_MEMBER(SessionState, DiagramRefreshCompile),
@@ -1033,6 +1140,8 @@ const std::vector<TMember> kPlotsReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kPlotsSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(PlotsState, PlotsSeams),
     // The Plot window's: its clipboards, mouse, tab strip and Alignment
     // dialog, and the scale of a print.
     VOQ_MEMBER(PlotsState, PlotTextClipboard), VOQ_MEMBER(PlotsState, PlotObjectClipboard),
@@ -1049,6 +1158,8 @@ const std::vector<TMember> kTablesReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kTablesSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(TablesState, TablesSeams),
     // The roads' runs end without a warning or a failed compile; the Arrays
     // table's offset, a lookup column's format and macro recording are the
     // windows'; the allocation budget is tests' only.
@@ -1063,6 +1174,8 @@ const std::vector<TMember> kOutputReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kOutputSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(OutputState, OutputSeams),
     // A print job's, which needs a printer.
     VOQ_MEMBER(OutputState, PrinterDpi), VOQ_MEMBER(OutputState, PixelScaleX), VOQ_MEMBER(OutputState, PixelScaleY),
     VOQ_MEMBER(OutputState, LineStep), VOQ_MEMBER(OutputState, PrintState), VOQ_MEMBER(OutputState, PrintPageState),
@@ -1086,6 +1199,8 @@ const std::vector<TMember> kMacrosReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kMacrosSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(MacrosState, MacrosSeams), VOQ_MEMBER(MacrosState, EngineHost), VOQ_MEMBER(MacrosState, EngineWindows),
     // A run's own state (put back when it ends), a word processor (none
     // headless) and the Macro window's.
     VOQ_MEMBER(MacrosState, MacroPlayingFromWindow), VOQ_MEMBER(MacrosState, MacroParameters),
@@ -1099,6 +1214,8 @@ const std::vector<TMember> kDiagramReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kDiagramSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(DiagramState, DiagramSeams),
     // Cleared by the window's first paint, set while a document read replays
     // a choice, and a distributable program's.
     VOQ_MEMBER(DiagramState, DiagramRedrawPending), VOQ_MEMBER(DiagramState, DiagramChoiceReplay),
@@ -1110,6 +1227,8 @@ const std::vector<TMember> kDocumentsReached = {
 };
 // Only the setters reach these.
 const std::vector<TMember> kDocumentsSetOnly = {
+    // Installed by the start and put back by the reset, or new with it.
+    VOQ_SEAMS(DocumentsState, DocumentsSeams), VOQ_MEMBER(DocumentsState, Reading),
     // The windows' layout, the colour, Print Setup and Library Manager
     // dialogs', the textbooks, and the distributable program (kept by the
     // reset).
