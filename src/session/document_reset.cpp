@@ -24,17 +24,8 @@
 
 namespace voq {
 
-namespace {
-
-std::vector<DocumentDisposalHook>& DocumentDisposals() {
-  static std::vector<DocumentDisposalHook> hooks;
-  return hooks;
-}
-
-}  // namespace
-
 void RegisterDocumentDisposal(DocumentDisposalHook dispose) {
-  std::vector<DocumentDisposalHook>& hooks = DocumentDisposals();
+  std::vector<DocumentDisposalHook>& hooks = DocumentDisposals;
   if (dispose == nullptr || std::find(hooks.begin(), hooks.end(), dispose) != hooks.end()) return;
   hooks.push_back(dispose);
 }
@@ -64,7 +55,7 @@ void ResetDocument() {
   ClearVariableStore(MainProgramUnit);
   if (!LoadingLibrary) {
     windows.DisposePlots();
-    for (DocumentDisposalHook dispose : DocumentDisposals()) dispose();
+    for (DocumentDisposalHook dispose : DocumentDisposals) dispose();
   }
   DisposeLookupFiles(false);
   for (TProgramUnitRecord* unit : ProgramUnitList) {

@@ -20,25 +20,8 @@
 
 namespace voq {
 
-namespace {
-bool started = false;
-// The program's folder as the front end gave it before the start; every
-// reset keeps it (the files read at start are found there).
-std::string startProgramDirectory;
-
-std::vector<EngineResetHook>& UpperLayerResets() {
-  static std::vector<EngineResetHook> resets;
-  return resets;
-}
-
-std::vector<EngineStartupHook>& StartupReaders() {
-  static std::vector<EngineStartupHook> readers;
-  return readers;
-}
-}  // namespace
-
 void RegisterEngineStartup(EngineStartupHook reader) {
-  std::vector<EngineStartupHook>& readers = StartupReaders();
+  std::vector<EngineStartupHook>& readers = StartupReaders;
   if (reader == nullptr || std::find(readers.begin(), readers.end(), reader) != readers.end()) return;
   readers.push_back(reader);
 }
@@ -48,14 +31,14 @@ bool InitializeProgram() {
   ApplySystemDecimalSeparator(SystemDecimalSeparator());
   ApplyStoredDefaults = true;
   InitMainProgramUnit();
-  for (EngineStartupHook reader : StartupReaders()) {
+  for (EngineStartupHook reader : StartupReaders) {
     if (!reader()) return false;
   }
   return true;
 }
 
 void RegisterEngineReset(EngineResetHook reset) {
-  std::vector<EngineResetHook>& resets = UpperLayerResets();
+  std::vector<EngineResetHook>& resets = UpperLayerResets;
   if (reset == nullptr || std::find(resets.begin(), resets.end(), reset) != resets.end()) return;
   resets.push_back(reset);
 }
@@ -67,20 +50,20 @@ bool StartEngine(const THost& host, std::string* missing) {
     return false;
   }
   InstallHost(host);
-  started = true;
-  startProgramDirectory = ProgramDirectory;
+  EngineStartedFlag = true;
+  StartProgramDirectory = ProgramDirectory;
   if (missing != nullptr) missing->clear();
   return InitializeProgram();
 }
 
-bool EngineStarted() { return started; }
+bool EngineStarted() { return EngineStartedFlag; }
 
 void ResetEngineState() {
   // Services first: a test's fake may be gone by now, and the document
   // reset below talks to the windows.
   RestoreInstalledHost();
   ResetCoreState();
-  ProgramDirectory = startProgramDirectory;
+  ProgramDirectory = StartProgramDirectory;
   // What a new document clears, the windows' part included (the editor's
   // text, the Diagram window); with ShuttingDown the library units go too.
   ShuttingDown = true;
@@ -92,7 +75,7 @@ void ResetEngineState() {
   ResetLanguageState();
   ResetSolverState();
   ResetSessionState();
-  for (EngineResetHook reset : UpperLayerResets()) reset();
+  for (EngineResetHook reset : UpperLayerResets) reset();
   // What each subsystem offers the others, installed afresh over whatever a
   // run or a test swapped in.
   InstallModelServices();

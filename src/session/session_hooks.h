@@ -4,6 +4,9 @@
 // module that includes it back. The modules reach them through the
 // references at the end, members of SessionState.Seams (defined in
 // session_state.cpp).
+#include <string>
+#include <vector>
+
 namespace voq {
 
 class MinMaxDialogView;
@@ -22,5 +25,11 @@ extern DocumentDisposalHook& InstalledLookupFileDisposal;
 // propagation; null: none (min_max.h, uncertainty.h).
 extern MinMaxDialogView*& InstalledMinMaxDialogView;
 extern UncertaintyDialogView*& InstalledUncertaintyDialogView;
+// The registered hooks and the start's record (engine.cpp, document_reset.cpp).
+extern std::vector<EngineResetHook>& UpperLayerResets;
+extern std::vector<EngineStartupHook>& StartupReaders;
+extern std::vector<DocumentDisposalHook>& DocumentDisposals;
+extern bool& EngineStartedFlag;
+extern std::string& StartProgramDirectory;
 
 }  // namespace voq

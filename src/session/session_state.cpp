@@ -43,6 +43,11 @@ TReadPass& ReadPass = SessionState.ReadPass;
 DocumentDisposalHook& InstalledLookupFileDisposal = SessionState.Seams.LookupFileDisposal;
 MinMaxDialogView*& InstalledMinMaxDialogView = SessionState.Seams.MinMaxDialog;
 UncertaintyDialogView*& InstalledUncertaintyDialogView = SessionState.Seams.UncertaintyDialog;
+std::vector<EngineResetHook>& UpperLayerResets = SessionState.Seams.UpperLayerResets;
+std::vector<EngineStartupHook>& StartupReaders = SessionState.Seams.StartupReaders;
+std::vector<DocumentDisposalHook>& DocumentDisposals = SessionState.Seams.DocumentDisposals;
+bool& EngineStartedFlag = SessionState.Seams.EngineStarted;
+std::string& StartProgramDirectory = SessionState.Seams.StartProgramDirectory;
 
 void ResetSessionState() {
   // The curve-fit settings own their compiled user equation, which only its

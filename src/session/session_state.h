@@ -26,6 +26,17 @@ namespace voq {
 // again after a reset: the reset keeps them.
 struct TSessionSeams {
   DocumentDisposalHook LookupFileDisposal = nullptr;
+  // The layers above the session join the engine reset, the start and a
+  // document's disposal once, when the program assembles its engine
+  // (engine.h, document_reset.h), in the order registered.
+  std::vector<EngineResetHook> UpperLayerResets;
+  std::vector<EngineStartupHook> StartupReaders;
+  std::vector<DocumentDisposalHook> DocumentDisposals;
+  // The engine was started, and the program's folder the front end gave
+  // before the start, which every reset keeps (the files read at start are
+  // found there).
+  bool EngineStarted = false;
+  std::string StartProgramDirectory;
   MinMaxDialogView* MinMaxDialog = nullptr;
   UncertaintyDialogView* UncertaintyDialog = nullptr;
   bool operator==(const TSessionSeams&) const = default;

@@ -24,8 +24,6 @@ namespace voq {
 
 namespace {
 
-ColumnMoveHook columnMoveHook = nullptr;
-
 bool EditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
 
 int32_t RowsOf(const TTableForm& f) { return std::max<int32_t>(TableRowCounts[size_t(f.TableKind)], 0); }
@@ -154,7 +152,7 @@ std::string MacroCopyTableName(const TTableForm& f) {
 
 }  // namespace
 
-void SetColumnMoveHook(ColumnMoveHook hook) { columnMoveHook = hook; }
+void SetColumnMoveHook(ColumnMoveHook hook) { TablesState.Seams.ColumnMove = hook; }
 
 void ReleaseEquationTexts(int32_t first, int32_t last) {
   if (CurrentProgramUnit == nullptr) return;
@@ -574,7 +572,7 @@ void MoveColumn(TTableForm& f, int32_t number, int32_t position) {
   for (TTableColumnRecord* c = f.Columns; c != nullptr; c = c->Next)
     if (c->OldNumber != c->ColumnNumber) moves.emplace_back(c->OldNumber, c->ColumnNumber);
   if (!moves.empty() && (f.TableKind == kLookupTableKind || f.TableKind == kArraysTableKind)) {
-    if (columnMoveHook != nullptr) columnMoveHook(f.TableKind, moves);
+    if (TablesState.Seams.ColumnMove != nullptr) TablesState.Seams.ColumnMove(f.TableKind, moves);
     if (f.TableKind == kArraysTableKind && MainProgramUnit != nullptr) {
       std::map<int32_t, int32_t> renumber(moves.begin(), moves.end());
       for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {

@@ -50,9 +50,11 @@ void ResetTablesState() {
   // The front end's windows stay installed while they live.
   ArraysTableWindow* const arraysWindow = TablesState.Seams.ArraysWindow;
   SaveTableResultsDialog* const saveTableResults = TablesState.Seams.SaveTableResults;
+  const ColumnMoveHook columnMove = TablesState.Seams.ColumnMove;
   TablesState = {};
   TablesState.Seams.ArraysWindow = arraysWindow;
   TablesState.Seams.SaveTableResults = saveTableResults;
+  TablesState.Seams.ColumnMove = columnMove;
 }
 
 }  // namespace voq

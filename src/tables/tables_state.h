@@ -36,6 +36,10 @@ struct TTablesSeams {
   // How a measured variable's uncertainty column is found (table_model.h);
   // null: none is.
   UncertaintyColumnLookup UncertaintyColumn = nullptr;
+  // The plots' part of moving a lookup or Arrays table's columns
+  // (table_edits.h); null: none. The documents layer installs it once:
+  // kept by the reset.
+  ColumnMoveHook ColumnMove = nullptr;
   bool operator==(const TTablesSeams&) const = default;
 };
 // The table services' hooks (table_services.cpp).

@@ -25,8 +25,16 @@
 
 namespace voq::testing {
 
-// The shell's globals join the engine reset that starts every test.
-inline const bool kShellResetRegistered = (InstallShell(), true);
+// The shell's globals join the engine reset that starts every test. The
+// engine keeps its resets in the session's record, so the shell registers
+// when the tests begin, after the program's start, not while the program's
+// objects are still being constructed.
+class ShellResetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InstallShell(); }
+};
+inline ::testing::Environment* const kShellResetEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ShellResetEnvironment);
 
 // A QObject that lives for one test. Timers a test starts with it as their
 // context (watchdogs, polls for a modal box) die when the test ends, so a
