@@ -45,8 +45,12 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   DistributableHelpLauncher = &launcher;
   ASSERT_FALSE(ShellState == TShellState{});
   ResetEngineState();
-  // The whole record, members added later included.
-  EXPECT_TRUE(ShellState == TShellState{});
+  // The whole record, members added later included; the seams are the
+  // windows' wiring, which the reset keeps (an earlier test of the same
+  // run may have left some installed).
+  TShellState fresh;
+  fresh.Seams = ShellState.Seams;
+  EXPECT_TRUE(ShellState == fresh);
   EXPECT_EQ(InstanceTitle, "VOQ");
   EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
   EXPECT_EQ(PreviewZoomFactor, 1);
@@ -62,13 +66,16 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   DialogOpen = true;
   ResetEngineState();
   TShellState expected;
+  expected.Seams = ShellState.Seams;
   expected.WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
   expected.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(WindowList[kPlotWindow], FakeWindow(kPlotWindow));
   EXPECT_EQ(InstanceTitle, "VOQ");
   WindowList.fill(nullptr);
-  EXPECT_TRUE(ShellState == TShellState{});
+  TShellState fresh;
+  fresh.Seams = ShellState.Seams;
+  EXPECT_TRUE(ShellState == fresh);
 }
 
 // The document reset forgets only the Insert/Modify Array dialog's place
@@ -80,6 +87,7 @@ TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
   InstanceTitle = "VOQ(2)";
   ResetInsertArrayState();
   TShellState expected;
+  expected.Seams = ShellState.Seams;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(PrintSetupCopies, 3);
