@@ -226,23 +226,40 @@ void DirtyModel(TFreshEngine&) {
   // A caller's lookup tables in place of the tables' (never read here).
   ModelState.Seams.LookupTables = reinterpret_cast<LookupTableAccess*>(&ModelState);
   // Owned records of every kind the reset frees (the sanitizer build sees a
-  // leak or a double free).
+  // leak or a double free). They go in beside what the roads left, never
+  // over it: an overwritten list head would be this test's own leak.
   CreateProgramUnit();
   CurrentProgramUnit = ProgramUnitList.back();
   MainProgramUnit->Name = "Changed";
   MainProgramUnit->SavedGuesses = {1, 2};
   MainProgramUnit->CallTexts = {"F(1)"};
-  FunctionTable[1] = new TRoutineRecord();
-  FunctionCount = 1;
+  FunctionTable[FunctionCount + 1] = new TRoutineRecord();
+  ++FunctionCount;
   LocalFormatList.push_back(new TLocalVariableRecord());
-  ExternalFunctionList = new TExternalFunctionRecord();
+  {
+    auto* record = new TExternalFunctionRecord();
+    record->Next = ExternalFunctionList;
+    ExternalFunctionList = record;
+  }
   ExternalFunctionCount = 1;
   ExternalProcedureCount = 2;
   RoutineLibraryDlls.push_back("PAIR.DLL");
-  PendingArgumentLists = new TArgumentListRecord();
-  PendingTextPieces = new TTextPiece{"x[1]", nullptr};
-  ReusableEquations = new TEquationRecord();
-  ExternalProcedureList = new TExternalProcedureRecord();
+  {
+    auto* record = new TArgumentListRecord();
+    record->Next = PendingArgumentLists;
+    PendingArgumentLists = record;
+  }
+  PendingTextPieces = new TTextPiece{"x[1]", PendingTextPieces};
+  {
+    auto* record = new TEquationRecord();
+    record->Next = ReusableEquations;
+    ReusableEquations = record;
+  }
+  {
+    auto* record = new TExternalProcedureRecord();
+    record->Next = ExternalProcedureList;
+    ExternalProcedureList = record;
+  }
   // Printer fonts: the output reset releases them.
   DisplayFonts[1].Printer = 5;
   // Cursors of a compile or a solve in progress (never dereferenced here).
@@ -1348,14 +1365,6 @@ TEST_F(EngineStateTest, EveryMemberIsReachedByARoadOrASetter) {
 // The roads, then the setters of what no road reaches: every member has
 // changed, and the reset makes every record fresh again.
 TEST_F(EngineStateTest, EveryRecordIsFreshAfterTheRoadsAndTheReset) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Known fault, to be mended: after the roads' library loads and FUNCTION
-  // statements, the engine reset leaves external routine records and a
-  // routine header unfreed (LeakSanitizer: RegisterExternalProcedure,
-  // RegisterExternalFunction, ParseRoutineHeader). The Release run checks
-  // every record; the leak check waits for that mend.
-  GTEST_SKIP() << "the roads leak routine records under the leak check";
-#endif
   TFreshEngine fresh = CaptureFreshEngine();
   ExpectStarted(fresh);
   EngineMacroHost host;
