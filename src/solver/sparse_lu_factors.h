@@ -108,6 +108,15 @@ struct SparseLuMemory::Factors {
   // applies such consecutive steps to a row together.
   std::vector<uint8_t> chainsOn;
   std::vector<Extended> replayPanel;
+  // The U values again, each as two doubles whose sum is the value exactly
+  // (uSplit[2i] + uSplit[2i + 1] = uValue[i]), for the replay's inner loops:
+  // two 8-byte loads and an add cost the x87 unit far less than one 10-byte
+  // load, and the sum, taken in extended precision, is the value to the bit.
+  // splitWorth[k]: step k's U values are read often enough to be split;
+  // splitExact[k]: they are split, and every one exactly (none beyond the
+  // range of a double, an infinity or a NaN). The others are read whole.
+  std::vector<double, UninitialisedAllocator<double>> uSplit;
+  std::vector<uint8_t> splitWorth, splitExact;
 };
 
 // x := J^-1 b, or J^-T b when transposed, on kept factors; v[i] is the

@@ -4,9 +4,52 @@
 // then the dense part in panels of rows).
 #include "solver/sparse_lu_system.h"
 
+#include <cmath>
+#include <limits>
+
 #include "solver/sparse_lu_factors.h"
 
 namespace voq::sparse_lu {
+
+namespace {
+
+// Writes x as hi + lo, two doubles whose sum in extended precision is x to
+// the bit (hi is x rounded to a double, lo the rest, which has at most the
+// 11 bits a double lacks), and says whether it is so. Values beyond a
+// double's range or so small that the rest would lose bits, infinities and
+// NaNs are not split, and raise no floating-point flag on the way. A zero
+// keeps its sign: hi = lo = x.
+bool SplitExactly(Extended x, double* hiLo) {
+  constexpr Extended kLargest = std::numeric_limits<double>::max();
+  constexpr Extended kSmallest = 0x1p-900L;
+  const Extended magnitude = std::fabs(x);
+  if (x != 0 && !(std::islessequal(magnitude, kLargest) && std::isgreaterequal(magnitude, kSmallest))) {
+    hiLo[0] = hiLo[1] = 0;
+    return false;
+  }
+  const double hi = static_cast<double>(x);
+  const double lo = x == 0 ? hi : static_cast<double>(x - hi);
+  hiLo[0] = hi;
+  hiLo[1] = lo;
+  return static_cast<Extended>(hi) + static_cast<Extended>(lo) == x;
+}
+
+// A step's U values are split only when later rows read them often enough
+// to repay the split: each read saves about a third of what a split costs.
+// A tridiagonal block, whose U values are read once each, keeps reading
+// them whole. Made once per kept pattern, with the room for the splits.
+constexpr int kSplitReads = 4;
+void MarkSplitSteps(SparseLuMemory::Factors& f) {
+  const size_t m = f.pivot.size();
+  std::vector<int> reads(m, 0);
+  for (const int j : f.lStep) ++reads[static_cast<size_t>(j)];
+  f.splitWorth.assign(m, 0);
+  for (size_t j = 0; j < m; ++j) f.splitWorth[j] = reads[j] >= kSplitReads ? 1 : 0;
+  f.splitExact.assign(m, 0);
+  f.uSplit.resize(2 * f.uValue.size());
+}
+
+}  // namespace
 
 // The factors just made, by step: a row's multipliers are its entries in
 // columns of earlier steps, its U entries those of later steps. A row
@@ -118,6 +161,8 @@ bool SparseSystem::Replay(Extended pivotRatio) {
   const int* uStep = f.uStep.data();
   Extended* uValue = f.uValue.data();
   const int k0 = f.denseFirst;
+  if (f.splitWorth.empty()) MarkSplitSteps(f);
+  double* uSplit = f.uSplit.data();
   for (int k = 0; k < k0; ++k) {
     if (!ReduceBySparseSteps(k, w, mark)) return false;
     const int u0 = f.uStart[static_cast<size_t>(k)], u1 = f.uStart[static_cast<size_t>(k) + 1];
@@ -127,9 +172,20 @@ bool SparseSystem::Replay(Extended pivotRatio) {
     if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < pivotRatio * largest) return false;
     f.pivot[static_cast<size_t>(k)] = p;
     w[static_cast<size_t>(k)] = 0;
-    for (int i = u0; i < u1; ++i) {
-      uValue[i] = w[static_cast<size_t>(uStep[i])];
-      w[static_cast<size_t>(uStep[i])] = 0;
+    if (f.splitWorth[static_cast<size_t>(k)]) {
+      bool exact = true;
+      for (int i = u0; i < u1; ++i) {
+        const Extended x = w[static_cast<size_t>(uStep[i])];
+        uValue[i] = x;
+        w[static_cast<size_t>(uStep[i])] = 0;
+        if (!SplitExactly(x, uSplit + 2 * i)) exact = false;
+      }
+      f.splitExact[static_cast<size_t>(k)] = exact ? 1 : 0;
+    } else {
+      for (int i = u0; i < u1; ++i) {
+        uValue[i] = w[static_cast<size_t>(uStep[i])];
+        w[static_cast<size_t>(uStep[i])] = 0;
+      }
     }
     if (k % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) return true;
   }
@@ -170,9 +226,18 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
   const int* uStart = f.uStart.data();
   const Extended* pivot = f.pivot.data();
   const uint8_t* chainsOn = f.chainsOn.data();
+  const uint8_t* splitExact = f.splitExact.data();
+  const double* uSplit = f.uSplit.data();
+  // U value t of a sparse step, from its split when that is exact.
   auto apply = [&](int j, Extended l, int skip) {
     const int t1 = uStart[j + 1];
-    for (int t = uStart[j] + skip; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+    if (splitExact[j]) {
+      for (int t = uStart[j] + skip; t < t1; ++t) {
+        w[uStep[t]] -= l * (static_cast<Extended>(uSplit[2 * t]) + static_cast<Extended>(uSplit[2 * t + 1]));
+      }
+    } else {
+      for (int t = uStart[j] + skip; t < t1; ++t) w[uStep[t]] -= l * uValue[t];
+    }
   };
   int i = l0;
   while (i < sparseEnd) {
@@ -211,9 +276,23 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
       if (a != 0 && b != 0 && c != 0 && d != 0) {
         const int* common = uStep + uStart[j + 3];
         const int count = uStart[j + 4] - uStart[j + 3];
-        for (int t = 0; t < count; ++t) {
-          Extended& x = w[common[t]];
-          x = (((x - a * u0[t + 3]) - b * u1[t + 2]) - c * u2[t + 1]) - d * u3[t];
+        if (splitExact[j] && splitExact[j + 1] && splitExact[j + 2] && splitExact[j + 3]) {
+          const double* s0 = uSplit + 2 * (uStart[j] + 3);
+          const double* s1 = uSplit + 2 * (uStart[j + 1] + 2);
+          const double* s2 = uSplit + 2 * (uStart[j + 2] + 1);
+          const double* s3 = uSplit + 2 * uStart[j + 3];
+          auto v = [](const double* s, int t) {
+            return static_cast<Extended>(s[2 * t]) + static_cast<Extended>(s[2 * t + 1]);
+          };
+          for (int t = 0; t < count; ++t) {
+            Extended& x = w[common[t]];
+            x = (((x - a * v(s0, t)) - b * v(s1, t)) - c * v(s2, t)) - d * v(s3, t);
+          }
+        } else {
+          for (int t = 0; t < count; ++t) {
+            Extended& x = w[common[t]];
+            x = (((x - a * u0[t + 3]) - b * u1[t + 2]) - c * u2[t + 1]) - d * u3[t];
+          }
         }
       } else {
         // A zero multiplier makes no update at all, as one by one.
@@ -239,9 +318,19 @@ bool SparseSystem::ReduceBySparseSteps(int k, Extended* w, int* mark) {
       if (a != 0 && b != 0) {
         const int* common = uStep + uStart[j + 1];
         const int count = uStart[j + 2] - uStart[j + 1];
-        for (int t = 0; t < count; ++t) {
-          Extended& x = w[common[t]];
-          x = (x - a * u0[t + 1]) - b * u1[t];
+        if (splitExact[j] && splitExact[j + 1]) {
+          const double* s0 = uSplit + 2 * (uStart[j] + 1);
+          const double* s1 = uSplit + 2 * uStart[j + 1];
+          for (int t = 0; t < count; ++t) {
+            Extended& x = w[common[t]];
+            x = (x - a * (static_cast<Extended>(s0[2 * t]) + static_cast<Extended>(s0[2 * t + 1]))) -
+                b * (static_cast<Extended>(s1[2 * t]) + static_cast<Extended>(s1[2 * t + 1]));
+          }
+        } else {
+          for (int t = 0; t < count; ++t) {
+            Extended& x = w[common[t]];
+            x = (x - a * u0[t + 1]) - b * u1[t];
+          }
         }
       } else {
         if (a != 0) apply(j, a, 1);
@@ -273,6 +362,8 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
   std::vector<Extended>& panel = f.replayPanel;
   panel.resize(static_cast<size_t>(std::min(kPanel, R)) * static_cast<size_t>(R));
   const Extended* uValue = f.uValue.data();
+  double* uSplit = f.uSplit.data();
+  const uint8_t* splitExact = f.splitExact.data();
   Extended* lValue = f.lValue.data();
   const Extended* pivot = f.pivot.data();
   // uValue[u(j) + t]: row j's U value of step t > j.
@@ -302,12 +393,21 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
       multiplier(k, j + 2) = l2;
       multiplier(k, j + 3) = l3;
       if (l0 == 0 && l1 == 0 && l2 == 0 && l3 == 0) continue;
+      Extended* rest = x + (j + 4 - k0);
+      const int count = m - (j + 4);
+      if (splitExact[j] && splitExact[j + 1] && splitExact[j + 2] && splitExact[j + 3]) {
+        const double* s0 = uSplit + 2 * (u(j) + j + 4);
+        const double* s1 = uSplit + 2 * (u(j + 1) + j + 4);
+        const double* s2 = uSplit + 2 * (u(j + 2) + j + 4);
+        const double* s3 = uSplit + 2 * (u(j + 3) + j + 4);
+        auto v = [](const double* s, int t) { return static_cast<Extended>(s[2 * t]) + static_cast<Extended>(s[2 * t + 1]); };
+        for (int t = 0; t < count; ++t) rest[t] -= (l0 * v(s0, t) + l1 * v(s1, t)) + (l2 * v(s2, t) + l3 * v(s3, t));
+        continue;
+      }
       const Extended* r0 = uValue + (u(j) + j + 4);
       const Extended* r1 = uValue + (u(j + 1) + j + 4);
       const Extended* r2 = uValue + (u(j + 2) + j + 4);
       const Extended* r3 = uValue + (u(j + 3) + j + 4);
-      Extended* rest = x + (j + 4 - k0);
-      const int count = m - (j + 4);
       for (int t = 0; t < count; ++t) rest[t] -= (l0 * r0[t] + l1 * r1[t]) + (l2 * r2[t] + l3 * r3[t]);
     }
     for (; j < upto; ++j) {
@@ -343,7 +443,16 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
       f.pivot[static_cast<size_t>(k)] = p;
       Extended* uk = f.uValue.data();
       const ptrdiff_t base = u(k);
-      for (int t = k + 1; t < m; ++t) uk[base + t] = x[t - k0];
+      if (f.splitWorth[static_cast<size_t>(k)]) {
+        bool exact = true;
+        for (int t = k + 1; t < m; ++t) {
+          uk[base + t] = x[t - k0];
+          if (!SplitExactly(x[t - k0], uSplit + 2 * (base + t))) exact = false;
+        }
+        f.splitExact[static_cast<size_t>(k)] = exact ? 1 : 0;
+      } else {
+        for (int t = k + 1; t < m; ++t) uk[base + t] = x[t - k0];
+      }
     }
     if (StopBetweenSteps()) return true;
   }

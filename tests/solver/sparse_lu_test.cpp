@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -662,6 +663,77 @@ TEST_F(SparseLuTest, DensePartIsReplayedFromTheMemory) {
     EXPECT_EQ(m.EntryCount(), n * n);
     ASSERT_NE(memory.factors, nullptr);
   }
+}
+
+// A replay reads the U values of its factors as two doubles each where
+// their sum is the value exactly, and as whole 10-byte values where it is
+// not (beyond the range of a double). Multiplying a system by 2^1400 (about
+// 1e421) multiplies every pivot, U value and right side by it exactly and
+// leaves the multipliers as they are, so the scaled replays, which read the
+// values whole, must give the unscaled replays' solution to the bit. Each
+// b = A·x for x(c) = c, so both also give x. The blocks: a 20 x 20 grid
+// (factorised on its pairs' pattern), the grid with a one-sided term two
+// rows ahead, and a full block finished on the dense copy (the dense
+// part's rows are replayed in panels).
+TEST_F(SparseLuTest, ReplayGivesTheSameBitsWhetherItReadsUValuesSplitOrWhole) {
+  constexpr int g = 20;
+  auto at = [](int i, int j) { return (i - 1) * g + j; };
+  struct Case {
+    const char* name;
+    int n;
+    std::function<bool(int, int)> entry;
+    std::function<long double(int, int, int)> value;  // (r, c, pass)
+  };
+  auto neighbours = [&](int r, int c, bool oneSided) {
+    const int i = (r - 1) / g + 1, j = (r - 1) % g + 1;
+    return c == r || (i > 1 && c == at(i - 1, j)) || (i < g && c == at(i + 1, j)) || (j > 1 && c == at(i, j - 1)) ||
+           (j < g && c == at(i, j + 1)) || (oneSided && i + 2 <= g && c == at(i + 2, j));
+  };
+  auto gridValue = [](int r, int c, int pass) -> long double {
+    if (r == c) return -4.3L - 0.01L * ((r + pass) % 5);
+    return c == r + 2 * g ? 0.3L : 1.0L + 0.001L * pass + 0.0001L * (r % 3);
+  };
+  const std::vector<Case> cases = {
+      {"Grid", g * g, [&](int r, int c) { return neighbours(r, c, false); }, gridValue},
+      {"GridOneSided", g * g, [&](int r, int c) { return neighbours(r, c, true); }, gridValue},
+      {"FullBlock", 150, [](int, int) { return true; },
+       [](int r, int c, int pass) -> long double {
+         return r == c ? 400 + r + 10 * pass : ((r * 7 + c * (3 + pass)) % 11) - 5;
+       }},
+  };
+  const long double scale = std::ldexp(1.0L, 1400);
+  for (const Case& k : cases) {
+    SparseMatrixUnit plain(k.n), scaled(k.n);
+    for (int r = 1; r <= k.n; ++r) {
+      for (int c = 1; c <= k.n; ++c) {
+        if (!k.entry(r, c)) continue;
+        plain.Set(r, c, 1);
+        scaled.Set(r, c, 1);
+      }
+    }
+    SparseLuMemory plainMemory, scaledMemory;
+    auto solve = [&](SparseMatrixUnit& m, SparseLuMemory& memory, long double factor, int pass) {
+      m.Refill([&](int r, int c) { return factor * k.value(r, c, pass); });
+      std::vector<long double> v(static_cast<size_t>(k.n) + 1, 0);
+      for (int r = 1; r <= k.n; ++r) {
+        for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
+      }
+      SolveSparseSystem(m.unit, v.data(), &memory);
+      return v;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+      const std::vector<long double> x = solve(plain, plainMemory, 1, pass);
+      ASSERT_EQ(CalcErrorCode, 0) << k.name << " " << pass;
+      const std::vector<long double> y = solve(scaled, scaledMemory, scale, pass);
+      ASSERT_EQ(CalcErrorCode, 0) << k.name << " " << pass;
+      ASSERT_NE(plainMemory.factors, nullptr) << k.name;
+      for (int c = 1; c <= k.n; ++c) {
+        ASSERT_NEAR(static_cast<double>(x[c]), c, 1e-12 * c) << k.name << " " << pass << " x" << c;
+        ASSERT_EQ(y[c], x[c]) << k.name << " " << pass << " x" << c;
+      }
+    }
+  }
+  EXPECT_TRUE(WarningLines().empty());
 }
 
 // The factors a memory keeps solve the plain and the transposed system of
