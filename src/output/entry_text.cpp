@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numeric_library.h"
@@ -278,15 +280,30 @@ std::string BracketUnitsPlain(const std::string& units) {
   return ("[" + units.substr(0, 30) + "]").substr(0, 30);
 }
 
+namespace {
+
+// "[" + text + "]" cut to 30 characters, built in one string: the Solution
+// listing brackets the units of every variable, a line per copy of a loop.
+std::string BracketCut(std::string_view text) {
+  std::string result;
+  result.reserve(std::min<size_t>(text.size() + 2, 30));
+  result.push_back('[');
+  result.append(text.substr(0, 29));
+  if (text.size() <= 28) result.push_back(']');
+  return result;
+}
+
+}  // namespace
+
 std::string BracketUnits(const std::string& units) {
   if (units.empty()) return std::string();
-  std::string text = units.substr(0, 30);
-  if (text.back() == '$') {
-    const std::string name = text;
-    StringVarText(name, 0, text);
-  }
+  const std::string_view cut = std::string_view(units).substr(0, 30);
+  if (cut.back() != '$') return BracketCut(cut);
+  const std::string name(cut);
+  std::string text = name;
+  StringVarText(name, 0, text);
   if (text.empty()) return std::string();
-  return ("[" + text + "]").substr(0, 30);
+  return BracketCut(text);
 }
 
 void WriteNiceUnits(TEntryPage& page, const std::string& units, int32_t column, int32_t line) {

@@ -17,8 +17,17 @@
 namespace voq {
 
 std::string SolutionTextLine(const std::string& name, const std::string& valueText, const TVariableRecord& v) {
-  std::string line = name + "=" + valueText;
-  if (!v.Units.empty() && !v.IsString) line += " " + BracketUnits(v.Units);
+  // Built in place: a long loop's listing has a line per copy.
+  const bool units = !v.Units.empty() && !v.IsString;
+  std::string line;
+  line.reserve(name.size() + valueText.size() + (units ? 32 : 1));
+  line.append(name);
+  line.push_back('=');
+  line.append(valueText);
+  if (units) {
+    line.push_back(' ');
+    line.append(BracketUnits(v.Units));
+  }
   return line;
 }
 

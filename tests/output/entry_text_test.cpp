@@ -149,6 +149,19 @@ TEST_F(EntryTextTest, BracketUnitsCutsToThirtyCharacters) {
   EXPECT_EQ(BracketUnits(""), "");
   EXPECT_EQ(BracketUnits("kPa"), "[kPa]");
   EXPECT_EQ(BracketUnitsPlain(std::string(40, 'm')).size(), 30u);
+  // The bracketed text is cut to 30 characters: units of up to 28 keep
+  // their "]", longer ones lose it and then their own characters past 29.
+  const struct {
+    size_t length;
+    std::string expected;
+  } kCuts[] = {
+      {27, "[" + std::string(27, 'm') + "]"},
+      {28, "[" + std::string(28, 'm') + "]"},
+      {29, "[" + std::string(29, 'm')},
+      {30, "[" + std::string(29, 'm')},
+      {40, "[" + std::string(29, 'm')},
+  };
+  for (const auto& c : kCuts) EXPECT_EQ(BracketUnits(std::string(c.length, 'm')), c.expected) << c.length;
 }
 
 TEST_F(EntryTextTest, SubscriptsAreLoweredAndSeparatedByCommas) {
