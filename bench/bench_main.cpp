@@ -1,5 +1,6 @@
-// The benchmarks start the engine as voq-solve does: console platform
-// services and a host without windows.
+// The benchmarks start the process and the engine as voq-solve does: the
+// program's heap settings, console platform services and a host without
+// windows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,8 +9,12 @@
 #include "assembly/engine_assembly.h"
 #include "platform/console_platform.h"
 #include "platform/host.h"
+#include "platform/process_heap.h"
 
 int main(int argc, char** argv) {
+  // Without them a large solve pays for fresh pages the programs never
+  // pay for, and the figures would not be the programs'.
+  voq::TuneProcessHeap();
   static voq::ConsolePlatform platform;
   static voq::QuietHostWindows windows;
   // The same engine as every front end.

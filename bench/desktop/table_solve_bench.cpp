@@ -27,6 +27,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "platform/process_heap.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
@@ -155,6 +156,8 @@ BENCHMARK(BM_DesktopSolveTableSmall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop program's heap settings, as it starts.
+  TuneProcessHeap();
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   // The engine starts as in the window tests: a host without windows, whose

@@ -19,6 +19,14 @@ void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
   const Extended* uValue = f.uValue.data();
   f.work.resize(m);
   Extended* y = f.work.data();
+  // A step's U values from their split where the last replay made it exact
+  // (the same values to the bit, read for less); a search's factors have
+  // none.
+  const double* uSplit = f.uSplit.data();
+  const uint8_t* splitExact = f.splitExact.size() == m ? f.splitExact.data() : nullptr;
+  auto split = [uSplit](int i) {
+    return static_cast<Extended>(uSplit[2 * i]) + static_cast<Extended>(uSplit[2 * i + 1]);
+  };
   if (!transposed) {
     // b by row position, x by column position.
     for (size_t k = 0; k < m; ++k) {
@@ -32,7 +40,11 @@ void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
       const Extended g = 1 / f.pivot[k];
       Extended acc = y[k];
       const int u1 = f.uStart[k + 1];
-      for (int i = f.uStart[k]; i < u1; ++i) acc -= y[static_cast<size_t>(uStep[i])] * (uValue[i] * g);
+      if (splitExact && splitExact[k]) {
+        for (int i = f.uStart[k]; i < u1; ++i) acc -= y[static_cast<size_t>(uStep[i])] * (split(i) * g);
+      } else {
+        for (int i = f.uStart[k]; i < u1; ++i) acc -= y[static_cast<size_t>(uStep[i])] * (uValue[i] * g);
+      }
       y[k] = acc;
     }
     for (size_t k = 0; k < m; ++k) v[f.stepColumn[k]] = y[k];
@@ -46,7 +58,11 @@ void SolveOnFactors(SparseLuMemory::Factors& f, Extended* v, bool transposed) {
     const Extended z = y[k] / f.pivot[k];
     y[k] = z;
     const int u1 = f.uStart[k + 1];
-    for (int i = f.uStart[k]; i < u1; ++i) y[static_cast<size_t>(uStep[i])] -= uValue[i] * z;
+    if (splitExact && splitExact[k]) {
+      for (int i = f.uStart[k]; i < u1; ++i) y[static_cast<size_t>(uStep[i])] -= split(i) * z;
+    } else {
+      for (int i = f.uStart[k]; i < u1; ++i) y[static_cast<size_t>(uStep[i])] -= uValue[i] * z;
+    }
   }
   for (size_t k = m; k-- > 0;) {
     const Extended w = y[k];
