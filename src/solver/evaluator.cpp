@@ -14,6 +14,7 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/complex_math.h"
+#include "solver/kept_function_values.h"
 #include "units/constants.h"
 
 namespace voq {
@@ -58,7 +59,7 @@ bool RealPower(Extended w, Extended y, Extended& result) {
     return true;
   }
   if (w > 0) {
-    result = std::exp(y * std::log(w));
+    result = KeptFunctionValue(OpPower, w, y, [w, y] { return std::exp(y * std::log(w)); });
     return true;
   }
   if (w == 0) {

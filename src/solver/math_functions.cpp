@@ -11,7 +11,6 @@ namespace voq {
 
 namespace {
 
-constexpr Extended kExpLimit = 10000;
 // Exact 2/pi of the Handbook's Y0 and Y1 formulas.
 constexpr Extended kTwoOverPi = 0.636619772367581343075535053490057448L;
 
@@ -62,8 +61,8 @@ ModulusPhase BesselModulusPhase(const std::array<Extended, 7>& modulus,
 }  // namespace
 
 Extended GuardedExp(Extended x) {
-  if (x < -kExpLimit) return 0;
-  if (x > kExpLimit) {
+  if (x < -kGuardedExpLimit) return 0;
+  if (x > kGuardedExpLimit) {
     TDisplayFormat format;
     format.Style = kStyleAutomatic;
     format.Digits = 4;

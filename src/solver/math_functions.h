@@ -17,8 +17,9 @@ namespace voq {
 inline constexpr Extended kHalfPiConstant = 1.570796326795L;
 inline constexpr Extended kPiConstant = 3.14159265359L;
 
-// e^x for -10000 <= x <= 10000; 0 below, without error; above, error 323
-// with the formatted x and the result 1.
+// e^x for -kGuardedExpLimit <= x <= kGuardedExpLimit; 0 below, without
+// error; above, error 323 with the formatted x and the result 1.
+inline constexpr Extended kGuardedExpLimit = 10000;
 Extended GuardedExp(Extended x);
 
 // Gamma(x) from the series of 1/Gamma on (-1, 1] and the recurrence

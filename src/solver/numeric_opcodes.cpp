@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "solver/complex_math.h"
 #include "solver/evaluator.h"
+#include "solver/kept_function_values.h"
 #include "solver/math_functions.h"
 
 namespace voq {
@@ -147,14 +148,19 @@ bool OneArgumentFunction(TEvaluationState& s, int32_t opcode) {
   Extended& x = s.Values[s.Height];
   const Extended f = AngleFactor();
   switch (opcode) {
-    case 225: x = GuardedExp(x); break;
+    case 225:
+      // Outside the guard's range GuardedExp gives 0 or sets its error:
+      // only values inside it are kept.
+      x = std::fabs(x) <= kGuardedExpLimit ? KeptFunctionValue(opcode, x, 0, [x] { return std::exp(x); })
+                                           : GuardedExp(x);
+      break;
     case 226:
       if (!(x > 0)) return Stop(kMsgLogOfNonPositive, kArithmeticHelp);
-      x = Log10Real(x);
+      x = KeptFunctionValue(opcode, x, 0, [x] { return Log10Real(x); });
       break;
     case 227:
       if (!(x > 0)) return Stop(kMsgLogOfNonPositive, kArithmeticHelp);
-      x = std::log(x);
+      x = KeptFunctionValue(opcode, x, 0, [x] { return std::log(x); });
       break;
     case 228:
       UnitSettingsUsed = 1;

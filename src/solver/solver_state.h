@@ -42,6 +42,17 @@ struct TLastStateCall {
   }
 };
 
+// A function value the evaluator keeps for a repeat at the same arguments
+// (kept_function_values.h); Opcode 0 keeps none.
+struct TKeptFunctionValue {
+  int32_t Opcode = 0;
+  Extended Argument = 0;
+  Extended Second = 0;
+  Extended Result = 0;
+  bool operator==(const TKeptFunctionValue&) const = default;
+};
+inline constexpr int kKeptFunctionValueBits = 3;
+
 // What the solver's own modules and the layers above install into it (each
 // module's header says what its hook does): the engine reset empties them
 // and InstallSolverServices, with the installs of the layers above, puts
@@ -112,6 +123,7 @@ struct TSolverState {
   // their own.
   SparseLuMemory* BlockLuMemory = nullptr;
   TLastStateCall LastStateCall;
+  std::array<TKeptFunctionValue, size_t{1} << kKeptFunctionValueBits> KeptFunctionValues{};
   TSolverSeams Seams;
 
   bool operator==(const TSolverState&) const = default;

@@ -1108,6 +1108,7 @@ const std::vector<TMember> kSolverReached = {
     VOQ_MEMBER(SolverState, LastPivotMagnitude), VOQ_MEMBER(SolverState, UnitSettingsUsed),
     VOQ_MEMBER(SolverState, BlockFactorisations), VOQ_MEMBER(SolverState, FirstBlockToSolve),
     VOQ_MEMBER(SolverState, LastRecorded), VOQ_MEMBER(SolverState, LastStateCall),
+    VOQ_MEMBER(SolverState, KeptFunctionValues),
 };
 // Only the setters reach these.
 const std::vector<TMember> kSolverSetOnly = {

@@ -157,6 +157,45 @@ TEST_F(NumericOpcodesTest, RealValuesInRadianMode) {
   }
 }
 
+// exp, ln, log10 and the power of a positive base keep their last values for
+// a repeat at the same arguments (a Jacobian's evaluations repeat them). A
+// kept value must answer only the same function at the same arguments:
+// calls that share an argument but not the function, one argument of two,
+// or the significand of the argument but not its sign or exponent, come one
+// after the other, more of them than there are slots, and the
+// round is gone through forwards, backwards and forwards again. Hand values
+// (e^x, ln and log10 to 21 digits from Abramowitz and Stegun, Tables 4.4 and
+// 4.2; powers exact or sqrt 5).
+TEST_F(NumericOpcodesTest, KeptValuesAnswerOnlyTheirOwnFunctionAndArguments) {
+  const ValueCase round[] = {
+      // 2, -2 and 4 differ only in sign or exponent, not in significand.
+      {"EXP(2)", 7.38905609893065022723L, 1e-17L},
+      {"EXP(-2)", 0.13533528323661269189L, 1e-18L},
+      {"EXP(4)", 54.5981500331442390781L, 1e-16L},
+      {"LN(2)", 0.69314718055994530942L, 1e-18L},
+      {"LN(4)", 1.38629436111989061883L, 1e-18L},
+      {"LOG10(2)", 0.30102999566398119521L, 1e-18L},
+      {"2^3", 8, 1e-17L},
+      {"2^5", 32, 1e-16L},
+      {"4^5", 1024, 1e-15L},
+      {"3^5", 243, 1e-15L},
+      {"5^0.5", 2.23606797749978969641L, 1e-18L},
+      {"0.5^5", 0.03125L, 1e-19L},
+      {"EXP(2.5)", 12.18249396070347343807L, 1e-17L},
+      {"LN(3)", 1.09861228866810969140L, 1e-18L},
+      {"EXP(0)", 1, 0},
+  };
+  const int order[][2] = {{0, 1}, {static_cast<int>(std::size(round)) - 1, -1}, {0, 1}};
+  for (const auto& [first, step] : order) {
+    for (int k = first; k >= 0 && k < static_cast<int>(std::size(round)); k += step) {
+      SCOPED_TRACE(round[k].expression);
+      const long double v = Value(round[k].expression);
+      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_NEAR(v, round[k].expected, round[k].tolerance);
+    }
+  }
+}
+
 TEST_F(NumericOpcodesTest, AnglesFollowTheDocumentsAngleUnit) {
   environment_.factor = kDegree;
   // The stored factor exceeds pi/180 by 4.8e-10: sin(30 x 0.017453293) is
