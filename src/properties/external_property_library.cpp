@@ -18,7 +18,7 @@ namespace voq {
 
 namespace {
 
-constexpr size_t kTextLimit = 255;
+constexpr size_t kLibraryTextLimit = 255;
 constexpr int32_t kLibraryValues = 200;
 // The library's own text buffer: the file list of five components with long
 // folder names does not fit the caller's 256 bytes.
@@ -28,7 +28,7 @@ constexpr size_t kMixHeaderSize = 581;
 constexpr size_t kMixNameSize = 32;
 
 void SetText(char* text, const std::string& value) {
-  const size_t n = std::min(value.size(), kTextLimit);
+  const size_t n = std::min(value.size(), kLibraryTextLimit);
   std::memcpy(text, value.data(), n);
   text[n] = '\0';
 }
@@ -106,7 +106,7 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
             "see other calling options.}");
     return;
   }
-  std::string fluid(text, strnlen(text, kTextLimit));
+  std::string fluid(text, strnlen(text, kLibraryTextLimit));
   std::string directory = PropertyLibraryDirectory;
   const size_t slash = fluid.find_last_of("/\\");
   if (slash != std::string::npos) {

@@ -14,7 +14,7 @@ namespace voq {
 namespace {
 
 constexpr int32_t kAirRow = 74;
-constexpr int32_t kT = 1, kP = 2, kV = 6;
+constexpr int32_t kAirT = 1, kAirP = 2, kAirV = 6;
 
 // The reducing point (maximum condentherm) as the ancillaries write it.
 constexpr Extended kReducingT = 132.6312L;
@@ -27,13 +27,13 @@ constexpr Extended kCriticalP = 3786;
 constexpr Extended kCriticalMolarVolume = 0.0844608861636176287L;  // m3/kmol
 
 // theta = 1 - T/132.6312
-Extended Theta(Extended T) { return 1 - T / kReducingT; }
+Extended AirTheta(Extended T) { return 1 - T / kReducingT; }
 
 // ln(P/Pj) = (Tj/T) sum B_k theta^(k/2), theta^(k/2) as the k-th power of
 // sqrt(theta).
 template <size_t N>
 Extended AncillaryPressure(const std::array<Extended, N>& coef, const std::array<int32_t, N>& power, Extended T) {
-  const Extended root = std::sqrt(Theta(T));
+  const Extended root = std::sqrt(AirTheta(T));
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) sum += coef[k] * IntPower(power[k], root);
   return kReducingP * std::exp(kReducingT / T * sum);
@@ -83,7 +83,7 @@ Extended TAirEos::SatPressure(Extended T, Extended X) { return (1 - X) * BubbleP
 // unrefined: there is no saturation to refine against.
 Extended TAirEos::SatLiquidDensity(Extended T) {
   const Extended rhoJ = kReducingMolarDensity * MolarMassValue;
-  const Extended theta = Theta(T);
+  const Extended theta = AirTheta(T);
   if (theta < 0) return rhoJ;
   const Extended start = rhoJ * (1 + 44.3413L * PowerReal(theta, 0.65L) - 240.073L * PowerReal(theta, 0.85L) +
                                  285.139L * PowerReal(theta, 0.95L) - 88.3366L * PowerReal(theta, 1.1L) -
@@ -93,7 +93,7 @@ Extended TAirEos::SatLiquidDensity(Extended T) {
 
 Extended TAirEos::SatVaporDensity(Extended T) {
   const Extended rhoJ = kReducingMolarDensity * MolarMassValue;
-  const Extended theta = Theta(T);
+  const Extended theta = AirTheta(T);
   if (theta < 0) return rhoJ;
   const Extended start = rhoJ * std::exp(-2.0466L * PowerReal(theta, 0.41L) - 4.752L * theta -
                                          13.259L * PowerReal(theta, 2.8L) - 47.652L * PowerReal(theta, 6.5L));
@@ -103,19 +103,19 @@ Extended TAirEos::SatVaporDensity(Extended T) {
 Extended TAirEos::T_crit() {
   UnitConversionEnabled = true;
   Extended value = kCriticalT;
-  PropertyFromInternalUnits(kT, value);
+  PropertyFromInternalUnits(kAirT, value);
   return value;
 }
 
 Extended TAirEos::P_crit() {
   Extended value = kCriticalP;
-  PropertyFromInternalUnits(kP, value);
+  PropertyFromInternalUnits(kAirP, value);
   return value;
 }
 
 Extended TAirEos::v_crit() {
   Extended value = kCriticalMolarVolume / MolarMassValue;
-  PropertyFromInternalUnits(kV, value);
+  PropertyFromInternalUnits(kAirV, value);
   if (DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
   return value;
 }

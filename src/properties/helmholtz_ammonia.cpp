@@ -14,7 +14,7 @@ constexpr int32_t kAmmoniaRow = 50;
 
 // theta = 1 - T/TCrit; negative above the critical point, where its real
 // powers vanish and only the linear terms remain.
-Extended Theta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
+Extended AmmoniaTheta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
 
 }  // namespace
 
@@ -40,13 +40,13 @@ Extended TAmmoniaEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 // + 2.162013e-5 T^2). The temperature polynomial is a fit: it sums to about
 // -0.0011 at TCrit, so the ancillary ends just below PCrit.
 Extended TAmmoniaEos::SatPressure(Extended T, Extended) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = AmmoniaTheta(*this, T);
   return PCrit * std::exp(0.2515515L * PowerReal(theta, 1.5L) - 3592.871L / T + 14.23649L - 0.02202347L * T +
                           2.162013e-5L * T * T);
 }
 
 Extended TAmmoniaEos::SatLiquidDensity(Extended T) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = AmmoniaTheta(*this, T);
   const Extended start = 224.7745L + 470.4293L * PowerReal(theta, 1.0L / 3.0L) +
                          110.8694L * PowerReal(theta, 2.0L / 3.0L) + 115.0308L * theta;
   return RefineSatDensity(*this, T, start, 0);
@@ -55,7 +55,7 @@ Extended TAmmoniaEos::SatLiquidDensity(Extended T) {
 // The ideal-gas density at the vapour pressure divided by a compressibility
 // fit in theta.
 Extended TAmmoniaEos::SatVaporDensity(Extended T) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = AmmoniaTheta(*this, T);
   const Extended P = SatPressure(T, 0);
   const Extended z = 0.3785464L - 0.8049173L * PowerReal(theta, 1.0L / 3.0L) +
                      4.48494L * PowerReal(theta, 2.0L / 3.0L) - 3.132017L * theta;

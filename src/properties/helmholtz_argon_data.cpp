@@ -17,32 +17,33 @@ namespace voq {
 namespace {
 
 // Terms 1..12: n delta^d tau^t.
-constexpr std::array<Extended, 12> kPolyN{0.088722305L,   0.705148052L,    -1.68201157L,   -0.149090144L,
-                                          -0.120248046L,  -0.121649788L,   0.400359336L,   -0.271360627L,
-                                          0.242119246L,   0.00578895832L,  -0.0410973356L, 0.0247107615L};
-constexpr std::array<int32_t, 12> kPolyD{1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4};
-constexpr std::array<Extended, 12> kPolyT{0, 0.25L, 1, 2.75L, 4, 0, 0.25L, 0.75L, 2.75L, 0, 2, 0.75L};
+constexpr std::array<Extended, 12> kArgonPolyN{0.088722305L,   0.705148052L,    -1.68201157L,   -0.149090144L,
+                                               -0.120248046L,  -0.121649788L,   0.400359336L,   -0.271360627L,
+                                               0.242119246L,   0.00578895832L,  -0.0410973356L, 0.0247107615L};
+constexpr std::array<int32_t, 12> kArgonPolyD{1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4};
+constexpr std::array<Extended, 12> kArgonPolyT{0, 0.25L, 1, 2.75L, 4, 0, 0.25L, 0.75L, 2.75L, 0, 2, 0.75L};
 
 // Terms 13..37: n delta^d tau^t exp(-delta^l).
-constexpr std::array<Extended, 25> kExpN{
+constexpr std::array<Extended, 25> kArgonExpN{
     -0.321813918L,    0.332300177L,     0.0310199863L,   -0.030777086L,  0.0938911374L,
     -0.0906432107L,   -0.000457783493L, -0.000082659729L, 0.000130134156L, -0.01139784L,
     -0.02445517L,     -0.0643240672L,   0.0588894711L,   -0.00064933552L, -0.0138898622L,
     0.404898393L,     -0.386125196L,    -0.188171423L,   0.159776476L,   0.0539855185L,
     -0.028953418L,    -0.0130254134L,   0.00289486968L,  -0.00226471343L, 0.00176164562L};
-constexpr std::array<int32_t, 25> kExpD{1, 1, 3, 4, 4, 5, 7, 10, 10, 2, 2, 4, 4, 8, 3, 5, 5, 6, 6, 7, 7, 8, 9, 5, 6};
-constexpr std::array<Extended, 25> kExpT{3,  3.5L, 1,  2,  4,  3,  0, 0.5L, 1, 1, 7, 5, 6,
-                                         6,  10,   13, 14, 11, 14, 8, 14,   6, 7, 24, 22};
-constexpr std::array<int32_t, 25> kExpL{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4};
+constexpr std::array<int32_t, 25> kArgonExpD{1, 1, 3, 4, 4, 5, 7, 10, 10, 2, 2, 4, 4,
+                                             8, 3, 5, 5, 6, 6, 7, 7,  8,  9, 5, 6};
+constexpr std::array<Extended, 25> kArgonExpT{3,  3.5L, 1,  2,  4,  3,  0, 0.5L, 1, 1, 7, 5, 6,
+                                              6,  10,   13, 14, 11, 14, 8, 14,   6, 7, 24, 22};
+constexpr std::array<int32_t, 25> kArgonExpL{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4};
 
 // Terms 38..41: n delta^d tau^t exp(-alpha (delta - eps)^2 - beta (tau - gamma)^2).
-constexpr std::array<Extended, 4> kGaussN{0.00585524545L, -0.692519083L, 1.531549L, -0.00273804474L};
-constexpr std::array<int32_t, 4> kGaussD{2, 1, 2, 3};
-constexpr std::array<Extended, 4> kGaussT{3, 1, 0, 0};
-constexpr std::array<Extended, 4> kGaussAlpha{20, 20, 20, 20};
-constexpr std::array<Extended, 4> kGaussBeta{250, 375, 300, 225};
-constexpr std::array<Extended, 4> kGaussGamma{1.11L, 1.14L, 1.17L, 1.11L};
-constexpr std::array<Extended, 4> kGaussEpsilon{1, 1, 1, 1};
+constexpr std::array<Extended, 4> kArgonGaussN{0.00585524545L, -0.692519083L, 1.531549L, -0.00273804474L};
+constexpr std::array<int32_t, 4> kArgonGaussD{2, 1, 2, 3};
+constexpr std::array<Extended, 4> kArgonGaussT{3, 1, 0, 0};
+constexpr std::array<Extended, 4> kArgonGaussAlpha{20, 20, 20, 20};
+constexpr std::array<Extended, 4> kArgonGaussBeta{250, 375, 300, 225};
+constexpr std::array<Extended, 4> kArgonGaussGamma{1.11L, 1.14L, 1.17L, 1.11L};
+constexpr std::array<Extended, 4> kArgonGaussEpsilon{1, 1, 1, 1};
 
 }  // namespace
 
@@ -50,9 +51,9 @@ const TIdealGasPart ArgonIdealGasPart{8.316662434L, -4.946511643L, 1.5L, {}, {},
 
 const TResidualPart ArgonResidualPart{
     {},
-    {kPolyN, kPolyD, kPolyT},
-    {kExpN, kExpD, kExpT, kExpL, {}},
-    {kGaussN, kGaussD, kGaussT, kGaussAlpha, kGaussBeta, kGaussGamma, kGaussEpsilon},
+    {kArgonPolyN, kArgonPolyD, kArgonPolyT},
+    {kArgonExpN, kArgonExpD, kArgonExpT, kArgonExpL, {}},
+    {kArgonGaussN, kArgonGaussD, kArgonGaussT, kArgonGaussAlpha, kArgonGaussBeta, kArgonGaussGamma, kArgonGaussEpsilon},
     {},
 };
 

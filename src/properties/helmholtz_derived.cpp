@@ -19,9 +19,9 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kU = 4, kV = 6;
-constexpr int32_t kSpecHeatHelp = 139;
-constexpr int32_t kVolExpCoefHelp = 347;
+constexpr int32_t kDerivedT = 1, kDerivedP = 2, kDerivedU = 4, kDerivedV = 6;
+constexpr int32_t kDerivedSpecHeatHelp = 139;
+constexpr int32_t kDerivedVolExpCoefHelp = 347;
 constexpr int32_t kSoundSpeedHelp = 367;
 
 bool ErrorStands() { return CalcErrorCode > 0; }
@@ -30,17 +30,17 @@ bool TwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 
 // The caller's arguments and kinds, put back when a slot returns, so that
 // the neighbour solves do not change what the evaluator passed in.
-class SavedArguments {
+class DerivedSavedArguments {
  public:
-  SavedArguments(TGeneralEosSubstance& o, TPropertyArgumentRecord& a)
+  DerivedSavedArguments(TGeneralEosSubstance& o, TPropertyArgumentRecord& a)
       : object_(o), args_(a), saved_(a), count_(o.ArgCount), kinds_(o.ArgKind) {}
-  ~SavedArguments() {
+  ~DerivedSavedArguments() {
     args_ = saved_;
     object_.ArgCount = count_;
     object_.ArgKind = kinds_;
   }
-  SavedArguments(const SavedArguments&) = delete;
-  SavedArguments& operator=(const SavedArguments&) = delete;
+  DerivedSavedArguments(const DerivedSavedArguments&) = delete;
+  DerivedSavedArguments& operator=(const DerivedSavedArguments&) = delete;
 
  private:
   TGeneralEosSubstance& object_;
@@ -63,8 +63,8 @@ class SavedCache {
   std::array<Extended, 12> saved_;
 };
 
-void SetArguments(TGeneralEosSubstance& o, TPropertyArgumentRecord& a, int32_t k1, Extended v1, int32_t k2,
-                  Extended v2) {
+void DerivedSetArguments(TGeneralEosSubstance& o, TPropertyArgumentRecord& a, int32_t k1, Extended v1, int32_t k2,
+                         Extended v2) {
   o.ArgCount = 2;
   o.ArgKind[1] = k1;
   o.ArgKind[2] = k2;
@@ -94,7 +94,7 @@ Extended OnePhasePressure(Extended P, Extended x) {
 // shortcut of the argument itself). During the compiler's trial call only
 // the kinds are checked.
 void TGeneralEosSubstance::SolveGivenState(TPropertyArgumentRecord& a) {
-  const int32_t wanted = (ArgKind[1] == kU || ArgKind[2] == kU) ? 3 : kU;
+  const int32_t wanted = (ArgKind[1] == kDerivedU || ArgKind[2] == kDerivedU) ? 3 : kDerivedU;
   SolveEosState(*this, ArgCount, wanted, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
 }
 
@@ -107,14 +107,14 @@ Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   SavedCache cache;
   const Extended x = EosStateCache[7];
   if (TwoPhase(x)) {
-    TwoPhaseError("SpecHeat", x, kSpecHeatHelp);
+    TwoPhaseError("SpecHeat", x, kDerivedSpecHeatHelp);
     return -1;
   }
   const Extended T = EosStateCache[1];
   const Extended P = OnePhasePressure(EosStateCache[2], x);
-  SavedArguments saved(*this, a);
+  DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
-  SetArguments(*this, a, kT, T, kP, P);
+  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P);
   const Extended h1 = Enthalpy(a);
   const Extended x1 = EosStateCache[7];
   a.Value[1] = T - 0.001L;
@@ -153,10 +153,10 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SkipRangeCheck = 0;
   if (SuppressWarnings != 0 || ErrorStands()) return result;
   Extended TK = T;
-  PropertyToInternalUnits(kT, TK);
+  PropertyToInternalUnits(kDerivedT, TK);
   if (x0 < 1e-6L) {
     Extended vK = v;
-    PropertyToInternalUnits(kV, vK);
+    PropertyToInternalUnits(kDerivedV, vK);
     if (DocumentSettings.MolarBasis != 0) vK /= MolarMassValue;
     const Extended tau = TCrit / TK;
     const Extended delta = VCrit / vK;
@@ -169,8 +169,8 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
     return cv;
   }
   const Extended dT = std::fabs(TK - TCrit) < 10 ? 0.01L : 0.1L;
-  SavedArguments saved(*this, a);
-  SetArguments(*this, a, kT, T - dT, kV, v);
+  DerivedSavedArguments saved(*this, a);
+  DerivedSetArguments(*this, a, kDerivedT, T - dT, kDerivedV, v);
   const Extended u1 = IntEnergy(a);
   Extended x1 = EosStateCache[7];
   if (x1 < 1e-6L) x1 = -100;
@@ -192,14 +192,14 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   SavedCache cache;
   const Extended x = EosStateCache[7];
   if (TwoPhase(x)) {
-    TwoPhaseError("VolExpCoef", x, kVolExpCoefHelp);
+    TwoPhaseError("VolExpCoef", x, kDerivedVolExpCoefHelp);
     return -1;
   }
   const Extended T = EosStateCache[1];
   const Extended P = OnePhasePressure(EosStateCache[2], x);
-  SavedArguments saved(*this, a);
+  DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
-  SetArguments(*this, a, kT, T, kP, P);
+  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P);
   const Extended rho1 = 1 / Volume(a);
   const Extended x1 = EosStateCache[7];
   a.Value[1] = T - 0.001L;
@@ -231,7 +231,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   const Extended T = EosStateCache[1];
   const Extended v = EosStateCache[6];
   const Extended P = OnePhasePressure(EosStateCache[2], x);
-  SavedArguments saved(*this, a);
+  DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
   const uint8_t pressureUnit = DocumentSettings.PressureUnit;
   const bool english = DocumentSettings.UnitSystem != 0;
@@ -245,7 +245,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     }
   }
   if (dP / P > 0.1L) dP = P / 100;
-  SetArguments(*this, a, kT, T, kP, P + dP);
+  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P + dP);
   const Extended va = Volume(a);
   const Extended x1 = EosStateCache[7];
   a.Value[2] = P - dP;
@@ -307,14 +307,14 @@ Extended TGeneralEosSubstance::Fugacity(TPropertyArgumentRecord& a) {
   if (ErrorStands()) return -999;
   if (SuppressWarnings != 0) return 1;
   SavedCache cache;
-  SavedArguments saved(*this, a);
+  DerivedSavedArguments saved(*this, a);
   const Extended T = EosStateCache[1];
   const Extended h = EosStateCache[3];
   const Extended s = EosStateCache[5];
   Extended P0 = 0.001L;
-  PropertyFromInternalUnits(kP, P0);
-  SetArguments(*this, a, kT, T, kP, P0);
-  SolveEosState(*this, 2, kU, kT, kP, T, P0);
+  PropertyFromInternalUnits(kDerivedP, P0);
+  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P0);
+  SolveEosState(*this, 2, kDerivedU, kDerivedT, kDerivedP, T, P0);
   if (ErrorStands()) return -999;
   const Extended h0 = EosStateCache[3];
   const Extended s0 = EosStateCache[5];
@@ -322,7 +322,7 @@ Extended TGeneralEosSubstance::Fugacity(TPropertyArgumentRecord& a) {
   PropertyFromInternalUnits(5, R);
   if (DocumentSettings.MolarBasis == 0) R /= MolarMassValue;
   Extended Tabs = T;
-  PropertyToInternalUnits(kT, Tabs);
+  PropertyToInternalUnits(kDerivedT, Tabs);
   if (DocumentSettings.UnitSystem != 0) Tabs *= 1.8L;
   return P0 * std::exp(((h - h0) / Tabs - (s - s0)) / R);
 }
@@ -335,13 +335,13 @@ Extended TGeneralEosSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
     SetCalcError(kMsgSubstanceDataUnavailable, "Surface tension");
     return result;
   }
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kDerivedT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "SurfaceTension");
     return result;
   }
   if (SuppressWarnings != 0) return 1;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kDerivedT, T);
   if (T < SigmaTMin || T > SigmaTMax) {
     const TDisplayFormat f{kStyleAutomatic, 3};
     SetMessageArg(1, FormatValue(f, SigmaTMin) + " K < T < " + FormatValue(f, SigmaTMax) + " K");

@@ -13,7 +13,7 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2;
+constexpr int32_t kEosEvalT = 1, kEosEvalP = 2;
 
 // (f(x*up) - f(x*down)) / (x*up - x*down)
 template <typename F>
@@ -65,13 +65,13 @@ TEosDerivatives TGeneralEosSubstance::Derivatives(Extended tau, Extended delta) 
 Extended TGeneralEosSubstance::T_crit() {
   UnitConversionEnabled = true;
   Extended value = TCrit;
-  PropertyFromInternalUnits(kT, value);
+  PropertyFromInternalUnits(kEosEvalT, value);
   return value;
 }
 
 Extended TGeneralEosSubstance::P_crit() {
   Extended value = PCrit;
-  PropertyFromInternalUnits(kP, value);
+  PropertyFromInternalUnits(kEosEvalP, value);
   return value;
 }
 

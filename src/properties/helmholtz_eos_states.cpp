@@ -16,9 +16,9 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kX = 7;
+constexpr int32_t kEosStatesT = 1, kEosStatesP = 2, kEosStatesX = 7;
 
-TFluidCatalogRecord* RowOf(const TGeneralEosSubstance& o) {
+TFluidCatalogRecord* EosStatesRowOf(const TGeneralEosSubstance& o) {
   if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
   return &SubstanceCatalog[static_cast<size_t>(o.CatalogRow)];
 }
@@ -46,7 +46,7 @@ Extended TGeneralEosSubstance::Quality(TPropertyArgumentRecord& a) { return Stat
 // ---- Reference state ------------------------------------------------------------
 
 void InitGeneralEos(TGeneralEosSubstance& o) {
-  TFluidCatalogRecord* row = RowOf(o);
+  TFluidCatalogRecord* row = EosStatesRowOf(o);
   const TDocumentSettingsRecord savedSettings = DocumentSettings;
   const bool savedConversion = UnitConversionEnabled;
   EosStateCache[10] = 999;
@@ -63,12 +63,12 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
     Extended value;
     Extended h, s;
   };
-  TOption option{"", false, kT, 0, 0, 0};
+  TOption option{"", false, kEosStatesT, 0, 0, 0};
   switch (row->ReferenceState) {
-    case 0: option = {"", row->Name == "R134a", kT, 233.15L, 0, 0}; break;
-    case 1: option = {"NBP", o.PCrit > 101.3L, kP, 101.325L, 0, 0}; break;
-    case 2: option = {"ASH", o.TCrit > 233.15L, kT, 233.15L, 0, 0}; break;
-    case 3: option = {"IIR", o.TCrit > 273.15L, kT, 273.15L, 200, 1}; break;
+    case 0: option = {"", row->Name == "R134a", kEosStatesT, 233.15L, 0, 0}; break;
+    case 1: option = {"NBP", o.PCrit > 101.3L, kEosStatesP, 101.325L, 0, 0}; break;
+    case 2: option = {"ASH", o.TCrit > 233.15L, kEosStatesT, 233.15L, 0, 0}; break;
+    case 3: option = {"IIR", o.TCrit > 273.15L, kEosStatesT, 273.15L, 200, 1}; break;
     default: break;
   }
   const bool isDefault = row->ReferenceState == 0;
@@ -84,7 +84,7 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
     UnitConversionEnabled = true;
     o.ArgCount = 2;
     o.ArgKind[1] = option.kind;
-    o.ArgKind[2] = kX;
+    o.ArgKind[2] = kEosStatesX;
     TPropertyArgumentRecord a;
     a.Value[1] = option.value;
     a.Value[2] = 0;

@@ -12,7 +12,7 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kHeliumRow = 33;
+constexpr int32_t kHeliumCatalogRow = 33;
 
 // The saturation ancillaries' variable a = (T - 5.195301)/(-3.018501): 0 at
 // (just above) the critical point, 1 at the lambda point.
@@ -74,7 +74,7 @@ Extended THeliumEos::SatVaporDensity(Extended T) {
 TGeneralEosSubstance* CreateEosHelium() {
   auto* o = new THeliumEos();
   InitSubstanceBase(*o);
-  o->CatalogRow = kHeliumRow;
+  o->CatalogRow = kHeliumCatalogRow;
   o->PlotTLow = 2.2L;
   o->PlotTHigh = 10;
   o->SigmaTMin = 2.2L;

@@ -17,7 +17,7 @@ namespace voq {
 namespace {
 
 // Terms 23..37 all carry exp(-delta^2).
-constexpr std::array<int32_t, 15> kExpL{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr std::array<int32_t, 15> kMbwrExpL{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
 }  // namespace
 
@@ -51,7 +51,7 @@ Extended TInObjectMbwrEos::Residual(THelmholtzPart part, Extended tau, Extended 
   TResidualPart r;
   r.damped = {n.first(3), t.first(3)};
   r.polynomial = {n.subspan(3, 19), d.subspan(3, 19), t.subspan(3, 19)};
-  r.exponential = {n.subspan(22, 15), d.subspan(22, 15), t.subspan(22, 15), kExpL, {}};
+  r.exponential = {n.subspan(22, 15), d.subspan(22, 15), t.subspan(22, 15), kMbwrExpL, {}};
   return SumResidualPart(r, part, tau, delta);
 }
 

@@ -154,7 +154,7 @@ const TFamilyCFields PropaneMbwrData{
 
 namespace {
 
-constexpr std::array<int32_t, 15> kExpL{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr std::array<int32_t, 15> kMbwrDataExpL{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
 // alpha0 = ln delta + a1 + a2 tau + a3 ln tau + a4 (tau ln tau - tau)
 //          + a5 ln(1 - exp(-theta tau)) + sum b_k tau^p_k
@@ -182,7 +182,7 @@ TResidualPart ResidualOf(const TFamilyCFields& f) {
   TResidualPart r;
   r.damped = {n.first(3), t.first(3)};
   r.polynomial = {n.subspan(3, 19), d.subspan(3, 19), t.subspan(3, 19)};
-  r.exponential = {n.subspan(22, 15), d.subspan(22, 15), t.subspan(22, 15), kExpL, {}};
+  r.exponential = {n.subspan(22, 15), d.subspan(22, 15), t.subspan(22, 15), kMbwrDataExpL, {}};
   return r;
 }
 

@@ -16,7 +16,7 @@ namespace voq {
 
 namespace {
 
-Extended Theta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
+Extended MethaneEthaneTheta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
 
 // The vapour pressures divide by T: error 4 and -999 at T = 0, as the
 // other ancillaries of the family.
@@ -117,7 +117,7 @@ Extended TMethaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 //     - 0.4945199 theta^2 - 1.443048 theta^4.5))
 Extended TMethaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   return PCrit * std::exp(TCrit / T *
                           (-6.036219L * th + 1.409353L * PowerReal(th, 1.5L) - 0.4945199L * th * th -
                            1.443048L * PowerReal(th, 4.5L)));
@@ -125,7 +125,7 @@ Extended TMethaneEos::SatPressure(Extended T, Extended) {
 
 Extended TMethaneEos::SatLiquidDensity(Extended T) {
   if (T >= TCrit) return 1 / VCrit;
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   return std::exp(1.9906389L * PowerReal(th, 0.354L) - 0.78756197L * PowerReal(th, 0.5L) +
                   0.036976723L * PowerReal(th, 2.5L)) /
          VCrit;
@@ -133,7 +133,7 @@ Extended TMethaneEos::SatLiquidDensity(Extended T) {
 
 // Every theta term has a real exponent: 1/VCrit at and above TCrit.
 Extended TMethaneEos::SatVaporDensity(Extended T) {
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   return std::exp(-1.880284L * PowerReal(th, 0.354L) - 2.8526531L * PowerReal(th, 5.0L / 6) -
                   3.000648L * PowerReal(th, 1.5L) - 5.251169L * PowerReal(th, 2.5L) -
                   13.191859L * PowerReal(th, 25.0L / 6) - 37.553961L * PowerReal(th, 47.0L / 6)) /
@@ -164,7 +164,7 @@ Extended TEthaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 //     + 14.78068 theta^1.9 - 13.43179 theta^2 + 4.704891 theta^3)
 Extended TEthaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   return PCrit * std::exp(-7.955315L * th / (1 - th) + 1.532827L * th + 14.78068L * PowerReal(th, 1.9L) -
                           13.43179L * th * th + 4.704891L * th * th * th);
 }
@@ -172,7 +172,7 @@ Extended TEthaneEos::SatPressure(Extended T, Extended) {
 // rho' = (1 + (1.93074 theta^0.355 - 0.6539856 theta^2 + 0.8141362 theta^3
 //        - 0.3838141 theta^4)/(1 - 0.339743 theta^0.645))/VCrit
 Extended TEthaneEos::SatLiquidDensity(Extended T) {
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   const Extended th2 = th * th;
   return (1 + (1.93074L * PowerReal(th, 0.355L) - 0.6539856L * th2 + 0.8141362L * th2 * th - 0.3838141L * th2 * th2) /
                   (1 - 0.339743L * PowerReal(th, 0.645L))) /
@@ -184,7 +184,7 @@ Extended TEthaneEos::SatLiquidDensity(Extended T) {
 Extended TEthaneEos::SatVaporDensity(Extended T) {
   const Extended P = SatPressure(T, 0);
   if (T == 0) return -999;
-  const Extended th = Theta(*this, T);
+  const Extended th = MethaneEthaneTheta(*this, T);
   const Extended th2 = th * th;
   const Extended B = -0.72066L * P * IntPower(8, TCrit / T) / PCrit;
   const Extended f = 1 + (-0.7483719L * PowerReal(th, 0.355L) - 1.372895L * PowerReal(th, 0.71L) -

@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kNitrogenRow = 28;
 
 // theta = 1 - T/TCrit
-Extended Theta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
+Extended NitrogenTheta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
 
 // Sum over i = 2..11 of coef[i-2] theta^(i/3), the powers as products of
 // theta^(1/3) (0 for a theta at or below 0).
@@ -60,7 +60,7 @@ Extended TNitrogenEos::SatPressure(Extended T, Extended) {
 Extended TNitrogenEos::SatLiquidDensity(Extended T) {
   static constexpr std::array<Extended, 10> kB{17.80437699L, 0,           1202.958313L, -4601.087081L, 10512.65347L,
                                                -11885.82325L, 0,          17409.12806L, -19342.02934L, 7191.464655L};
-  const Extended theta = Theta(*this, T);
+  const Extended theta = NitrogenTheta(*this, T);
   const Extended start =
       (1 + ThirdPowerSum(kB, theta) + 0.8015275102L * PowerReal(theta, 0.325L) - 189.571751L * std::log(TCrit / T)) /
       VCrit;
@@ -70,7 +70,7 @@ Extended TNitrogenEos::SatLiquidDensity(Extended T) {
 Extended TNitrogenEos::SatVaporDensity(Extended T) {
   static constexpr std::array<Extended, 10> kC{1.345167397L, 27.21335451L, 118.9562787L, -268.1972897L, 329.2110413L,
                                                -138.1052419L, 0,           0,            0,             34.47426258L};
-  const Extended theta = Theta(*this, T);
+  const Extended theta = NitrogenTheta(*this, T);
   const Extended start =
       std::exp(ThirdPowerSum(kC, theta) - 1.592975033L * PowerReal(theta, 0.325L) - 57.24027229L * std::log(TCrit / T)) /
       VCrit;

@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kOxygenRow = 31;
 
 // theta = 1 - T/TCrit
-Extended Theta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
+Extended OxygenTheta(const TGeneralEosSubstance& o, Extended T) { return (o.TCrit - T) / o.TCrit; }
 
 }  // namespace
 
@@ -38,14 +38,14 @@ Extended TOxygenEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 // ln(P/PCrit) = (TCrit/T)(-6.043938 theta + 1.175627 theta^1.5 - 0.994086
 // theta^3 - 3.456781 theta^7 + 3.361499 theta^9): exactly PCrit at TCrit.
 Extended TOxygenEos::SatPressure(Extended T, Extended) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = OxygenTheta(*this, T);
   return PCrit * std::exp(TCrit / T *
                           (-6.043938L * theta + 1.175627L * PowerReal(theta, 1.5L) - 0.994086L * IntPower(3, theta) -
                            3.456781L * IntPower(7, theta) + 3.361499L * IntPower(9, theta)));
 }
 
 Extended TOxygenEos::SatLiquidDensity(Extended T) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = OxygenTheta(*this, T);
   const Extended start = (1 + 1.507678L * PowerReal(theta, 0.3333333333L) +
                           0.85810805L * PowerReal(theta, 0.6666666667L) + 0.19035504L * IntPower(3, theta)) /
                          VCrit;
@@ -53,7 +53,7 @@ Extended TOxygenEos::SatLiquidDensity(Extended T) {
 }
 
 Extended TOxygenEos::SatVaporDensity(Extended T) {
-  const Extended theta = Theta(*this, T);
+  const Extended theta = OxygenTheta(*this, T);
   const Extended start =
       std::exp(-1.498431L * PowerReal(theta, 1.0L / 3.0L) - 2.116826L * PowerReal(theta, 2.0L / 3.0L) -
                0.905713L * theta - 5.65999L * PowerReal(theta, 5.0L / 3.0L) - 18.90964L * IntPower(4, theta) -

@@ -24,7 +24,7 @@ Extended RootTheta(const TGeneralEosSubstance& o, Extended T) { return PowerReal
 
 // sum a_k z^e_k; an integer exponent as a repeated product.
 template <size_t N>
-Extended PowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended z) {
+Extended AncillaryPowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended z) {
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) {
     const Extended ek = e[k];
@@ -45,13 +45,13 @@ Extended IntPowerSum(const std::array<Extended, N>& a, const std::array<int32_t,
 template <size_t N>
 Extended ReducedVapourPressure(const TGeneralEosSubstance& o, Extended tr, const std::array<Extended, N>& a,
                                const std::array<Extended, N>& e, Extended z) {
-  return o.PCrit * std::exp(PowerSum(a, e, z) / tr);
+  return o.PCrit * std::exp(AncillaryPowerSum(a, e, z) / tr);
 }
 
-// sum a_k theta^e_k for exponents that are multiples of 1/2, as PowerSum
-// takes it (an integer exponent as a repeated product, a half one 0 for
-// theta at or below 0): theta^floor(e) by IntPower times sqrt(theta) for
-// the halves, no exponential or logarithm per term.
+// sum a_k theta^e_k for exponents that are multiples of 1/2, as
+// AncillaryPowerSum takes it (an integer exponent as a repeated product, a
+// half one 0 for theta at or below 0): theta^floor(e) by IntPower times
+// sqrt(theta) for the halves, no exponential or logarithm per term.
 template <size_t N>
 Extended HalfPowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended theta) {
   const Extended root = theta > 0 ? std::sqrt(theta) : 0;
@@ -208,7 +208,7 @@ Extended PropyleneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 7> kB{-6.74466759L,  104.1706604L, -361.0992136L, 570.3992324L,
                                               -439.5392123L, 135.5081768L, -1.323118818L};
   static constexpr std::array<Extended, 7> kE{1.5L, 2, 2.5L, 3, 3.5L, 4, 6.5L};
-  return std::exp(PowerSum(kB, kE, Omega(o, T))) / o.VCrit;
+  return std::exp(AncillaryPowerSum(kB, kE, Omega(o, T))) / o.VCrit;
 }
 
 Extended PropyleneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
@@ -268,7 +268,7 @@ Extended MethanolSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
   const Extended w = Omega(o, T);
   return Refine(o, T,
                 std::exp(-9.74320519L * PowerReal(w, 0.5L) + 62.7207077L * w - 711.162934L * w * w +
-                         PowerSum(kC, kE, w) - 7361.56195L * std::log(T / o.TCrit)),
+                         AncillaryPowerSum(kC, kE, w) - 7361.56195L * std::log(T / o.TCrit)),
                 1);
 }
 

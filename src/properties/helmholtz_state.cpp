@@ -59,8 +59,8 @@ void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended v
   k.state = EosStateCache;
 }
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
-constexpr int32_t kArgumentHelp = 129;
+constexpr int32_t kEosT = 1, kEosP = 2, kEosH = 3, kEosU = 4, kEosS = 5, kEosV = 6, kEosX = 7;
+constexpr int32_t kEosArgumentHelp = 129;
 constexpr Extended kFailedEntry = 999;
 
 const TFluidCatalogRecord* RowOf(const TGeneralEosSubstance& o) {
@@ -74,38 +74,38 @@ Extended ReferenceOptionOf(const TGeneralEosSubstance& o) {
 }
 
 bool IsMolar() { return DocumentSettings.MolarBasis != 0; }
-bool IsPerMassKind(int32_t kind) { return kind >= kH && kind <= kV; }
+bool IsPerMassKind(int32_t kind) { return kind >= kEosH && kind <= kEosV; }
 
 std::string FormatForMessage(Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, value); }
 
-void Dispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended v1, Extended v2, TEosWorkState& w) {
+void EosDispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended v1, Extended v2, TEosWorkState& w) {
   ++EosSolveCount;
   // kind1 < kind2: T, P, h, u, s, v, x.
-  if (kind1 == kT) {
+  if (kind1 == kEosT) {
     switch (kind2) {
-      case kP: SolveStateTP(o, v1, v2, w); return;
-      case kV: SolveStateTV(o, v1, v2, w); return;
-      case kX: SolveStateTX(o, v1, v2, w); return;
+      case kEosP: SolveStateTP(o, v1, v2, w); return;
+      case kEosV: SolveStateTV(o, v1, v2, w); return;
+      case kEosX: SolveStateTX(o, v1, v2, w); return;
       default: SolveStateTY(o, kind2, v1, v2, w); return;
     }
   }
-  if (kind1 == kP) {
+  if (kind1 == kEosP) {
     switch (kind2) {
-      case kV: SolveStatePV(o, v1, v2, w); return;
-      case kX: SolveStatePX(o, v1, v2, w); return;
+      case kEosV: SolveStatePV(o, v1, v2, w); return;
+      case kEosX: SolveStatePX(o, v1, v2, w); return;
       default: SolveStatePY(o, kind2, v1, v2, w); return;
     }
   }
-  if (kind2 == kX) {
+  if (kind2 == kEosX) {
     SolveStateQualityPair(o, kind1, v1, v2, w);
     return;
   }
-  if (kind1 == kH && kind2 == kU) {
+  if (kind1 == kEosH && kind2 == kEosU) {
     CalcErrorCode = kMsgEnthalpyIndependent;  // they fix no state of a pure fluid
     return;
   }
-  if (kind2 == kV) {
-    if (kind1 == kS) {
+  if (kind2 == kEosV) {
+    if (kind1 == kEosS) {
       SolveStateSV(o, v1, v2, w);
     } else {
       SolveStateEnergyV(o, kind1, v1, v2, w);
@@ -151,22 +151,22 @@ bool NearlyEqual(Extended a, Extended b) { return std::fabs(a - b) < 1e-9L; }
 Extended AddReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   const TFluidCatalogRecord* row = RowOf(o);
   if (row == nullptr) return value;
-  if (kind == kH || kind == kU) return value + row->RefEnthalpyOffset;
-  if (kind == kS) return value + row->RefEntropyOffset;
+  if (kind == kEosH || kind == kEosU) return value + row->RefEnthalpyOffset;
+  if (kind == kEosS) return value + row->RefEntropyOffset;
   return value;
 }
 
 Extended SubtractReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   const TFluidCatalogRecord* row = RowOf(o);
   if (row == nullptr) return value;
-  if (kind == kH || kind == kU) return value - row->RefEnthalpyOffset;
-  if (kind == kS) return value - row->RefEntropyOffset;
+  if (kind == kEosH || kind == kEosU) return value - row->RefEnthalpyOffset;
+  if (kind == kEosS) return value - row->RefEntropyOffset;
   return value;
 }
 
 void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
   switch (kind) {
-    case kT:
+    case kEosT:
       if (value < o.TMin || value > o.TMax) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         SetMessageArg(1, FormatForMessage(o.TMin) + " < T [K] < " + FormatForMessage(o.TMax));
@@ -175,14 +175,14 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
         CalcErrorCode = kMsgTemperatureRange;
       }
       break;
-    case kP:
+    case kEosP:
       if (value < 1e-6L || value > o.PMax) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         SetMessageArg(1, "0 < P [kPa] < " + FormatForMessage(o.PMax));
         CalcErrorCode = kMsgPressureRange;
       }
       break;
-    case kX:
+    case kEosX:
       if (value < 0 || value > 1) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         CalcErrorCode = kMsgQualityRange;
@@ -199,7 +199,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   CalcErrorCode = 0;
   if (argCount != 2) {
     CalcErrorCode = kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables;
-    MessageHelpContext = kArgumentHelp;
+    MessageHelpContext = kEosArgumentHelp;
     return;
   }
   if (kind1 == kind2) {
@@ -208,7 +208,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   }
   if (wanted == kind1 || wanted == kind2) {
     CalcErrorCode = kMsgIndependentIsDependent;
-    MessageHelpContext = kArgumentHelp;
+    MessageHelpContext = kEosArgumentHelp;
     return;
   }
   // The compiler's trial call: the kinds are checked, nothing is solved.
@@ -219,13 +219,13 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   }
   // The moist-air indicators (and anything else outside T..x) name no
   // state of a pure fluid.
-  if (kind1 < kT || kind2 > kX) {
+  if (kind1 < kEosT || kind2 > kEosX) {
     CalcErrorCode = kMsgCorrelationUnavailable;
     return;
   }
   const auto k1 = static_cast<size_t>(kind1);
   const auto k2 = static_cast<size_t>(kind2);
-  if (!(kind1 == kT && kind2 == kP) && EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
+  if (!(kind1 == kEosT && kind2 == kEosP) && EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
       NearlyEqual(value1, EosStateCache[k1]) && NearlyEqual(value2, EosStateCache[k2]) &&
       EosStateCache[11] == ReferenceOptionOf(o)) {
     CalcErrorCode = savedError;
@@ -276,7 +276,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   }
 
   TEosWorkState w;
-  Dispatch(o, kind1, kind2, value1, value2, w);
+  EosDispatch(o, kind1, kind2, value1, value2, w);
   // A NaN or an infinity from an ancillary outside its range is never a result.
   if (CalcErrorCode <= 0 && AnyNotFinite(w)) CalcErrorCode = kMsgPropertyNoConvergence;
   if (CalcErrorCode > 0) {
@@ -284,16 +284,16 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     return;
   }
 
-  PropertyFromInternalUnits(kT, w.T);
-  PropertyFromInternalUnits(kP, w.P);
-  Extended h = SubtractReferenceOffset(o, kH, w.h);
-  Extended u = SubtractReferenceOffset(o, kU, w.u);
-  Extended s = SubtractReferenceOffset(o, kS, w.s);
+  PropertyFromInternalUnits(kEosT, w.T);
+  PropertyFromInternalUnits(kEosP, w.P);
+  Extended h = SubtractReferenceOffset(o, kEosH, w.h);
+  Extended u = SubtractReferenceOffset(o, kEosU, w.u);
+  Extended s = SubtractReferenceOffset(o, kEosS, w.s);
   Extended v = w.v;
-  PropertyFromInternalUnits(kH, h);
-  PropertyFromInternalUnits(kU, u);
-  PropertyFromInternalUnits(kS, s);
-  PropertyFromInternalUnits(kV, v);
+  PropertyFromInternalUnits(kEosH, h);
+  PropertyFromInternalUnits(kEosU, u);
+  PropertyFromInternalUnits(kEosS, s);
+  PropertyFromInternalUnits(kEosV, v);
   if (IsMolar()) {
     h *= M;
     u *= M;

@@ -20,7 +20,7 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kU = 4, kV = 6;
+constexpr int32_t kEosTransportT = 1, kEosTransportP = 2, kEosTransportU = 4, kEosTransportV = 6;
 constexpr int32_t kTransportHelp = 144;
 constexpr int32_t kHeliumRow = 33;
 
@@ -30,9 +30,9 @@ constexpr std::array<Extended, 30> kHeliumLiquidConductivity{
     0.0182L, 0.0184L, 0.0186L, 0.0188L, 0.019L,  0.0191L, 0.0192L, 0.0194L, 0.0195L, 0.0196L,
     0.0196L, 0.0197L, 0.0197L, 0.0199L, 0.02L,   0.0202L, 0.0205L, 0.021L,  0.0222L, 0.0263L};
 
-bool TwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
+bool EosTransportTwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 
-void TwoPhaseError(const std::string& name, Extended x) {
+void EosTransportTwoPhaseError(const std::string& name, Extended x) {
   SetMessageArg(1, name);
   SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
   CalcErrorCode = kMsgTwoPhaseUndetermined;
@@ -97,22 +97,22 @@ Extended DiluteConductivity(const TGeneralEosSubstance& o, const TTransportConst
 bool TransportState(TGeneralEosSubstance& o, const std::string& property, TPropertyArgumentRecord& a,
                     TTransportStatePoint& point) {
   if (o.SuppressWarnings != 0) return false;
-  const int32_t wanted = (o.ArgKind[1] == kU || o.ArgKind[2] == kU) ? 3 : kU;
+  const int32_t wanted = (o.ArgKind[1] == kEosTransportU || o.ArgKind[2] == kEosTransportU) ? 3 : kEosTransportU;
   SolveEosState(o, o.ArgCount, wanted, o.ArgKind[1], o.ArgKind[2], a.Value[1], a.Value[2]);
   if (CalcErrorCode > 0) return false;
   const Extended x = EosStateCache[7];
-  if (TwoPhase(x)) {
-    TwoPhaseError(property, x);
+  if (EosTransportTwoPhase(x)) {
+    EosTransportTwoPhaseError(property, x);
     return false;
   }
   point.T = EosStateCache[1];
-  PropertyToInternalUnits(kT, point.T);
+  PropertyToInternalUnits(kEosTransportT, point.T);
   Extended v = EosStateCache[6];
-  PropertyToInternalUnits(kV, v);
+  PropertyToInternalUnits(kEosTransportV, v);
   if (DocumentSettings.MolarBasis != 0) v /= o.MolarMassValue;
   point.rho = 1 / v;
   point.P = EosStateCache[2];
-  PropertyToInternalUnits(kP, point.P);
+  PropertyToInternalUnits(kEosTransportP, point.P);
   point.x = x;
   return true;
 }

@@ -16,7 +16,8 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
+constexpr int32_t kIdealGasT = 1, kIdealGasP = 2, kIdealGasH = 3, kIdealGasU = 4, kIdealGasS = 5, kIdealGasV = 6,
+                  kIdealGasX = 7;
 constexpr int32_t kArgumentHelp = 129;
 constexpr Extended kUniversalR = 8.31434L;
 
@@ -38,7 +39,7 @@ class ConversionsOff {
 };
 
 bool ErrorPending() { return CalcErrorCode > 0; }
-bool English() { return DocumentSettings.UnitSystem != 0; }
+bool IdealGasEnglish() { return DocumentSettings.UnitSystem != 0; }
 bool SiJoules() { return DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit == 0; }
 
 // Secant iteration on residual(T) from T0: at most 26 passes, the last
@@ -136,7 +137,7 @@ Extended TIdealGasSubstance::TemperatureFromSV(Extended s, Extended v) {
 
 Extended TIdealGasSubstance::TemperatureOfEnergy(int32_t kind, Extended value) {
   if (SuppressWarnings) return RefT;
-  return kind == kH ? TemperatureFromH(value) : TemperatureFromU(value);
+  return kind == kIdealGasH ? TemperatureFromH(value) : TemperatureFromU(value);
 }
 
 // ---- Slot 6 -----------------------------------------------------------------
@@ -146,17 +147,17 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (ArgCount == 1) {
     Extended value = a.Value[1];
     switch (ArgKind[1]) {
-      case kT: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kP: CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
-      case kS: CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
-      case kV: CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
-      case kX: CalcErrorCode = kMsgIdealGasQuality; break;
-      case kH:
-      case kU:
+      case kIdealGasT: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kIdealGasP: CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
+      case kIdealGasS: CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
+      case kIdealGasV: CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
+      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kIdealGasH:
+      case kIdealGasU:
         PropertyToInternalUnits(ArgKind[1], value);
         if (!SuppressWarnings) {
           ConversionsOff off;
-          result = ArgKind[1] == kH ? TemperatureFromH(value) : TemperatureFromU(value);
+          result = ArgKind[1] == kIdealGasH ? TemperatureFromH(value) : TemperatureFromU(value);
         }
         break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
@@ -168,12 +169,12 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
       const int32_t kind = ArgKind[static_cast<size_t>(i)];
       PropertyToInternalUnits(kind, value);
       switch (kind) {
-        case kP: slots.hasP = true; slots.P = value; break;
-        case kS: slots.hasS = true; slots.s = value; break;
-        case kV: slots.hasV = true; slots.v = value; break;
-        case kH:
-        case kU: SetCalcErrorWithHelp(kMsgIdealGasTooManyVariables, kArgumentHelp); break;
-        case kX: CalcErrorCode = kMsgIdealGasQuality; break;
+        case kIdealGasP: slots.hasP = true; slots.P = value; break;
+        case kIdealGasS: slots.hasS = true; slots.s = value; break;
+        case kIdealGasV: slots.hasV = true; slots.v = value; break;
+        case kIdealGasH:
+        case kIdealGasU: SetCalcErrorWithHelp(kMsgIdealGasTooManyVariables, kArgumentHelp); break;
+        case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
         default: SetCalcErrorWithHelp(kMsgPropertyIndependentVariable, kArgumentHelp); break;
       }
     }
@@ -216,18 +217,18 @@ TIdealGasSubstance::TSlots TIdealGasSubstance::StateSlots(TPropertyArgumentRecor
       break;
     }
     switch (kind) {
-      case kT: slots.hasT = true; slots.T = value; break;
-      case kP: slots.hasP = true; slots.P = value; break;
-      case kH:
-      case kU: {
+      case kIdealGasT: slots.hasT = true; slots.T = value; break;
+      case kIdealGasP: slots.hasP = true; slots.P = value; break;
+      case kIdealGasH:
+      case kIdealGasU: {
         ConversionsOff off;
         slots.hasT = true;
         slots.T = TemperatureOfEnergy(kind, value);
         break;
       }
-      case kS: slots.hasS = true; slots.s = value; break;
-      case kV: slots.hasV = true; slots.v = value; break;
-      case kX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kIdealGasS: slots.hasS = true; slots.s = value; break;
+      case kIdealGasV: slots.hasV = true; slots.v = value; break;
+      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -240,7 +241,7 @@ Extended TIdealGasSubstance::Pressure(TPropertyArgumentRecord& a) {
     SetCalcErrorWithHelp(kMsgPropertyNeedsTwoVariables, kArgumentHelp);
     return ErrorResultValue;
   }
-  const TSlots slots = StateSlots(a, kP);
+  const TSlots slots = StateSlots(a, kIdealGasP);
   if (SuppressWarnings || ErrorPending()) return RefP;
   Extended P;
   {
@@ -263,7 +264,7 @@ Extended TIdealGasSubstance::Volume(TPropertyArgumentRecord& a) {
     SetCalcErrorWithHelp(kMsgPropertyNeedsTwoVariables, kArgumentHelp);
     return ErrorResultValue;
   }
-  const TSlots slots = StateSlots(a, kV);
+  const TSlots slots = StateSlots(a, kIdealGasV);
   if (SuppressWarnings || ErrorPending()) return 1;
   Extended v;
   {
@@ -291,12 +292,12 @@ Extended TIdealGasSubstance::Volume(TPropertyArgumentRecord& a) {
 bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t self,
                                             int32_t fromP, int32_t fromS, int32_t fromV,
                                             Extended& T) {
-  const int32_t other = self == kH ? kU : kH;
+  const int32_t other = self == kIdealGasH ? kIdealGasU : kIdealGasH;
   if (ArgCount == 1) {
     Extended value = a.Value[1];
     const int32_t kind = ArgKind[1];
     PropertyToInternalUnits(kind, value);
-    if (kind == kT) {
+    if (kind == kIdealGasT) {
       if (value < 0) {
         CalcErrorCode = kMsgNegativeTemperature;
         return false;
@@ -307,14 +308,14 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     if (kind == other) {
       if (SuppressWarnings) return false;
       ConversionsOff off;
-      T = kind == kU ? TemperatureFromU(value) : TemperatureFromH(value);
+      T = kind == kIdealGasU ? TemperatureFromU(value) : TemperatureFromH(value);
       return true;
     }
     switch (kind) {
-      case kP: CalcErrorCode = fromP; break;
-      case kS: CalcErrorCode = fromS; break;
-      case kV: CalcErrorCode = fromV; break;
-      case kX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kIdealGasP: CalcErrorCode = fromP; break;
+      case kIdealGasS: CalcErrorCode = fromS; break;
+      case kIdealGasV: CalcErrorCode = fromV; break;
+      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
     return false;
@@ -328,15 +329,15 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     Extended value = a.Value[static_cast<size_t>(i)];
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
-    if (kind == kT || kind == other) {
+    if (kind == kIdealGasT || kind == other) {
       CalcErrorCode = kMsgIdealGasTooManyVariables;
       break;
     }
     switch (kind) {
-      case kP: slots.hasP = true; slots.P = value; break;
-      case kS: slots.hasS = true; slots.s = value; break;
-      case kV: slots.hasV = true; slots.v = value; break;
-      case kX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kIdealGasP: slots.hasP = true; slots.P = value; break;
+      case kIdealGasS: slots.hasS = true; slots.s = value; break;
+      case kIdealGasV: slots.hasV = true; slots.v = value; break;
+      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -351,7 +352,7 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
 
 Extended TIdealGasSubstance::Enthalpy(TPropertyArgumentRecord& a) {
   Extended T = RefT;
-  if (!CaloricTemperature(a, kH, kMsgIdealGasEnthalpyFromPressure, kMsgEnthalpyFromEntropy,
+  if (!CaloricTemperature(a, kIdealGasH, kMsgIdealGasEnthalpyFromPressure, kMsgEnthalpyFromEntropy,
                           kMsgEnthalpyFromVolume, T) ||
       SuppressWarnings || ErrorPending())
     return RefH;
@@ -366,7 +367,7 @@ Extended TIdealGasSubstance::Enthalpy(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::IntEnergy(TPropertyArgumentRecord& a) {
   Extended T = RefT;
-  if (!CaloricTemperature(a, kU, kMsgIntEnergyFromPressure, kMsgIntEnergyFromEntropy,
+  if (!CaloricTemperature(a, kIdealGasU, kMsgIntEnergyFromPressure, kMsgIntEnergyFromEntropy,
                           kMsgIntEnergyFromVolume, T) ||
       SuppressWarnings || ErrorPending())
     return RefH - R * RefT;
@@ -396,18 +397,18 @@ Extended TIdealGasSubstance::Entropy(TPropertyArgumentRecord& a) {
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
     switch (kind) {
-      case kT: slots.hasT = true; slots.T = value; break;
-      case kP: slots.hasP = true; slots.P = value; break;
-      case kV: slots.hasV = true; slots.v = value; break;
-      case kH:
-      case kU: {
+      case kIdealGasT: slots.hasT = true; slots.T = value; break;
+      case kIdealGasP: slots.hasP = true; slots.P = value; break;
+      case kIdealGasV: slots.hasV = true; slots.v = value; break;
+      case kIdealGasH:
+      case kIdealGasU: {
         ConversionsOff off;
         slots.hasT = true;
         slots.T = TemperatureOfEnergy(kind, value);
         break;
       }
-      case kS: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kIdealGasS: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -438,13 +439,13 @@ Extended TIdealGasSubstance::Quality(TPropertyArgumentRecord&) {
 // ---- Specific heats, speed of sound, expansion, fugacity -------------------
 
 Extended TIdealGasSubstance::SpecHeat(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SpecHeat");
     MessageHelpContext = 139;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kIdealGasT, T);
   if (T < 0) {
     CalcErrorCode = kMsgNegativeTemperature;
     return ErrorResultValue;
@@ -465,7 +466,7 @@ namespace {
 Extended DocumentGasConstant(Extended molarMass) {
   Extended r = DocumentSettings.MolarBasis != 0 ? kUniversalR : kUniversalR / molarMass;
   if (UnitConversionEnabled) {
-    if (English()) r /= 4.18689L;
+    if (IdealGasEnglish()) r /= 4.18689L;
     else if (SiJoules()) r *= 1000;
   }
   return r;
@@ -473,7 +474,7 @@ Extended DocumentGasConstant(Extended molarMass) {
 }  // namespace
 
 Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "Cv (ideal gas)");
     MessageHelpContext = 365;
     return ErrorResultValue;
@@ -484,13 +485,13 @@ Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SoundSpeed");
     MessageHelpContext = 367;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kIdealGasT, T);
   const Extended cp = SpecHeat(a);
   if (ErrorPending() || SuppressWarnings) return cp;
   const Extended cv = cp - DocumentGasConstant(M);
@@ -501,7 +502,7 @@ Extended TIdealGasSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   Extended T;
-  if (ArgCount == 1 && ArgKind[1] == kT) {
+  if (ArgCount == 1 && ArgKind[1] == kIdealGasT) {
     T = a.Value[1];
   } else {
     T = Temperature(a);
@@ -509,12 +510,12 @@ Extended TIdealGasSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   }
   if (SuppressWarnings) return 1;
   if (DocumentSettings.AbsoluteTemperature != 0) return 1 / T;
-  return English() ? 1 / (T + 459.67L) : 1 / (T + 273.15L);
+  return IdealGasEnglish() ? 1 / (T + 459.67L) : 1 / (T + 273.15L);
 }
 
 Extended TIdealGasSubstance::Fugacity(TPropertyArgumentRecord& a) {
-  if (ArgCount >= 1 && ArgKind[1] == kP) return a.Value[1];
-  if (ArgCount >= 2 && ArgKind[2] == kP) return a.Value[2];
+  if (ArgCount >= 1 && ArgKind[1] == kIdealGasP) return a.Value[1];
+  if (ArgCount >= 2 && ArgKind[2] == kIdealGasP) return a.Value[2];
   return Pressure(a);
 }
 
@@ -627,13 +628,13 @@ void TransportRangeWarning(Extended lo, Extended hi, Extended T, const std::stri
 }  // namespace
 
 Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas viscosity");
     MessageHelpContext = 144;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kIdealGasT, T);
   if (SuppressWarnings || Data == nullptr) return 1;
   if (T < Data->ViscosityTMin || T > Data->ViscosityTMax) {
     TransportRangeWarning(Data->ViscosityTMin, Data->ViscosityTMax, T, " for Viscosity of " + GasName(),
@@ -645,13 +646,13 @@ Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Conductivity");
     MessageHelpContext = 130;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kIdealGasT, T);
   if (SuppressWarnings || Data == nullptr) return 1;
   if (T < Data->ConductivityTMin || T > Data->ConductivityTMax) {
     TransportRangeWarning(Data->ConductivityTMin, Data->ConductivityTMax, T,
@@ -669,7 +670,7 @@ Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Prandtl(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Prandtl");
     MessageHelpContext = 326;
     return ErrorResultValue;
@@ -699,12 +700,12 @@ void TIdealGasSubstance::SetReferenceState() {
   TPropertyArgumentRecord a;
   SuppressWarnings = 0;
   ArgCount = 1;
-  ArgKind[1] = kT;
+  ArgKind[1] = kIdealGasT;
   a.Value[1] = RefT;
   HOffset = 0;
   HOffset = RefH - Enthalpy(a);
   ArgCount = 2;
-  ArgKind[2] = kP;
+  ArgKind[2] = kIdealGasP;
   a.Value[2] = RefP;
   SOffset = 0;
   SOffset = RefS - Entropy(a);

@@ -48,7 +48,7 @@ std::string Bound(double t) {
   return text;
 }
 
-void SetText(char* text, const std::string& value) {
+void JanafSetText(char* text, const std::string& value) {
   const size_t n = std::min(value.size(), kTextLimit);
   std::memcpy(text, value.data(), n);
   text[n] = '\0';
@@ -119,15 +119,15 @@ std::string JanafLookup(const std::string& substance, double& cp, double& h, dou
 
 void CallJanaf(char* text, int32_t mode, const TParamNodeRecord* inputs, TParamNodeRecord* outputs) {
   if (mode == -1) {
-    SetText(text, "CALL JANAF('Substance',T:CP,H,S)");
+    JanafSetText(text, "CALL JANAF('Substance',T:CP,H,S)");
     return;
   }
   if (CountParamNodes(inputs) != 1) {
-    SetText(text, "Wrong number of inputs for JANAF.");
+    JanafSetText(text, "Wrong number of inputs for JANAF.");
     return;
   }
   if (CountParamNodes(outputs) != 3) {
-    SetText(text, "Wrong number of outputs for JANAF.");
+    JanafSetText(text, "Wrong number of outputs for JANAF.");
     return;
   }
   std::string substance(text, strnlen(text, kTextLimit));
@@ -136,7 +136,7 @@ void CallJanaf(char* text, int32_t mode, const TParamNodeRecord* inputs, TParamN
   double h = kPresetResult;
   double s = kPresetResult;
   const std::string message = JanafLookup(substance, cp, h, s, inputs->Value);
-  SetText(text, message);
+  JanafSetText(text, message);
   outputs->Value = cp;
   outputs->Next->Value = h;
   outputs->Next->Next->Value = s;

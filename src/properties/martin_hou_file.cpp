@@ -64,7 +64,7 @@ bool ParseNumbers(const std::string& line, int count, long double* values) {
   return true;
 }
 
-void ReadError(const std::string& nameLine, int32_t line) {
+void MartinHouFileReadError(const std::string& nameLine, int32_t line) {
   SetMessageArg(1, nameLine);
   SetMessageArg(2, std::to_string(line));
   CalcErrorCode = kMsgReadErrorOnLine;
@@ -83,7 +83,7 @@ bool ReadRecord(TMheLines& in, MartinHouCoefRecord& record, Extended& molarMass,
     const bool ended = in.AtEnd();
     const std::string text = in.ReadLine();
     if (ended || !ParseNumbers(text, count, values) || (in.AtEnd() && !last)) {
-      ReadError(nameLine, line);
+      MartinHouFileReadError(nameLine, line);
       return false;
     }
     return true;
@@ -119,7 +119,7 @@ bool ReadRecord(TMheLines& in, MartinHouCoefRecord& record, Extended& molarMass,
     // The group fills fields 55 on; more than 11 would reach the viscosity
     // block and beyond the record.
     if (count != std::floor(count) || count < 0 || count > kMaxBlendGroup) {
-      ReadError(nameLine, line);
+      MartinHouFileReadError(nameLine, line);
       return false;
     }
     for (int i = 0; i < static_cast<int>(count); ++i) {

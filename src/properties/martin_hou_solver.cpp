@@ -25,47 +25,49 @@ int32_t NoMartinHouHelpContext(int32_t) { return 0; }
 
 namespace {
 
-enum Kind : int32_t { kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7 };
+enum Kind : int32_t {
+  kMartinHouT = 1, kMartinHouP = 2, kMartinHouH = 3, kMartinHouU = 4, kMartinHouS = 5, kMartinHouV = 6, kMartinHouX = 7
+};
 
 constexpr int32_t kHelpPropertyArguments = 129;
 
 void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
   ++MartinHouPairSolveCount;
-  const bool known = kind1 >= kT && kind2 <= kX;
+  const bool known = kind1 >= kMartinHouT && kind2 <= kMartinHouX;
   switch (known ? kind1 * 10 + kind2 : 0) {
-    case kT * 10 + kP:
+    case kMartinHouT * 10 + kMartinHouP:
       if (in.IsBlend) {
         MartinHouSolveTPBlend(in);
       } else {
         MartinHouSolveTP(in);
       }
       break;
-    case kT * 10 + kH: MartinHouSolveTH(in); break;
-    case kT * 10 + kU: MartinHouSolveTU(in); break;
-    case kT * 10 + kS: MartinHouSolveTS(in); break;
-    case kT * 10 + kV: MartinHouSolveTV(in); break;
-    case kT * 10 + kX: MartinHouSolveTX(in); break;
-    case kP * 10 + kH:
+    case kMartinHouT * 10 + kMartinHouH: MartinHouSolveTH(in); break;
+    case kMartinHouT * 10 + kMartinHouU: MartinHouSolveTU(in); break;
+    case kMartinHouT * 10 + kMartinHouS: MartinHouSolveTS(in); break;
+    case kMartinHouT * 10 + kMartinHouV: MartinHouSolveTV(in); break;
+    case kMartinHouT * 10 + kMartinHouX: MartinHouSolveTX(in); break;
+    case kMartinHouP * 10 + kMartinHouH:
       if (in.IsBlend) {
         MartinHouSolvePHBlend(in);
       } else {
         MartinHouSolvePH(in);
       }
       break;
-    case kP * 10 + kU: MartinHouSolvePU(in); break;
-    case kP * 10 + kS: MartinHouSolvePS(in); break;
-    case kP * 10 + kV: MartinHouSolvePV(in); break;
-    case kP * 10 + kX: MartinHouSolvePX(in); break;
-    case kH * 10 + kU: CalcErrorCode = kMsgCorrelationUnavailable; break;
-    case kH * 10 + kS: MartinHouSolveHS(in, false); break;
-    case kH * 10 + kV: MartinHouSolveHV(in, false); break;
-    case kH * 10 + kX: MartinHouSolveHX(in); break;
-    case kU * 10 + kS: MartinHouSolveHS(in, true); break;
-    case kU * 10 + kV: MartinHouSolveHV(in, true); break;
-    case kU * 10 + kX: MartinHouSolveUX(in); break;
-    case kS * 10 + kV: MartinHouSolveSV(in); break;
-    case kS * 10 + kX: MartinHouSolveSX(in); break;
-    case kV * 10 + kX: MartinHouSolveVX(in); break;
+    case kMartinHouP * 10 + kMartinHouU: MartinHouSolvePU(in); break;
+    case kMartinHouP * 10 + kMartinHouS: MartinHouSolvePS(in); break;
+    case kMartinHouP * 10 + kMartinHouV: MartinHouSolvePV(in); break;
+    case kMartinHouP * 10 + kMartinHouX: MartinHouSolvePX(in); break;
+    case kMartinHouH * 10 + kMartinHouU: CalcErrorCode = kMsgCorrelationUnavailable; break;
+    case kMartinHouH * 10 + kMartinHouS: MartinHouSolveHS(in, false); break;
+    case kMartinHouH * 10 + kMartinHouV: MartinHouSolveHV(in, false); break;
+    case kMartinHouH * 10 + kMartinHouX: MartinHouSolveHX(in); break;
+    case kMartinHouU * 10 + kMartinHouS: MartinHouSolveHS(in, true); break;
+    case kMartinHouU * 10 + kMartinHouV: MartinHouSolveHV(in, true); break;
+    case kMartinHouU * 10 + kMartinHouX: MartinHouSolveUX(in); break;
+    case kMartinHouS * 10 + kMartinHouV: MartinHouSolveSV(in); break;
+    case kMartinHouS * 10 + kMartinHouX: MartinHouSolveSX(in); break;
+    case kMartinHouV * 10 + kMartinHouX: MartinHouSolveVX(in); break;
     // Kinds the Martin-Hou fluids do not have (the humid-air indicators):
     // nothing is computed, and saying so keeps an old state from being
     // published as the answer.
@@ -88,12 +90,12 @@ void TransportState(Extended T, Extended P) {
   PropertyStateVector[8] = T < MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
 }
 
-std::array<TKeptMartinHouState, kKeptFluidStates>& keptStates = PropertiesState.MartinHouKeptStates;
-size_t& nextKept = PropertiesState.MartinHouNextKept;
+std::array<TKeptMartinHouState, kKeptFluidStates>& martinHouKeptStates = PropertiesState.MartinHouKeptStates;
+size_t& martinHouNextKept = PropertiesState.MartinHouNextKept;
 
-TKeptMartinHouState* FindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2, Extended value1,
-                              Extended value2) {
-  for (TKeptMartinHouState& k : keptStates) {
+TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2,
+                                       Extended value1, Extended value2) {
+  for (TKeptMartinHouState& k : martinHouKeptStates) {
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
         k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
         k.conversion == UnitConversionEnabled && SamePropertyUnits(k.settings, DocumentSettings)) {
@@ -135,8 +137,8 @@ void Publish(Extended englishP, Extended pressureLimit) {
 }  // namespace
 
 void ClearKeptMartinHouStates() {
-  for (TKeptMartinHouState& k : keptStates) k.used = false;
-  nextKept = 0;
+  for (TKeptMartinHouState& k : martinHouKeptStates) k.used = false;
+  martinHouNextKept = 0;
 }
 
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
@@ -180,12 +182,12 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   if (MartinHouLastFluid == MartinHouFluidNumber && Kind1 >= 1 && Kind2 <= 7 &&
       std::fabs(Value1 - PropertyStateVector[static_cast<size_t>(Kind1)]) < 1e-9L &&
       std::fabs(Value2 - PropertyStateVector[static_cast<size_t>(Kind2)]) < 1e-9L &&
-      !(Kind1 == kT && Kind2 == kP) && !(PropertyStateVector[7] < 0)) {
+      !(Kind1 == kMartinHouT && Kind2 == kMartinHouP) && !(PropertyStateVector[7] < 0)) {
     return;
   }
   const bool reuse = EosStateReuse;
   if (reuse) {
-    if (const TKeptMartinHouState* kept = FindKept(SubstanceIndex, MolarMass, Kind1, Kind2, Value1, Value2)) {
+    if (const TKeptMartinHouState* kept = MartinHouFindKept(SubstanceIndex, MolarMass, Kind1, Kind2, Value1, Value2)) {
       MartinHouState = kept->state;
       Publish(kept->englishP, PressureLimit);
       return;
@@ -224,17 +226,17 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
-  MartinHouSolverServices.ConvertResult(kT, st.T, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouT, st.T, MolarMass);
   const Extended englishP = st.P;
-  MartinHouSolverServices.ConvertResult(kP, st.P, MolarMass);
-  MartinHouSolverServices.ConvertResult(kH, st.h, MolarMass);
-  MartinHouSolverServices.ConvertResult(kU, st.u, MolarMass);
-  MartinHouSolverServices.ConvertResult(kS, st.s, MolarMass);
-  MartinHouSolverServices.ConvertResult(kV, st.v, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouP, st.P, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouH, st.h, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouU, st.u, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouS, st.s, MolarMass);
+  MartinHouSolverServices.ConvertResult(kMartinHouV, st.v, MolarMass);
   Publish(englishP, PressureLimit);
   if (reuse) {
-    TKeptMartinHouState& k = keptStates[nextKept];
-    nextKept = (nextKept + 1) % kKeptFluidStates;
+    TKeptMartinHouState& k = martinHouKeptStates[martinHouNextKept];
+    martinHouNextKept = (martinHouNextKept + 1) % kKeptFluidStates;
     k = TKeptMartinHouState{true,   MartinHouFluidNumber, SubstanceIndex,   Kind1, Kind2, MolarMass, Value1,
                             Value2, DocumentSettings,     UnitConversionEnabled, st,    englishP};
   }

@@ -13,7 +13,7 @@ namespace voq {
 
 namespace {
 
-inline Extended F(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+inline Extended IterationField(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 
 bool Failed() { return CalcErrorCode > 0; }
 
@@ -21,7 +21,7 @@ Extended LiquidVolume(Extended T) { return 1 / MartinHouSatLiquidDensity(T); }
 
 }  // namespace
 
-bool MartinHouRecordIsBlend() { return F(kMhBlendValue) > 0.001L; }
+bool MartinHouRecordIsBlend() { return IterationField(kMhBlendValue) > 0.001L; }
 
 Extended MartinHouBlendDewPressure(Extended T) {
   const Extended pd = MartinHouDewPressure(T);
@@ -73,7 +73,7 @@ void MartinHouSecantSolve(Extended& x, MartinHouResidual residual, Extended tole
 }
 
 void MartinHouSatTemperatures(Extended P, bool isBlend, Extended& Tb, Extended& Td) {
-  Extended t = 0.8L * F(kMhTc);
+  Extended t = 0.8L * IterationField(kMhTc);
   MartinHouSecantSolve(t, MartinHouBubbleResidual, 1e-5L, P, 0);
   Tb = t;
   if (isBlend) {
@@ -136,7 +136,8 @@ Extended MartinHouPressureEntropyResidual(Extended T, Extended s, Extended P) {
   if (Failed()) return ErrorResultValue;
   // Above Tc there is no liquid, whatever the extrapolated vapour pressure
   // says: the same boundary as the states from (T, P).
-  if (P <= ps || P > F(kMhPc) || T > F(kMhTc)) return MartinHouEntropy(MartinHouVaporVolume(P, T), T) - s;
+  if (P <= ps || P > IterationField(kMhPc) || T > IterationField(kMhTc))
+    return MartinHouEntropy(MartinHouVaporVolume(P, T), T) - s;
   const Extended vf = LiquidVolume(T);
   const Extended vg = MartinHouVaporVolume(ps, T);
   return MartinHouEntropy(vg, T) - MartinHouLatentHeat(ps, vf, vg, T) / T - s;
@@ -145,7 +146,7 @@ Extended MartinHouPressureEntropyResidual(Extended T, Extended s, Extended P) {
 Extended MartinHouPressureEnthalpyResidual(Extended T, Extended h, Extended P) {
   const Extended ps = MartinHouSatPressure(T);
   if (Failed()) return ErrorResultValue;
-  if (P <= ps || T > F(kMhTc)) return MartinHouEnthalpy(T, MartinHouVaporVolume(P, T), P) - h;
+  if (P <= ps || T > IterationField(kMhTc)) return MartinHouEnthalpy(T, MartinHouVaporVolume(P, T), P) - h;
   const Extended vf = LiquidVolume(T);
   const Extended vg = MartinHouVaporVolume(ps, T);
   return MartinHouEnthalpy(T, vg, ps) - MartinHouLatentHeat(ps, vf, vg, T) - h;
@@ -163,10 +164,10 @@ Extended MartinHouStateEnergyResidual(Extended T, Extended u, Extended P) {
   const Extended pd = MartinHouRecordIsBlend() ? MartinHouBlendDewPressure(T) : pb;
   if (Failed()) return ErrorResultValue;
   const Extended vf = LiquidVolume(T);
-  if (P > pb && T <= F(kMhTc)) {
+  if (P > pb && T <= IterationField(kMhTc)) {
     const Extended vg = MartinHouVaporVolume(pb, T);
     MartinHouState.h = MartinHouEnthalpy(T, vg, pb) - MartinHouLatentHeat(pb, vf, vg, T);
-  } else if (P < pd || T > F(kMhTc)) {
+  } else if (P < pd || T > IterationField(kMhTc)) {
     MartinHouState.v = MartinHouVaporVolume(P, T);
     MartinHouState.h = MartinHouEnthalpy(T, MartinHouState.v, P);
   } else {

@@ -17,7 +17,7 @@ namespace voq {
 namespace {
 
 constexpr Extended kNotSet = -999;
-constexpr int32_t kSpecHeatHelp = 139;
+constexpr int32_t kMartinHouSpecHeatHelp = 139;
 constexpr int32_t kVolExpCoefHelp = 347;
 
 // The call's kinds and argument values, restored on every path out of a
@@ -123,7 +123,7 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   }
   Solve(false, DerivedKind(), ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
   if (CalcErrorCode > 0) return ErrorResultValue;
-  if (Reject("SpecHeat", kSpecHeatHelp) != 0) return ErrorResultValue;
+  if (Reject("SpecHeat", kMartinHouSpecHeatHelp) != 0) return ErrorResultValue;
   SavedStateVector savedVector;
   const Extended T = PropertyStateVector[1];
   Extended P = PropertyStateVector[2];
@@ -289,7 +289,7 @@ struct BuiltinRow {
 // Molar masses, plot ranges (R, psia) and surface tension
 // sigma = Sigma0 (1 - T/Tc)^n (limits in K) of the built-in fluids.
 constexpr Extended N = kNotSet;
-const BuiltinRow kBuiltinRows[] = {
+const BuiltinRow kMartinHouBuiltinRows[] = {
     {3, 10, 17.031L, 0, 360, 1260, N, N, N, N, N, N, false},
     {15, 1, 137.38L, 0, N, N, N, N, N, N, N, N, false},
     {16, 2, 120.91L, 0, N, N, N, N, 173.1L, 383.15L, 0.0564527L, 1.27005L, false},
@@ -334,7 +334,7 @@ TMartinHouSubstance* Build(const BuiltinRow& r) {
 }
 
 TMartinHouSubstance* BuildRow(int32_t row) {
-  for (const BuiltinRow& r : kBuiltinRows) {
+  for (const BuiltinRow& r : kMartinHouBuiltinRows) {
     if (r.Row == row) return Build(r);
   }
   return nullptr;

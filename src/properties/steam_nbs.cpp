@@ -14,14 +14,14 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
-constexpr int32_t kArgumentHelp = 129;
+constexpr int32_t kNbsT = 1, kNbsP = 2, kNbsH = 3, kNbsU = 4, kNbsS = 5, kNbsV = 6, kNbsX = 7;
+constexpr int32_t kNbsArgumentHelp = 129;
 constexpr int32_t kValidEntry = 10;
 constexpr int32_t kIceEntry = 11;
 constexpr int32_t kSteamRows[] = {26, 30, 36, 42, kIceRow};
 
-bool Molar() { return DocumentSettings.MolarBasis != 0; }
-bool EnergyOrVolumeKind(int32_t kind) { return kind >= kH && kind <= kV; }
+bool NbsMolar() { return DocumentSettings.MolarBasis != 0; }
+bool EnergyOrVolumeKind(int32_t kind) { return kind >= kNbsH && kind <= kNbsV; }
 
 void FillBlock(Extended value) {
   for (size_t i = 1; i <= 11; ++i) SteamStateBlock[i] = value;
@@ -87,7 +87,7 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   const int32_t remembered = CalcErrorCode;
   CalcErrorCode = 0;
   if (argCount != 2) {
-    SetCalcErrorWithHelp(kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables, kArgumentHelp);
+    SetCalcErrorWithHelp(kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables, kNbsArgumentHelp);
     return;
   }
   if (kind1 == kind2) {
@@ -95,12 +95,12 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     return;
   }
   if (wanted == kind1 || wanted == kind2) {
-    SetCalcErrorWithHelp(kMsgIndependentIsDependent, kArgumentHelp);
+    SetCalcErrorWithHelp(kMsgIndependentIsDependent, kNbsArgumentHelp);
     return;
   }
   // A kind no water state is given by (the moist-air indicators).
-  if (kind1 < kT || kind1 > kX || kind2 < kT || kind2 > kX) {
-    SetCalcErrorWithHelp(kMsgPropertyIndicator, kArgumentHelp);
+  if (kind1 < kNbsT || kind1 > kNbsX || kind2 < kNbsT || kind2 > kNbsX) {
+    SetCalcErrorWithHelp(kMsgPropertyIndicator, kNbsArgumentHelp);
     return;
   }
   if (probe) return;
@@ -113,13 +113,13 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   const auto& block = SteamStateBlock;
   if (block[kValidEntry] < 0 && std::lround(block[kIceEntry]) == iceFlag &&
       std::fabs(value1 - block[static_cast<size_t>(kind1)]) < 1e-9L &&
-      std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kT && kind2 == kP)) {
+      std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kNbsT && kind2 == kNbsP)) {
     CalcErrorCode = remembered;
     return;
   }
   PropertyToInternalUnits(kind1, value1);
   PropertyToInternalUnits(kind2, value2);
-  if (Molar()) {
+  if (NbsMolar()) {
     if (EnergyOrVolumeKind(kind1)) value1 /= kSteamMolarMass;
     if (EnergyOrVolumeKind(kind2)) value2 /= kSteamMolarMass;
   }
@@ -128,11 +128,11 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     FillBlock(999);
     return;
   }
-  for (int32_t kind = kT; kind <= kV; ++kind) PropertyFromInternalUnits(kind, st.ByKind(kind));
-  if (Molar()) {
-    for (int32_t kind = kH; kind <= kV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
+  for (int32_t kind = kNbsT; kind <= kNbsV; ++kind) PropertyFromInternalUnits(kind, st.ByKind(kind));
+  if (NbsMolar()) {
+    for (int32_t kind = kNbsH; kind <= kNbsV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
   }
-  for (int32_t kind = kT; kind <= kX; ++kind) SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
+  for (int32_t kind = kNbsT; kind <= kNbsX; ++kind) SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
   SteamStateBlock[kValidEntry] = -1;
   SteamStateBlock[kIceEntry] = iceFlag;
 }
@@ -142,34 +142,34 @@ Extended TSteamNBSSubstance::StateSlot(TPropertyArgumentRecord& a, int32_t wante
   return SteamStateBlock[static_cast<size_t>(wanted)];
 }
 
-Extended TSteamNBSSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(a, kT); }
-Extended TSteamNBSSubstance::Pressure(TPropertyArgumentRecord& a) { return StateSlot(a, kP); }
+Extended TSteamNBSSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsT); }
+Extended TSteamNBSSubstance::Pressure(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsP); }
 Extended TSteamNBSSubstance::Enthalpy(TPropertyArgumentRecord& a) {
-  const Extended h = StateSlot(a, kH);
+  const Extended h = StateSlot(a, kNbsH);
   return CalcErrorCode > 0 ? 999 : h;
 }
-Extended TSteamNBSSubstance::IntEnergy(TPropertyArgumentRecord& a) { return StateSlot(a, kU); }
-Extended TSteamNBSSubstance::Entropy(TPropertyArgumentRecord& a) { return StateSlot(a, kS); }
-Extended TSteamNBSSubstance::Volume(TPropertyArgumentRecord& a) { return StateSlot(a, kV); }
-Extended TSteamNBSSubstance::Quality(TPropertyArgumentRecord& a) { return StateSlot(a, kX); }
+Extended TSteamNBSSubstance::IntEnergy(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsU); }
+Extended TSteamNBSSubstance::Entropy(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsS); }
+Extended TSteamNBSSubstance::Volume(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsV); }
+Extended TSteamNBSSubstance::Quality(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsX); }
 
 Extended TSteamNBSSubstance::T_crit() {
   UnitConversionEnabled = true;
   Extended T = 647.134L;
-  PropertyFromInternalUnits(kT, T);
+  PropertyFromInternalUnits(kNbsT, T);
   return T;
 }
 
 Extended TSteamNBSSubstance::P_crit() {
   UnitConversionEnabled = true;
   Extended P = 22064;
-  PropertyFromInternalUnits(kP, P);
+  PropertyFromInternalUnits(kNbsP, P);
   return P;
 }
 
 Extended TSteamNBSSubstance::v_crit() {
   Extended v = 0.0031059L;
-  PropertyFromInternalUnits(kV, v);
+  PropertyFromInternalUnits(kNbsV, v);
   return v;
 }
 

@@ -12,7 +12,7 @@ namespace voq {
 
 namespace {
 
-constexpr Extended kR = kSteamGasConstant;
+constexpr Extended kNbsCoreR = kSteamGasConstant;
 constexpr Extended kTz = kSteamTz;
 constexpr Extended kNoKey = kSteamNoCacheKey;
 // Above this temperature the Gibbs iteration is not run: the coexisting
@@ -31,7 +31,7 @@ const TSteamNBSCoefficientRecord& Coefficients() {
   return *SteamNBSCoefficients;
 }
 
-bool ErrorPending() { return CalcErrorCode > 0; }
+bool NbsCoreErrorPending() { return CalcErrorCode > 0; }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ Extended WaterSatTemperature(Extended P) {
   }
   const Extended L = SafeLn(p) + 2.302585L;
   Extended T = 372.83L + L * (22.7589L + L * (2.3819L + L * (0.24834L + L * 0.0193855L)));
-  for (int32_t k = 0; k < 12 && !ErrorPending();) {
+  for (int32_t k = 0; k < 12 && !NbsCoreErrorPending();) {
     if (T < 273.15L) T = 273.15L;
     if (T > 647.1421L) T = 647.1421L;
     ++k;
@@ -104,7 +104,7 @@ Extended WaterSatTemperature(Extended P) {
     if (std::fabs(1 - Ps / p) < 1e-5L) break;
     T *= 1 + (p - Ps) / D;
   }
-  return ErrorPending() ? 999 : T;
+  return NbsCoreErrorPending() ? 999 : T;
 }
 
 Extended IceSublimationTemperature(Extended p) {
@@ -115,7 +115,7 @@ Extended IceSublimationTemperature(Extended p) {
   Extended f0 = WaterSatPressure(T0) - p;
   Extended tNew = T1;
   int32_t steps = 0;
-  while (!ErrorPending()) {
+  while (!NbsCoreErrorPending()) {
     if (steps >= 20) {
       CalcErrorCode = kMsgPropertyNoConvergence;
       break;
@@ -168,7 +168,7 @@ TSteamBaseValues SteamBaseFunction(Extended rho, Extended T) {
   r.Zb = F / x3 + 4 * r.y * K;
   r.DZb = 3 * F / (x3 * x) + (11 + 88.666666666666L * r.y) / x3 + 4 * K;
   const Extended ab = -SafeLn(x) - 43.333333333333L / x + 28.16666667L / (x * x) + 4 * r.y * K + 15.166666667L +
-                      SafeLn(rho * T * kR / 0.101325L);
+                      SafeLn(rho * T * kNbsCoreR / 0.101325L);
   r.ub = -T * bc.dbdT * (r.Zb - 1 - rho * bc.B) / bc.b - rho * T * bc.dBdT;
   r.sb = r.ub - ab;
   return r;
@@ -177,7 +177,7 @@ TSteamBaseValues SteamBaseFunction(Extended rho, Extended T) {
 TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
   if (T == residualCache.T && rho == residualCache.rho) return residualCache.values;
   const auto& c = Coefficients();
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   const Extended e = std::exp(-rho);
   const Extended q = 1 - e;
   const Extended thetaZ = kTz / T;
@@ -226,7 +226,7 @@ TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
   TSteamResidualValues r;
   r.Pr = Pr;
   r.dPrdRho = Dr;
-  r.sr = -GT / kR;
+  r.sr = -GT / kNbsCoreR;
   r.ur = ar + r.sr;
   residualCache.T = T;
   residualCache.rho = rho;
@@ -274,7 +274,7 @@ TSteamIsotherm SteamIsothermParts(Extended T) {
   const auto& c = Coefficients();
   TSteamIsotherm r;
   r.T = T;
-  r.RT = kR * T;
+  r.RT = kNbsCoreR * T;
   r.base = SteamBaseCoefficients(T);
   const Extended thetaZ = kTz / T;
   r.tPow[0] = 1 / thetaZ;
@@ -341,7 +341,7 @@ void SteamPressureOnIsotherm(Extended rho, const TSteamIsotherm& iso, Extended& 
 }  // namespace
 
 void SteamPressureAt(Extended rho, Extended T, Extended& P, Extended& dPdRho) {
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   const TSteamResidualValues res = SteamResidualFunction(rho, T);
   const TSteamBaseValues base = SteamBaseFunction(rho, T);
   P = RT * rho * base.Zb + res.Pr;
@@ -349,7 +349,7 @@ void SteamPressureAt(Extended rho, Extended T, Extended& P, Extended& dPdRho) {
 }
 
 TSteamReducedProperties SteamThermoProperties(Extended rho, Extended T) {
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   const TSteamBaseValues base = SteamBaseFunction(rho, T);
   const TSteamResidualValues res = SteamResidualFunction(rho, T);
   const TSteamIdealValues ideal = SteamIdealGasPart(T);
@@ -441,7 +441,7 @@ Extended SteamSaturationCorrection(Extended T, Extended& P, Extended& rhoL, Exte
     rhoL = 1 / iceState.v;
     ice = true;
   }
-  rhoV = SteamDensityFinder(T, rhoV > 0 ? rhoV : P / (kR * T), P, slope);
+  rhoV = SteamDensityFinder(T, rhoV > 0 ? rhoV : P / (kNbsCoreR * T), P, slope);
   if (rhoV < 5e-7L) rhoV = 5e-7L;
   const TSteamReducedProperties vapour = SteamThermoProperties(rhoV, T);
   const Extended gV = vapour.h - vapour.s;
@@ -453,11 +453,11 @@ void SteamSaturationPressure(Extended T, Extended& P, Extended& rhoL, Extended& 
   P = WaterSatPressure(T);
   rhoL = 0;
   rhoV = 0;
-  for (int32_t count = 1; !ErrorPending(); ++count) {
+  for (int32_t count = 1; !NbsCoreErrorPending(); ++count) {
     const Extended dG = SteamSaturationCorrection(T, P, rhoL, rhoV);
     if (T < 273.15L && dG == 0) break;
     const Extended d = 1 / rhoV - 1 / rhoL;
-    const Extended dP = std::fabs(d) > 1e-6L ? dG * kR * T / d : 0;
+    const Extended dP = std::fabs(d) > 1e-6L ? dG * kNbsCoreR * T / d : 0;
     P += dP;
     if (std::fabs(dG) < 1e-6L) break;
     if (count > 25) {
@@ -483,14 +483,14 @@ TSteamSatState SteamSatStateAtT(Extended T) {
   auto& kept = PropertiesState.SteamKeptSatStates;
   // A pending error stops the saturation iteration at once: such a call
   // neither finds nor files a kept state.
-  const bool keep = !ErrorPending();
+  const bool keep = !NbsCoreErrorPending();
   if (keep) {
     for (const TSteamKeptSatState& k : kept) {
       if (k.valid && k.T == T) return k.state;
     }
   }
   const TSteamSatState r = SolveSteamSatStateAtT(T);
-  if (keep && !ErrorPending()) {
+  if (keep && !NbsCoreErrorPending()) {
     size_t& next = PropertiesState.SteamKeptSatNext;
     kept[next] = {true, T, r};
     next = (next + 1) % kept.size();
@@ -507,11 +507,11 @@ TSteamSatState SolveSteamSatStateAtT(Extended T) {
     return r;
   }
   ResetSteamFormulationCaches();
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   SteamBaseCoefficients(T);
   Extended p = 0, rhoL = 0, rhoV = 0;
   SteamSaturationPressure(T, p, rhoL, rhoV);
-  if (ErrorPending()) return r;
+  if (NbsCoreErrorPending()) return r;
   Extended slope = 0;
   if (T < 273.15L) {
     Extended sublimation = -1;
@@ -527,22 +527,22 @@ TSteamSatState SolveSteamSatStateAtT(Extended T) {
     r.vf = 0.001L / rhoL;
     r.uf = RT * liquid.u;
     r.hf = RT * liquid.h;
-    r.sf = kR * liquid.s;
+    r.sf = kNbsCoreR * liquid.s;
   }
   if (T <= kNearCritical) rhoV = SteamDensityFinder(T, rhoV, p, slope);
   const TSteamReducedProperties vapour = SteamThermoProperties(rhoV, T);
   r.vg = 0.001L / rhoV;
   r.ug = RT * vapour.u;
   r.hg = RT * vapour.h;
-  r.sg = kR * vapour.s;
+  r.sg = kNbsCoreR * vapour.s;
   r.P = 1000 * p;
   const Extended all[] = {r.P, r.vf, r.vg, r.uf, r.ug, r.hf, r.hg, r.sf, r.sg};
   bool finite = true;
   for (Extended value : all) finite = finite && std::isfinite(value);
-  if (ErrorPending() || !finite) {
+  if (NbsCoreErrorPending() || !finite) {
     // An overflow or invalid operation on the way is a state the
     // formulation cannot give.
-    if (!ErrorPending()) CalcErrorCode = kMsgAboveCriticalPoint;
+    if (!NbsCoreErrorPending()) CalcErrorCode = kMsgAboveCriticalPoint;
     FailSatState(r);
   }
   return r;
@@ -554,7 +554,7 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   ResetSteamFormulationCaches();
   TSteamPointState r;
   const Extended p = P / 1000;
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   SteamBaseCoefficients(T);
   Extended rho0 = p / (0.4L * T);
   Extended pSat = 20000;
@@ -579,7 +579,7 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
       SteamSaturationPressure(T, pSat, rhoL, rhoV);
     }
   }
-  if (ErrorPending()) return r;
+  if (NbsCoreErrorPending()) return r;
   const bool liquidSide = phase != 0 && T >= 273.15L ? phase < 0 : p > pSat;
   if (liquidSide) {
     r.x = -100;
@@ -610,7 +610,7 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   r.v = 0.001L / rho;
   r.u = RT * props.u;
   r.h = RT * props.h;
-  r.s = kR * props.s;
+  r.s = kNbsCoreR * props.s;
   return r;
 }
 
@@ -622,12 +622,12 @@ TSteamPointState SteamStateAtTV(Extended T, Extended v, Extended& P) {
   Extended p = 0, slope = 0;
   SteamPressureAt(rho, T, p, slope);
   P = 1000 * p;
-  const Extended RT = kR * T;
+  const Extended RT = kNbsCoreR * T;
   const TSteamReducedProperties props = SteamThermoProperties(rho, T);
   r.v = v;
   r.u = RT * props.u;
   r.h = RT * props.h;
-  r.s = kR * props.s;
+  r.s = kNbsCoreR * props.s;
   return r;
 }
 

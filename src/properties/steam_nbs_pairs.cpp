@@ -11,13 +11,14 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
+constexpr int32_t kNbsPairsT = 1, kNbsPairsP = 2, kNbsPairsH = 3, kNbsPairsU = 4, kNbsPairsS = 5, kNbsPairsV = 6,
+                  kNbsPairsX = 7;
 constexpr Extended kTc = 647.134L;
 constexpr Extended kTolerance = 1e-7L;
 // A scheme that takes this many steps has not converged.
 constexpr int32_t kStepLimit = 20;
 
-bool ErrorPending() { return CalcErrorCode > 0; }
+bool NbsPairsErrorPending() { return CalcErrorCode > 0; }
 
 // Leaves z unchanged: the default bound of a secant scheme.
 struct NoLimit {
@@ -36,17 +37,17 @@ Extended SecantScheme(Extended z0, Extended z1, Residual residual, Limit limit, 
   steps = 0;
   Extended fOld = firstPointsEvaluated ? f0In : residual(z0);
   Extended xOld = z0;
-  if (ErrorPending()) return z0;
+  if (NbsPairsErrorPending()) return z0;
   Extended z = z1;
   Extended f = firstPointsEvaluated ? f1In : residual(z);
   bool bisecting = false;
   Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
-  while (!ErrorPending()) {
+  while (!NbsPairsErrorPending()) {
     ++steps;
     SecantStep(steps, z, f, bisecting, fNeg, xNeg, fPos, xPos, fOld, xOld);
     z = limit(z, xOld, steps);
     f = residual(z);
-    for (int32_t h = 0; h < maxHalvings && std::fabs(f) > std::fabs(fOld) && !ErrorPending(); ++h) {
+    for (int32_t h = 0; h < maxHalvings && std::fabs(f) > std::fabs(fOld) && !NbsPairsErrorPending(); ++h) {
       z = (z + xOld) / 2;
       f = residual(z);
     }
@@ -57,13 +58,13 @@ Extended SecantScheme(Extended z0, Extended z1, Residual residual, Limit limit, 
 }
 
 void NotConvergedUnlessError(int32_t steps) {
-  if (!ErrorPending() && steps >= kStepLimit) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!NbsPairsErrorPending() && steps >= kStepLimit) CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
 // The two-phase state at T and quality x from the saturated states.
 bool MixtureAtT(Extended T, Extended x, TSteamState& st) {
   const TSteamSatState sat = SteamSatStateAtT(T);
-  if (ErrorPending()) return false;
+  if (NbsPairsErrorPending()) return false;
   st.T = T;
   st.P = sat.P;
   st.x = x;
@@ -92,9 +93,9 @@ TSteamState StateAtTP(Extended T, Extended P, int32_t phase = 0) {
 
 Extended SatValue(const TSteamSatState& sat, int32_t kind, bool vapour) {
   switch (kind) {
-    case kH: return vapour ? sat.hg : sat.hf;
-    case kU: return vapour ? sat.ug : sat.uf;
-    case kS: return vapour ? sat.sg : sat.sf;
+    case kNbsPairsH: return vapour ? sat.hg : sat.hf;
+    case kNbsPairsU: return vapour ? sat.ug : sat.uf;
+    case kNbsPairsS: return vapour ? sat.sg : sat.sf;
     default: return vapour ? sat.vg : sat.vf;
   }
 }
@@ -105,13 +106,13 @@ Extended SatValue(const TSteamSatState& sat, int32_t kind, bool vapour) {
 // which moves its pressure by some 100 kPa.
 TSteamState PressureSecant(Extended T, int32_t kind, Extended target, Extended start) {
   TSteamState st;
-  const Extended scale = kind == kV && target != 0 ? 1e5L / target : 1;
+  const Extended scale = kind == kNbsPairsV && target != 0 ? 1e5L / target : 1;
   auto residual = [&](Extended P) {
     st = StateAtTP(T, P);
     return (target - st.ByKind(kind)) * scale;
   };
   int32_t steps = 0;
-  const Extended P = SecantScheme(start, 1.01L * start, residual, NoLimit{}, 19, kind == kV ? 3 : 0, steps);
+  const Extended P = SecantScheme(start, 1.01L * start, residual, NoLimit{}, 19, kind == kNbsPairsV ? 3 : 0, steps);
   NotConvergedUnlessError(steps);
   st.P = P;
   return st;
@@ -173,19 +174,19 @@ TSteamState FluidAtTV(Extended T, Extended v, bool vapour) {
 
 // (T, h), (T, u), (T, s), (T, v).
 TSteamState SolveTAndProperty(Extended T, int32_t kind, Extended value) {
-  if (T > kTc) return kind == kV ? FluidAtTV(T, value, true) : PressureSecant(T, kind, value, 500);
+  if (T > kTc) return kind == kNbsPairsV ? FluidAtTV(T, value, true) : PressureSecant(T, kind, value, 500);
   const TSteamSatState sat = SteamSatStateAtT(T);
   TSteamState st;
-  if (ErrorPending()) return st;
+  if (NbsPairsErrorPending()) return st;
   const Extended liquid = SatValue(sat, kind, false);
   const Extended vapour = SatValue(sat, kind, true);
   if (value >= liquid && value <= vapour) {
     MixtureAtT(T, (value - liquid) / (vapour - liquid), st);
     return st;
   }
-  if (kind == kV && T >= 273.15L) return FluidAtTV(T, value, value > vapour);
+  if (kind == kNbsPairsV && T >= 273.15L) return FluidAtTV(T, value, value > vapour);
   if (value > vapour) return PressureSecant(T, kind, value, 0.9L * sat.P);
-  if (kind == kH) {
+  if (kind == kNbsPairsH) {
     CalcErrorCode = kMsgNoStateForTH;
     return st;
   }
@@ -214,9 +215,9 @@ TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
   if (P >= 22050) return TemperatureSecant(P, kind, value, 400);
   TSteamState st;
   const Extended Ts = WaterSatTemperature(P);
-  if (ErrorPending()) return st;
+  if (NbsPairsErrorPending()) return st;
   const TSteamSatState sat = SteamSatStateAtT(Ts);
-  if (ErrorPending()) return st;
+  if (NbsPairsErrorPending()) return st;
   const Extended liquid = SatValue(sat, kind, false);
   const Extended vapour = SatValue(sat, kind, true);
   if (value >= liquid && value <= vapour) {
@@ -243,7 +244,7 @@ TSteamState SolvePAndQuality(Extended P, Extended x) {
     T = kTc;
     CalcErrorCode = 0;
   }
-  if (ErrorPending()) return st;
+  if (NbsPairsErrorPending()) return st;
   if (!MixtureAtT(T, x, st)) {
     st.T = st.h = st.s = st.v = st.u = -999;
     st.x = 0;
@@ -264,7 +265,7 @@ TSteamState SolveWithoutTPX(int32_t innerKind, Extended innerValue, int32_t oute
   auto limit = [](Extended P, Extended, int32_t) { return P < 0.001L ? 0.001L : P; };
   int32_t steps = 0;
   SecantScheme(100, 105, residual, limit, 19, 0, steps);
-  if (ErrorPending() || steps > kStepLimit) CalcErrorCode = kMsgHsNoConvergence;
+  if (NbsPairsErrorPending() || steps > kStepLimit) CalcErrorCode = kMsgHsNoConvergence;
   return st;
 }
 
@@ -277,7 +278,7 @@ Extended VolumeQualityStart(Extended v, Extended x, bool ice) {
   auto f = [&](Extended T) { return 1 - WaterSatPressure(T) * vg / (0.0004615198875621139388L * T); };
   Extended T0 = 350, T1 = 355;
   Extended f0 = f(T0), f1 = f(T1);
-  for (int32_t k = 1; k <= 16 && std::fabs(f1) >= 1e-4L && !ErrorPending(); ++k) {
+  for (int32_t k = 1; k <= 16 && std::fabs(f1) >= 1e-4L && !NbsPairsErrorPending(); ++k) {
     if (f1 == f0) break;
     Extended next = T1 - f1 * (T1 - T0) / (f1 - f0);
     if (next < 273.15L) next = 273.15L + 0.1L * k;
@@ -298,14 +299,14 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     return st;
   }
   auto residual = [&](Extended T) {
-    if (kind == kS) CalcErrorCode = 0;
+    if (kind == kNbsPairsS) CalcErrorCode = 0;
     if (!MixtureAtT(T, x, st)) return Extended(0);
     return value - st.ByKind(kind);
   };
   int32_t steps = 0;
   Extended T = 0;
   switch (kind) {
-    case kH: {
+    case kNbsPairsH: {
       auto limit = [](Extended t, Extended previous, int32_t n) {
         if (t < 100) return previous / 2;
         if (t > kTc) return previous + (kTc - previous) / (n + 1);
@@ -314,18 +315,18 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
       T = SecantScheme(500, 505, residual, limit, 19, 0, steps);
       break;
     }
-    case kU:
-    case kS: {
+    case kNbsPairsU:
+    case kNbsPairsS: {
       auto limit = [](Extended t, Extended, int32_t) { return t > kTc ? kTc : t; };
-      if (kind == kU) {
+      if (kind == kNbsPairsU) {
         T = SecantScheme(500, 505, residual, limit, 19, 0, steps);
         break;
       }
       const Extended f500 = residual(500);
-      if (ErrorPending()) break;
+      if (NbsPairsErrorPending()) break;
       Extended second = 505;
       Extended f2 = residual(second);
-      if (ErrorPending()) break;
+      if (NbsPairsErrorPending()) break;
       if (std::fabs(f2) > std::fabs(f500)) {
         second = 495;
         f2 = residual(second);
@@ -335,18 +336,18 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     }
     default: {
       const Extended start = VolumeQualityStart(value, x, ice);
-      if (ErrorPending()) break;
+      if (NbsPairsErrorPending()) break;
       const Extended second = 1.01L * start > kTc ? 647.133L : 1.01L * start;
       auto limit = [](Extended t, Extended, int32_t n) { return t > kTc ? kTc - 0.001L / n : t; };
       T = SecantScheme(start, second, residual, limit, 9, 0, steps);
       break;
     }
   }
-  if (ErrorPending()) {
-    if (kind == kS) st.T = 999;
+  if (NbsPairsErrorPending()) {
+    if (kind == kNbsPairsS) st.T = 999;
     return st;
   }
-  const bool atOrAbove = (kind == kH || kind == kS) ? T >= kTc : T > kTc;
+  const bool atOrAbove = (kind == kNbsPairsH || kind == kNbsPairsS) ? T >= kTc : T > kTc;
   if (steps >= kStepLimit || atOrAbove) CalcErrorCode = kMsgPropertyNoConvergence;
   st.T = T;
   return st;
@@ -356,19 +357,19 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
 
 Extended& TSteamState::ByKind(int32_t kind) {
   switch (kind) {
-    case kT: return T;
-    case kP: return P;
-    case kH: return h;
-    case kU: return u;
-    case kS: return s;
-    case kV: return v;
+    case kNbsPairsT: return T;
+    case kNbsPairsP: return P;
+    case kNbsPairsH: return h;
+    case kNbsPairsU: return u;
+    case kNbsPairsS: return s;
+    case kNbsPairsV: return v;
     default: return x;
   }
 }
 
 TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
-  if (kind1 == kT) {
-    if (kind2 == kP) {
+  if (kind1 == kNbsPairsT) {
+    if (kind2 == kNbsPairsP) {
       if (value2 < 0) {
         // A solver's trial point: the formulation has no state there.
         CalcErrorCode = kMsgPressureBecameNegative;
@@ -376,22 +377,22 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
       }
       return StateAtTP(value1, value2);
     }
-    if (kind2 == kX) return SolveTAndQuality(value1, value2, ice);
+    if (kind2 == kNbsPairsX) return SolveTAndQuality(value1, value2, ice);
     return SolveTAndProperty(value1, kind2, value2);
   }
-  if (kind1 == kP) {
-    if (kind2 == kX) return SolvePAndQuality(value1, value2);
+  if (kind1 == kNbsPairsP) {
+    if (kind2 == kNbsPairsX) return SolvePAndQuality(value1, value2);
     return SolvePAndProperty(value1, kind2, value2);
   }
-  if (kind2 == kX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
+  if (kind2 == kNbsPairsX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
   TSteamState st;
   switch (kind1 * 10 + kind2) {
     case 34: CalcErrorCode = kMsgEnthalpyIndependent; break;
-    case 35: return SolveWithoutTPX(kH, value1, kS, value2);
-    case 45: return SolveWithoutTPX(kU, value1, kS, value2);
-    case 36: return SolveWithoutTPX(kV, value2, kH, value1);
-    case 46: return SolveWithoutTPX(kV, value2, kU, value1);
-    case 56: return SolveWithoutTPX(kV, value2, kS, value1);
+    case 35: return SolveWithoutTPX(kNbsPairsH, value1, kNbsPairsS, value2);
+    case 45: return SolveWithoutTPX(kNbsPairsU, value1, kNbsPairsS, value2);
+    case 36: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsH, value1);
+    case 46: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsU, value1);
+    case 56: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsS, value1);
     default: CalcErrorCode = kMsgPropertyIndicator; break;
   }
   return st;

@@ -33,8 +33,9 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kU = 4, kH = 3, kV = 6, kX = 7;
-constexpr int32_t kViscosityHelp = 144;
+constexpr int32_t kNbsTransportT = 1, kNbsTransportP = 2, kNbsTransportU = 4, kNbsTransportH = 3, kNbsTransportV = 6,
+                  kNbsTransportX = 7;
+constexpr int32_t kNbsTransportViscosityHelp = 144;
 
 constexpr Extended kViscosityB[6][7] = {
     {0.5132047L, 0.2151778L, -0.2818107L, 0.1778064L, -0.0417661L, 0, 0},
@@ -53,7 +54,7 @@ constexpr Extended kConductivityC[5][6] = {
     {-1.8525999L, 0.9340469L, 0, 0, 0, 0},
 };
 
-bool ErrorPending() { return CalcErrorCode > 0; }
+bool NbsTransportErrorPending() { return CalcErrorCode > 0; }
 
 // Sum over i, j of c[i][j] (1/Tr - 1)^i (rhor - 1)^j.
 template <size_t Rows, size_t Cols>
@@ -76,11 +77,11 @@ Extended ResidualSum(const Extended (&c)[Rows][Cols], Extended Tr, Extended rhor
 }  // namespace
 
 bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* name, Extended& Tr, Extended& rhor) {
-  const bool uGiven = ArgKind[1] == kU || ArgKind[2] == kU;
+  const bool uGiven = ArgKind[1] == kNbsTransportU || ArgKind[2] == kNbsTransportU;
   SolveSteamState(SuppressWarnings != 0, IceFlag, ArgCount, a.Value[1], a.Value[2], ArgKind[1], ArgKind[2],
-                  uGiven ? kH : kU);
-  if (ErrorPending() || SuppressWarnings) return false;
-  const Extended x = SteamStateBlock[kX];
+                  uGiven ? kNbsTransportH : kNbsTransportU);
+  if (NbsTransportErrorPending() || SuppressWarnings) return false;
+  const Extended x = SteamStateBlock[kNbsTransportX];
   if (x > 0.001L && x < 0.999L) {
     SetMessageArg(1, name);
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
@@ -88,19 +89,19 @@ bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* 
     return false;
   }
   // Reduced variables from T in F and v in ft3/lbm.
-  Extended T = SteamStateBlock[kT];
-  Extended v = SteamStateBlock[kV];
-  ConvertPropertyArgument(-kT, T, kSteamMolarMass);
-  ConvertPropertyArgument(kV, v, kSteamMolarMass);
+  Extended T = SteamStateBlock[kNbsTransportT];
+  Extended v = SteamStateBlock[kNbsTransportV];
+  ConvertPropertyArgument(-kNbsTransportT, T, kSteamMolarMass);
+  ConvertPropertyArgument(kNbsTransportV, v, kSteamMolarMass);
   rhor = (1 / v) / 19.83687916697879991L;
   Tr = ((T - 32) / 1.8L + 273.15L) / 647.27L;
-  return !ErrorPending();
+  return !NbsTransportErrorPending();
 }
 
 Extended TSteamNBSSubstance::Viscosity(TPropertyArgumentRecord& a) {
   Extended Tr = 0, rhor = 0;
   if (!TransportState(a, "Viscosity", Tr, rhor)) {
-    if (CalcErrorCode == kMsgTwoPhaseUndetermined) MessageHelpContext = kViscosityHelp;
+    if (CalcErrorCode == kMsgTwoPhaseUndetermined) MessageHelpContext = kNbsTransportViscosityHelp;
     return ErrorResultValue;
   }
   const Extended mu0 = std::sqrt(Tr) / (1 + 0.978197L / Tr + 0.579829L / (Tr * Tr) - 0.202354L / (Tr * Tr * Tr));
@@ -122,32 +123,33 @@ Extended TSteamNBSSubstance::Conductivity(TPropertyArgumentRecord& a) {
 
 Extended TSteamNBSSubstance::Prandtl(TPropertyArgumentRecord& a) {
   SetMessageArg(1, "Prandtl");
-  const bool tp = ArgCount == 2 && ((ArgKind[1] == kT && ArgKind[2] == kP) || (ArgKind[1] == kP && ArgKind[2] == kT));
+  const bool tp = ArgCount == 2 && ((ArgKind[1] == kNbsTransportT && ArgKind[2] == kNbsTransportP) ||
+                                    (ArgKind[1] == kNbsTransportP && ArgKind[2] == kNbsTransportT));
   if (!tp) {
     CalcErrorCode = kMsgFunctionNeedsTP;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return ErrorResultValue;
   const Extended mu = Viscosity(a);
-  if (ErrorPending()) return ErrorResultValue;
+  if (NbsTransportErrorPending()) return ErrorResultValue;
   Extended cp = SpecHeat(a);
-  if (ErrorPending()) return ErrorResultValue;
+  if (NbsTransportErrorPending()) return ErrorResultValue;
   Extended k = Conductivity(a);
-  if (ErrorPending()) return ErrorResultValue;
+  if (NbsTransportErrorPending()) return ErrorResultValue;
   if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit != 0) k /= 1000;
   if (DocumentSettings.MolarBasis != 0) cp /= kSteamMolarMass;
   return mu * cp / k;
 }
 
 Extended TSteamNBSSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kNbsTransportT) {
     SetMessageArg(1, "SurfaceTension");
     CalcErrorCode = kMsgTemperatureOnlyArgument;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return ErrorResultValue;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kNbsTransportT, T);
   if (T < 273.15L || T > 647.1L) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 3}, T) + " K");

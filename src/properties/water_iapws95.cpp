@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kWaterRow = 56;
 constexpr Extended kWaterTCrit = 647.096L;                   // K
 constexpr Extended kWaterVCrit = 0.00310559006211180124L;    // m3/kg, 1/322
-constexpr int32_t kT = 1, kU = 4, kV = 6;
+constexpr int32_t kWaterT = 1, kWaterU = 4, kWaterV = 6;
 // Exponentials below exp(-700) are taken as 0 rather than left to underflow.
 constexpr Extended kExpLimit = 700;
 
@@ -42,9 +42,9 @@ constexpr Extended kConductivityScale = 0.4945L;  // W/m-K
 
 bool Selected(uint32_t selection, uint32_t flag) { return (selection & flag) != 0; }
 
-bool TwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
+bool WaterTwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 
-std::string FormatForMessage(Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, value); }
+std::string WaterFormatForMessage(Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, value); }
 
 // The term sums, in either real type: 8-byte reals for the state solvers
 // (the model slots), 10-byte reals for the published API and the analytic
@@ -209,7 +209,7 @@ Extended RootPowerSum(const std::array<Extended, 6>& coef, const std::array<int3
 // The state of a property call, solved as the shared slots do: asking for
 // u, or h when u is one of the givens.
 void SolveCallState(TGeneralEosSubstance& o, TPropertyArgumentRecord& a) {
-  const int32_t wanted = (o.ArgKind[1] == kU || o.ArgKind[2] == kU) ? 3 : kU;
+  const int32_t wanted = (o.ArgKind[1] == kWaterU || o.ArgKind[2] == kWaterU) ? 3 : kWaterU;
   SolveEosState(o, o.ArgCount, wanted, o.ArgKind[1], o.ArgKind[2], a.Value[1], a.Value[2]);
 }
 
@@ -372,16 +372,16 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   if (CalcErrorCode > 0) return failed;
   if (SuppressWarnings != 0) return 1;
   const Extended x = EosStateCache[7];
-  if (TwoPhase(x)) {
+  if (WaterTwoPhase(x)) {
     SetMessageArg(1, "SpecHeat");
-    SetMessageArg(2, FormatForMessage(x));
+    SetMessageArg(2, WaterFormatForMessage(x));
     CalcErrorCode = kMsgTwoPhaseUndetermined;
     return failed;
   }
   Extended T = EosStateCache[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kWaterT, T);
   Extended v = EosStateCache[6];
-  PropertyToInternalUnits(kV, v);
+  PropertyToInternalUnits(kWaterV, v);
   if (DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
   const Extended delta = VCrit / v;
   const Extended tau = TCrit / T;
@@ -418,16 +418,16 @@ Extended TWaterIapws95Eos::CvByDifference(TPropertyArgumentRecord& a) {
 // sigma = 0.2358 y^1.256 (1 - 0.625 y) N/m, y = (0.999686 - T/647.27)/0.999686.
 Extended TWaterIapws95Eos::SurfaceTension(TPropertyArgumentRecord& a) {
   const Extended failed = -999;
-  if (ArgCount != 1 || ArgKind[1] != kT) {
+  if (ArgCount != 1 || ArgKind[1] != kWaterT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "SurfaceTension");
     return failed;
   }
   if (SuppressWarnings != 0) return 1;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kT, T);
+  PropertyToInternalUnits(kWaterT, T);
   if (T < TMin || T > TCrit) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
-    SetMessageArg(2, FormatForMessage(T) + " K");
+    SetMessageArg(2, WaterFormatForMessage(T) + " K");
     SetMessageArg(3, "");
     if (HelpContext >= 1) MessageHelpContext = HelpContext;
     CalcErrorCode = kMsgTemperatureRange;
