@@ -31,6 +31,13 @@ struct TPlotLinesRequest {
   std::array<Extended, 10> IsolineValues{};
 };
 
+// The kinds of a property call's state arguments (TSubstanceBase::ArgKind):
+// temperature, pressure, enthalpy, internal energy, entropy, specific
+// volume, quality, and moist air's wet-bulb and dew-point temperatures,
+// humidity ratio and relative humidity.
+inline constexpr int32_t kKindT = 1, kKindP = 2, kKindH = 3, kKindU = 4, kKindS = 5, kKindV = 6, kKindX = 7,
+                         kKindB = 11, kKindD = 12, kKindW = 13, kKindR = 14;
+
 struct TSubstanceBase {
   // Opcode (209..223) of the property function the object was compiled for.
   int32_t ServedOpcode = 0;
@@ -48,7 +55,7 @@ struct TSubstanceBase {
   // iteration, no range warning, no converted result.
   uint8_t SuppressWarnings = 0;
   // State arguments of the call (0..3) and their kinds in call order
-  // (entries 1..3): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v, 7 x, 11 B, 12 D, 13 W, 14 R.
+  // (entries 1..3), the kKind values above.
   int32_t ArgCount = 0;
   std::array<int32_t, 4> ArgKind{};
   // Next object of the same equation record.

@@ -26,7 +26,6 @@ void AppendWithin(std::string& text, const std::string& item, size_t n) {
 }
 
 // Property kinds of the state arguments (the models' argument kinds).
-constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kW = 13;
 
 // The document's settings and unit switch, put back however the read-out
 // ends.
@@ -121,13 +120,13 @@ void PropertyAxisLabels(int32_t code, int32_t axis, std::string& label, std::str
   };
   TRow row{};
   switch (code) {
-    case -11: case -13: row = {"s=", kS, "T=", kT}; break;
-    case -21: case -23: row = {"v=", kV, "T=", kT}; break;
-    case -31: case -33: row = {"v=", kV, "P=", kP}; break;
-    case -41: case -43: case -46: row = {"h=", kH, "P=", kP}; break;
-    case -51: row = {"T=", kT, "w=", 0}; break;
-    case -61: case -63: row = {"s=", kS, "h=", kH}; break;
-    case -71: row = {"h=", kH, "T=", kT}; break;
+    case -11: case -13: row = {"s=", kKindS, "T=", kKindT}; break;
+    case -21: case -23: row = {"v=", kKindV, "T=", kKindT}; break;
+    case -31: case -33: row = {"v=", kKindV, "P=", kKindP}; break;
+    case -41: case -43: case -46: row = {"h=", kKindH, "P=", kKindP}; break;
+    case -51: row = {"T=", kKindT, "w=", 0}; break;
+    case -61: case -63: row = {"s=", kKindS, "h=", kKindH}; break;
+    case -71: row = {"h=", kKindH, "T=", kKindT}; break;
     default: return;
   }
   label = axis == 1 ? row.X : row.Y;
@@ -184,64 +183,64 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
 
     switch (code) {
       case -11: case -13:
-        arguments(kT, y, kS, x);
-        item("   P=", &TSubstanceBase::Pressure, kP);
+        arguments(kKindT, y, kKindS, x);
+        item("   P=", &TSubstanceBase::Pressure, kKindP);
         if (ideal) {
-          alone(kT, y);
-          item("   h=", &TSubstanceBase::Enthalpy, kH);
-          arguments(kT, y, kS, x);
+          alone(kKindT, y);
+          item("   h=", &TSubstanceBase::Enthalpy, kKindH);
+          arguments(kKindT, y, kKindS, x);
         } else {
-          item("   h=", &TSubstanceBase::Enthalpy, kH);
+          item("   h=", &TSubstanceBase::Enthalpy, kKindH);
           quality();
         }
-        item("   v=", &TSubstanceBase::Volume, kV);
+        item("   v=", &TSubstanceBase::Volume, kKindV);
         break;
       case -21: case -23:
-        arguments(kT, y, kV, x);
-        item("   P=", &TSubstanceBase::Pressure, kP);
+        arguments(kKindT, y, kKindV, x);
+        item("   P=", &TSubstanceBase::Pressure, kKindP);
         if (ideal) {
-          alone(kT, y);
-          item("   h=", &TSubstanceBase::Enthalpy, kH);
-          arguments(kT, y, kV, x);
+          alone(kKindT, y);
+          item("   h=", &TSubstanceBase::Enthalpy, kKindH);
+          arguments(kKindT, y, kKindV, x);
         } else {
-          item("   h=", &TSubstanceBase::Enthalpy, kH);
+          item("   h=", &TSubstanceBase::Enthalpy, kKindH);
           quality();
         }
-        item("   s=", &TSubstanceBase::Entropy, kS);
+        item("   s=", &TSubstanceBase::Entropy, kKindS);
         break;
       case -31: case -33:
-        arguments(kP, y, kV, x);
-        item("   T=", &TSubstanceBase::Temperature, kT);
-        item("   h=", &TSubstanceBase::Enthalpy, kH);
+        arguments(kKindP, y, kKindV, x);
+        item("   T=", &TSubstanceBase::Temperature, kKindT);
+        item("   h=", &TSubstanceBase::Enthalpy, kKindH);
         if (!ideal) quality();
-        item("   s=", &TSubstanceBase::Entropy, kS);
+        item("   s=", &TSubstanceBase::Entropy, kKindS);
         break;
       case -41: case -43: case -46:
-        if (ideal) alone(kH, x);
-        else arguments(kH, x, kP, y);
-        item("   T=", &TSubstanceBase::Temperature, kT);
-        arguments(kH, x, kP, y);
-        item("   v=", &TSubstanceBase::Volume, kV);
+        if (ideal) alone(kKindH, x);
+        else arguments(kKindH, x, kKindP, y);
+        item("   T=", &TSubstanceBase::Temperature, kKindT);
+        arguments(kKindH, x, kKindP, y);
+        item("   v=", &TSubstanceBase::Volume, kKindV);
         if (!ideal) quality();
-        item("   s=", &TSubstanceBase::Entropy, kS);
+        item("   s=", &TSubstanceBase::Entropy, kKindS);
         break;
       case -61: case -63: {
-        if (ideal) alone(kH, y);
-        else arguments(kH, y, kS, x);
-        const bool t = item("   T=", &TSubstanceBase::Temperature, kT);
-        arguments(kH, y, kS, x);
+        if (ideal) alone(kKindH, y);
+        else arguments(kKindH, y, kKindS, x);
+        const bool t = item("   T=", &TSubstanceBase::Temperature, kKindT);
+        arguments(kKindH, y, kKindS, x);
         if (!t) break;
-        item("   P=", &TSubstanceBase::Pressure, kP);
-        item("   v=", &TSubstanceBase::Volume, kV);
+        item("   P=", &TSubstanceBase::Pressure, kKindP);
+        item("   v=", &TSubstanceBase::Volume, kKindV);
         if (!ideal) quality();
         break;
       }
       case -71: case -73:
-        arguments(kT, y, kH, x);
-        if (!item("   P=", &TSubstanceBase::Pressure, kP)) break;
-        item("   v=", &TSubstanceBase::Volume, kV);
+        arguments(kKindT, y, kKindH, x);
+        if (!item("   P=", &TSubstanceBase::Pressure, kKindP)) break;
+        item("   v=", &TSubstanceBase::Volume, kKindV);
         quality();
-        item("   s=", &TSubstanceBase::Entropy, kS);
+        item("   s=", &TSubstanceBase::Entropy, kKindS);
         break;
       case -51: case -59: {
         // The Mollier format has the temperature up and the humidity
@@ -249,18 +248,18 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
         if (code == -59) std::swap(x, y);
         if (pressure < 0) break;
         s.ArgCount = 3;
-        s.ArgKind = {0, kT, kW, kP};
+        s.ArgKind = {0, kKindT, kKindW, kKindP};
         args.Value = {0, x, y, pressure};
         CalcErrorCode = 0;
         const Extended rh = s.RelHum(args);
         if (CalcErrorCode != 0 || !(rh >= 0 && rh <= 1)) break;
-        text = "T=" + ReadoutValueText({kStyleFixed, 1}, x) + " " + PropertyUnitsText(kT) +
+        text = "T=" + ReadoutValueText({kStyleFixed, 1}, x) + " " + PropertyUnitsText(kKindT) +
                "   w=" + ReadoutValueText(kAutomatic4, y) + " ";
         AppendWithin(text, "   rh=" + ReadoutValueText({kStyleFixed, 3}, rh), n);
-        item("   h=", &TSubstanceBase::Enthalpy, kH);
-        item("   WB=", &TSubstanceBase::WetBulb, kT, {kStyleFixed, 1});
-        item("   DP=", &TSubstanceBase::DewPoint, kT, {kStyleFixed, 1});
-        item("   v=", &TSubstanceBase::Volume, kV);
+        item("   h=", &TSubstanceBase::Enthalpy, kKindH);
+        item("   WB=", &TSubstanceBase::WetBulb, kKindT, {kStyleFixed, 1});
+        item("   DP=", &TSubstanceBase::DewPoint, kKindT, {kStyleFixed, 1});
+        item("   v=", &TSubstanceBase::Volume, kKindV);
         break;
       }
       default:

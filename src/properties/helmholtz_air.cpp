@@ -14,7 +14,6 @@ namespace voq {
 namespace {
 
 constexpr int32_t kAirRow = 74;
-constexpr int32_t kAirT = 1, kAirP = 2, kAirV = 6;
 
 // The reducing point (maximum condentherm) as the ancillaries write it.
 constexpr Extended kReducingT = 132.6312L;
@@ -103,19 +102,19 @@ Extended TAirEos::SatVaporDensity(Extended T) {
 Extended TAirEos::T_crit() {
   UnitConversionEnabled = true;
   Extended value = kCriticalT;
-  PropertyFromInternalUnits(kAirT, value);
+  PropertyFromInternalUnits(kKindT, value);
   return value;
 }
 
 Extended TAirEos::P_crit() {
   Extended value = kCriticalP;
-  PropertyFromInternalUnits(kAirP, value);
+  PropertyFromInternalUnits(kKindP, value);
   return value;
 }
 
 Extended TAirEos::v_crit() {
   Extended value = kCriticalMolarVolume / MolarMassValue;
-  PropertyFromInternalUnits(kAirV, value);
+  PropertyFromInternalUnits(kKindV, value);
   if (DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
   return value;
 }

@@ -17,8 +17,6 @@ namespace voq {
 namespace {
 
 constexpr int32_t kCarbonDioxideRow = 29;
-constexpr int32_t kCarbonDioxideT = 1, kCarbonDioxideP = 2, kCarbonDioxideH = 3, kCarbonDioxideU = 4,
-                  kCarbonDioxideV = 6;
 
 // The critical density the density ancillaries are written on, K.
 constexpr Extended kAncillaryTCrit = 304.1282L;
@@ -73,12 +71,12 @@ bool PressureInRange(const TGeneralEosSubstance& o, Extended P) {
 // its internal-unit value, and back.
 Extended ToDocument(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   PropertyFromInternalUnits(kind, value);
-  if (DocumentSettings.MolarBasis != 0 && kind >= kCarbonDioxideH && kind <= kCarbonDioxideV) value *= o.MolarMassValue;
+  if (DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value *= o.MolarMassValue;
   return value;
 }
 Extended ToInternal(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   PropertyToInternalUnits(kind, value);
-  if (DocumentSettings.MolarBasis != 0 && kind >= kCarbonDioxideH && kind <= kCarbonDioxideV) value /= o.MolarMassValue;
+  if (DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value /= o.MolarMassValue;
   return value;
 }
 
@@ -220,14 +218,14 @@ Extended TCarbonDioxideEos::Viscosity(TPropertyArgumentRecord& a) {
 TCarbonDioxideEos::TNeighbour TCarbonDioxideEos::Neighbour(int32_t kind1, Extended value1, int32_t kind2,
                                                            Extended value2) {
   TNeighbour n;
-  const int32_t wanted = (kind1 == kCarbonDioxideU || kind2 == kCarbonDioxideU) ? kCarbonDioxideH : kCarbonDioxideU;
+  const int32_t wanted = (kind1 == kKindU || kind2 == kKindU) ? kKindH : kKindU;
   SolveEosState(*this, 2, wanted, kind1, kind2, ToDocument(*this, kind1, value1), ToDocument(*this, kind2, value2));
   if (CalcErrorCode > 0) return n;
-  n.T = ToInternal(*this, kCarbonDioxideT, EosStateCache[1]);
-  n.P = ToInternal(*this, kCarbonDioxideP, EosStateCache[2]);
-  n.h = ToInternal(*this, kCarbonDioxideH, EosStateCache[3]);
-  n.u = ToInternal(*this, kCarbonDioxideU, EosStateCache[4]);
-  n.rho = 1 / ToInternal(*this, kCarbonDioxideV, EosStateCache[6]);
+  n.T = ToInternal(*this, kKindT, EosStateCache[1]);
+  n.P = ToInternal(*this, kKindP, EosStateCache[2]);
+  n.h = ToInternal(*this, kKindH, EosStateCache[3]);
+  n.u = ToInternal(*this, kKindU, EosStateCache[4]);
+  n.rho = 1 / ToInternal(*this, kKindV, EosStateCache[6]);
   n.x = EosStateCache[7];
   n.ok = true;
   return n;
@@ -235,9 +233,9 @@ TCarbonDioxideEos::TNeighbour TCarbonDioxideEos::Neighbour(int32_t kind1, Extend
 
 // chi = (rho(1.0001 P') - rho(0.9999 P'))/(0.0002 P') at T', P' in MPa.
 Extended TCarbonDioxideEos::Chi(Extended pMPa, Extended T) {
-  const TNeighbour up = Neighbour(kCarbonDioxideT, T, kCarbonDioxideP, 1000 * 1.0001L * pMPa);
+  const TNeighbour up = Neighbour(kKindT, T, kKindP, 1000 * 1.0001L * pMPa);
   if (!up.ok) return 0;
-  const TNeighbour down = Neighbour(kCarbonDioxideT, T, kCarbonDioxideP, 1000 * 0.9999L * pMPa);
+  const TNeighbour down = Neighbour(kKindT, T, kKindP, 1000 * 0.9999L * pMPa);
   if (!down.ok) return 0;
   return (up.rho - down.rho) / (0.0002L * pMPa);
 }
@@ -246,16 +244,16 @@ Extended TCarbonDioxideEos::Chi(Extended pMPa, Extended T) {
 // saturation line moves to the side whose density is nearer the state's.
 Extended TCarbonDioxideEos::SpecHeatP(Extended T, Extended P, Extended rho) {
   constexpr Extended dT = 1e-4L;
-  TNeighbour hi = Neighbour(kCarbonDioxideT, T + dT, kCarbonDioxideP, P);
-  TNeighbour lo = Neighbour(kCarbonDioxideT, T - dT, kCarbonDioxideP, P);
+  TNeighbour hi = Neighbour(kKindT, T + dT, kKindP, P);
+  TNeighbour lo = Neighbour(kKindT, T - dT, kKindP, P);
   if (!hi.ok || !lo.ok) return 0;
   if (hi.x != lo.x) {
     if (std::fabs(rho - lo.rho) <= std::fabs(rho - hi.rho)) {
       hi = lo;
-      lo = Neighbour(kCarbonDioxideT, T - 2 * dT, kCarbonDioxideP, P);
+      lo = Neighbour(kKindT, T - 2 * dT, kKindP, P);
     } else {
       lo = hi;
-      hi = Neighbour(kCarbonDioxideT, T + 2 * dT, kCarbonDioxideP, P);
+      hi = Neighbour(kKindT, T + 2 * dT, kKindP, P);
     }
     if (!hi.ok || !lo.ok) return 0;
   }
@@ -266,11 +264,11 @@ Extended TCarbonDioxideEos::SpecHeatP(Extended T, Extended P, Extended rho) {
 // when the first pair's qualities differ.
 Extended TCarbonDioxideEos::SpecHeatV(Extended T, Extended rho) {
   constexpr Extended dT = 1e-5L;
-  const TNeighbour at = Neighbour(kCarbonDioxideT, T, kCarbonDioxideV, 1 / rho);
-  TNeighbour other = Neighbour(kCarbonDioxideT, T - dT, kCarbonDioxideV, 1 / rho);
+  const TNeighbour at = Neighbour(kKindT, T, kKindV, 1 / rho);
+  TNeighbour other = Neighbour(kKindT, T - dT, kKindV, 1 / rho);
   if (!at.ok || !other.ok) return 0;
   if (other.x != at.x) {
-    other = Neighbour(kCarbonDioxideT, T + dT, kCarbonDioxideV, 1 / rho);
+    other = Neighbour(kKindT, T + dT, kKindV, 1 / rho);
     if (!other.ok) return 0;
   }
   return (at.u - other.u) / (at.T - other.T);
@@ -285,7 +283,7 @@ Extended TCarbonDioxideEos::SpecHeatV(Extended T, Extended rho) {
 Extended TCarbonDioxideEos::Conductivity(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) return -999;
   const int32_t wanted =
-      (ArgKind[1] == kCarbonDioxideU || ArgKind[2] == kCarbonDioxideU) ? kCarbonDioxideH : kCarbonDioxideU;
+      (ArgKind[1] == kKindU || ArgKind[2] == kKindU) ? kKindH : kKindU;
   SolveEosState(*this, ArgCount, wanted, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
   if (CalcErrorCode > 0) return -999;
   const Extended x = EosStateCache[7];
@@ -297,9 +295,9 @@ Extended TCarbonDioxideEos::Conductivity(TPropertyArgumentRecord& a) {
   Extended pDocument = EosStateCache[2];
   if (x >= 0 && x <= 0.001L) pDocument += 0.001L;
   if (x >= 0.999L && x <= 1) pDocument -= 0.001L;
-  const Extended T = ToInternal(*this, kCarbonDioxideT, EosStateCache[1]);
-  const Extended P = ToInternal(*this, kCarbonDioxideP, pDocument);
-  const Extended rho = 1 / ToInternal(*this, kCarbonDioxideV, EosStateCache[6]);
+  const Extended T = ToInternal(*this, kKindT, EosStateCache[1]);
+  const Extended P = ToInternal(*this, kKindP, pDocument);
+  const Extended rho = 1 / ToInternal(*this, kKindV, EosStateCache[6]);
   if (!TemperatureInRange(*this, T, 1000)) return -999;
   if (!PressureInRange(*this, P)) return -999;
 

@@ -19,7 +19,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kDerivedT = 1, kDerivedP = 2, kDerivedU = 4, kDerivedV = 6;
 constexpr int32_t kDerivedSpecHeatHelp = 139;
 constexpr int32_t kDerivedVolExpCoefHelp = 347;
 constexpr int32_t kSoundSpeedHelp = 367;
@@ -94,7 +93,7 @@ Extended OnePhasePressure(Extended P, Extended x) {
 // shortcut of the argument itself). During the compiler's trial call only
 // the kinds are checked.
 void TGeneralEosSubstance::SolveGivenState(TPropertyArgumentRecord& a) {
-  const int32_t wanted = (ArgKind[1] == kDerivedU || ArgKind[2] == kDerivedU) ? 3 : kDerivedU;
+  const int32_t wanted = (ArgKind[1] == kKindU || ArgKind[2] == kKindU) ? 3 : kKindU;
   SolveEosState(*this, ArgCount, wanted, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
 }
 
@@ -114,7 +113,7 @@ Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   const Extended P = OnePhasePressure(EosStateCache[2], x);
   DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
-  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P);
+  DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
   const Extended h1 = Enthalpy(a);
   const Extended x1 = EosStateCache[7];
   a.Value[1] = T - 0.001L;
@@ -153,10 +152,10 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SkipRangeCheck = 0;
   if (SuppressWarnings != 0 || ErrorStands()) return result;
   Extended TK = T;
-  PropertyToInternalUnits(kDerivedT, TK);
+  PropertyToInternalUnits(kKindT, TK);
   if (x0 < 1e-6L) {
     Extended vK = v;
-    PropertyToInternalUnits(kDerivedV, vK);
+    PropertyToInternalUnits(kKindV, vK);
     if (DocumentSettings.MolarBasis != 0) vK /= MolarMassValue;
     const Extended tau = TCrit / TK;
     const Extended delta = VCrit / vK;
@@ -170,7 +169,7 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   }
   const Extended dT = std::fabs(TK - TCrit) < 10 ? 0.01L : 0.1L;
   DerivedSavedArguments saved(*this, a);
-  DerivedSetArguments(*this, a, kDerivedT, T - dT, kDerivedV, v);
+  DerivedSetArguments(*this, a, kKindT, T - dT, kKindV, v);
   const Extended u1 = IntEnergy(a);
   Extended x1 = EosStateCache[7];
   if (x1 < 1e-6L) x1 = -100;
@@ -199,7 +198,7 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   const Extended P = OnePhasePressure(EosStateCache[2], x);
   DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
-  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P);
+  DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
   const Extended rho1 = 1 / Volume(a);
   const Extended x1 = EosStateCache[7];
   a.Value[1] = T - 0.001L;
@@ -245,7 +244,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     }
   }
   if (dP / P > 0.1L) dP = P / 100;
-  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P + dP);
+  DerivedSetArguments(*this, a, kKindT, T, kKindP, P + dP);
   const Extended va = Volume(a);
   const Extended x1 = EosStateCache[7];
   a.Value[2] = P - dP;
@@ -312,9 +311,9 @@ Extended TGeneralEosSubstance::Fugacity(TPropertyArgumentRecord& a) {
   const Extended h = EosStateCache[3];
   const Extended s = EosStateCache[5];
   Extended P0 = 0.001L;
-  PropertyFromInternalUnits(kDerivedP, P0);
-  DerivedSetArguments(*this, a, kDerivedT, T, kDerivedP, P0);
-  SolveEosState(*this, 2, kDerivedU, kDerivedT, kDerivedP, T, P0);
+  PropertyFromInternalUnits(kKindP, P0);
+  DerivedSetArguments(*this, a, kKindT, T, kKindP, P0);
+  SolveEosState(*this, 2, kKindU, kKindT, kKindP, T, P0);
   if (ErrorStands()) return -999;
   const Extended h0 = EosStateCache[3];
   const Extended s0 = EosStateCache[5];
@@ -322,7 +321,7 @@ Extended TGeneralEosSubstance::Fugacity(TPropertyArgumentRecord& a) {
   PropertyFromInternalUnits(5, R);
   if (DocumentSettings.MolarBasis == 0) R /= MolarMassValue;
   Extended Tabs = T;
-  PropertyToInternalUnits(kDerivedT, Tabs);
+  PropertyToInternalUnits(kKindT, Tabs);
   if (DocumentSettings.UnitSystem != 0) Tabs *= 1.8L;
   return P0 * std::exp(((h - h0) / Tabs - (s - s0)) / R);
 }
@@ -335,13 +334,13 @@ Extended TGeneralEosSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
     SetCalcError(kMsgSubstanceDataUnavailable, "Surface tension");
     return result;
   }
-  if (ArgCount != 1 || ArgKind[1] != kDerivedT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "SurfaceTension");
     return result;
   }
   if (SuppressWarnings != 0) return 1;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kDerivedT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (T < SigmaTMin || T > SigmaTMax) {
     const TDisplayFormat f{kStyleAutomatic, 3};
     SetMessageArg(1, FormatValue(f, SigmaTMin) + " K < T < " + FormatValue(f, SigmaTMax) + " K");

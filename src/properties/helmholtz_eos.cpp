@@ -13,7 +13,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kEosEvalT = 1, kEosEvalP = 2;
 
 // (f(x*up) - f(x*down)) / (x*up - x*down)
 template <typename F>
@@ -65,13 +64,13 @@ TEosDerivatives TGeneralEosSubstance::Derivatives(Extended tau, Extended delta) 
 Extended TGeneralEosSubstance::T_crit() {
   UnitConversionEnabled = true;
   Extended value = TCrit;
-  PropertyFromInternalUnits(kEosEvalT, value);
+  PropertyFromInternalUnits(kKindT, value);
   return value;
 }
 
 Extended TGeneralEosSubstance::P_crit() {
   Extended value = PCrit;
-  PropertyFromInternalUnits(kEosEvalP, value);
+  PropertyFromInternalUnits(kKindP, value);
   return value;
 }
 

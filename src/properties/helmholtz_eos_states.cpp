@@ -16,7 +16,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kEosStatesT = 1, kEosStatesP = 2, kEosStatesX = 7;
 
 TFluidCatalogRecord* EosStatesRowOf(const TGeneralEosSubstance& o) {
   if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
@@ -63,12 +62,12 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
     Extended value;
     Extended h, s;
   };
-  TOption option{"", false, kEosStatesT, 0, 0, 0};
+  TOption option{"", false, kKindT, 0, 0, 0};
   switch (row->ReferenceState) {
-    case 0: option = {"", row->Name == "R134a", kEosStatesT, 233.15L, 0, 0}; break;
-    case 1: option = {"NBP", o.PCrit > 101.3L, kEosStatesP, 101.325L, 0, 0}; break;
-    case 2: option = {"ASH", o.TCrit > 233.15L, kEosStatesT, 233.15L, 0, 0}; break;
-    case 3: option = {"IIR", o.TCrit > 273.15L, kEosStatesT, 273.15L, 200, 1}; break;
+    case 0: option = {"", row->Name == "R134a", kKindT, 233.15L, 0, 0}; break;
+    case 1: option = {"NBP", o.PCrit > 101.3L, kKindP, 101.325L, 0, 0}; break;
+    case 2: option = {"ASH", o.TCrit > 233.15L, kKindT, 233.15L, 0, 0}; break;
+    case 3: option = {"IIR", o.TCrit > 273.15L, kKindT, 273.15L, 200, 1}; break;
     default: break;
   }
   const bool isDefault = row->ReferenceState == 0;
@@ -84,7 +83,7 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
     UnitConversionEnabled = true;
     o.ArgCount = 2;
     o.ArgKind[1] = option.kind;
-    o.ArgKind[2] = kEosStatesX;
+    o.ArgKind[2] = kKindX;
     TPropertyArgumentRecord a;
     a.Value[1] = option.value;
     a.Value[2] = 0;

@@ -12,7 +12,8 @@
 
 namespace voq::eos_pairs {
 
-inline constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
+// The argument kinds by their short names, for the searches' many uses.
+inline constexpr int32_t kT = kKindT, kP = kKindP, kH = kKindH, kU = kKindU, kS = kKindS, kV = kKindV, kX = kKindX;
 inline constexpr int32_t kIterationLimit = 50;
 inline constexpr Extended kTolerance = 1e-7L;
 // Energies and entropies of a liquid are nearly flat in its pressure: the

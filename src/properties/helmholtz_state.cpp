@@ -59,7 +59,6 @@ void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended v
   k.state = EosStateCache;
 }
 
-constexpr int32_t kEosT = 1, kEosP = 2, kEosH = 3, kEosU = 4, kEosS = 5, kEosV = 6, kEosX = 7;
 constexpr int32_t kEosArgumentHelp = 129;
 constexpr Extended kFailedEntry = 999;
 
@@ -74,38 +73,38 @@ Extended ReferenceOptionOf(const TGeneralEosSubstance& o) {
 }
 
 bool IsMolar() { return DocumentSettings.MolarBasis != 0; }
-bool IsPerMassKind(int32_t kind) { return kind >= kEosH && kind <= kEosV; }
+bool IsPerMassKind(int32_t kind) { return kind >= kKindH && kind <= kKindV; }
 
 std::string FormatForMessage(Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, value); }
 
 void EosDispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended v1, Extended v2, TEosWorkState& w) {
   ++EosSolveCount;
   // kind1 < kind2: T, P, h, u, s, v, x.
-  if (kind1 == kEosT) {
+  if (kind1 == kKindT) {
     switch (kind2) {
-      case kEosP: SolveStateTP(o, v1, v2, w); return;
-      case kEosV: SolveStateTV(o, v1, v2, w); return;
-      case kEosX: SolveStateTX(o, v1, v2, w); return;
+      case kKindP: SolveStateTP(o, v1, v2, w); return;
+      case kKindV: SolveStateTV(o, v1, v2, w); return;
+      case kKindX: SolveStateTX(o, v1, v2, w); return;
       default: SolveStateTY(o, kind2, v1, v2, w); return;
     }
   }
-  if (kind1 == kEosP) {
+  if (kind1 == kKindP) {
     switch (kind2) {
-      case kEosV: SolveStatePV(o, v1, v2, w); return;
-      case kEosX: SolveStatePX(o, v1, v2, w); return;
+      case kKindV: SolveStatePV(o, v1, v2, w); return;
+      case kKindX: SolveStatePX(o, v1, v2, w); return;
       default: SolveStatePY(o, kind2, v1, v2, w); return;
     }
   }
-  if (kind2 == kEosX) {
+  if (kind2 == kKindX) {
     SolveStateQualityPair(o, kind1, v1, v2, w);
     return;
   }
-  if (kind1 == kEosH && kind2 == kEosU) {
+  if (kind1 == kKindH && kind2 == kKindU) {
     CalcErrorCode = kMsgEnthalpyIndependent;  // they fix no state of a pure fluid
     return;
   }
-  if (kind2 == kEosV) {
-    if (kind1 == kEosS) {
+  if (kind2 == kKindV) {
+    if (kind1 == kKindS) {
       SolveStateSV(o, v1, v2, w);
     } else {
       SolveStateEnergyV(o, kind1, v1, v2, w);
@@ -151,22 +150,22 @@ bool NearlyEqual(Extended a, Extended b) { return std::fabs(a - b) < 1e-9L; }
 Extended AddReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   const TFluidCatalogRecord* row = RowOf(o);
   if (row == nullptr) return value;
-  if (kind == kEosH || kind == kEosU) return value + row->RefEnthalpyOffset;
-  if (kind == kEosS) return value + row->RefEntropyOffset;
+  if (kind == kKindH || kind == kKindU) return value + row->RefEnthalpyOffset;
+  if (kind == kKindS) return value + row->RefEntropyOffset;
   return value;
 }
 
 Extended SubtractReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   const TFluidCatalogRecord* row = RowOf(o);
   if (row == nullptr) return value;
-  if (kind == kEosH || kind == kEosU) return value - row->RefEnthalpyOffset;
-  if (kind == kEosS) return value - row->RefEntropyOffset;
+  if (kind == kKindH || kind == kKindU) return value - row->RefEnthalpyOffset;
+  if (kind == kKindS) return value - row->RefEntropyOffset;
   return value;
 }
 
 void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
   switch (kind) {
-    case kEosT:
+    case kKindT:
       if (value < o.TMin || value > o.TMax) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         SetMessageArg(1, FormatForMessage(o.TMin) + " < T [K] < " + FormatForMessage(o.TMax));
@@ -175,14 +174,14 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
         CalcErrorCode = kMsgTemperatureRange;
       }
       break;
-    case kEosP:
+    case kKindP:
       if (value < 1e-6L || value > o.PMax) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         SetMessageArg(1, "0 < P [kPa] < " + FormatForMessage(o.PMax));
         CalcErrorCode = kMsgPressureRange;
       }
       break;
-    case kEosX:
+    case kKindX:
       if (value < 0 || value > 1) {
         if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
         CalcErrorCode = kMsgQualityRange;
@@ -219,13 +218,13 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   }
   // The moist-air indicators (and anything else outside T..x) name no
   // state of a pure fluid.
-  if (kind1 < kEosT || kind2 > kEosX) {
+  if (kind1 < kKindT || kind2 > kKindX) {
     CalcErrorCode = kMsgCorrelationUnavailable;
     return;
   }
   const auto k1 = static_cast<size_t>(kind1);
   const auto k2 = static_cast<size_t>(kind2);
-  if (!(kind1 == kEosT && kind2 == kEosP) && EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
+  if (!(kind1 == kKindT && kind2 == kKindP) && EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
       NearlyEqual(value1, EosStateCache[k1]) && NearlyEqual(value2, EosStateCache[k2]) &&
       EosStateCache[11] == ReferenceOptionOf(o)) {
     CalcErrorCode = savedError;
@@ -284,16 +283,16 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     return;
   }
 
-  PropertyFromInternalUnits(kEosT, w.T);
-  PropertyFromInternalUnits(kEosP, w.P);
-  Extended h = SubtractReferenceOffset(o, kEosH, w.h);
-  Extended u = SubtractReferenceOffset(o, kEosU, w.u);
-  Extended s = SubtractReferenceOffset(o, kEosS, w.s);
+  PropertyFromInternalUnits(kKindT, w.T);
+  PropertyFromInternalUnits(kKindP, w.P);
+  Extended h = SubtractReferenceOffset(o, kKindH, w.h);
+  Extended u = SubtractReferenceOffset(o, kKindU, w.u);
+  Extended s = SubtractReferenceOffset(o, kKindS, w.s);
   Extended v = w.v;
-  PropertyFromInternalUnits(kEosH, h);
-  PropertyFromInternalUnits(kEosU, u);
-  PropertyFromInternalUnits(kEosS, s);
-  PropertyFromInternalUnits(kEosV, v);
+  PropertyFromInternalUnits(kKindH, h);
+  PropertyFromInternalUnits(kKindU, u);
+  PropertyFromInternalUnits(kKindS, s);
+  PropertyFromInternalUnits(kKindV, v);
   if (IsMolar()) {
     h *= M;
     u *= M;

@@ -20,7 +20,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kEosTransportT = 1, kEosTransportP = 2, kEosTransportU = 4, kEosTransportV = 6;
 constexpr int32_t kTransportHelp = 144;
 constexpr int32_t kHeliumRow = 33;
 
@@ -97,7 +96,7 @@ Extended DiluteConductivity(const TGeneralEosSubstance& o, const TTransportConst
 bool TransportState(TGeneralEosSubstance& o, const std::string& property, TPropertyArgumentRecord& a,
                     TTransportStatePoint& point) {
   if (o.SuppressWarnings != 0) return false;
-  const int32_t wanted = (o.ArgKind[1] == kEosTransportU || o.ArgKind[2] == kEosTransportU) ? 3 : kEosTransportU;
+  const int32_t wanted = (o.ArgKind[1] == kKindU || o.ArgKind[2] == kKindU) ? 3 : kKindU;
   SolveEosState(o, o.ArgCount, wanted, o.ArgKind[1], o.ArgKind[2], a.Value[1], a.Value[2]);
   if (CalcErrorCode > 0) return false;
   const Extended x = EosStateCache[7];
@@ -106,13 +105,13 @@ bool TransportState(TGeneralEosSubstance& o, const std::string& property, TPrope
     return false;
   }
   point.T = EosStateCache[1];
-  PropertyToInternalUnits(kEosTransportT, point.T);
+  PropertyToInternalUnits(kKindT, point.T);
   Extended v = EosStateCache[6];
-  PropertyToInternalUnits(kEosTransportV, v);
+  PropertyToInternalUnits(kKindV, v);
   if (DocumentSettings.MolarBasis != 0) v /= o.MolarMassValue;
   point.rho = 1 / v;
   point.P = EosStateCache[2];
-  PropertyToInternalUnits(kEosTransportP, point.P);
+  PropertyToInternalUnits(kKindP, point.P);
   point.x = x;
   return true;
 }

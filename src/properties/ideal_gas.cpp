@@ -16,8 +16,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kIdealGasT = 1, kIdealGasP = 2, kIdealGasH = 3, kIdealGasU = 4, kIdealGasS = 5, kIdealGasV = 6,
-                  kIdealGasX = 7;
 constexpr int32_t kArgumentHelp = 129;
 constexpr Extended kUniversalR = 8.31434L;
 
@@ -137,7 +135,7 @@ Extended TIdealGasSubstance::TemperatureFromSV(Extended s, Extended v) {
 
 Extended TIdealGasSubstance::TemperatureOfEnergy(int32_t kind, Extended value) {
   if (SuppressWarnings) return RefT;
-  return kind == kIdealGasH ? TemperatureFromH(value) : TemperatureFromU(value);
+  return kind == kKindH ? TemperatureFromH(value) : TemperatureFromU(value);
 }
 
 // ---- Slot 6 -----------------------------------------------------------------
@@ -147,17 +145,17 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (ArgCount == 1) {
     Extended value = a.Value[1];
     switch (ArgKind[1]) {
-      case kIdealGasT: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kIdealGasP: CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
-      case kIdealGasS: CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
-      case kIdealGasV: CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
-      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
-      case kIdealGasH:
-      case kIdealGasU:
+      case kKindT: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindP: CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
+      case kKindS: CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
+      case kKindV: CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
+      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindH:
+      case kKindU:
         PropertyToInternalUnits(ArgKind[1], value);
         if (!SuppressWarnings) {
           ConversionsOff off;
-          result = ArgKind[1] == kIdealGasH ? TemperatureFromH(value) : TemperatureFromU(value);
+          result = ArgKind[1] == kKindH ? TemperatureFromH(value) : TemperatureFromU(value);
         }
         break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
@@ -169,12 +167,12 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
       const int32_t kind = ArgKind[static_cast<size_t>(i)];
       PropertyToInternalUnits(kind, value);
       switch (kind) {
-        case kIdealGasP: slots.hasP = true; slots.P = value; break;
-        case kIdealGasS: slots.hasS = true; slots.s = value; break;
-        case kIdealGasV: slots.hasV = true; slots.v = value; break;
-        case kIdealGasH:
-        case kIdealGasU: SetCalcErrorWithHelp(kMsgIdealGasTooManyVariables, kArgumentHelp); break;
-        case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+        case kKindP: slots.hasP = true; slots.P = value; break;
+        case kKindS: slots.hasS = true; slots.s = value; break;
+        case kKindV: slots.hasV = true; slots.v = value; break;
+        case kKindH:
+        case kKindU: SetCalcErrorWithHelp(kMsgIdealGasTooManyVariables, kArgumentHelp); break;
+        case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
         default: SetCalcErrorWithHelp(kMsgPropertyIndependentVariable, kArgumentHelp); break;
       }
     }
@@ -217,18 +215,18 @@ TIdealGasSubstance::TSlots TIdealGasSubstance::StateSlots(TPropertyArgumentRecor
       break;
     }
     switch (kind) {
-      case kIdealGasT: slots.hasT = true; slots.T = value; break;
-      case kIdealGasP: slots.hasP = true; slots.P = value; break;
-      case kIdealGasH:
-      case kIdealGasU: {
+      case kKindT: slots.hasT = true; slots.T = value; break;
+      case kKindP: slots.hasP = true; slots.P = value; break;
+      case kKindH:
+      case kKindU: {
         ConversionsOff off;
         slots.hasT = true;
         slots.T = TemperatureOfEnergy(kind, value);
         break;
       }
-      case kIdealGasS: slots.hasS = true; slots.s = value; break;
-      case kIdealGasV: slots.hasV = true; slots.v = value; break;
-      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindS: slots.hasS = true; slots.s = value; break;
+      case kKindV: slots.hasV = true; slots.v = value; break;
+      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -241,7 +239,7 @@ Extended TIdealGasSubstance::Pressure(TPropertyArgumentRecord& a) {
     SetCalcErrorWithHelp(kMsgPropertyNeedsTwoVariables, kArgumentHelp);
     return ErrorResultValue;
   }
-  const TSlots slots = StateSlots(a, kIdealGasP);
+  const TSlots slots = StateSlots(a, kKindP);
   if (SuppressWarnings || ErrorPending()) return RefP;
   Extended P;
   {
@@ -264,7 +262,7 @@ Extended TIdealGasSubstance::Volume(TPropertyArgumentRecord& a) {
     SetCalcErrorWithHelp(kMsgPropertyNeedsTwoVariables, kArgumentHelp);
     return ErrorResultValue;
   }
-  const TSlots slots = StateSlots(a, kIdealGasV);
+  const TSlots slots = StateSlots(a, kKindV);
   if (SuppressWarnings || ErrorPending()) return 1;
   Extended v;
   {
@@ -292,12 +290,12 @@ Extended TIdealGasSubstance::Volume(TPropertyArgumentRecord& a) {
 bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t self,
                                             int32_t fromP, int32_t fromS, int32_t fromV,
                                             Extended& T) {
-  const int32_t other = self == kIdealGasH ? kIdealGasU : kIdealGasH;
+  const int32_t other = self == kKindH ? kKindU : kKindH;
   if (ArgCount == 1) {
     Extended value = a.Value[1];
     const int32_t kind = ArgKind[1];
     PropertyToInternalUnits(kind, value);
-    if (kind == kIdealGasT) {
+    if (kind == kKindT) {
       if (value < 0) {
         CalcErrorCode = kMsgNegativeTemperature;
         return false;
@@ -308,14 +306,14 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     if (kind == other) {
       if (SuppressWarnings) return false;
       ConversionsOff off;
-      T = kind == kIdealGasU ? TemperatureFromU(value) : TemperatureFromH(value);
+      T = kind == kKindU ? TemperatureFromU(value) : TemperatureFromH(value);
       return true;
     }
     switch (kind) {
-      case kIdealGasP: CalcErrorCode = fromP; break;
-      case kIdealGasS: CalcErrorCode = fromS; break;
-      case kIdealGasV: CalcErrorCode = fromV; break;
-      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindP: CalcErrorCode = fromP; break;
+      case kKindS: CalcErrorCode = fromS; break;
+      case kKindV: CalcErrorCode = fromV; break;
+      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
     return false;
@@ -329,15 +327,15 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     Extended value = a.Value[static_cast<size_t>(i)];
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
-    if (kind == kIdealGasT || kind == other) {
+    if (kind == kKindT || kind == other) {
       CalcErrorCode = kMsgIdealGasTooManyVariables;
       break;
     }
     switch (kind) {
-      case kIdealGasP: slots.hasP = true; slots.P = value; break;
-      case kIdealGasS: slots.hasS = true; slots.s = value; break;
-      case kIdealGasV: slots.hasV = true; slots.v = value; break;
-      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindP: slots.hasP = true; slots.P = value; break;
+      case kKindS: slots.hasS = true; slots.s = value; break;
+      case kKindV: slots.hasV = true; slots.v = value; break;
+      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -352,7 +350,7 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
 
 Extended TIdealGasSubstance::Enthalpy(TPropertyArgumentRecord& a) {
   Extended T = RefT;
-  if (!CaloricTemperature(a, kIdealGasH, kMsgIdealGasEnthalpyFromPressure, kMsgEnthalpyFromEntropy,
+  if (!CaloricTemperature(a, kKindH, kMsgIdealGasEnthalpyFromPressure, kMsgEnthalpyFromEntropy,
                           kMsgEnthalpyFromVolume, T) ||
       SuppressWarnings || ErrorPending())
     return RefH;
@@ -367,7 +365,7 @@ Extended TIdealGasSubstance::Enthalpy(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::IntEnergy(TPropertyArgumentRecord& a) {
   Extended T = RefT;
-  if (!CaloricTemperature(a, kIdealGasU, kMsgIntEnergyFromPressure, kMsgIntEnergyFromEntropy,
+  if (!CaloricTemperature(a, kKindU, kMsgIntEnergyFromPressure, kMsgIntEnergyFromEntropy,
                           kMsgIntEnergyFromVolume, T) ||
       SuppressWarnings || ErrorPending())
     return RefH - R * RefT;
@@ -397,18 +395,18 @@ Extended TIdealGasSubstance::Entropy(TPropertyArgumentRecord& a) {
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
     switch (kind) {
-      case kIdealGasT: slots.hasT = true; slots.T = value; break;
-      case kIdealGasP: slots.hasP = true; slots.P = value; break;
-      case kIdealGasV: slots.hasV = true; slots.v = value; break;
-      case kIdealGasH:
-      case kIdealGasU: {
+      case kKindT: slots.hasT = true; slots.T = value; break;
+      case kKindP: slots.hasP = true; slots.P = value; break;
+      case kKindV: slots.hasV = true; slots.v = value; break;
+      case kKindH:
+      case kKindU: {
         ConversionsOff off;
         slots.hasT = true;
         slots.T = TemperatureOfEnergy(kind, value);
         break;
       }
-      case kIdealGasS: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kIdealGasX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindS: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
       default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
@@ -439,13 +437,13 @@ Extended TIdealGasSubstance::Quality(TPropertyArgumentRecord&) {
 // ---- Specific heats, speed of sound, expansion, fugacity -------------------
 
 Extended TIdealGasSubstance::SpecHeat(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SpecHeat");
     MessageHelpContext = 139;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kIdealGasT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (T < 0) {
     CalcErrorCode = kMsgNegativeTemperature;
     return ErrorResultValue;
@@ -474,7 +472,7 @@ Extended DocumentGasConstant(Extended molarMass) {
 }  // namespace
 
 Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "Cv (ideal gas)");
     MessageHelpContext = 365;
     return ErrorResultValue;
@@ -485,13 +483,13 @@ Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SoundSpeed");
     MessageHelpContext = 367;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kIdealGasT, T);
+  PropertyToInternalUnits(kKindT, T);
   const Extended cp = SpecHeat(a);
   if (ErrorPending() || SuppressWarnings) return cp;
   const Extended cv = cp - DocumentGasConstant(M);
@@ -502,7 +500,7 @@ Extended TIdealGasSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   Extended T;
-  if (ArgCount == 1 && ArgKind[1] == kIdealGasT) {
+  if (ArgCount == 1 && ArgKind[1] == kKindT) {
     T = a.Value[1];
   } else {
     T = Temperature(a);
@@ -514,8 +512,8 @@ Extended TIdealGasSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Fugacity(TPropertyArgumentRecord& a) {
-  if (ArgCount >= 1 && ArgKind[1] == kIdealGasP) return a.Value[1];
-  if (ArgCount >= 2 && ArgKind[2] == kIdealGasP) return a.Value[2];
+  if (ArgCount >= 1 && ArgKind[1] == kKindP) return a.Value[1];
+  if (ArgCount >= 2 && ArgKind[2] == kKindP) return a.Value[2];
   return Pressure(a);
 }
 
@@ -628,13 +626,13 @@ void TransportRangeWarning(Extended lo, Extended hi, Extended T, const std::stri
 }  // namespace
 
 Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas viscosity");
     MessageHelpContext = 144;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kIdealGasT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (SuppressWarnings || Data == nullptr) return 1;
   if (T < Data->ViscosityTMin || T > Data->ViscosityTMax) {
     TransportRangeWarning(Data->ViscosityTMin, Data->ViscosityTMax, T, " for Viscosity of " + GasName(),
@@ -646,13 +644,13 @@ Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Conductivity");
     MessageHelpContext = 130;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kIdealGasT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (SuppressWarnings || Data == nullptr) return 1;
   if (T < Data->ConductivityTMin || T > Data->ConductivityTMax) {
     TransportRangeWarning(Data->ConductivityTMin, Data->ConductivityTMax, T,
@@ -670,7 +668,7 @@ Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Prandtl(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kIdealGasT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Prandtl");
     MessageHelpContext = 326;
     return ErrorResultValue;
@@ -700,12 +698,12 @@ void TIdealGasSubstance::SetReferenceState() {
   TPropertyArgumentRecord a;
   SuppressWarnings = 0;
   ArgCount = 1;
-  ArgKind[1] = kIdealGasT;
+  ArgKind[1] = kKindT;
   a.Value[1] = RefT;
   HOffset = 0;
   HOffset = RefH - Enthalpy(a);
   ArgCount = 2;
-  ArgKind[2] = kIdealGasP;
+  ArgKind[2] = kKindP;
   a.Value[2] = RefP;
   SOffset = 0;
   SOffset = RefS - Entropy(a);

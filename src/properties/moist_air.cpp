@@ -18,7 +18,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kT = 1, kP = 2, kH = 3, kV = 6, kB = 11, kD = 12, kW = 13, kR = 14;
 constexpr int32_t kGasH2O = 211;
 constexpr Extended kMolarMassAirH2O = 28.9669L;
 
@@ -64,8 +63,8 @@ bool ReadArgs(const TSubstanceBase& o, const TPropertyArgumentRecord& a, const s
       Fail(kindError);
       continue;
     }
-    if (kind == kW && v < 0) Fail(kMsgNegativeHumidityRatio);
-    if (kind == kR && (v < 0 || v > 1)) Fail(kMsgRelHumRange);
+    if (kind == kKindW && v < 0) Fail(kMsgNegativeHumidityRatio);
+    if (kind == kKindR && (v < 0 || v > 1)) Fail(kMsgRelHumRange);
     const char rule = accept[static_cast<size_t>(kind)];
     if (rule == 'E') {
       Fail(kindError);
@@ -120,20 +119,20 @@ void PsychResolveInputs(const std::string& name, int32_t count, const std::array
       continue;
     }
     switch (kind) {
-      case kT: Resolved.T = v; Resolved.knownT = true; break;
-      case kP: Resolved.P = v; Resolved.knownP = true; break;
-      case kW:
+      case kKindT: Resolved.T = v; Resolved.knownT = true; break;
+      case kKindP: Resolved.P = v; Resolved.knownP = true; break;
+      case kKindW:
         if (v < 0) Fail(kMsgNegativeHumidityRatio);
         Resolved.W = v;
         Resolved.knownW = true;
         break;
-      case kR:
+      case kKindR:
         if (v < 0 || v > 1) Fail(kMsgRelHumRange);
         Resolved.R = v;
         Resolved.knownR = true;
         break;
-      case kB: Resolved.B = v; Resolved.knownB = true; break;
-      case kD: Resolved.D = v; Resolved.knownD = true; break;
+      case kKindB: Resolved.B = v; Resolved.knownB = true; break;
+      case kKindD: Resolved.D = v; Resolved.knownD = true; break;
       default: break;
     }
   }
@@ -214,12 +213,12 @@ Extended CallTemporary(TIdealGasSubstance* gas, int32_t which, Extended T, Exten
   Extended result = 0;
   if (which == 0) {
     gas->ArgCount = 2;
-    gas->ArgKind = {0, kT, kP, 0};
+    gas->ArgKind = {0, kKindT, kKindP, 0};
     r.Value[2] = P;
     result = gas->Entropy(r);
   } else {
     gas->ArgCount = 1;
-    gas->ArgKind = {0, kT, 0, 0};
+    gas->ArgKind = {0, kKindT, 0, 0};
     result = which == 1 ? gas->Viscosity(r) : gas->Conductivity(r);
   }
   gas->Done();
@@ -281,14 +280,14 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptTemperature, kMsgPsychTemperatureArguments, g) || SuppressWarnings) return -99;
-  const bool humidity = g.K(kW) || g.K(kR);
-  if (g.K(kR) && g.K(kW) && g.K(kP)) {
-    return PsychTemperatureFromHumidity(g.V(kW), g.V(kR), g.V(kP));
+  const bool humidity = g.K(kKindW) || g.K(kKindR);
+  if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
+    return PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
   }
-  if (g.K(kB) && g.K(kP) && humidity) return TFromWetBulb(a, g.pos[kB], g.V(kB), g.V(kB) + 5);
-  if (g.K(kV) && g.K(kP) && humidity) return SolveTForVolume(g.pos[kV], g.G(kR), a, Kelvin298(), g.V(kV));
-  if (g.K(kH) && g.K(kP) && humidity) {
-    return EnthalpySolve(g.V(kH), g.V(kP), g.G(kR) ? g.V(kR) : g.V(kW), g.G(kR));
+  if (g.K(kKindB) && g.K(kKindP) && humidity) return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), g.V(kKindB) + 5);
+  if (g.K(kKindV) && g.K(kKindP) && humidity) return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
+  if (g.K(kKindH) && g.K(kKindP) && humidity) {
+    return EnthalpySolve(g.V(kKindH), g.V(kKindP), g.G(kKindR) ? g.V(kKindR) : g.V(kKindW), g.G(kKindR));
   }
   Fail(kMsgPsychTemperatureArguments);
   return -99;
@@ -298,25 +297,25 @@ Extended TAirH2OSubstance::Enthalpy(TPropertyArgumentRecord& a) {
   if (CalcErrorCode != 0) return 1;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptEnthalpy, kMsgPsychEnthalpyArguments, g) || SuppressWarnings) return 1;
-  if (g.G(kD) && g.G(kP)) g.Know(kW, PsychSatHumRat(g.V(kP), g.V(kD)));
-  if (g.K(kV) && g.K(kP) && (g.K(kW) || g.K(kR)) && !g.K(kT)) {
+  if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
+  if (g.K(kKindV) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR)) && !g.K(kKindT)) {
     const Extended T = Temperature(a);
     if (CalcErrorCode != 0) return 99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kT) && g.K(kP) && g.K(kB) && !g.K(kW)) g.Know(kW, PsychWetBulbHumRat(g.V(kP), g.V(kB), g.V(kT)));
-  if (g.K(kR) && g.K(kW) && g.K(kP) && !g.K(kT)) {
-    const Extended T = PsychTemperatureFromHumidity(g.V(kW), g.V(kR), g.V(kP));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP) && !g.K(kKindT)) {
+    const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
     if (CalcErrorCode != 0) return 1;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kT) && g.K(kP) && (g.K(kW) || g.K(kR))) {
-    const Extended T = g.V(kT), P = g.V(kP);
+  if (g.K(kKindT) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
+    const Extended T = g.V(kKindT), P = g.V(kKindP);
     Extended ps = 0;
     const Extended hg = PsychVaporEnthalpy(T, ps);
-    Extended W = g.V(kW);
-    if (!g.K(kW)) {
-      const Extended pv = g.V(kR) * ps;
+    Extended W = g.V(kKindW);
+    if (!g.K(kKindW)) {
+      const Extended pv = g.V(kKindR) * ps;
       if (pv >= P) {
         Fail(kMsgVaporPressureAboveTotal);
         return 1;
@@ -340,22 +339,22 @@ Extended TAirH2OSubstance::IntEnergy(TPropertyArgumentRecord& a) {
   if (CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptIntEnergy, kMsgPsychIntEnergyArguments, g) || SuppressWarnings) return -99;
-  if (!(g.K(kP) && (g.K(kW) || g.K(kR)) && (g.K(kT) || g.K(kH)))) {
+  if (!(g.K(kKindP) && (g.K(kKindW) || g.K(kKindR)) && (g.K(kKindT) || g.K(kKindH)))) {
     Fail(kMsgPsychIntEnergyArguments);
     return ErrorResultValue;
   }
-  Extended T = g.V(kT), h = g.V(kH), W = g.V(kW);
-  if (g.G(kT)) {
+  Extended T = g.V(kKindT), h = g.V(kKindH), W = g.V(kKindW);
+  if (g.G(kKindT)) {
     h = Enthalpy(a);
   } else {
     T = Temperature(a);
   }
   if (CalcErrorCode != 0) return ErrorResultValue;
-  if (g.G(kR)) {
+  if (g.G(kKindR)) {
     W = HumRat(a);
     if (CalcErrorCode != 0) return ErrorResultValue;
   }
-  const Extended P = g.V(kP);
+  const Extended P = g.V(kKindP);
   const Extended pv = W * P / (W + kPsychMassRatio);
   const Extended pa = P - pv;
   if (!(P > pv)) {
@@ -378,33 +377,33 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
   }
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptHumRat, kMsgHumRatArguments, g) || SuppressWarnings) return -1;
-  if (g.G(kP) && g.G(kV) && g.G(kR) && !g.G(kT)) {
-    const Extended T = SolveTForVolume(g.pos[kV], true, a, Kelvin298(), g.V(kV));
+  if (g.G(kKindP) && g.G(kKindV) && g.G(kKindR) && !g.G(kKindT)) {
+    const Extended T = SolveTForVolume(g.pos[kKindV], true, a, Kelvin298(), g.V(kKindV));
     if (CalcErrorCode != 0) return -99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kD) && g.K(kP)) return PsychSatHumRat(g.V(kP), g.V(kD));
-  if (g.K(kP) && g.K(kT) && g.K(kV)) return HumRatFromVolume(g.V(kV), g.V(kT), g.V(kP));
-  if ((g.G(kB) && g.G(kP) && g.G(kR)) || (g.G(kH) && g.G(kP) && g.G(kR))) {
+  if (g.K(kKindD) && g.K(kKindP)) return PsychSatHumRat(g.V(kKindP), g.V(kKindD));
+  if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV)) return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
+  if ((g.G(kKindB) && g.G(kKindP) && g.G(kKindR)) || (g.G(kKindH) && g.G(kKindP) && g.G(kKindR))) {
     const Extended T = Temperature(a);
     if (CalcErrorCode != 0) return -99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kH) && g.K(kT) && g.K(kP)) {
+  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
     Extended ps = 0;
-    const Extended hg = PsychVaporEnthalpy(g.V(kT), ps);
-    return (g.V(kH) - PsychDryAirEnthalpy(g.V(kT))) / hg;
+    const Extended hg = PsychVaporEnthalpy(g.V(kKindT), ps);
+    return (g.V(kKindH) - PsychDryAirEnthalpy(g.V(kKindT))) / hg;
   }
-  if (g.K(kT) && g.K(kP) && g.K(kR)) {
-    const Extended P = g.V(kP);
-    const Extended pv = g.V(kR) * SatPressureDoc(g.V(kT));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindR)) {
+    const Extended P = g.V(kKindP);
+    const Extended pv = g.V(kKindR) * SatPressureDoc(g.V(kKindT));
     if (pv >= P) {
       Fail(kMsgVaporPressureAboveTotal);
       return -1;
     }
     return kPsychMassRatio * pv / (P - pv);
   }
-  if (g.K(kT) && g.K(kP) && g.K(kB)) return PsychWetBulbHumRat(g.V(kP), g.V(kB), g.V(kT));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB)) return PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT));
   Fail(kMsgHumRatArguments);
   return -99;
 }
@@ -417,7 +416,7 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
   }
   // R as an argument of RelHum is refused before anything else is read.
   for (int32_t i = 1; i <= 3; ++i) {
-    if (ArgKind[static_cast<size_t>(i)] == kR) {
+    if (ArgKind[static_cast<size_t>(i)] == kKindR) {
       Fail(kMsgIndependentIsDependent);
       return -99;
     }
@@ -432,37 +431,37 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     if (pv >= P) Fail(kMsgVaporPressureAboveTotal);
     return rh;
   };
-  if (g.G(kD) && g.G(kP)) g.Know(kW, PsychSatHumRat(g.V(kP), g.V(kD)));
-  if (g.G(kP) && g.G(kT) && g.G(kV)) {
+  if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
+  if (g.G(kKindP) && g.G(kKindT) && g.G(kKindV)) {
     const Extended W = HumRat(a);
     if (CalcErrorCode != 0) return -99;
-    g.Know(kW, W);
+    g.Know(kKindW, W);
   }
-  if (g.G(kP) && g.G(kV) && (g.K(kW) || g.G(kH)) && !g.K(kT)) {
-    const Extended T = SolveTForVolume(g.pos[kV], false, a, Kelvin298(), g.V(kV));
+  if (g.G(kKindP) && g.G(kKindV) && (g.K(kKindW) || g.G(kKindH)) && !g.K(kKindT)) {
+    const Extended T = SolveTForVolume(g.pos[kKindV], false, a, Kelvin298(), g.V(kKindV));
     if (CalcErrorCode != 0) return -99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kH) && g.K(kT) && g.K(kP)) {
+  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
     Extended ps = 0;
-    const Extended T = g.V(kT);
-    const Extended W = (g.V(kH) - PsychDryAirEnthalpy(T)) / PsychVaporEnthalpy(T, ps);
-    return fromW(T, g.V(kP), W);
+    const Extended T = g.V(kKindT);
+    const Extended W = (g.V(kKindH) - PsychDryAirEnthalpy(T)) / PsychVaporEnthalpy(T, ps);
+    return fromW(T, g.V(kKindP), W);
   }
-  if (!g.K(kT) && g.K(kP) && g.K(kW) && (g.K(kH) || g.K(kB))) {
-    if (g.K(kB)) {
+  if (!g.K(kKindT) && g.K(kKindP) && g.K(kKindW) && (g.K(kKindH) || g.K(kKindB))) {
+    if (g.K(kKindB)) {
       // T from the wet bulb and W.
       const Extended T = Temperature(a);
       if (CalcErrorCode != 0) return -99;
-      g.Know(kT, T);
+      g.Know(kKindT, T);
     } else {
       const Extended T = Temperature(a);
       if (CalcErrorCode != 0) return -99;
-      g.Know(kT, T);
+      g.Know(kKindT, T);
     }
   }
-  if (g.K(kT) && g.K(kP) && g.K(kB) && !g.K(kW)) g.Know(kW, PsychWetBulbHumRat(g.V(kP), g.V(kB), g.V(kT)));
-  if (g.K(kT) && g.K(kP) && g.K(kW)) return fromW(g.V(kT), g.V(kP), g.V(kW));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindW)) return fromW(g.V(kKindT), g.V(kKindP), g.V(kKindW));
   Fail(kMsgRelHumArguments);
   return -99;
 }
@@ -471,24 +470,24 @@ Extended TAirH2OSubstance::DewPoint(TPropertyArgumentRecord& a) {
   if (CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptDewPoint, kMsgDewPointArguments, g) || SuppressWarnings) return -99;
-  if (g.G(kP) && g.G(kV) && (g.G(kW) || g.G(kR))) {
-    const Extended T = SolveTForVolume(g.pos[kV], g.G(kR), a, Kelvin298(), g.V(kV));
+  if (g.G(kKindP) && g.G(kKindV) && (g.G(kKindW) || g.G(kKindR))) {
+    const Extended T = SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
     if (CalcErrorCode != 0) return -99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kT) && g.K(kP) && g.K(kB) && !g.K(kW)) g.Know(kW, PsychWetBulbHumRat(g.V(kP), g.V(kB), g.V(kT)));
-  if (!g.K(kT) && g.K(kR) && g.K(kW) && g.K(kP)) {
-    const Extended T = PsychTemperatureFromHumidity(g.V(kW), g.V(kR), g.V(kP));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (!g.K(kKindT) && g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
+    const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
     if (CalcErrorCode != 0) return -99;
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if (g.K(kT) && g.K(kP) && (g.K(kW) || g.K(kR))) {
-    Extended Tk = g.V(kT);
+  if (g.K(kKindT) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
+    Extended Tk = g.V(kKindT);
     PropertyToInternalUnits(1, Tk);
     Extended ps = PsychSatPressure(Tk);
     PropertyFromInternalUnits(2, ps);
-    const Extended P = g.V(kP);
-    const Extended pv = g.K(kW) ? g.V(kW) * P / (g.V(kW) + kPsychMassRatio) : g.V(kR) * ps;
+    const Extended P = g.V(kKindP);
+    const Extended pv = g.K(kKindW) ? g.V(kKindW) * P / (g.V(kKindW) + kPsychMassRatio) : g.V(kKindR) * ps;
     if (!(pv < P)) {
       Fail(kMsgVaporPressureAboveTotal);
       return -99;
@@ -520,37 +519,37 @@ Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
     ArgKind = savedKinds;
     return result;
   };
-  if (g.G(kD) && g.G(kP)) g.Know(kW, PsychSatHumRat(g.V(kP), g.V(kD)));
-  if (g.G(kT) && g.G(kP) && g.G(kH)) {
+  if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
+  if (g.G(kKindT) && g.G(kKindP) && g.G(kKindH)) {
     const Extended W = HumRat(args);
     if (CalcErrorCode != 0) return finish(-99);
-    const int32_t pos = g.pos[kT];
+    const int32_t pos = g.pos[kKindT];
     args.Value[static_cast<size_t>(pos)] = W;
-    ArgKind[static_cast<size_t>(pos)] = kW;
-    g.known[kT] = false;
-    g.Know(kW, W);
+    ArgKind[static_cast<size_t>(pos)] = kKindW;
+    g.known[kKindT] = false;
+    g.Know(kKindW, W);
   }
-  if (g.K(kR) && g.K(kW) && g.K(kP) && !g.K(kT)) {
-    const Extended T = PsychTemperatureFromHumidity(g.V(kW), g.V(kR), g.V(kP));
+  if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP) && !g.K(kKindT)) {
+    const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
     if (CalcErrorCode != 0) return finish(-99);
-    g.Know(kT, T);
+    g.Know(kKindT, T);
   }
-  if ((g.K(kT) || g.K(kH)) && g.K(kP) && (g.K(kW) || g.K(kR))) {
+  if ((g.K(kKindT) || g.K(kKindH)) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
     Extended start = Kelvin298();
-    Extended h = g.V(kH);
-    Extended W = g.V(kW);
-    if (g.K(kT)) {
+    Extended h = g.V(kKindH);
+    Extended W = g.V(kKindW);
+    if (g.K(kKindT)) {
       h = Enthalpy(args);
-      if (!g.K(kW)) W = HumRat(args);
-      start = g.V(kT) - 1;
-    } else if (!g.K(kW)) {
+      if (!g.K(kKindW)) W = HumRat(args);
+      start = g.V(kKindT) - 1;
+    } else if (!g.K(kKindW)) {
       // h with R: find W through T.
       W = HumRat(args);
     }
     if (CalcErrorCode != 0) return finish(-99);
-    Extended B = WetBulbSolve(start, h, g.V(kP), W);
+    Extended B = WetBulbSolve(start, h, g.V(kKindP), W);
     if (CalcErrorCode != 0) return finish(ErrorResultValue);
-    if (g.K(kT)) B = std::min(B, g.V(kT));
+    if (g.K(kKindT)) B = std::min(B, g.V(kKindT));
     return finish(B);
   }
   Fail(kMsgWetBulbArguments);
@@ -622,8 +621,8 @@ Extended TAirH2OSubstance::EnthalpyDifference(TPropertyArgumentRecord& a, bool i
     if (CalcErrorCode != 0) return ErrorResultValue;
   }
   const auto op = internalEnergy ? &TAirH2OSubstance::IntEnergy : &TAirH2OSubstance::Enthalpy;
-  const Extended up = CallWith(op, kT, s.T + 1, kP, s.P, kW, W);
-  const Extended down = CallWith(op, kT, s.T - 1, kP, s.P, kW, W);
+  const Extended up = CallWith(op, kKindT, s.T + 1, kKindP, s.P, kKindW, W);
+  const Extended down = CallWith(op, kKindT, s.T - 1, kKindP, s.P, kKindW, W);
   if (CalcErrorCode != 0) return ErrorResultValue;
   return (up - down) / 2;
 }
@@ -663,9 +662,9 @@ Extended TAirH2OSubstance::Conductivity(TPropertyArgumentRecord& a) { return Mix
 // ---- Solvers ---------------------------------------------------------------------
 
 Extended TAirH2OSubstance::EnthalpySolve(Extended h, Extended P, Extended humidity, bool relative) {
-  const int32_t humidityKind = relative ? kR : kW;
+  const int32_t humidityKind = relative ? kKindR : kKindW;
   auto e = [&](Extended& T) {
-    return CallWith(&TAirH2OSubstance::Enthalpy, kT, T, kP, P, humidityKind, humidity) - h;
+    return CallWith(&TAirH2OSubstance::Enthalpy, kKindT, T, kKindP, P, humidityKind, humidity) - h;
   };
   Extended x0 = Kelvin298();
   for (int32_t i = 0; i < 10 && CalcErrorCode == 0; ++i) {
@@ -685,7 +684,7 @@ Extended TAirH2OSubstance::TFromWetBulb(TPropertyArgumentRecord& a, int32_t posi
   const auto savedKinds = ArgKind;
   TPropertyArgumentRecord args = a;
   auto e = [&](Extended& T) {
-    ArgKind[static_cast<size_t>(positionB)] = kT;
+    ArgKind[static_cast<size_t>(positionB)] = kKindT;
     args.Value[static_cast<size_t>(positionB)] = T;
     const Extended wb = WetBulb(args);
     return wb - B;
@@ -706,7 +705,7 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
   const auto savedKinds = ArgKind;
   TPropertyArgumentRecord args = a;
   auto e = [&](Extended& T) {
-    ArgKind[static_cast<size_t>(position)] = kT;
+    ArgKind[static_cast<size_t>(position)] = kKindT;
     args.Value[static_cast<size_t>(position)] = T;
     return Volume(args) - v;
   };
@@ -720,7 +719,7 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
     return BlankValue;
   }
   if (!skipCheck) {
-    ArgKind[static_cast<size_t>(position)] = kT;
+    ArgKind[static_cast<size_t>(position)] = kKindT;
     args.Value[static_cast<size_t>(position)] = r.x;
     const Extended rh = RelHum(args);
     Resolved.R = rh;
@@ -731,14 +730,14 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
 }
 
 Extended TAirH2OSubstance::HumRatFromVolume(Extended v, Extended T, Extended P) {
-  auto e = [&](Extended& rh) { return CallWith(&TAirH2OSubstance::Volume, kP, P, kT, T, kR, rh) - v; };
+  auto e = [&](Extended& rh) { return CallWith(&TAirH2OSubstance::Volume, kKindP, P, kKindT, T, kKindR, rh) - v; };
   auto bound = [](Extended rh) { return rh > 1 ? 0.9999L : rh; };
   const TSolveResult r = SecantSolve(e, 0.5L, -0.01L, 1e-4L, true, bound);
   if (r.failed || r.x < 0 || r.x > 1) {
     Fail(kMsgStateNoConvergence, "The humidity ratio");
     return BlankValue;
   }
-  return CallWith(&TAirH2OSubstance::HumRat, kP, P, kT, T, kR, r.x);
+  return CallWith(&TAirH2OSubstance::HumRat, kKindP, P, kKindT, T, kKindR, r.x);
 }
 
 Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, Extended W) {
@@ -754,7 +753,7 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
   Extended ps = 0;
   PsychVaporEnthalpy(B, ps);
   Extended ws = kPsychMassRatio * ps / (P - ps);
-  Extended hs = CallWith(&TAirH2OSubstance::Enthalpy, kT, B, kP, P, kR, 1);
+  Extended hs = CallWith(&TAirH2OSubstance::Enthalpy, kKindT, B, kKindP, P, kKindR, 1);
   if (CalcErrorCode != 0) {
     ws = 0;
     hs = -99;

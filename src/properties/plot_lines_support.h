@@ -13,8 +13,8 @@
 
 namespace voq::plot_lines {
 
-// Property kinds by their numbers in the state calls.
-inline constexpr int32_t kT = 1, kP = 2, kH = 3, kS = 5, kV = 6, kX = 7;
+// Property kinds by their short names, for the plot lines' many uses.
+inline constexpr int32_t kT = kKindT, kP = kKindP, kH = kKindH, kS = kKindS, kV = kKindV, kX = kKindX;
 
 // A plot code is diagram * 10 + part. The property diagrams are 1 T-s,
 // 2 T-v, 3 P-v, 4 P-h, 6 h-s and 7 T-h; their parts are 0 the default

@@ -14,14 +14,13 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kNbsT = 1, kNbsP = 2, kNbsH = 3, kNbsU = 4, kNbsS = 5, kNbsV = 6, kNbsX = 7;
 constexpr int32_t kNbsArgumentHelp = 129;
 constexpr int32_t kValidEntry = 10;
 constexpr int32_t kIceEntry = 11;
 constexpr int32_t kSteamRows[] = {26, 30, 36, 42, kIceRow};
 
 bool NbsMolar() { return DocumentSettings.MolarBasis != 0; }
-bool EnergyOrVolumeKind(int32_t kind) { return kind >= kNbsH && kind <= kNbsV; }
+bool EnergyOrVolumeKind(int32_t kind) { return kind >= kKindH && kind <= kKindV; }
 
 void FillBlock(Extended value) {
   for (size_t i = 1; i <= 11; ++i) SteamStateBlock[i] = value;
@@ -99,7 +98,7 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     return;
   }
   // A kind no water state is given by (the moist-air indicators).
-  if (kind1 < kNbsT || kind1 > kNbsX || kind2 < kNbsT || kind2 > kNbsX) {
+  if (kind1 < kKindT || kind1 > kKindX || kind2 < kKindT || kind2 > kKindX) {
     SetCalcErrorWithHelp(kMsgPropertyIndicator, kNbsArgumentHelp);
     return;
   }
@@ -113,7 +112,7 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   const auto& block = SteamStateBlock;
   if (block[kValidEntry] < 0 && std::lround(block[kIceEntry]) == iceFlag &&
       std::fabs(value1 - block[static_cast<size_t>(kind1)]) < 1e-9L &&
-      std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kNbsT && kind2 == kNbsP)) {
+      std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kKindT && kind2 == kKindP)) {
     CalcErrorCode = remembered;
     return;
   }
@@ -128,11 +127,11 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     FillBlock(999);
     return;
   }
-  for (int32_t kind = kNbsT; kind <= kNbsV; ++kind) PropertyFromInternalUnits(kind, st.ByKind(kind));
+  for (int32_t kind = kKindT; kind <= kKindV; ++kind) PropertyFromInternalUnits(kind, st.ByKind(kind));
   if (NbsMolar()) {
-    for (int32_t kind = kNbsH; kind <= kNbsV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
+    for (int32_t kind = kKindH; kind <= kKindV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
   }
-  for (int32_t kind = kNbsT; kind <= kNbsX; ++kind) SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
+  for (int32_t kind = kKindT; kind <= kKindX; ++kind) SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
   SteamStateBlock[kValidEntry] = -1;
   SteamStateBlock[kIceEntry] = iceFlag;
 }
@@ -142,34 +141,34 @@ Extended TSteamNBSSubstance::StateSlot(TPropertyArgumentRecord& a, int32_t wante
   return SteamStateBlock[static_cast<size_t>(wanted)];
 }
 
-Extended TSteamNBSSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsT); }
-Extended TSteamNBSSubstance::Pressure(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsP); }
+Extended TSteamNBSSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(a, kKindT); }
+Extended TSteamNBSSubstance::Pressure(TPropertyArgumentRecord& a) { return StateSlot(a, kKindP); }
 Extended TSteamNBSSubstance::Enthalpy(TPropertyArgumentRecord& a) {
-  const Extended h = StateSlot(a, kNbsH);
+  const Extended h = StateSlot(a, kKindH);
   return CalcErrorCode > 0 ? 999 : h;
 }
-Extended TSteamNBSSubstance::IntEnergy(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsU); }
-Extended TSteamNBSSubstance::Entropy(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsS); }
-Extended TSteamNBSSubstance::Volume(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsV); }
-Extended TSteamNBSSubstance::Quality(TPropertyArgumentRecord& a) { return StateSlot(a, kNbsX); }
+Extended TSteamNBSSubstance::IntEnergy(TPropertyArgumentRecord& a) { return StateSlot(a, kKindU); }
+Extended TSteamNBSSubstance::Entropy(TPropertyArgumentRecord& a) { return StateSlot(a, kKindS); }
+Extended TSteamNBSSubstance::Volume(TPropertyArgumentRecord& a) { return StateSlot(a, kKindV); }
+Extended TSteamNBSSubstance::Quality(TPropertyArgumentRecord& a) { return StateSlot(a, kKindX); }
 
 Extended TSteamNBSSubstance::T_crit() {
   UnitConversionEnabled = true;
   Extended T = 647.134L;
-  PropertyFromInternalUnits(kNbsT, T);
+  PropertyFromInternalUnits(kKindT, T);
   return T;
 }
 
 Extended TSteamNBSSubstance::P_crit() {
   UnitConversionEnabled = true;
   Extended P = 22064;
-  PropertyFromInternalUnits(kNbsP, P);
+  PropertyFromInternalUnits(kKindP, P);
   return P;
 }
 
 Extended TSteamNBSSubstance::v_crit() {
   Extended v = 0.0031059L;
-  PropertyFromInternalUnits(kNbsV, v);
+  PropertyFromInternalUnits(kKindV, v);
   return v;
 }
 

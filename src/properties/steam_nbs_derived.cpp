@@ -17,8 +17,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kNbsDerivedT = 1, kNbsDerivedP = 2, kNbsDerivedH = 3, kNbsDerivedU = 4, kNbsDerivedV = 6,
-                  kNbsDerivedX = 7;
 constexpr Extended kSpecHeatFailure = -99;
 constexpr int32_t kSpecHeatHelp = 139;
 
@@ -55,7 +53,7 @@ bool HasArgumentKind(const TSubstanceBase& object, int32_t kind) {
 
 // Error 214 for a quality strictly between 0.001 and 0.999.
 bool RejectTwoPhase(const char* name, int32_t help) {
-  const Extended x = SteamStateBlock[kNbsDerivedX];
+  const Extended x = SteamStateBlock[kKindX];
   if (x > 0.001L && x < 0.999L) {
     DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
     SetMessageArg(1, name);
@@ -71,7 +69,7 @@ Extended AsPhase(Extended x, Extended below) { return x < below ? -100 : x; }
 
 // T of the document's scale in K.
 Extended KelvinOf(Extended T) {
-  PropertyToInternalUnits(kNbsDerivedT, T);
+  PropertyToInternalUnits(kKindT, T);
   return T;
 }
 
@@ -80,7 +78,7 @@ Extended KelvinOf(Extended T) {
 Extended TSteamNBSSubstance::StateAt(Extended (TSteamNBSSubstance::*slot)(TPropertyArgumentRecord&), Extended T,
                                      int32_t kind2, Extended value2) {
   ArgCount = 2;
-  ArgKind[1] = kNbsDerivedT;
+  ArgKind[1] = kKindT;
   ArgKind[2] = kind2;
   TPropertyArgumentRecord w;
   w.Value[1] = T;
@@ -90,13 +88,13 @@ Extended TSteamNBSSubstance::StateAt(Extended (TSteamNBSSubstance::*slot)(TPrope
 
 Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   for (size_t i = 1; i <= 10; ++i) SteamStateBlock[i] = -999;
-  if (HasArgumentKind(*this, kNbsDerivedH)) IntEnergy(a); else Enthalpy(a);
+  if (HasArgumentKind(*this, kKindH)) IntEnergy(a); else Enthalpy(a);
   if (NbsDerivedErrorPending()) return kSpecHeatFailure;
   if (RejectTwoPhase("SpecHeat", kSpecHeatHelp)) return kSpecHeatFailure;
   SavedCall saved(*this, a);
-  const Extended T0 = SteamStateBlock[kNbsDerivedT];
-  const Extended P0 = SteamStateBlock[kNbsDerivedP];
-  const Extended x = SteamStateBlock[kNbsDerivedX];
+  const Extended T0 = SteamStateBlock[kKindT];
+  const Extended P0 = SteamStateBlock[kKindP];
+  const Extended x = SteamStateBlock[kKindX];
   // A saturated state is differenced just inside its own phase.
   Extended P = P0;
   if (x <= 0.01L) P = 1.0001L * P0;
@@ -104,31 +102,31 @@ Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (SuppressWarnings || NbsDerivedErrorPending()) return kSpecHeatFailure;
   Extended T = T0;
   if (std::fabs(KelvinOf(T0) - 273.15L) < 0.001L) T = IceFlag ? T0 - 0.001L : T0 + 0.0015L;
-  const Extended h1 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kNbsDerivedP, P);
-  const Extended x1 = AsPhase(SteamStateBlock[kNbsDerivedX], 0.001L);
+  const Extended h1 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
+  const Extended x1 = AsPhase(SteamStateBlock[kKindX], 0.001L);
   T -= 0.001L;
-  const Extended h2 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kNbsDerivedP, P);
-  Extended x2 = AsPhase(SteamStateBlock[kNbsDerivedX], 0.001L);
+  const Extended h2 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
+  Extended x2 = AsPhase(SteamStateBlock[kKindX], 0.001L);
   // A jump in h at equal phase indicators is a phase change (ice to liquid).
   if (std::fabs(h2 - h1) > 100 && x1 == x2) x2 = 999;
   if (x1 == x2) return (h1 - h2) / 0.001L;
   T += 0.002L;
-  const Extended h3 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kNbsDerivedP, P);
+  const Extended h3 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
   return (h3 - h1) / 0.001L;
 }
 
 Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   SavedCall saved(*this, a);
-  const Extended T0 = SteamStateBlock[kNbsDerivedT];
+  const Extended T0 = SteamStateBlock[kKindT];
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
-  const Extended u0 = SteamStateBlock[kNbsDerivedU];
-  const Extended xs = SteamStateBlock[kNbsDerivedX];
+  const Extended u0 = SteamStateBlock[kKindU];
+  const Extended xs = SteamStateBlock[kKindX];
   const Extended x0 = AsPhase(xs, 1e-6L);
-  const Extended vs = SteamStateBlock[kNbsDerivedV];
+  const Extended vs = SteamStateBlock[kKindV];
   // A saturated liquid is followed along the saturation line, any other
   // state at its own volume.
   const bool saturatedLiquid = std::fabs(x0) < 0.001L;
-  const int32_t kind2 = saturatedLiquid ? kNbsDerivedX : kNbsDerivedV;
+  const int32_t kind2 = saturatedLiquid ? kKindX : kKindV;
   const Extended value2 = saturatedLiquid ? 0 : vs;
   Extended u1 = StateAt(&TSteamNBSSubstance::IntEnergy, T0 - 0.1L, kind2, value2);
   // A liquid just above its saturation pressure falls into the dome at
@@ -136,7 +134,7 @@ Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   // neighbour is of the other phase however small its quality, so a
   // single-phase state is differenced only against a single-phase one.
   const bool singlePhase = xs < 0 || xs > 1;
-  const Extended x1 = singlePhase ? SteamStateBlock[kNbsDerivedX] : AsPhase(SteamStateBlock[kNbsDerivedX], 0.001L);
+  const Extended x1 = singlePhase ? SteamStateBlock[kKindX] : AsPhase(SteamStateBlock[kKindX], 0.001L);
   if ((singlePhase ? xs : x0) == x1) return (u0 - u1) / 0.1L;
   u1 = StateAt(&TSteamNBSSubstance::IntEnergy, T0 + 0.1L, kind2, value2);
   return (u1 - u0) / 0.1L;
@@ -153,9 +151,9 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   const int32_t savedCount = ArgCount;
   const auto savedKinds = ArgKind;
   const Extended cp = SpecHeat(a);
-  const Extended T0 = SteamStateBlock[kNbsDerivedT];
-  const Extended P0 = SteamStateBlock[kNbsDerivedP];
-  const Extended vs = SteamStateBlock[kNbsDerivedV];
+  const Extended T0 = SteamStateBlock[kKindT];
+  const Extended P0 = SteamStateBlock[kKindP];
+  const Extended vs = SteamStateBlock[kKindV];
   SetMessageArg(1, "SoundSpeed");
   if (NbsDerivedErrorPending()) {
     ArgCount = savedCount;
@@ -179,15 +177,15 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
       dP = 0.001L;
     }
     if (dP / P0 > 0.1L) dP = 0.01L * P0;
-    const Extended va = StateAt(&TSteamNBSSubstance::Volume, T0, kNbsDerivedP, P0 + dP / 2);
-    const Extended x1 = AsPhase(SteamStateBlock[kNbsDerivedX], 1e-6L);
-    const Extended vb = StateAt(&TSteamNBSSubstance::Volume, T0, kNbsDerivedP, P0 - dP / 2);
-    const Extended x2 = AsPhase(SteamStateBlock[kNbsDerivedX], 1e-6L);
+    const Extended va = StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P0 + dP / 2);
+    const Extended x1 = AsPhase(SteamStateBlock[kKindX], 1e-6L);
+    const Extended vb = StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P0 - dP / 2);
+    const Extended x2 = AsPhase(SteamStateBlock[kKindX], 1e-6L);
     Extended other = vb;
     if (x1 == x2) {
       dPdv = -dP / (vb - va);
     } else {
-      other = StateAt(&TSteamNBSSubstance::Volume, T0, kNbsDerivedP, P0 + dP);
+      other = StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P0 + dP);
       dPdv = (dP / 2) / (other - va);
     }
     if (std::fabs(other - va) < 1e-12L) dPdv = -P0 / vs;
@@ -216,25 +214,25 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
 }
 
 Extended TSteamNBSSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
-  if (HasArgumentKind(*this, kNbsDerivedH)) IntEnergy(a); else Enthalpy(a);
+  if (HasArgumentKind(*this, kKindH)) IntEnergy(a); else Enthalpy(a);
   if (NbsDerivedErrorPending()) return ErrorResultValue;
   SavedCall saved(*this, a);
   // The compiler's probe solves nothing: the block's quality is not this state's.
   if (SuppressWarnings) return ErrorResultValue;
   if (RejectTwoPhase("VolExpCoef", 0)) return ErrorResultValue;
-  const Extended T0 = SteamStateBlock[kNbsDerivedT];
-  const Extended P0 = SteamStateBlock[kNbsDerivedP];
-  const Extended x = SteamStateBlock[kNbsDerivedX];
+  const Extended T0 = SteamStateBlock[kKindT];
+  const Extended P0 = SteamStateBlock[kKindP];
+  const Extended x = SteamStateBlock[kKindX];
   Extended P = P0;
   if (x >= 0 && x <= 0.001L) P = 1.01L * P0;
   else if (x >= 0.99L && x <= 1) P = 0.99L * P0;
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
-  const Extended rho1 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0, kNbsDerivedP, P);
-  const Extended x1 = SteamStateBlock[kNbsDerivedX];
-  const Extended rho2 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 - 0.001L, kNbsDerivedP, P);
-  const Extended x2 = SteamStateBlock[kNbsDerivedX];
+  const Extended rho1 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P);
+  const Extended x1 = SteamStateBlock[kKindX];
+  const Extended rho2 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 - 0.001L, kKindP, P);
+  const Extended x2 = SteamStateBlock[kKindX];
   if (x1 == x2) return -(rho1 - rho2) / (0.001L * rho1);
-  const Extended rho3 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 + 0.001L, kNbsDerivedP, P);
+  const Extended rho3 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 + 0.001L, kKindP, P);
   return (rho1 - rho3) / (0.001L * rho1);
 }
 
@@ -244,19 +242,19 @@ Extended TSteamNBSSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
 // document's Celsius or Fahrenheit value would give a wrong result, and a
 // division by zero at 0 C.
 Extended TSteamNBSSubstance::Fugacity(TPropertyArgumentRecord& a) {
-  if (HasArgumentKind(*this, kNbsDerivedH)) IntEnergy(a); else Enthalpy(a);
+  if (HasArgumentKind(*this, kKindH)) IntEnergy(a); else Enthalpy(a);
   if (NbsDerivedErrorPending()) return ErrorResultValue;
   if (SuppressWarnings) return 1;
   SavedCall saved(*this, a);
   saved.KeepBlock();
-  const Extended T = SteamStateBlock[kNbsDerivedT];
-  const Extended h = SteamStateBlock[kNbsDerivedH];
+  const Extended T = SteamStateBlock[kKindT];
+  const Extended h = SteamStateBlock[kKindH];
   const Extended s = SteamStateBlock[5];
   Extended P0 = 0.001L;
-  PropertyFromInternalUnits(kNbsDerivedP, P0);
-  StateAt(&TSteamNBSSubstance::Enthalpy, T, kNbsDerivedP, P0);
+  PropertyFromInternalUnits(kKindP, P0);
+  StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P0);
   if (NbsDerivedErrorPending()) return ErrorResultValue;
-  const Extended h0 = SteamStateBlock[kNbsDerivedH];
+  const Extended h0 = SteamStateBlock[kKindH];
   const Extended s0 = SteamStateBlock[5];
   Extended R = 8.3144L;
   PropertyFromInternalUnits(5, R);

@@ -11,8 +11,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kNbsPairsT = 1, kNbsPairsP = 2, kNbsPairsH = 3, kNbsPairsU = 4, kNbsPairsS = 5, kNbsPairsV = 6,
-                  kNbsPairsX = 7;
 constexpr Extended kTc = 647.134L;
 constexpr Extended kTolerance = 1e-7L;
 // A scheme that takes this many steps has not converged.
@@ -93,9 +91,9 @@ TSteamState StateAtTP(Extended T, Extended P, int32_t phase = 0) {
 
 Extended SatValue(const TSteamSatState& sat, int32_t kind, bool vapour) {
   switch (kind) {
-    case kNbsPairsH: return vapour ? sat.hg : sat.hf;
-    case kNbsPairsU: return vapour ? sat.ug : sat.uf;
-    case kNbsPairsS: return vapour ? sat.sg : sat.sf;
+    case kKindH: return vapour ? sat.hg : sat.hf;
+    case kKindU: return vapour ? sat.ug : sat.uf;
+    case kKindS: return vapour ? sat.sg : sat.sf;
     default: return vapour ? sat.vg : sat.vf;
   }
 }
@@ -106,13 +104,13 @@ Extended SatValue(const TSteamSatState& sat, int32_t kind, bool vapour) {
 // which moves its pressure by some 100 kPa.
 TSteamState PressureSecant(Extended T, int32_t kind, Extended target, Extended start) {
   TSteamState st;
-  const Extended scale = kind == kNbsPairsV && target != 0 ? 1e5L / target : 1;
+  const Extended scale = kind == kKindV && target != 0 ? 1e5L / target : 1;
   auto residual = [&](Extended P) {
     st = StateAtTP(T, P);
     return (target - st.ByKind(kind)) * scale;
   };
   int32_t steps = 0;
-  const Extended P = SecantScheme(start, 1.01L * start, residual, NoLimit{}, 19, kind == kNbsPairsV ? 3 : 0, steps);
+  const Extended P = SecantScheme(start, 1.01L * start, residual, NoLimit{}, 19, kind == kKindV ? 3 : 0, steps);
   NotConvergedUnlessError(steps);
   st.P = P;
   return st;
@@ -174,7 +172,7 @@ TSteamState FluidAtTV(Extended T, Extended v, bool vapour) {
 
 // (T, h), (T, u), (T, s), (T, v).
 TSteamState SolveTAndProperty(Extended T, int32_t kind, Extended value) {
-  if (T > kTc) return kind == kNbsPairsV ? FluidAtTV(T, value, true) : PressureSecant(T, kind, value, 500);
+  if (T > kTc) return kind == kKindV ? FluidAtTV(T, value, true) : PressureSecant(T, kind, value, 500);
   const TSteamSatState sat = SteamSatStateAtT(T);
   TSteamState st;
   if (NbsPairsErrorPending()) return st;
@@ -184,9 +182,9 @@ TSteamState SolveTAndProperty(Extended T, int32_t kind, Extended value) {
     MixtureAtT(T, (value - liquid) / (vapour - liquid), st);
     return st;
   }
-  if (kind == kNbsPairsV && T >= 273.15L) return FluidAtTV(T, value, value > vapour);
+  if (kind == kKindV && T >= 273.15L) return FluidAtTV(T, value, value > vapour);
   if (value > vapour) return PressureSecant(T, kind, value, 0.9L * sat.P);
-  if (kind == kNbsPairsH) {
+  if (kind == kKindH) {
     CalcErrorCode = kMsgNoStateForTH;
     return st;
   }
@@ -299,14 +297,14 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     return st;
   }
   auto residual = [&](Extended T) {
-    if (kind == kNbsPairsS) CalcErrorCode = 0;
+    if (kind == kKindS) CalcErrorCode = 0;
     if (!MixtureAtT(T, x, st)) return Extended(0);
     return value - st.ByKind(kind);
   };
   int32_t steps = 0;
   Extended T = 0;
   switch (kind) {
-    case kNbsPairsH: {
+    case kKindH: {
       auto limit = [](Extended t, Extended previous, int32_t n) {
         if (t < 100) return previous / 2;
         if (t > kTc) return previous + (kTc - previous) / (n + 1);
@@ -315,10 +313,10 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
       T = SecantScheme(500, 505, residual, limit, 19, 0, steps);
       break;
     }
-    case kNbsPairsU:
-    case kNbsPairsS: {
+    case kKindU:
+    case kKindS: {
       auto limit = [](Extended t, Extended, int32_t) { return t > kTc ? kTc : t; };
-      if (kind == kNbsPairsU) {
+      if (kind == kKindU) {
         T = SecantScheme(500, 505, residual, limit, 19, 0, steps);
         break;
       }
@@ -344,10 +342,10 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     }
   }
   if (NbsPairsErrorPending()) {
-    if (kind == kNbsPairsS) st.T = 999;
+    if (kind == kKindS) st.T = 999;
     return st;
   }
-  const bool atOrAbove = (kind == kNbsPairsH || kind == kNbsPairsS) ? T >= kTc : T > kTc;
+  const bool atOrAbove = (kind == kKindH || kind == kKindS) ? T >= kTc : T > kTc;
   if (steps >= kStepLimit || atOrAbove) CalcErrorCode = kMsgPropertyNoConvergence;
   st.T = T;
   return st;
@@ -357,19 +355,19 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
 
 Extended& TSteamState::ByKind(int32_t kind) {
   switch (kind) {
-    case kNbsPairsT: return T;
-    case kNbsPairsP: return P;
-    case kNbsPairsH: return h;
-    case kNbsPairsU: return u;
-    case kNbsPairsS: return s;
-    case kNbsPairsV: return v;
+    case kKindT: return T;
+    case kKindP: return P;
+    case kKindH: return h;
+    case kKindU: return u;
+    case kKindS: return s;
+    case kKindV: return v;
     default: return x;
   }
 }
 
 TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
-  if (kind1 == kNbsPairsT) {
-    if (kind2 == kNbsPairsP) {
+  if (kind1 == kKindT) {
+    if (kind2 == kKindP) {
       if (value2 < 0) {
         // A solver's trial point: the formulation has no state there.
         CalcErrorCode = kMsgPressureBecameNegative;
@@ -377,22 +375,22 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
       }
       return StateAtTP(value1, value2);
     }
-    if (kind2 == kNbsPairsX) return SolveTAndQuality(value1, value2, ice);
+    if (kind2 == kKindX) return SolveTAndQuality(value1, value2, ice);
     return SolveTAndProperty(value1, kind2, value2);
   }
-  if (kind1 == kNbsPairsP) {
-    if (kind2 == kNbsPairsX) return SolvePAndQuality(value1, value2);
+  if (kind1 == kKindP) {
+    if (kind2 == kKindX) return SolvePAndQuality(value1, value2);
     return SolvePAndProperty(value1, kind2, value2);
   }
-  if (kind2 == kNbsPairsX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
+  if (kind2 == kKindX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
   TSteamState st;
   switch (kind1 * 10 + kind2) {
     case 34: CalcErrorCode = kMsgEnthalpyIndependent; break;
-    case 35: return SolveWithoutTPX(kNbsPairsH, value1, kNbsPairsS, value2);
-    case 45: return SolveWithoutTPX(kNbsPairsU, value1, kNbsPairsS, value2);
-    case 36: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsH, value1);
-    case 46: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsU, value1);
-    case 56: return SolveWithoutTPX(kNbsPairsV, value2, kNbsPairsS, value1);
+    case 35: return SolveWithoutTPX(kKindH, value1, kKindS, value2);
+    case 45: return SolveWithoutTPX(kKindU, value1, kKindS, value2);
+    case 36: return SolveWithoutTPX(kKindV, value2, kKindH, value1);
+    case 46: return SolveWithoutTPX(kKindV, value2, kKindU, value1);
+    case 56: return SolveWithoutTPX(kKindV, value2, kKindS, value1);
     default: CalcErrorCode = kMsgPropertyIndicator; break;
   }
   return st;

@@ -33,8 +33,6 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kNbsTransportT = 1, kNbsTransportP = 2, kNbsTransportU = 4, kNbsTransportH = 3, kNbsTransportV = 6,
-                  kNbsTransportX = 7;
 constexpr int32_t kNbsTransportViscosityHelp = 144;
 
 constexpr Extended kViscosityB[6][7] = {
@@ -77,11 +75,11 @@ Extended ResidualSum(const Extended (&c)[Rows][Cols], Extended Tr, Extended rhor
 }  // namespace
 
 bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* name, Extended& Tr, Extended& rhor) {
-  const bool uGiven = ArgKind[1] == kNbsTransportU || ArgKind[2] == kNbsTransportU;
+  const bool uGiven = ArgKind[1] == kKindU || ArgKind[2] == kKindU;
   SolveSteamState(SuppressWarnings != 0, IceFlag, ArgCount, a.Value[1], a.Value[2], ArgKind[1], ArgKind[2],
-                  uGiven ? kNbsTransportH : kNbsTransportU);
+                  uGiven ? kKindH : kKindU);
   if (NbsTransportErrorPending() || SuppressWarnings) return false;
-  const Extended x = SteamStateBlock[kNbsTransportX];
+  const Extended x = SteamStateBlock[kKindX];
   if (x > 0.001L && x < 0.999L) {
     SetMessageArg(1, name);
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
@@ -89,10 +87,10 @@ bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* 
     return false;
   }
   // Reduced variables from T in F and v in ft3/lbm.
-  Extended T = SteamStateBlock[kNbsTransportT];
-  Extended v = SteamStateBlock[kNbsTransportV];
-  ConvertPropertyArgument(-kNbsTransportT, T, kSteamMolarMass);
-  ConvertPropertyArgument(kNbsTransportV, v, kSteamMolarMass);
+  Extended T = SteamStateBlock[kKindT];
+  Extended v = SteamStateBlock[kKindV];
+  ConvertPropertyArgument(-kKindT, T, kSteamMolarMass);
+  ConvertPropertyArgument(kKindV, v, kSteamMolarMass);
   rhor = (1 / v) / 19.83687916697879991L;
   Tr = ((T - 32) / 1.8L + 273.15L) / 647.27L;
   return !NbsTransportErrorPending();
@@ -123,8 +121,8 @@ Extended TSteamNBSSubstance::Conductivity(TPropertyArgumentRecord& a) {
 
 Extended TSteamNBSSubstance::Prandtl(TPropertyArgumentRecord& a) {
   SetMessageArg(1, "Prandtl");
-  const bool tp = ArgCount == 2 && ((ArgKind[1] == kNbsTransportT && ArgKind[2] == kNbsTransportP) ||
-                                    (ArgKind[1] == kNbsTransportP && ArgKind[2] == kNbsTransportT));
+  const bool tp = ArgCount == 2 && ((ArgKind[1] == kKindT && ArgKind[2] == kKindP) ||
+                                    (ArgKind[1] == kKindP && ArgKind[2] == kKindT));
   if (!tp) {
     CalcErrorCode = kMsgFunctionNeedsTP;
     return ErrorResultValue;
@@ -142,14 +140,14 @@ Extended TSteamNBSSubstance::Prandtl(TPropertyArgumentRecord& a) {
 }
 
 Extended TSteamNBSSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
-  if (ArgCount != 1 || ArgKind[1] != kNbsTransportT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetMessageArg(1, "SurfaceTension");
     CalcErrorCode = kMsgTemperatureOnlyArgument;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return ErrorResultValue;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kNbsTransportT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (T < 273.15L || T > 647.1L) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 3}, T) + " K");

@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kWaterRow = 56;
 constexpr Extended kWaterTCrit = 647.096L;                   // K
 constexpr Extended kWaterVCrit = 0.00310559006211180124L;    // m3/kg, 1/322
-constexpr int32_t kWaterT = 1, kWaterU = 4, kWaterV = 6;
 // Exponentials below exp(-700) are taken as 0 rather than left to underflow.
 constexpr Extended kExpLimit = 700;
 
@@ -209,7 +208,7 @@ Extended RootPowerSum(const std::array<Extended, 6>& coef, const std::array<int3
 // The state of a property call, solved as the shared slots do: asking for
 // u, or h when u is one of the givens.
 void SolveCallState(TGeneralEosSubstance& o, TPropertyArgumentRecord& a) {
-  const int32_t wanted = (o.ArgKind[1] == kWaterU || o.ArgKind[2] == kWaterU) ? 3 : kWaterU;
+  const int32_t wanted = (o.ArgKind[1] == kKindU || o.ArgKind[2] == kKindU) ? 3 : kKindU;
   SolveEosState(o, o.ArgCount, wanted, o.ArgKind[1], o.ArgKind[2], a.Value[1], a.Value[2]);
 }
 
@@ -379,9 +378,9 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
     return failed;
   }
   Extended T = EosStateCache[1];
-  PropertyToInternalUnits(kWaterT, T);
+  PropertyToInternalUnits(kKindT, T);
   Extended v = EosStateCache[6];
-  PropertyToInternalUnits(kWaterV, v);
+  PropertyToInternalUnits(kKindV, v);
   if (DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
   const Extended delta = VCrit / v;
   const Extended tau = TCrit / T;
@@ -418,13 +417,13 @@ Extended TWaterIapws95Eos::CvByDifference(TPropertyArgumentRecord& a) {
 // sigma = 0.2358 y^1.256 (1 - 0.625 y) N/m, y = (0.999686 - T/647.27)/0.999686.
 Extended TWaterIapws95Eos::SurfaceTension(TPropertyArgumentRecord& a) {
   const Extended failed = -999;
-  if (ArgCount != 1 || ArgKind[1] != kWaterT) {
+  if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "SurfaceTension");
     return failed;
   }
   if (SuppressWarnings != 0) return 1;
   Extended T = a.Value[1];
-  PropertyToInternalUnits(kWaterT, T);
+  PropertyToInternalUnits(kKindT, T);
   if (T < TMin || T > TCrit) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
     SetMessageArg(2, WaterFormatForMessage(T) + " K");
