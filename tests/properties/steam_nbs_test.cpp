@@ -19,7 +19,7 @@
 #include "session/document_reset.h"
 #include "steam_test_support.h"
 
-namespace voq {
+namespace voq::steam_nbs_test {
 namespace {
 
 using steam_test::Call;
@@ -473,4 +473,4 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::steam_nbs_test

@@ -17,7 +17,7 @@
 #include "properties/substance_factory.h"
 #include "properties/water_iapws95.h"
 
-namespace voq {
+namespace voq::water_iapws95_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
@@ -337,4 +337,4 @@ TEST(WaterTransportTest, CriticalTermsOnlyInTheirRegions) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::water_iapws95_test
