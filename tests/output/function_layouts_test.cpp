@@ -28,7 +28,7 @@
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
-namespace voq {
+namespace voq::function_layouts_test {
 namespace {
 
 std::string Shape(const TFormatBox* list) {
@@ -452,4 +452,4 @@ TEST_F(FunctionLayoutTest, ExternalRoutineCalls) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::function_layouts_test

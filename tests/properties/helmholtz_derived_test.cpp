@@ -15,7 +15,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_derived_test {
 namespace {
 
 constexpr int32_t kNitrogenRow = 28;
@@ -189,9 +189,9 @@ TEST_F(NitrogenDerivedTest, FailedSolveReturnsTheSlotsMarker) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_derived_test
 
-namespace voq {
+namespace voq::helmholtz_derived_test {
 namespace {
 
 class NitrogenSurfaceTensionTest : public ::testing::Test {
@@ -255,4 +255,4 @@ TEST_F(NitrogenSurfaceTensionTest, RefusedCalls) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_derived_test

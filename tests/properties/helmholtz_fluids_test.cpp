@@ -24,7 +24,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_fluids_test {
 namespace {
 
 using testing::Call;
@@ -316,4 +316,4 @@ TEST(HelmholtzFluidsTest, AirTwoPhaseStatesSolveBackFromEveryPair) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_fluids_test

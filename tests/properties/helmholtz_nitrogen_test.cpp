@@ -18,7 +18,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_nitrogen_test {
 namespace {
 
 using testing::Call;
@@ -478,4 +478,4 @@ TEST_F(NitrogenTest, ResultsRepeatExactly) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_nitrogen_test

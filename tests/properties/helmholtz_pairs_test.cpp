@@ -20,7 +20,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_pairs_test {
 namespace {
 
 using testing::kH;
@@ -449,4 +449,4 @@ TEST(DensityRootTest, HighPressureIsobarsStayOnTheRisingBranch) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_pairs_test

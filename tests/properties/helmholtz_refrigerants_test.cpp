@@ -23,7 +23,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_refrigerants_test {
 namespace {
 
 using testing::Call;
@@ -621,4 +621,4 @@ TEST(HelmholtzRefrigerantsTest, EveryPairSolvesBackToTheStateItCameFrom) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_refrigerants_test

@@ -21,7 +21,7 @@
 #include "properties/helmholtz_state.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_second_group_b_test {
 namespace {
 
 using testing::Call;
@@ -617,4 +617,4 @@ TEST(HelmholtzSecondGroupBTest, HfcTransportSlots) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_second_group_b_test

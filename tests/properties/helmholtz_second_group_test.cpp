@@ -23,7 +23,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_second_group_test {
 namespace {
 
 using testing::Call;
@@ -632,4 +632,4 @@ TEST(HelmholtzSecondGroupTest, EveryPairSolvesBackToTheStateItCameFrom) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_second_group_test

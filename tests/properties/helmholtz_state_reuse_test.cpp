@@ -15,7 +15,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_state_reuse_test {
 namespace {
 
 constexpr int32_t kNitrogenRow = 28;
@@ -162,4 +162,4 @@ TEST_F(StateReuseTest, EveryKeptStateIsFoundAndEveryOneForgotten) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_state_reuse_test

@@ -18,7 +18,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::helmholtz_transport_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kV = 6, kX = 7;
@@ -340,4 +340,4 @@ TEST(GeneralFamilyTransportTest, R32CompressedLiquidAboveTheCriticalPressure) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::helmholtz_transport_test

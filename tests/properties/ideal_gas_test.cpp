@@ -14,7 +14,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::ideal_gas_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
@@ -346,4 +346,4 @@ TEST_F(IdealGasTest, ASecondObjectSharesTheGasDataRecord) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::ideal_gas_test

@@ -19,7 +19,7 @@
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_solver_iteration.h"
 
-namespace voq {
+namespace voq::martin_hou_solver_test {
 namespace {
 
 enum : int32_t { kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7 };
@@ -116,9 +116,9 @@ TEST_F(MartinHouSolver, PureFluidRoundTrips) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_solver_test
 
-namespace voq {
+namespace voq::martin_hou_solver_test {
 namespace {
 
 // Compressed liquid from (T, P) above the saturation pressure: the
@@ -189,9 +189,9 @@ TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_solver_test
 
-namespace voq {
+namespace voq::martin_hou_solver_test {
 namespace {
 
 // Request checks and the errors of the pair solvers.
@@ -360,9 +360,9 @@ TEST_F(MartinHouSolver, SubcooledWarningOfAUserFluid) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_solver_test
 
-namespace voq {
+namespace voq::martin_hou_solver_test {
 namespace {
 
 // (P, u) of R134a at 77 F (536.67 R, 96.597 psia by hand from the vapour
@@ -540,9 +540,9 @@ TEST_F(MartinHouSolver, NoSuccessWithoutASolvedState) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_solver_test
 
-namespace voq {
+namespace voq::martin_hou_solver_test {
 namespace {
 
 // The substance layer's unit conversions: arguments into English units
@@ -591,4 +591,4 @@ TEST_F(MartinHouSolver, UnitConversionThroughTheSeam) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_solver_test

@@ -21,7 +21,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::martin_hou_substance_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kV = 6, kX = 7;
@@ -286,4 +286,4 @@ TEST_F(MartinHouSubstanceTest, EquationCallsKeepTheirStates) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_substance_test

@@ -19,7 +19,7 @@
 #include "properties/stiel_thodos.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::martin_hou_transport_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kX = 7;
@@ -409,4 +409,4 @@ TEST_F(MartinHouTransportTest, SaturatedLiquidExceedsVapour) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::martin_hou_transport_test

@@ -12,7 +12,7 @@
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::moist_air_plot_lines_test {
 namespace {
 
 double D(Extended x) { return static_cast<double>(x); }
@@ -197,4 +197,4 @@ TEST_F(MoistAirPlotLinesTest, OtherCodesChangeNothing) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::moist_air_plot_lines_test

@@ -13,7 +13,7 @@
 #include "properties/psychrometrics.h"
 #include "properties/substance_factory.h"
 
-namespace voq {
+namespace voq::moist_air_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kV = 6, kB = 11, kD = 12, kW = 13, kR = 14;
@@ -254,4 +254,4 @@ TEST_F(MoistAirTest, TransportAndEntropyArePlausible) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::moist_air_test

@@ -12,7 +12,7 @@
 #include "properties/steam_nbs.h"
 #include "steam_test_support.h"
 
-namespace voq {
+namespace voq::steam_nbs_derived_test {
 namespace {
 
 using steam_test::Call;
@@ -203,4 +203,4 @@ TEST_F(SteamDerivedTest, SurfaceTensionAndItsRange) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::steam_nbs_derived_test

@@ -19,7 +19,7 @@
 #include "session/document_reset.h"
 #include "steam_test_support.h"
 
-namespace voq {
+namespace voq::steam_nbs_test {
 namespace {
 
 using steam_test::Call;
@@ -99,7 +99,7 @@ constexpr TGridPoint kIapws95Grid[] = {
 TEST_F(SteamTest, SingleStatesAgainstIapws95) {
   auto steam = Steam("Steam");
   for (const TGridPoint& p : kIapws95Grid) {
-    SCOPED_TRACE(testing::Message() << p.T << " K " << p.P << " kPa");
+    SCOPED_TRACE(::testing::Message() << p.T << " K " << p.P << " kPa");
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Enthalpy, kT, p.T, kP, p.P), p.h), 2e-3L);
     EXPECT_NEAR(Call(*steam, &TSubstanceBase::Entropy, kT, p.T, kP, p.P), p.s, 0.01L);
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Volume, kT, p.T, kP, p.P), p.v), 2e-3L);
@@ -135,7 +135,7 @@ TEST_F(SteamTest, StatesBeyondTheFittedRangeAreRefused) {
       {&TSubstanceBase::Enthalpy, kT, 1000, kP, 1E6L, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2);
+    SCOPED_TRACE(::testing::Message() << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2);
     CalcErrorCode = 0;
     Call(*steam, c.slot, c.k1, c.v1, c.k2, c.v2);
     EXPECT_EQ(CalcErrorCode, c.error);
@@ -397,7 +397,7 @@ TEST_F(SteamTest, TemperatureAndVolumeRoundTripOverTheWholeRange) {
     const Extended Ps = T < 647 ? WaterSatPressure(T) : 0;
     for (const Extended P : pressures) {
       if (Ps > 0 && std::fabs(P / Ps - 1) < 0.03L) continue;
-      SCOPED_TRACE(testing::Message() << "T=" << T << " P=" << P);
+      SCOPED_TRACE(::testing::Message() << "T=" << T << " P=" << P);
       CalcErrorCode = 0;
       EmptySteamStateBlock();
       const Extended v = Call(*steam, kSlots[kV], kT, T, kP, P);
@@ -434,7 +434,7 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
         // The phase indicator is no input; T and P do not fix a two-phase state.
         if (!twoPhase && k2 == kX) continue;
         if (twoPhase && k1 == kT && k2 == kP) continue;
-        SCOPED_TRACE(testing::Message() << "state T=" << state.T << " kind " << state.kind2 << "="
+        SCOPED_TRACE(::testing::Message() << "state T=" << state.T << " kind " << state.kind2 << "="
                                         << state.value2 << " pair " << k1 << "," << k2);
         const int32_t wanted = (k1 == kT || k2 == kT) ? (k1 == kP || k2 == kP ? kH : kP) : kT;
         // The block holds this very state: emptied, it cannot answer.
@@ -473,4 +473,4 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::steam_nbs_test

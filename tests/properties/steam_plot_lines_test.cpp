@@ -18,7 +18,7 @@
 #include "properties/steam_nbs.h"
 #include "properties/steam_test_support.h"
 
-namespace voq {
+namespace voq::steam_plot_lines_test {
 namespace {
 
 using steam_test::Steam;
@@ -379,4 +379,4 @@ TEST_F(SteamPlotLinesTest, OtherCodesChangeNothingOnEveryWaterRow) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::steam_plot_lines_test

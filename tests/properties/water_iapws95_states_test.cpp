@@ -20,7 +20,7 @@
 #include "properties/substance_factory.h"
 #include "properties/water_iapws95.h"
 
-namespace voq {
+namespace voq::water_iapws95_states_test {
 namespace {
 
 using testing::kCp;
@@ -232,4 +232,4 @@ TEST_F(WaterStatesTest, AgreesWithTheNbsSteam) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::water_iapws95_states_test

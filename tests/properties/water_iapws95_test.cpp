@@ -17,7 +17,7 @@
 #include "properties/substance_factory.h"
 #include "properties/water_iapws95.h"
 
-namespace voq {
+namespace voq::water_iapws95_test {
 namespace {
 
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
@@ -155,7 +155,7 @@ TEST_F(WaterTest, SinglePhaseStatesAgainstTheReleaseTable) {
       {500, 838.025L, 0.100003858e2L, 0, 0, 0},
   };
   for (const TRow& r : rows) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
     EXPECT_LT(Relative(Call(&TSubstanceBase::Pressure, kT, r.T, kV, 1 / r.rho), 1000 * r.pMPa), 2e-5L);
     EXPECT_EQ(CalcErrorCode, 0);
     if (r.cv == 0) continue;
@@ -310,7 +310,7 @@ TEST_F(WaterTest, TransportAgainstTheNewerFormulations) {
       {650, 25000, 5.655197e-5L, 0.4109426L, 2.160681L, 0.03L},
   };
   for (const TRow& r : rows) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.P) << " kPa");
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.P) << " kPa");
     const Extended mu = Call(&TSubstanceBase::Viscosity, kT, r.T, kP, r.P);
     const Extended k = Call(&TSubstanceBase::Conductivity, kT, r.T, kP, r.P);
     const Extended pr = Call(&TSubstanceBase::Prandtl, kT, r.T, kP, r.P);
@@ -337,4 +337,4 @@ TEST(WaterTransportTest, CriticalTermsOnlyInTheirRegions) {
 }
 
 }  // namespace
-}  // namespace voq
+}  // namespace voq::water_iapws95_test
