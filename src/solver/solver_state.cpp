@@ -14,6 +14,7 @@ Extended& LastPivotMagnitude = SolverState.LastPivotMagnitude;
 int32_t& CurrentRun = SolverState.CurrentRun;
 uint8_t& UnitSettingsUsed = SolverState.UnitSettingsUsed;
 TProgressDlg*& ProgressDlg = SolverState.ProgressDlg;
+TKeptFunctionValues& KeptFunctionValues = SolverState.KeptFunctionValues;
 
 OpcodeHandlerTable& InstalledOpcodeHandlers = SolverState.Seams.OpcodeHandlers;
 FamilyMemberTable& InstalledFamilyMembers = SolverState.Seams.FamilyMembers;

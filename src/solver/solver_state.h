@@ -12,6 +12,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
+#include "solver/kept_function_values.h"
 #include "solver/solver_hooks.h"
 #include "solver/sparse_lu_factors.h"
 
@@ -41,17 +42,6 @@ struct TLastStateCall {
            settings == other.settings;
   }
 };
-
-// A function value the evaluator keeps for a repeat at the same arguments
-// (kept_function_values.h); Opcode 0 keeps none.
-struct TKeptFunctionValue {
-  int32_t Opcode = 0;
-  Extended Argument = 0;
-  Extended Second = 0;
-  Extended Result = 0;
-  bool operator==(const TKeptFunctionValue&) const = default;
-};
-inline constexpr int kKeptFunctionValueBits = 3;
 
 // What the solver's own modules and the layers above install into it (each
 // module's header says what its hook does): the engine reset empties them
@@ -123,7 +113,7 @@ struct TSolverState {
   // their own.
   SparseLuMemory* BlockLuMemory = nullptr;
   TLastStateCall LastStateCall;
-  std::array<TKeptFunctionValue, size_t{1} << kKeptFunctionValueBits> KeptFunctionValues{};
+  TKeptFunctionValues KeptFunctionValues{};
   TSolverSeams Seams;
 
   bool operator==(const TSolverState&) const = default;
@@ -131,8 +121,9 @@ struct TSolverState {
 extern TSolverState SolverState;
 
 // The names the rest of the program uses, each a member of SolverState
-// (CurrentRun, UnitSettingsUsed and ProgressDlg are declared beside their
-// users: evaluator.h, numeric_opcodes.h, progress.h).
+// (CurrentRun, UnitSettingsUsed, ProgressDlg and KeptFunctionValues are
+// declared beside their users: evaluator.h, numeric_opcodes.h, progress.h,
+// kept_function_values.h).
 extern uint8_t& Converged;
 extern int32_t& FactorBlockNumber;
 extern Extended& LastPivotMagnitude;
