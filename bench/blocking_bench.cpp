@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "model/program_units.h"
@@ -15,9 +16,9 @@ namespace {
 
 using namespace voq;
 
-void AppendEquation(TProgramUnitRecord& unit, std::initializer_list<int32_t> code) {
+void AppendEquation(TProgramUnitRecord& unit, std::vector<int32_t> code) {
   auto* e = new TEquationRecord();
-  e->Code.assign(code);
+  e->Code = std::move(code);
   if (unit.LastEquation) {
     unit.LastEquation->Next = e;
   } else {
@@ -52,5 +53,45 @@ void BM_BlockingChain(benchmark::State& state) {
   ClearVariableStore(&unit);
 }
 BENCHMARK(BM_BlockingChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Blocking of the one-sided n x n grid of BM_NewtonGridOneSided: equation
+// (i,j) holds u(i,j), its four neighbours and u(i+2,j). One block of n^2
+// unknowns; the column lists meet the rows a grid line ahead first, so the
+// matching shifts by a grid line and ends in n long augmenting paths.
+void BM_BlockingGridOneSided(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TProgramUnitRecord& unit = *EnsureMainProgramUnit();
+  auto index = [n](int i, int j) { return (i - 1) * n + j; };
+  for (int k = 1; k <= n * n; ++k) {
+    std::string name = "u" + std::to_string(k);
+    AddVariable(name);
+    RegisterVariableUse(unit.VariableCount, name);
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      // Postfix words: the variables summed, then "= 0".
+      std::vector<int32_t> code;
+      const int points[6][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}, {i, j}, {i + 2, j}};
+      for (const auto& p : points) {
+        if (p[0] < 1 || p[0] > n || p[1] < 1 || p[1] > n) continue;
+        code.insert(code.end(), {-2, index(p[0], p[1])});
+        if (code.size() > 2) code.push_back(5);
+      }
+      code.push_back(7);
+      AppendEquation(unit, std::move(code));
+    }
+  }
+  for (auto _ : state) {
+    BlockAllUnits();
+    if (CalcErrorCode != 0 || unit.BlockCount != 1) state.SkipWithError("blocking failed");
+  }
+
+  FreeOccurrenceLists();
+  DisposeEquationChain(unit.FirstEquation);
+  unit.LastEquation = nullptr;
+  unit.EquationCount = 0;
+  ClearVariableStore(&unit);
+}
+BENCHMARK(BM_BlockingGridOneSided)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

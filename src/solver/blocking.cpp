@@ -73,6 +73,14 @@ class Blocker {
   // exchanges two slots of rowAt_/positionOf_ instead of relabelling every
   // entry of both rows, and the rows move to their places once at the end.
   std::vector<int32_t> columnStart_, columnRows_, rowAt_, positionOf_;
+  // Where each column's search for an unmatched position goes on: a row
+  // once in a matched position never leaves the matched positions (an
+  // augmenting path only moves rows along it, and its start becomes
+  // matched), so the entries before this one need not be looked at again.
+  // Without it the grids that shift the matching (each column taking the
+  // row a grid line ahead) look at every entry of every column on each
+  // long path at the end: most of the blocking's time.
+  std::vector<int32_t> lookFrom_;
   bool rowsMoved_ = false;
   int visitedCount_ = 0;
   // Unknowns marked for the equation being entered.
@@ -205,6 +213,7 @@ void Blocker::FindMatching() {
     }
   }
   columnStart_[static_cast<size_t>(n) + 1] = static_cast<int32_t>(columnRows_.size());
+  lookFrom_.assign(columnStart_.begin(), columnStart_.end());
   rowAt_.resize(static_cast<size_t>(n) + 1);
   positionOf_.resize(static_cast<size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) rowAt_[i] = positionOf_[i] = i;
@@ -247,39 +256,55 @@ void Blocker::MoveMatchedRows() {
 // the target position. The levels are explicit frames, so a path as long as
 // the set (a chain of 10,000 equations) needs no deep call stack.
 bool Blocker::AugmentFromColumn(int c, int target) {
+  // Raw pointers: the stores into the marks and frames would otherwise make
+  // the compiler load every array's address again at each entry, and the
+  // long paths of a grid's matching look at millions of entries.
   const int32_t* rows = columnRows_.data();
   const int32_t* starts = columnStart_.data();
+  const int32_t* positionOf = positionOf_.data();
+  const uint8_t* matched = Matched.get();
+  const uint8_t* marks = unit_.ColumnMarks.data();
+  int32_t* lookFrom = lookFrom_.data();
+  AugmentFrame* frames = Frames.get();
   int depth = 0;
   VisitColumn(c);
-  Frames[depth++] = AugmentFrame{static_cast<int16_t>(c), 0, -1};
+  frames[depth++] = AugmentFrame{static_cast<int16_t>(c), 0, -1};
   while (depth > 0) {
-    AugmentFrame& f = Frames[depth - 1];
+    AugmentFrame& f = frames[depth - 1];
     const int32_t end = starts[f.column + 1];
     if (f.cursor < 0) {
-      for (int32_t t = starts[f.column]; t < end; ++t) {
+      int32_t& from = lookFrom[f.column];
+      for (int32_t t = from; t < end; ++t) {
         if (rows[t] == 0) continue;
-        const int r = positionOf_[rows[t]];
-        if (!Matched[r]) {
+        const int r = positionOf[rows[t]];
+        if (!matched[r]) {
+          from = t + 1;  // that row is about to take a matched position
           SwapPositions(r, target);
           // Unwind: every level swaps the position it came through.
-          for (int d = depth - 1; d >= 1; --d) SwapPositions(Frames[d].via, target);
+          for (int d = depth - 1; d >= 1; --d) SwapPositions(frames[d].via, target);
           return true;
         }
       }
+      from = end;
       f.cursor = starts[f.column];
     }
-    bool descended = false;
-    while (f.cursor < end) {
-      const int32_t row = rows[f.cursor++];
+    int32_t cursor = f.cursor;
+    int next = 0;
+    while (cursor < end) {
+      const int32_t row = rows[cursor++];
       if (row == 0) continue;
-      const int r = positionOf_[row];
-      if (unit_.ColumnMarks[r]) continue;
-      VisitColumn(r);
-      Frames[depth++] = AugmentFrame{static_cast<int16_t>(r), static_cast<int16_t>(r), -1};
-      descended = true;
+      const int r = positionOf[row];
+      if (marks[r]) continue;
+      next = r;
       break;
     }
-    if (!descended) --depth;
+    f.cursor = cursor;
+    if (next == 0) {
+      --depth;
+      continue;
+    }
+    VisitColumn(next);
+    frames[depth++] = AugmentFrame{static_cast<int16_t>(next), static_cast<int16_t>(next), -1};
   }
   return false;
 }
