@@ -84,7 +84,7 @@ bool ExportDocumentText(const std::string& fileName) {
     for (int32_t i = 1; i <= n; ++i) {
       const TVariableRecord* v = main->Variable(i);
       if (v == nullptr) continue;
-      if (EquationsCompiled && v->UnknownPosition == 0 && !IsParametricColumnVariable(i)) continue;
+      if (EquationsCompiled && v->UnknownPosition == 0 && ParametricColumnOfVariable(i) == 0) continue;
       number[size_t(i)] = ++written;
     }
     out += Line(int64_t(written));

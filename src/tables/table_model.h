@@ -102,11 +102,9 @@ TTableForm* CreateTableForm(int32_t kind);
 void DestroyTableForm(int32_t kind);
 
 // Whether variable index v of the main program has a column in the
-// parametric table (the column number, 0 when none).
+// parametric table (the column number, 0 when none). The solver asks it
+// through its IsParametricColumnVariable, which the tables install.
 int32_t ParametricColumnOfVariable(int32_t variableIndex);
-inline bool IsParametricColumnVariable(int32_t variableIndex) {
-  return ParametricColumnOfVariable(variableIndex) > 0;
-}
 
 // How a measured variable's uncertainty column is found (the uncertainty
 // settings' list); the default knows none. Returns the VariableIndex of the

@@ -14,6 +14,7 @@
 #include "session/uncertainty.h"
 #include "tables/lookup_table_files.h"
 #include "tables/lookup_table_services.h"
+#include "solver/evaluator_support.h"
 #include "solver/integrals.h"
 #include "tables/integral_table.h"
 #include "tables/table_model.h"
@@ -165,6 +166,7 @@ void InstallTableServices() {
   SetTableRunHooks(&tableRunHooks);
   InstallIntegralTable();
   SetUncertaintyColumnLookup(&UncertaintyColumnVariable);
+  SetParametricColumnTest([](int32_t k) { return ParametricColumnOfVariable(k) > 0; });
 }
 
 // The installs come after the reset of the model layer, which put the "no

@@ -105,7 +105,7 @@ TEST_F(TableModelTest, ParametricSetupTakesTheVariablesOfItsColumns) {
   EXPECT_EQ(c->Next->Name, "y");
   EXPECT_EQ(c->Next->Next->IsString, 1);
   EXPECT_EQ(ParametricColumnOfVariable(VariableIndex("y")), 2);
-  EXPECT_FALSE(IsParametricColumnVariable(VariableIndex("x")));
+  EXPECT_EQ(ParametricColumnOfVariable(VariableIndex("x")), 0);
 }
 
 TEST_F(TableModelTest, AVariableOutOfRangeStopsTheSetupWithABeep) {

@@ -15,6 +15,7 @@
 #include "model/parametric_table_access.h"
 #include "model/solve_session.h"
 #include "solver/evaluator.h"
+#include "solver/evaluator_support.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
 #include "session/problem_summary.h"
@@ -188,6 +189,10 @@ TEST_F(TableServicesTest, AccessReadsTheTableModel) {
   EXPECT_TRUE(IsBlank(table.CellValue(1, 1, 2)));
   EXPECT_EQ(table.ColumnOfVariable(VariableIndex("y")), 2);
   EXPECT_EQ(table.ColumnOfVariable(VariableIndex("z")), 0);
+  // The solver asks the same of the table (a routine's $COMMON variable
+  // that the main program leaves to a table column).
+  EXPECT_TRUE(IsParametricColumnVariable(VariableIndex("y")));
+  EXPECT_FALSE(IsParametricColumnVariable(VariableIndex("z")));
 
   // The run range and the guess option are the table runs' own.
   table.SetRunRange(2, 3);
