@@ -191,6 +191,44 @@ TEST_F(BlockingTest, TenThousandLongChainBlocksWithoutDeepRecursion) {
   }
 }
 
+// Sets that have a perfect matching by construction (equation i holds
+// x(perm(i)), plus a few other unknowns), in many random shapes: every
+// position must end with its diagonal entry. The matching's search for an
+// unmatched position goes on where it last stopped in each column; skipping
+// a single entry there leaves some of these sets without a full matching.
+TEST_F(BlockingTest, EverySetWithAFullMatchingGetsItsDiagonal) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 300; ++round) {
+    FreeOccurrenceLists();
+    testing::FreshStore();
+    test::ResetCalcState();
+    const int n = 2 + int(next(40));
+    std::vector<int32_t> xs;
+    for (int i = 1; i <= n; ++i) xs.push_back(Unknown("x" + std::to_string(i)));
+    std::vector<int> perm(size_t(n), 0);
+    for (int i = 0; i < n; ++i) perm[size_t(i)] = i;
+    for (int i = n - 1; i > 0; --i) std::swap(perm[size_t(i)], perm[next(uint32_t(i + 1))]);
+    const uint32_t extra = 1 + next(4);
+    for (int i = 0; i < n; ++i) {
+      CodeBuilder code;
+      code.Var(xs[size_t(perm[size_t(i)])]);
+      for (uint32_t k = next(extra + 1); k > 0; --k) code.Var(xs[next(uint32_t(n))]).Word(OpAdd);
+      Equation(code.Const(1).Word(OpEqual));
+    }
+    BlockAllUnits();
+    ASSERT_EQ(CalcErrorCode, 0) << "round " << round;
+    for (int k = 1; k <= n; ++k) {
+      bool diagonal = false;
+      for (TOccurrenceRecord* e = Main().RowHeads[k]; e; e = e->NextInRow) diagonal |= e->Column == k;
+      ASSERT_TRUE(diagonal) << "round " << round << ", position " << k << " of " << n;
+    }
+  }
+}
+
 TEST_F(BlockingTest, OpenChainGivesOneBlockPerEquation) {
   const int n = kMaxBlockUnknowns;
   std::vector<int32_t> xs;
