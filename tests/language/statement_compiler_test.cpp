@@ -19,9 +19,9 @@ namespace {
 
 // A few rows of the built-in function catalogue (name, argument count,
 // opcode, sub-code, help context as the catalogue lists them).
-class FakeCatalog : public FunctionCatalog {
+class CompilerCatalog : public FunctionCatalog {
  public:
-  FakeCatalog() {
+  CompilerCatalog() {
     Add("SIN", 1, 228, 0, 118);
     Add("MOD", 2, 249, 5, 355);
     TFunctionCatalogEntry& pi = Add("PI", 0, 0, 0, 115);
@@ -45,7 +45,7 @@ class FakeCatalog : public FunctionCatalog {
   std::map<std::string, TFunctionCatalogEntry> rows_;
 };
 
-class FakeConstants : public ConstantsCatalog {
+class CompilerConstants : public ConstantsCatalog {
  public:
   int32_t FindConstant(const std::string& upperName) const override { return upperName == "G#" ? 0 : -1; }
   std::string ConstantUnits(int32_t j) const override { return j == 0 ? "m/s^2" : ""; }
@@ -93,8 +93,8 @@ class StatementCompilerTest : public LanguageStoreTest {
     return stack.size() == 1 ? stack.back() : NAN;
   }
 
-  FakeCatalog catalog_;
-  FakeConstants constants_;
+  CompilerCatalog catalog_;
+  CompilerConstants constants_;
 };
 
 TEST_F(StatementCompilerTest, LinearEquationCompilesToPostfixWithPool) {

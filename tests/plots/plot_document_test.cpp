@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
+#include "plot_entry_bytes.h"
 
 namespace voq {
 namespace {
@@ -67,11 +68,7 @@ TPlotRecord& RichPlot() {
   return plot;
 }
 
-std::vector<uint8_t> Written(const TPlotRecord& plot) {
-  std::vector<uint8_t> out;
-  WritePlotEntry(plot, out);
-  return out;
-}
+using plot_entry_bytes::Written;
 
 TEST(PlotDocumentTest, APlotWithoutTextItemsStoresTheNameRecordAlone) {
   TPlotRecord& plot = *CreateMPRPtr();

@@ -13,6 +13,7 @@
 #include "plots/plot_document.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
+#include "plot_entry_bytes.h"
 
 namespace voq {
 namespace {
@@ -78,11 +79,7 @@ TPlotRecord* ReadBack(const std::vector<uint8_t>& bytes) {
   return back;
 }
 
-std::vector<uint8_t> Written(const TPlotRecord& plot) {
-  std::vector<uint8_t> out;
-  WritePlotEntry(plot, out);
-  return out;
-}
+using plot_entry_bytes::Written;
 
 TEST(PlotReadRulesTest, StoredFontSelectionAndAlignMarksAreClearedOnEveryItem) {
   std::vector<uint8_t> bytes = Written(MakePlot({{1, 0, 10, 5, 0}}, {60, 70}));
