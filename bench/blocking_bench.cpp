@@ -28,6 +28,15 @@ void AppendEquation(TProgramUnitRecord& unit, std::vector<int32_t> code) {
   unit.EquationCount += 1;
 }
 
+// The unit's lists, equations and variables freed after a benchmark.
+void ClearUnit(TProgramUnitRecord& unit) {
+  FreeOccurrenceLists();
+  DisposeEquationChain(unit.FirstEquation);
+  unit.LastEquation = nullptr;
+  unit.EquationCount = 0;
+  ClearVariableStore(&unit);
+}
+
 void BM_BlockingChain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   TProgramUnitRecord& unit = *EnsureMainProgramUnit();
@@ -46,11 +55,7 @@ void BM_BlockingChain(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 
-  FreeOccurrenceLists();
-  DisposeEquationChain(unit.FirstEquation);
-  unit.LastEquation = nullptr;
-  unit.EquationCount = 0;
-  ClearVariableStore(&unit);
+  ClearUnit(unit);
 }
 BENCHMARK(BM_BlockingChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -86,11 +91,7 @@ void BM_BlockingGridOneSided(benchmark::State& state) {
     if (CalcErrorCode != 0 || unit.BlockCount != 1) state.SkipWithError("blocking failed");
   }
 
-  FreeOccurrenceLists();
-  DisposeEquationChain(unit.FirstEquation);
-  unit.LastEquation = nullptr;
-  unit.EquationCount = 0;
-  ClearVariableStore(&unit);
+  ClearUnit(unit);
 }
 BENCHMARK(BM_BlockingGridOneSided)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
