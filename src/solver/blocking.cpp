@@ -78,8 +78,8 @@ class Blocker {
   // augmenting path only moves rows along it, and its start becomes
   // matched), so the entries before this one need not be looked at again.
   // Without it the grids that shift the matching (each column taking the
-  // row a grid line ahead) look at every entry of every column on each
-  // long path at the end: most of the blocking's time.
+  // row a grid line ahead) look at every entry of every column again on
+  // each of the long paths at the end.
   std::vector<int32_t> lookFrom_;
   bool rowsMoved_ = false;
   int visitedCount_ = 0;
