@@ -80,19 +80,58 @@ void StrToReal(const std::string& text, Extended& value, int32_t& errorPos) {
     errorPos = 0;
     return;
   }
+  size_t fractionDigits = 0;
   if (i < n && s[i] == '.') {
     ++i;
-    while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+    while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits, ++fractionDigits;
   }
   if (mantissaDigits == 0) return fail(i);
+  int64_t exponent = 0;
+  bool exponentSmall = true;
   if (i < n && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
+    const bool exponentNegative = i < n && s[i] == '-';
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t exponentDigits = 0;
-    while (i < n && IsDigit(s[i])) ++i, ++exponentDigits;
+    while (i < n && IsDigit(s[i])) {
+      if (exponent < 100000) {
+        exponent = exponent * 10 + (s[i] - '0');
+      } else {
+        exponentSmall = false;
+      }
+      ++i, ++exponentDigits;
+    }
     if (exponentDigits == 0) return fail(i);
+    if (exponentNegative) exponent = -exponent;
   }
   if (i < n) return fail(i);
+
+  // A decimal of at most 19 significant digits times a power of ten up to
+  // 10^27 is two values a 10-byte real holds exactly (5^27 < 2^64), and one
+  // multiplication or division of exact values is rounded correctly, as the
+  // library's conversion is: the same value without the library's cost,
+  // which the reader pays for every number of every copy of a long loop.
+  if (exponentSmall) {
+    uint64_t digits = 0;
+    size_t significant = 0;
+    for (size_t k = start; k < i && significant <= 19; ++k) {
+      const char c = s[k];
+      if (c == 'E' || c == 'e') break;
+      if (!IsDigit(c)) continue;
+      if (significant > 0 || c != '0') ++significant;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    }
+    const int64_t scale = exponent - static_cast<int64_t>(fractionDigits);
+    if (significant <= 19 && scale >= -27 && scale <= 27) {
+      Extended power = 1;
+      for (int64_t k = scale < 0 ? -scale : scale; k > 0; --k) power *= 10;
+      const Extended magnitude = static_cast<Extended>(digits);
+      const Extended result = scale < 0 ? magnitude / power : magnitude * power;
+      value = s[start] == '-' ? -result : result;
+      errorPos = 0;
+      return;
+    }
+  }
 
   Extended result;
   {

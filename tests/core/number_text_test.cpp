@@ -5,8 +5,13 @@
 #include <array>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
+
+#include <locale.h>
 
 #include "comma_locale.h"
 #include "core/calc_state.h"
@@ -123,6 +128,47 @@ TEST_F(NumberTextTest, WholeNumbersReadExactly) {
     EXPECT_EQ(Packed(x), Packed(c.value)) << c.text;
     EXPECT_EQ(std::signbit(x), std::signbit(c.value)) << c.text;
   }
+}
+
+// Decimals with a fraction or an exponent read to the same bits as the C
+// library's correctly rounded strtold (glibc's, run here as the reference),
+// on both sides of the short cut: up to 19 significant digits and a scale of
+// 10^27, and just beyond (20 digits, 10^28, 10^-28), where the library reads
+// them. The cases are drawn at random, with leading and trailing zeros, both
+// signs and the exponent's three spellings.
+TEST_F(NumberTextTest, DecimalsReadAsTheLibraryReadsThem) {
+  std::mt19937_64 random(20261214);
+  auto digitsOf = [&](int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  std::vector<std::string> texts = {"0.1", "-0.0", "101.325", "4.18", "0.0100020004", "1e-4", "2.5E+27",
+                                    "9999999999999999999e27", "9999999999999999999e-27", "0.00000000000000000000000001",
+                                    "12345678901234567890.5", "1e28", "1e-28", "123.456e-30", "00012.5000"};
+  for (int round = 0; round < 4000; ++round) {
+    const int whole = static_cast<int>(random() % 12);
+    const int fraction = static_cast<int>(random() % 14);
+    std::string text = (random() % 2 ? "-" : "") + digitsOf(whole);
+    if (fraction > 0 || whole == 0) text += "." + digitsOf(std::max(fraction, 1));
+    const int form = static_cast<int>(random() % 4);
+    const int exponent = static_cast<int>(random() % 61) - 30;
+    if (form == 1) text += "E" + std::to_string(exponent);
+    if (form == 2) text += "e+" + std::to_string(std::abs(exponent));
+    texts.push_back(text);
+  }
+  const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  ASSERT_NE(cLocale, static_cast<locale_t>(nullptr));
+  for (const std::string& text : texts) {
+    const Extended expected = strtold_l(text.c_str(), nullptr, cLocale);
+    Extended x = 1;
+    int32_t errorPos = -1;
+    StrToReal(text, x, errorPos);
+    ASSERT_EQ(errorPos, 0) << text;
+    EXPECT_EQ(Packed(x), Packed(expected)) << text;
+    EXPECT_EQ(std::signbit(x), std::signbit(expected)) << text;
+  }
+  freelocale(cLocale);
 }
 
 TEST_F(NumberTextTest, TryStrToRealLeavesValueOnFailure) {
