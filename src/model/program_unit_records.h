@@ -24,6 +24,7 @@
 #include "core/extended.h"
 #include "model/equation_parts.h"
 #include "model/integral_records.h"
+#include "model/name_slot_index.h"
 
 namespace voq {
 
@@ -391,7 +392,7 @@ struct TProgramUnitRecord {
   // occupied (slots only ever go from empty to occupied until the whole
   // table is cleared). Write a variable index into NameHash only through
   // SetNameHashSlot so the first stays complete.
-  std::unordered_map<std::string, int16_t> NameSlots;
+  TNameSlotIndex NameSlots;
   TUnitTable<int16_t> OccupiedSkip;               // [0..14,000], 0 = nothing known
   // The first variable of each array stem (the text before "["), for the
   // units an array element takes over.

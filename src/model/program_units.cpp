@@ -309,14 +309,14 @@ int32_t VarHashSlot(const std::string& upperName) {
   TProgramUnitRecord* unit = CurrentProgramUnit;
   if (unit == nullptr || unit->NameHash.empty()) return home;
   std::string s = CutName(upperName);
-  auto it = unit->NameSlots.find(s);
-  if (it != unit->NameSlots.end()) {
-    int32_t v = unit->NameHash[it->second];
+  const int32_t at = unit->NameSlots.Find(s);
+  if (at >= 0) {
+    int32_t v = unit->NameHash[at];
     if (v > 0 && v <= unit->VariableCount && unit->VariableHandles[v] != nullptr &&
         unit->VariableHandles[v]->UpperName == s)
-      return it->second;
+      return at;
     // The slot was changed behind the aids' back: fall back to the probe.
-    unit->NameSlots.erase(it);
+    unit->NameSlots.Erase(s);
     return ProbeNameHash(unit, home, s);
   }
   // Every stored name is in NameSlots, so an absent name belongs in the
@@ -328,19 +328,19 @@ void SetNameHashSlot(TProgramUnitRecord* unit, int32_t slot, int16_t value) {
   if (unit == nullptr || slot < 1 || slot > kNameHashSlots || unit->NameHash.empty()) return;
   int16_t old = unit->NameHash[slot];
   if (old > 0 && old <= unit->VariableCount && unit->VariableHandles[old] != nullptr) {
-    auto it = unit->NameSlots.find(unit->VariableHandles[old]->UpperName);
-    if (it != unit->NameSlots.end() && it->second == slot) unit->NameSlots.erase(it);
+    const std::string& name = unit->VariableHandles[old]->UpperName;
+    if (unit->NameSlots.Find(name) == slot) unit->NameSlots.Erase(name);
   }
   unit->NameHash[slot] = value;
   if (value > 0 && value <= unit->VariableCount && unit->VariableHandles[value] != nullptr)
-    unit->NameSlots[unit->VariableHandles[value]->UpperName] = static_cast<int16_t>(slot);
+    unit->NameSlots.Set(unit->VariableHandles[value]->UpperName, static_cast<int16_t>(slot));
 }
 
 void ClearNameHash(TProgramUnitRecord* unit) {
   if (unit == nullptr) return;
   unit->NameHash.Clear();
   unit->OccupiedSkip.Clear();
-  unit->NameSlots.clear();
+  unit->NameSlots.Clear();
   unit->FirstOfStem.clear();
 }
 
