@@ -113,13 +113,9 @@ test-shuffled: build
 # and line). Each test binary runs as one process (test_voq_solve and
 # test_shell in shards), since every sanitizer process pays its start and
 # its leak check at exit; a leak is still reported when the process ends.
-# The libraries compile 16 files a translation unit instead of the Release
-# build's 8 (the code made of them is only checked here, never timed): 22 %
-# less compile time for the libraries, 31 % less for the Qt front end.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined \
-	  -DVOQ_LIBRARY_UNITY_BATCH=16
+	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD)
 
 test-asan: build-asan
@@ -163,8 +159,7 @@ fuzz: deps
 # cannot show (a constant initialisation g++ takes and clang refuses once
 # stopped `make fuzz` unseen). Only the compile is checked, so the cheapest
 # build that runs it: no optimisation, no sanitizers, no debug information,
-# and only those four targets, their libraries in the sanitizer build's
-# larger unity batches; the harnesses themselves run in the Release
+# and only those four targets; the harnesses themselves run in the Release
 # and sanitizer builds' ctest. Warnings stop it as they stop the g++ builds
 # (-Wall -Wextra come from CMakeLists.txt): clang finds some g++ lets pass,
 # such as a constant nothing reads or a type declared as a class and
@@ -173,7 +168,7 @@ CLANG_BUILD ?= build-clang
 build-clang: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="clang-14"
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=ON -DVOQ_LIBRARY_UNITY_BATCH=16
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=ON
 	cmake --build $(CLANG_BUILD) --target fuzz_replay_equations fuzz_replay_documents fuzz_replay_number_text fuzz_replay_rtf
 
 # Every benchmark once, as briefly as the library allows: a benchmark that

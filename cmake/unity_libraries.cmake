@@ -4,8 +4,14 @@
 # Widgets headers alone), so a batch parses them once instead of once a file.
 # Precompiled headers were measured instead and do not pay with g++ 12: the
 # .gch of the standard, Qt and GoogleTest headers is 75-176 MB, and loading
-# it costs about as much system time as the parse it saves.
-set(VOQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity translation unit; 0 compiles each alone")
+# it costs about as much system time as the parse it saves. A batch holds
+# 16 files: against 8, the Release build (cold, ccache off, 2 cores) costs
+# 979 CPU-s instead of 1192. The sources the benchmarks are sensitive to
+# compile alone (below), so the benchmarks' hot functions are the same
+# instructions with either batch size; what moves is where the linker
+# places them, which shifts single benchmarks by a few per cent either way
+# (the median over all of them by under 1 %).
+set(VOQ_LIBRARY_UNITY_BATCH 16 CACHE STRING "Library sources per unity translation unit; 0 compiles each alone")
 
 # Library sources whose file-local names (constants, helpers in an anonymous
 # namespace) are also defined by another source of the same library: they
