@@ -7,11 +7,11 @@
 namespace voq {
 
 namespace {
-constexpr uint64_t kUsed = uint64_t{1} << 63;
-constexpr size_t kFirstSize = 64;
+constexpr uint64_t kSlotEntryUsed = uint64_t{1} << 63;
+constexpr size_t kSlotIndexFirstSize = 64;
 }  // namespace
 
-uint64_t TNameSlotIndex::Mark(std::string_view name) { return std::hash<std::string_view>{}(name) | kUsed; }
+uint64_t TNameSlotIndex::Mark(std::string_view name) { return std::hash<std::string_view>{}(name) | kSlotEntryUsed; }
 
 size_t TNameSlotIndex::Position(std::string_view name, uint64_t mark) const {
   const size_t mask = marks_.size() - 1;
@@ -71,7 +71,7 @@ void TNameSlotIndex::Clear() {
 }
 
 void TNameSlotIndex::Grow() {
-  std::vector<uint64_t> marks(std::max(kFirstSize, 2 * marks_.size()), 0);
+  std::vector<uint64_t> marks(std::max(kSlotIndexFirstSize, 2 * marks_.size()), 0);
   std::vector<std::string> names(marks.size());
   std::vector<int16_t> slots(marks.size(), 0);
   const size_t mask = marks.size() - 1;
