@@ -67,19 +67,6 @@ void StrToReal(const std::string& text, Extended& value, int32_t& errorPos) {
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
   size_t mantissaDigits = 0;
   while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
-  // A whole number of at most 19 digits is below 2^64 and so held exactly
-  // by a 10-byte real: converted without the library, which the reader
-  // calls for every number of every copy of a long loop. The correctly
-  // rounded conversion gives the same value.
-  if (i == n && mantissaDigits > 0 && mantissaDigits <= 19) {
-    uint64_t whole = 0;
-    const size_t first = n - mantissaDigits;
-    for (size_t k = first; k < n; ++k) whole = whole * 10 + static_cast<uint64_t>(s[k] - '0');
-    const Extended magnitude = static_cast<Extended>(whole);
-    value = s[start] == '-' ? -magnitude : magnitude;
-    errorPos = 0;
-    return;
-  }
   size_t fractionDigits = 0;
   if (i < n && s[i] == '.') {
     ++i;
@@ -106,11 +93,12 @@ void StrToReal(const std::string& text, Extended& value, int32_t& errorPos) {
   }
   if (i < n) return fail(i);
 
-  // A decimal of at most 19 significant digits times a power of ten up to
+  // A number of at most 19 significant digits times a power of ten up to
   // 10^27 is two values a 10-byte real holds exactly (5^27 < 2^64), and one
   // multiplication or division of exact values is rounded correctly, as the
   // library's conversion is: the same value without the library's cost,
-  // which the reader pays for every number of every copy of a long loop.
+  // which the reader pays for every number of every copy of a long loop. A
+  // whole number is the digits themselves.
   if (exponentSmall) {
     uint64_t digits = 0;
     size_t significant = 0;
