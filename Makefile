@@ -113,9 +113,15 @@ test-shuffled: build
 # and line). Each test binary runs as one process (test_voq_solve and
 # test_shell in shards), since every sanitizer process pays its start and
 # its leak check at exit; a leak is still reported when the process ends.
+# The test code leaves out two of UBSan's checks, null and alignment: at
+# -O0 they guard every member access and cost more than a quarter of its
+# compile time (851 CPU-s against 610), while a null dereference still stops the test
+# with AddressSanitizer's report and a misaligned read is no fault on this
+# processor. The engine and the front end keep both.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined
+	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined \
+	  -DVOQ_TEST_NO_SANITIZE=null,alignment
 	cmake --build $(ASAN_BUILD)
 
 test-asan: build-asan
