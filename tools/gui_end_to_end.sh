@@ -697,10 +697,19 @@ dialog=$(wait_new_active "$main" 15 "^Enter filename of new or existing macro fi
 xdotool type --delay 10 "$work/table.vmf"
 xdotool key Return
 # The file exists: the dialog asks whether to take it, and Yes opens it.
-if box=$(wait_new_active "$dialog" 5 "^Enter filename of new or existing macro file$"); then
-  xdotool key alt+y
-  gone_window "$box" 10 || fail "the question about the existing macro file did not close on Alt+Y"
-fi
+# On a loaded machine the dialog has been seen to keep the name in its
+# field after that Enter, with no question and no Macro window: the Enter
+# did not reach its Save button. While the dialog still has the keyboard,
+# Enter again accepts it.
+for _ in 1 2 3; do
+  if box=$(wait_new_active "$dialog" 5 "^Enter filename of new or existing macro file$"); then
+    xdotool key alt+y
+    gone_window "$box" 10 || fail "the question about the existing macro file did not close on Alt+Y"
+    break
+  fi
+  xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || break
+  [ "$(active_window)" = "$dialog" ] && xdotool key Return
+done
 gone_window "$dialog" 10 || fail "the macro file dialog did not close on Enter (SOLVETABLE step)"
 caption=$(wait_caption " - \\[Building Macro Command List in $work/table.vmf\\]\$" 10) ||
   fail "no Macro window for table.vmf (caption '$caption')"
