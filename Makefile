@@ -115,9 +115,9 @@ test-shuffled: build
 # its leak check at exit; a leak is still reported when the process ends.
 # The test code leaves out two of UBSan's checks, null and alignment: at
 # -O0 they guard every member access and cost more than a quarter of its
-# compile time (851 CPU-s against 610), while a null dereference still stops the test
-# with AddressSanitizer's report and a misaligned read is no fault on this
-# processor. The engine and the front end keep both.
+# compile time (851 CPU-s against 610), while a null dereference still
+# stops the test with AddressSanitizer's report and a misaligned read is no
+# fault on this processor. The engine and the front end keep both.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
 	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined \
