@@ -54,14 +54,33 @@ void InferUnitsFromEquation(int32_t v, const TEquationRecord& e) {
 }
 
 bool IsSimpleTwoVariableForm(const TEquationRecord& e) {
+  // a = b, or a = b + X or a = b - X: a alone on the left and b the first
+  // term of a sum on the right, so that a carries b's units. The code is
+  // a, b, [X,] [+ or -,] = with nothing applied to a or to b on its own.
+  // A longer code that merely begins with two variables and ends in a sum
+  // may say anything else: in y*(h1 - h2) = h2 - h3, y is a fraction, not
+  // an enthalpy. The words are walked with the stack depth they leave: a
+  // stays at depth 1 and b at depth 2 until the last operator.
   const int32_t n = static_cast<int32_t>(e.Code.size());
-  if (n < 5) return false;
-  if (e.Code[0] != CodeVariable || e.Code[2] != CodeVariable) return false;
-  if (n == 5) return true;
-  // The word before the equal sign must be an operator, not the index of a
-  // variable that happens to be numbered 5 or 6 (a + b = v5).
-  if (OperandHasIndex(e.Code[n - 3])) return false;
-  return e.Code[n - 2] == OpAdd || e.Code[n - 2] == OpSubtract;
+  if (n < 5 || e.Code[0] != CodeVariable || e.Code[2] != CodeVariable || e.Code[n - 1] != OpEqual) return false;
+  int32_t depth = 1;
+  for (int32_t k = 2; k < n - 1; ++k) {
+    const int32_t w = e.Code[k];
+    if (w == CodeVariable || w == CodeLocalVariable || w == CodeConstant || w == CodeBuiltinConstant) {
+      if (OperandHasIndex(w)) ++k;
+      ++depth;
+    } else if (w == OpNegate) {
+      if (depth <= 2) return false;
+    } else if (w >= OpAdd && w <= OpPower && w != OpEqual) {
+      if (depth <= 2) return false;
+      if (depth == 3 && !(k == n - 2 && (w == OpAdd || w == OpSubtract))) return false;
+      --depth;
+    } else {
+      // Function calls, separators and complex parts: not a plain sum.
+      return false;
+    }
+  }
+  return depth == 2;
 }
 
 bool UnitsFromOtherVariable(const TEquationRecord& e) {

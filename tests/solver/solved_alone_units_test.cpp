@@ -111,6 +111,20 @@ TEST_F(SolvedAloneUnitsTest, SimpleTwoVariableForms) {
       {"a = b * c", false},    // a product
       {"a = 2*b", false},      // third word is a constant
       {"a + b = c", false},    // sum on the left: ends in OpEqual after c
+      // A sum whose first term is the variable b: a has b's units.
+      {"a = b + (c - d)/e", true},
+      {"a = b - e*(b - c)", true},
+      {"a = b + 2", true},
+      // Two variables first and a difference last, but a is not alone on
+      // its side, or b is not a term of the last sum on its own.
+      {"a*(b - c) = c - d", false},
+      {"a/(b - c) = c - d", false},
+      {"a = b*c - d", false},
+      {"a = (b + c)*d - e", false},
+      {"a = b - c - d", false},
+      {"a = -b + c", false},
+      {"-a = b + c", false},
+      {"a = b + sqrt(c)", false},  // a function call: not plain arithmetic
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -138,6 +152,19 @@ TEST_F(SolvedAloneUnitsTest, SumTakesTheUnitsOfItsFirstTerm) {
   SolvePass();
   EXPECT_EQ(VarNamed("a")->Units, "m");
   EXPECT_NEAR(VarNamed("a")->Value, 5.0L, 1e-15L);  // 2 + 3, hand calculation
+}
+
+TEST_F(SolvedAloneUnitsTest, FractionOfADifferenceTakesNoUnitsFromIt) {
+  // y*(h1 - h2) = h2 - h3 compiles to y, h1, h2, -, *, h2, h3, -, =: two
+  // variables first and a difference last, yet y is a fraction.
+  ReadOnly({"h1 = 2855", "h2 = 419", "h3 = 209", "y*(h1 - h2) = h2 - h3", "h_mix = h2 + y*(h1 - h2)"});
+  for (const char* h : {"h1", "h2", "h3"}) VarNamed(h)->Units = "kJ/kg";
+  SolvePass();
+  EXPECT_EQ(VarNamed("y")->Units, "");
+  EXPECT_EQ(VarNamed("y")->UnitsInferred, 0);
+  EXPECT_NEAR(VarNamed("y")->Value, 210.0L / 2436.0L, 1e-15L);  // hand calculation
+  EXPECT_EQ(VarNamed("h_mix")->Units, "kJ/kg");
+  EXPECT_EQ(VarNamed("h_mix")->UnitsInferred, 1);
 }
 
 TEST_F(SolvedAloneUnitsTest, ProductGivesNoUnits) {
