@@ -79,7 +79,13 @@ int32_t IntegerArgument(Extended x) {
 Extended AngleFactor() { return Environment().AngleFactor(); }
 // The angle-unit byte: degrees when an angle unit is far less than a radian.
 bool DegreeMode() { return AngleFactor() < 0.5L; }
+// Complex-mode angles convert with pi/180 itself, not with the angle factor
+// (pi/180 to 9 digits, which real-mode trigonometry keeps): CIS, SIN and COS
+// take degrees so, and ANGLE and POLARTORECT give and take them the same
+// way, so that angle(cis(30)) is 30 and angle(3+4i) is 53.1301023542, not
+// 53.1301008928.
 Extended FromDegreesWhenSet(Extended a) { return DegreeMode() ? a * kPi / 180 : a; }
+Extended ToDegreesWhenSet(Extended a) { return DegreeMode() ? a * 180 / kPi : a; }
 
 // A real result in complex mode has no imaginary part.
 bool ClearImaginaryAtTop(TEvaluationState& s) {
@@ -314,7 +320,7 @@ bool ComplexPartFunction(TEvaluationState& s, int32_t /*opcode*/) {
     case 3: re = std::sqrt(a * a + b * b); break;
     case 4:
       ComplexToPolar(magnitude, phase, a, b);
-      re = phase / AngleFactor();
+      re = s.ComplexMode ? ToDegreesWhenSet(phase) : phase / AngleFactor();
       break;
     case 5:
       ComplexToPolar(magnitude, phase, a, b);
@@ -353,7 +359,8 @@ bool PolarToRectFunction(TEvaluationState& s, int32_t /*opcode*/) {
   }
   Extended re = 0;
   Extended im = 0;
-  PolarToComplex(re, im, s.Values[h - 1], s.Values[h] * AngleFactor());
+  const Extended angle = s.Values[h];
+  PolarToComplex(re, im, s.Values[h - 1], s.ComplexMode ? FromDegreesWhenSet(angle) : angle * AngleFactor());
   s.Height = h - 2;
   s.ImaginaryHeight = h - 2;
   s.Values[h - 2] = re;

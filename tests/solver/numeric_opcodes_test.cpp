@@ -346,6 +346,36 @@ TEST_F(NumericOpcodesTest, ComplexPartsNeedTheComplexOption) {
   EXPECT_EQ(CalcErrorCode, 0);
 }
 
+TEST_F(NumericOpcodesTest, ComplexModeAnglesInDegreesConvertWithPiOver180) {
+  // Degree mode: the angle factor is pi/180 to 9 digits. A complex-mode
+  // angle is converted with pi/180 itself, as CIS and the complex SIN do:
+  // angle(3+4i) = atan2(4, 3) = 53.130102354156 deg (hand calculation,
+  // 0.927295218001612 rad x 180/pi), not 53.1301008928 (÷ 0.017453293).
+  Preferences.ComplexMode = 1;
+  environment_.factor = kDegree;
+  Complex z = ComplexValue("ANGLE(3+4*i)");
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(z.re, 53.130102354155978703L, 1e-10L);
+  EXPECT_EQ(z.im, 0);
+  // polarToRect(2, 30) = 2 (cos 30 deg, sin 30 deg) = (sqrt 3, 1).
+  z = ComplexValue("POLARTORECT(2, 30)");
+  EXPECT_NEAR(z.re, 1.73205080756887729353L, 1e-11L);
+  EXPECT_NEAR(z.im, 1, 1e-11L);
+  // The conversions meet: angle(cis(30)) and angle(polarToRect(1, 30)) are
+  // 30 again.
+  EXPECT_NEAR(ComplexValue("ANGLE(CIS(30))").re, 30, 1e-12L);
+  EXPECT_NEAR(ComplexValue("ANGLE(POLARTORECT(1, 30))").re, 30, 1e-12L);
+  // Radians: no conversion at all.
+  environment_.factor = 1;
+  EXPECT_NEAR(ComplexValue("ANGLE(3+4*i)").re, 0.92729521800161223243L, 1e-15L);
+  // A real-mode unit (the option on) keeps the angle factor: 0.927295218 rad
+  // ÷ 0.017453293 = 53.130100892... (hand calculation).
+  environment_.factor = kDegree;
+  CurrentProgramUnit->UnitComplexMode = 0;
+  EXPECT_NEAR(Value("ANGLE(-1)"), 3.14159265358979323846L / kDegree, 1e-12L);
+  EXPECT_EQ(CalcErrorCode, 0);
+}
+
 TEST_F(NumericOpcodesTest, FunctionsWithoutComplexFormAreRefusedInComplexMode) {
   const struct {
     const char* expression;
