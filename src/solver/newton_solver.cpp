@@ -359,7 +359,15 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     var->Value = x;
   };
 
-  var->Value = (std::fabs(x0) <= 1e-5L) ? x0 + 1e-5L : x0 * 1.00001L;
+  // A forward difference over 1e-5 of the variable's size, and over 1e-5
+  // outright for a value near 0. A variable guessed below 1 in size is
+  // measured on the scale of its guess instead: for a capacitance guessed at
+  // 4E-6 a step of 1E-5 is more than the quantity itself, and the slope it
+  // gives can be so far off that the Newton step runs away from the root
+  // (to where the residual no longer changes with the variable at all).
+  const Extended guessSize = std::fabs(var->Guess);
+  const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
+  var->Value = (std::fabs(x0) <= 1e-5L * scale) ? x0 + 1e-5L * scale : x0 * 1.00001L;
   const Extended h0 = var->Value - x0;
   clampValue();
   Extended h = var->Value - x0;
