@@ -47,6 +47,95 @@ void SetValueOf(int32_t variableIndex, Extended x) {
   if (TVariableRecord* v = Unit().Variable(variableIndex)) v->Value = x;
 }
 
+// Where a term's lower limit begins in its equation's code, when the limit
+// is plain arithmetic that can be worked out before the term is evaluated.
+// INTEGRAL(f, t, a, b) compiles to f, 4, t's index, 4, the term's id, 4, a,
+// 4, b, 4, the step, 4, 251: each argument closed by a separator, the index
+// and the id as constants of the pool.
+struct TLowerLimitCode {
+  size_t Start = 0;          // first word of a
+  size_t FirstConstant = 0;  // the pool entry of a's first constant
+};
+
+bool FindLowerLimitCode(const TEquationRecord& e, const TIntegralTermRecord& term, TLowerLimitCode& found) {
+  const std::vector<int32_t>& code = e.Code;
+  size_t constants = 0;
+  for (size_t k = 0; k < code.size(); ++k) {
+    const int32_t w = code[k];
+    if (OperandHasIndex(w)) {
+      ++k;
+      continue;
+    }
+    if (w != CodeConstant) continue;
+    const size_t c = constants++;
+    if (c == 0 || c >= e.Constants.size() || k < 2 || k + 2 >= code.size()) continue;
+    if (e.Constants[c] != term.TermId || e.Constants[c - 1] != term.IntegrationVariable) continue;
+    if (code[k - 2] != CodeConstant || code[k - 1] != OpSeparator || code[k + 1] != OpSeparator) continue;
+    found.Start = k + 2;
+    found.FirstConstant = constants;
+    return true;
+  }
+  return false;
+}
+
+// The value of the lower limit found there, when it holds only numbers,
+// variables, built-in constants and the arithmetic operators; false for
+// anything else (a function call, a division by zero, a result that is no
+// number), which leaves the limit to the term's first evaluation.
+bool PlainLowerLimit(const TEquationRecord& e, const TLowerLimitCode& at, Extended& lower) {
+  const std::vector<int32_t>& code = e.Code;
+  std::vector<Extended> stack;
+  size_t constants = at.FirstConstant;
+  for (size_t k = at.Start; k < code.size(); ++k) {
+    const int32_t w = code[k];
+    if (w == OpSeparator) {
+      if (stack.size() != 1 || !IsShowableValue(stack.back())) return false;
+      lower = stack.back();
+      return true;
+    }
+    if (w == CodeConstant) {
+      if (constants >= e.Constants.size()) return false;
+      stack.push_back(e.Constants[constants++]);
+    } else if (w == CodeVariable || w == CodeBuiltinConstant) {
+      if (k + 1 >= code.size()) return false;
+      Extended x = 0;
+      if (w == CodeVariable) {
+        const TVariableRecord* v = Unit().Variable(code[k + 1]);
+        if (v == nullptr || v->IsString) return false;
+        x = v->Value;
+      } else if (!Environment().BuiltinConstantValue(code[k + 1], x)) {
+        return false;
+      }
+      ++k;
+      stack.push_back(x);
+    } else if (w == OpNegate) {
+      if (stack.empty()) return false;
+      stack.back() = -stack.back();
+    } else if (w >= OpAdd && w <= OpPower && w != OpEqual) {
+      if (stack.size() < 2) return false;
+      const Extended y = stack.back();
+      stack.pop_back();
+      Extended& x = stack.back();
+      switch (w) {
+        case OpAdd: x += y; break;
+        case OpSubtract: x -= y; break;
+        case OpMultiply: x *= y; break;
+        case OpDivide:
+          if (y == 0) return false;
+          x /= y;
+          break;
+        default:
+          if (x < 0 && y != std::trunc(y)) return false;
+          x = std::pow(x, y);
+          break;
+      }
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Every term with limits of the current unit over the variable, in the
 // order of the equations and of each equation's chain.
 template <typename Visit>
@@ -453,10 +542,40 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   ResetIntegralTerms(s.IntegrationVariable);
   s.Position = s.LowerLimit;
   // The first solve evaluates the terms at their first position, which
-  // fixes the limits and the step. A failed solve ends the stepping at
-  // once: solving again would evaluate other statements and the error
-  // would name the last of them instead of the one that failed.
-  SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+  // fixes the limits and the step. Until then the variable holds its guess
+  // (or where an enclosing integration left it), which may lie outside the
+  // range, where the integrand need not exist (1/(1 - x) at the default
+  // guess 1). So when a lower limit is plain arithmetic, the blocks before
+  // the integral's own are solved first and the variable starts at that
+  // limit: the integrand is evaluated only inside its range. A failed solve
+  // ends the stepping at once: solving again would evaluate other
+  // statements and the error would name the last of them instead of the
+  // one that failed.
+  int32_t firstOfSolve = SolverState.FirstBlockToSolve;
+  TEquationRecord* limitEquation = nullptr;
+  TLowerLimitCode limitCode;
+  for (TEquationRecord* e = unit.FirstEquation; e != nullptr && limitEquation == nullptr; e = e->Next) {
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable && FindLowerLimitCode(*e, *t, limitCode)) {
+        limitEquation = e;
+        break;
+      }
+    }
+  }
+  if (limitEquation != nullptr) {
+    if (s.FirstBlock > std::max(firstOfSolve, 1)) {
+      SolveBlockRange(firstOfSolve, s.FirstBlock - 1, options, summary);
+      if (ErrorSet() || AbortRequested) return;
+      firstOfSolve = s.FirstBlock;
+    }
+    Extended lower = 0;
+    if (PlainLowerLimit(*limitEquation, limitCode, lower)) {
+      s.LowerLimit = lower;
+      s.Position = lower;
+      SetValueOf(s.IntegrationVariable, lower);
+    }
+  }
+  SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) return;
   const bool richardson = IntegrationSettings.UseRichardson != 0;
   do {
