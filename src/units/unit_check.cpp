@@ -46,11 +46,6 @@ std::string FactorRule(const std::string& t) {
   return t;
 }
 
-// Wraps a text that holds "-" or "+".
-std::string SumRule(const std::string& t) {
-  if (t.find_first_of("-+") != std::string::npos) return "(" + t + ")";
-  return t;
-}
 
 // Whether t holds one of ops outside parentheses. The sign of a number's
 // exponent (1.5E-05) is no operator.
@@ -76,6 +71,11 @@ bool HasOperatorOutside(const std::string& t, const char* ops) {
 std::string Parenthesised(const std::string& t, const char* looser) {
   return HasOperatorOutside(t, looser) ? "(" + t + ")" : t;
 }
+
+// Wraps a text that holds "-" or "+" outside parentheses: a sum beside "*"
+// or "/". A difference already in parentheses, as in (P_b-P_c)/eta_p, is
+// shown as typed, not as ((P_b-P_c)/eta_p).
+std::string SumRule(const std::string& t) { return Parenthesised(t, "+-"); }
 
 std::string UnitsShown(const std::string& units) { return units.empty() ? "dimensionless" : units; }
 

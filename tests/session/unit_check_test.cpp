@@ -149,6 +149,13 @@ TEST_F(UnitCheckTest, ReportsShowTheExpressionAsWritten) {
       {"q = 1 {[s]}\r\nq = a - (a + a)", {"100: The dimensions of q [s] and a-(a+a) [m] are inconsistent."}},
       {"q = 1 {[s]}\r\nq = -(a + a)", {"100: The dimensions of q [s] and -(a+a) [m] are inconsistent."}},
       {"q = 1 {[s]}\r\nq = (a + a)^2", {"100: The dimensions of q [s] and (a+a)^2 [m^2] are inconsistent."}},
+      // A difference in parentheses is not wrapped once more beside * and /.
+      {"q = 1 {[s]}\r\nq = V*(b - c)/a", {"100: The dimensions of q [s] and V*(b-c)/a [(m/s)*(s/m)] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = (b - c)/a*V", {"100: The dimensions of q [s] and (b-c)/a*V [(s/m)*(m/s)] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = a/((b - c)/a)", {"100: The dimensions of q [s] and a/((b-c)/a) [m/(s/m)] are inconsistent."}},
+      {"q = 1 {[s]}\r\nq = a*(b - c + 1.5E-12*b)", {"100: The dimensions of q [s] and a*(b-c+1.5E-12*b) [m*s] are inconsistent."}},
+      // A number's exponent sign is no sum: nothing to wrap.
+      {"q = 1 {[s]}\r\nq = a*1.5E-12*b", {"100: The dimensions of q [s] and a*1.5E-12*b [m*s] are inconsistent."}},
   };
   for (const auto& c : cases) {
     ResetDocumentForTest();
