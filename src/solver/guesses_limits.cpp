@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -24,6 +25,16 @@ std::string FormatInVariableStyle(const TVariableRecord& var, Extended x) {
   format.Style = var.Style;
   format.Digits = var.Digits;
   return FormatValue(format, x);
+}
+
+// A number of message 52 in the variable's display format, or with as many
+// digits as it takes when that format rounds it: a lower limit of 20.001
+// quoted as 20 would seem to hold a guess of 20.0005.
+std::string QuotedInVariableStyle(const TVariableRecord& var, Extended x) {
+  const std::string text = FormatInVariableStyle(var, x);
+  Extended shown = 0;
+  if (!IsShowableValue(x) || (TryStrToReal(text, shown) && shown == x)) return text;
+  return RoundTripText(x);
 }
 
 }  // namespace
@@ -62,9 +73,9 @@ void CheckGuessLimits(int32_t v) {
   var->Value = var->Guess;
   if (var->Guess < var->LowerLimit || var->Guess > var->UpperLimit) {
     SetMessageArg(1, ModuleVarNameForMessage(var->Name));
-    SetMessageArg(2, FormatInVariableStyle(*var, var->Guess));
-    SetMessageArg(3, FormatInVariableStyle(*var, var->LowerLimit));
-    SetMessageArg(4, FormatInVariableStyle(*var, var->UpperLimit));
+    SetMessageArg(2, QuotedInVariableStyle(*var, var->Guess));
+    SetMessageArg(3, QuotedInVariableStyle(*var, var->LowerLimit));
+    SetMessageArg(4, QuotedInVariableStyle(*var, var->UpperLimit));
     MessageHelpContext = kHelpVariableInfo;
     CalcErrorCode = kMsgGuessOutsideLimits;
     CurrentProgramUnit->LastEquation = nullptr;

@@ -44,6 +44,32 @@ TEST_F(GuessesLimitsTest, GuessOutsideItsLimitsGives52WithTheFormattedValues) {
   EXPECT_EQ(Var(x)->Value, 5.0L);  // the value keeps the guess
 }
 
+TEST_F(GuessesLimitsTest, NumbersTheFormatWouldRoundAreQuotedInFull) {
+  // 4 significant digits show 20.001 as 20 and 0.0012345 as 0.001235: the
+  // message would seem to speak of other limits. Numbers the format shows
+  // exactly, and infinite limits, keep the format's text.
+  const struct {
+    Extended guess, lower, upper;
+    std::string guessText, lowerText, upperText;
+  } cases[] = {
+      {1, 20.001L, 30, "1", "20.001", "30"},
+      {1, -5, 0.0012345L, "1", "-5", "0.0012345"},
+      {1234.567L, 0, 1000, "1234.567", "0", "1000"},
+      {-5, 0, InfinityValue, "-5", "0", FormatValue(TDisplayFormat{kStyleAutomatic, 4}, InfinityValue)},
+  };
+  for (const auto& c : cases) {
+    CalcErrorCode = 0;
+    const int32_t v = Unknown("v", c.guess, c.lower, c.upper);
+    CheckGuessLimits(v);
+    EXPECT_EQ(CalcErrorCode, 52);
+    EXPECT_EQ(MessageArgs[2], c.guessText);
+    EXPECT_EQ(MessageArgs[3], c.lowerText);
+    EXPECT_EQ(MessageArgs[4], c.upperText);
+    Var(v)->UnknownPosition = 0;
+  }
+  CalcErrorCode = 0;
+}
+
 TEST_F(GuessesLimitsTest, LimitTestIsStrict) {
   struct Case {
     Extended guess, lower, upper;
