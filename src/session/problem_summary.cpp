@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "core/calc_state.h"
 #include "core/extended.h"
@@ -61,6 +63,50 @@ std::string CompileTimeText() {
   std::string digits = std::to_string(tenths);
   digits.insert(digits.size() - 1, 1, DecimalSeparator);
   return digits;
+}
+
+// Two spellings of one variable in the unit's equations, such as a
+// temperature T and an integration variable t: "T and t", or empty. Names
+// ignore case, so such a pair is one variable, set by more equations than
+// there are unknowns. Quoted texts, numbers and the argument names of
+// property calls (the T of T=...) are passed over.
+std::string CaseVariantPair(const TProgramUnitRecord& unit) {
+  std::map<std::string, std::string> spelled;  // upper case -> the variable's name
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    const TVariableRecord* v = unit.Variable(i);
+    if (v != nullptr && !v->Name.empty() && v->Name[0] != '@') spelled.emplace(UpperCaseText(v->Name), v->Name);
+  }
+  auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+  for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+    const std::string text = e->Text.value_or("");
+    int depth = 0;
+    for (size_t k = 0; k < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[k]);
+      if (c == '\'' || c == '"') {
+        const size_t close = text.find(static_cast<char>(c), k + 1);
+        k = close == std::string::npos ? text.size() : close + 1;
+      } else if (std::isdigit(c) != 0 || c == '.') {
+        // A number, with its exponent: the E of 1E6 is no name.
+        while (k < text.size() && (nameChar(static_cast<unsigned char>(text[k])) || text[k] == '.')) {
+          const bool exponent = (text[k] == 'E' || text[k] == 'e') && k + 1 < text.size() &&
+                                (text[k + 1] == '-' || text[k + 1] == '+');
+          k += exponent ? 2 : 1;
+        }
+      } else if (std::isalpha(c) != 0 || c == '_') {
+        const size_t start = k;
+        while (k < text.size() && nameChar(static_cast<unsigned char>(text[k]))) ++k;
+        const std::string name = text.substr(start, k - start);
+        if (depth > 0 && k < text.size() && text[k] == '=') continue;
+        const auto found = spelled.find(UpperCaseText(name));
+        if (found != spelled.end() && found->second != name) return found->second + " and " + name;
+      } else {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        ++k;
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -148,6 +194,10 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
     }
   } else if (DegreesOfFreedom < 0) {
     add(subject + GetMessageText(kMsgOverspecified));
+    if (!french) {
+      const std::string pair = CaseVariantPair(*unit);
+      if (!pair.empty()) add("  Names ignore case: " + pair + " are one variable.");
+    }
   } else if (isModule && !french) {
     SetMessageArg(1, unit->IsSubprogram ? ("Subprogram " + unit->Name).substr(0, 41)
                                         : ("Module " + unit->Name).substr(0, 37));

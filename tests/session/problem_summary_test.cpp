@@ -120,6 +120,17 @@ TEST_F(ProblemSummaryTest, UnderAndOverspecifiedProblems) {
       // A constant assignment is an equation record too.
       {{"x=3", "x*y=2", "y+z=1", "z=4"},
        std::string("There are 4 equations and 3 variables.  The problem") + kOver, -1},
+      // Names that differ only in case are one variable: the summary names
+      // the two spellings. A quoted text and the e of a number's exponent
+      // are not names.
+      {{"Nu=3", "nu*y=2", "y=4"},
+       std::string("There are 3 equations and 2 variables.  The problem") + kOver +
+           "  Names ignore case: Nu and nu are one variable.",
+       -1},
+      {{"E=3", "x=E*1e-3", "x*E=2"},
+       std::string("There are 3 equations and 2 variables.  The problem") + kOver, -1},
+      {{"t=3", "s$='T'", "x*t=2", "x=1"},
+       std::string("There are 4 equations and 3 variables.  The problem") + kOver, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
