@@ -39,7 +39,9 @@ constexpr Extended kSteamPMax = 1E6L;
 constexpr Extended kRangeRounding = 1 + 1E-9L;
 
 bool SteamStateInRange(const TSteamState& st) {
-  auto text = [](Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 6}, value); };
+  // The numbers as typed: 4 significant digits would show the limit
+  // 1273.15 and a refused 1273.3 both as 1273.
+  auto text = [](Extended value) { return RoundTripText(value); };
   if (st.T > kSteamTMax * kRangeRounding) {
     SetMessageArg(1, "T [K] <= " + text(kSteamTMax));
     SetMessageArg(2, text(st.T) + " K");

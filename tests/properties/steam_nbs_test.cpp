@@ -140,6 +140,13 @@ TEST_F(SteamTest, StatesBeyondTheFittedRangeAreRefused) {
     Call(*steam, c.slot, c.k1, c.v1, c.k2, c.v2);
     EXPECT_EQ(CalcErrorCode, c.error);
   }
+  // The message quotes the limit and the temperature as typed, not both
+  // rounded to 1273.
+  CalcErrorCode = 0;
+  Call(*steam, &TSubstanceBase::Volume, kT, 1273.3L, kP, 1000);
+  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(MessageArgs[1], "T [K] <= 1273.15");
+  EXPECT_EQ(MessageArgs[2], "1273.3 K");
   CalcErrorCode = 0;
 }
 
