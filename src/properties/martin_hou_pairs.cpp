@@ -46,6 +46,48 @@ void SinglePhase(Extended T, Extended P) {
   st.u = MartinHouInternalEnergy();
 }
 
+// Whether the solve just made found a liquid: no error, at or below Tc,
+// and denser than the critical point. (A blend's saturated-liquid fit can
+// run off within a few thousandths of Tc, R407C's to 17 Vc at Tc; the
+// states it gives there would take the gas's values from the gas.)
+bool FoundLiquid() {
+  return !Failed() && MartinHouState.T <= Tc() && MartinHouState.v <= Vc();
+}
+
+// Above the critical pressure P names no saturation: a state below Tc is
+// the compressed liquid (the saturated liquid at its temperature lifted to
+// P, as the states from (T, P) are), one above Tc the gas. Where the
+// liquid's and the gas's values of a property overlap, near Tc, the liquid
+// is taken, so that every compressed liquid comes back from its own
+// properties; a gas state there is still one whose (T, P) gives the values
+// asked for. True with the liquid in the state when a saturated liquid
+// has the given value (found by the quality solver saturatedLiquid for
+// x = 0, FoundLiquid); false, with no error and the request as it was,
+// when none has it and the state is the gas.
+bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended value,
+                                   void (*saturatedLiquid)(TMartinHouSolveInputs&)) {
+  const TMartinHouSolveInputs request = in;
+  const int32_t help = MessageHelpContext;
+  in.First = value;
+  in.Second = 0;
+  saturatedLiquid(in);
+  in = request;
+  if (FoundLiquid()) {
+    SubcooledEstimate(P);
+    return true;
+  }
+  ClearCalcError();
+  MessageHelpContext = help;
+  return false;
+}
+
+// A gas found above the critical pressure at or below Tc is no state of
+// the fluid: (T, P) there gives the compressed liquid. Its iteration has
+// met the liquid's values on the gas's equation, and did not converge.
+void RefuseGasBelowCritical(Extended P) {
+  if (!Failed() && P > Pc() && MartinHouState.T <= Tc()) CalcErrorCode = kMsgPropertyNoConvergence;
+}
+
 }  // namespace
 
 void MartinHouSolveTX(TMartinHouSolveInputs& in) {
@@ -414,8 +456,13 @@ void MartinHouSolvePV(TMartinHouSolveInputs& in) {
   const Extended v = in.Second;
   st.P = P;
   st.v = v;
-  if (v > Vc() && P > Pc()) {
+  if (P > Pc()) {
+    // The saturated liquid's volume stays below Vc.
+    if (v <= Vc() && CompressedLiquidAboveCritical(in, P, v, MartinHouSolveVX)) return;
+    st.P = P;
+    st.v = v;
     GasFromPV(P, v, in.IsBlend);
+    RefuseGasBelowCritical(P);
     return;
   }
   Extended tb = 0;
@@ -492,9 +539,30 @@ void CompressedLiquidFromPH(TMartinHouSolveInputs& in, Extended p0, Extended h0)
   st.v = vf;
 }
 
+// (P, h) above the critical pressure: the compressed liquid whose enthalpy,
+// lifted to P, is h when one at or below Tc has it, else the gas, from
+// Tc + 10 R as the other gas iterations above Pc start.
+void PressureEnthalpyAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended h) {
+  TMartinHouState& st = MartinHouState;
+  const TMartinHouSolveInputs request = in;
+  const int32_t help = MessageHelpContext;
+  CompressedLiquidFromPH(in, P, h);
+  in = request;
+  if (FoundLiquid()) return;
+  ClearCalcError();
+  MessageHelpContext = help;
+  st.P = P;
+  st.h = h;
+  st.T = Tc() + 10;
+  GasFromPH(P, h);
+  RefuseGasBelowCritical(P);
+}
+
 // What both (P, h) paths do first: the state's given values, the refusal
-// of a negative pressure, and the bubble and dew temperatures at P.
-bool BeginPressureEnthalpy(const TMartinHouSolveInputs& in, Extended& tb, Extended& td) {
+// of a negative pressure, and the bubble and dew temperatures at P. False
+// also when the state is settled above the critical pressure, where P has
+// no saturation temperatures.
+bool BeginPressureEnthalpy(TMartinHouSolveInputs& in, Extended& tb, Extended& td) {
   TMartinHouState& st = MartinHouState;
   st.P = in.First;
   if (in.First < 0) {
@@ -502,6 +570,10 @@ bool BeginPressureEnthalpy(const TMartinHouSolveInputs& in, Extended& tb, Extend
     return false;
   }
   st.h = in.Second;
+  if (in.First > Pc()) {
+    PressureEnthalpyAboveCritical(in, in.First, in.Second);
+    return false;
+  }
   MartinHouSatTemperatures(in.First, in.IsBlend, tb, td);
   return !Failed();
 }
@@ -548,8 +620,7 @@ void MartinHouSolvePHBlend(TMartinHouSolveInputs& in) {
   if (!BeginPressureEnthalpy(in, tb, td)) return;
   Extended vg = MartinHouVaporVolume(P, td);
   const Extended hg = MartinHouEnthalpy(td, vg, P);
-  // Above the critical pressure there is no two-phase band to interpolate.
-  if (h > hg || P > Pc()) {
+  if (h > hg) {
     st.T = td;
     GasFromPH(P, h);
     return;
@@ -579,6 +650,24 @@ void MartinHouSolvePHBlend(TMartinHouSolveInputs& in) {
   CompressedLiquidFromPH(in, P, h);
 }
 
+namespace {
+
+// Gas from (P, s): secant on the state's T from Tc + 10 R.
+void GasFromPS(Extended P, Extended s) {
+  TMartinHouState& st = MartinHouState;
+  st.P = P;
+  st.s = s;
+  st.x = 100;
+  st.T = Tc() + 10;
+  MartinHouSecantSolve(st.T, MartinHouPressureEntropyResidual, 1e-5L, s, P);
+  if (Failed()) return;
+  st.v = MartinHouVaporVolume(P, st.T);
+  st.h = MartinHouEnthalpy(st.T, st.v, P);
+  st.u = MartinHouInternalEnergy();
+}
+
+}  // namespace
+
 void MartinHouSolvePS(TMartinHouSolveInputs& in) {
   TMartinHouState& st = MartinHouState;
   const Extended P = in.First;
@@ -589,20 +678,20 @@ void MartinHouSolvePS(TMartinHouSolveInputs& in) {
     return;
   }
   st.s = s;
+  if (P > Pc()) {
+    if (CompressedLiquidAboveCritical(in, P, s, MartinHouSolveSX)) return;
+    GasFromPS(P, s);
+    RefuseGasBelowCritical(P);
+    return;
+  }
   Extended tb = 0;
   Extended td = 0;
   MartinHouSatTemperatures(P, in.IsBlend, tb, td);
   const Extended vg = MartinHouVaporVolume(P, td);
   const Extended sg = MartinHouEntropy(vg, td);
-  if (s > sg || P > Pc()) {
+  if (s > sg) {
     ClearCalcError();
-    st.x = 100;
-    st.T = Tc() + 10;
-    MartinHouSecantSolve(st.T, MartinHouPressureEntropyResidual, 1e-5L, s, P);
-    if (Failed()) return;
-    st.v = MartinHouVaporVolume(P, st.T);
-    st.h = MartinHouEnthalpy(st.T, st.v, P);
-    st.u = MartinHouInternalEnergy();
+    GasFromPS(P, s);
     return;
   }
   if (Failed()) return;
@@ -638,23 +727,16 @@ void MartinHouSolvePU(TMartinHouSolveInputs& in) {
   const Extended u = in.Second;
   st.P = p0;
   st.u = u;
-  // Above the critical pressure the liquid estimate and the gas may both
-  // have this energy; the gas is taken when u lies above the gas's energy at
-  // (Tc, P), the boundary the states from (T, P) draw.
-  bool gasFirst = false;
   if (p0 >= Pc()) {
-    st.T = Tc();
-    MartinHouStateEnergyResidual(Tc() * (1 + 1e-9L), 0, p0);
-    gasFirst = !Failed() && u > MartinHouInternalEnergy();
-    ClearCalcError();
-    st.P = p0;
-  }
-  in.First = u;
-  in.Second = 0;
-  if (!gasFirst) MartinHouSolveUX(in);
-  if (!gasFirst && p0 > st.P && !Failed()) {
-    SubcooledEstimate(p0);
-    return;
+    if (CompressedLiquidAboveCritical(in, p0, u, MartinHouSolveUX)) return;
+  } else {
+    in.First = u;
+    in.Second = 0;
+    MartinHouSolveUX(in);
+    if (p0 > st.P && !Failed()) {
+      SubcooledEstimate(p0);
+      return;
+    }
   }
   ClearCalcError();
   // Inside the dome (between the saturated liquid and vapour at P) the state
@@ -696,6 +778,7 @@ void MartinHouSolvePU(TMartinHouSolveInputs& in) {
   st.s = MartinHouEntropy(st.v, st.T);
   st.v = MartinHouVaporVolume(p0, st.T);
   st.x = 100;
+  RefuseGasBelowCritical(p0);
 }
 
 }  // namespace voq
