@@ -160,6 +160,11 @@ TEST_F(CurveFitNistTest, WholeSuiteReachesFourDigitsOrSaysSo) {
 // just above its certified 0.16657666537: a0 = 0.17, a1 =
 // 5.21520597707E-3, a2 = 1.20221708619E-2 (513.124169965). From NIST's
 // starts these used to crawl along the limit to the iteration limit.
+// An upper limit on a negative coefficient: Roszman1 with a3 <= -330.06
+// (3 certified deviations below b4's certified -181.34), from b4 = -400:
+// a0 = 0.152055727396, a1 = 2.14412185546E-6, a2 = 1357.39736909,
+// a3 = -330.063236917, residual sum of squares 6.5656E-4 (SciPy trf, the
+// row "Roszman1 1 4" of tests/data/nist/bounded_minima_upper.txt).
 TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
   struct Case {
     const char* name;
@@ -172,6 +177,10 @@ TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
       {"Misra1a", 2, {0, "", "240", ""}, {240, 5.47334633383E-4L}},
       {"Chwirut2", 1, {0, "0.2", "0.17", ""}, {0.17L, 5.21520597707E-3L, 1.20221708619E-2L}},
       {"Chwirut2", 2, {0, "0.2", "0.17", ""}, {0.17L, 5.21520597707E-3L, 1.20221708619E-2L}},
+      {"Roszman1", 1, {3, "-400", "", "-330.063236917"},
+       {0.152055727396L, 2.14412185546E-6L, 1357.39736909L, -330.063236917L}},
+      {"Roszman1", 2, {3, "-400", "", "-330.063236917"},
+       {0.152055727396L, 2.14412185546E-6L, 1357.39736909L, -330.063236917L}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " from start " + std::to_string(c.start));
@@ -186,39 +195,47 @@ TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
     }
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].kind, kAlertWarningOk);
-    EXPECT_EQ(platform.alerts[0].text.rfind("The value of a0 (", 0), 0u) << platform.alerts[0].text;
+    const std::string slot = "a" + std::to_string(c.bound.Coefficient);
+    EXPECT_EQ(platform.alerts[0].text.rfind("The value of " + slot + " (", 0), 0u) << platform.alerts[0].text;
     EXPECT_NE(platform.alerts[0].text.find("constrained by the lower or upper bound"), std::string::npos);
   }
 }
 
-// Every problem from both starts with a lower bound 3 certified standard
-// deviations above one coefficient, that coefficient starting 10 deviations
-// above it, each coefficient in turn (240 fits), against the constrained
-// minima of SciPy's bounded least squares (tests/data/nist/bounded_minima.txt,
-// written by tests/plotcalc/nist_bounded_reference.py):
+// The bounded suites: every problem from both starts with a bound on one
+// coefficient, each coefficient in turn (240 fits a suite), against the
+// constrained minima of SciPy's bounded least squares (tests/data/nist/
+// bounded_minima*.txt, written by tests/plotcalc/nist_bounded_reference.py):
 //  - a fit that offers Plot stands at the constrained minimum: its residual
 //    sum of squares no more than 1E-6 above the reference's (Hahn1's fits
 //    end below it: trf stops short there in double precision), or every
 //    coefficient to 4 digits (Lanczos1, whose sums are rounding); or at
-//    another local minimum of the bounded problem, listed below, where trf
-//    started from the coefficients reached does not lower the sum;
+//    another local minimum of the bounded problem, listed with the suite,
+//    where trf started from the coefficients reached does not lower the sum;
+//    or, listed, short of it with a sum below a bound;
 //  - where trf from the same start reaches the minimum, the fit converges,
-//    except from the starts where the unbounded fit does not converge
-//    either (MGH17 and MGH10 from start 1; see
-//    WholeSuiteReachesFourDigitsOrSaysSo);
-//  - "cannot be determined" is said only where the derivatives at the
-//    guesses already cannot tell the coefficients apart (and, at the end,
-//    a rate has grown until its term is 0 but at x = 0: MGH17 from start 1
-//    with the limit on b3).
-TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
+//    except from the starts listed with the suite;
+//  - "cannot be determined" is said only where the suite lists it.
+struct TBoundedSuite {
+  const char* file;
+  // The bounds and the start of the bounded coefficient, in certified
+  // standard deviations from its certified value; a bound of 0 is none.
+  int lower, upper, start;
+  std::map<std::string, double> otherMinimum;
+  // Fits that stop short of the minimum with a sum below the bound given.
+  std::map<std::string, double> shortOfMinimum;
+  std::set<std::string> mayFail;
+  std::set<std::string> undetermined;
+};
+
+void ExpectBoundedSuite(const TBoundedSuite& suite, ScriptedPlatform& platform) {
   struct Reference {
     bool trfReaches = false;
     Extended rss = 0;
     std::vector<Extended> minimum;
   };
   std::map<std::string, Reference> references;
-  std::ifstream in(std::string(VOQ_TEST_DATA_DIR) + "/nist/bounded_minima.txt");
-  ASSERT_TRUE(in);
+  std::ifstream in(std::string(VOQ_TEST_DATA_DIR) + "/nist/" + suite.file);
+  ASSERT_TRUE(in) << suite.file;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
@@ -231,32 +248,27 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
     references[name + " " + std::to_string(start) + " " + std::to_string(coefficient)] = r;
   }
   ASSERT_EQ(references.size(), 240u);
-  // Another local minimum of the bounded problem: the residual sum of
-  // squares trf reaches from the coefficients the fit ended with (the
-  // fit's own, to 4 digits).
-  const std::map<std::string, double> otherMinimum = {
-      {"MGH17 2 3", 1.506E-4}, {"ENSO 1 5", 830.5},   {"ENSO 1 7", 853.1},     {"ENSO 1 8", 1115},
-      {"ENSO 2 7", 853.1},     {"Thurber 1 2", 10280}, {"Thurber 2 2", 10280}, {"Thurber 1 5", 12730},
-      {"Thurber 2 5", 14110},  {"Thurber 1 7", 14960},
+  auto deviations = [](const nist::TNistProblem& p, size_t k, int count) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Lg", p.Certified[k] + count * p.CertifiedDeviation[k]);
+    return std::string(text);
   };
-  const std::set<std::string> mayFail = {"MGH17 1 1", "MGH17 1 2", "MGH17 1 3", "MGH10 1 2"};
   int fits = 0;
   for (const nist::TNistModel& m : nist::NistModels()) {
-    const nist::TNistProblem p = Problem(m.Name);
+    nist::TNistProblem p;
+    ASSERT_TRUE(nist::ReadNistProblem(VOQ_TEST_DATA_DIR, m.Name, p)) << m.Name;
     for (int start = 0; start < 2; ++start) {
       for (size_t k = 0; k < p.Certified.size(); ++k) {
         const std::string key = std::string(m.Name) + " " + std::to_string(start + 1) + " " + std::to_string(k + 1);
-        SCOPED_TRACE(key);
+        SCOPED_TRACE(std::string(suite.file) + ": " + key);
         const auto found = references.find(key);
         ASSERT_NE(found, references.end());
         const Reference& r = found->second;
         nist::TNistBound bound;
         bound.Coefficient = int(k);
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17Lg", p.Certified[k] + 3 * p.CertifiedDeviation[k]);
-        bound.Lower = text;
-        std::snprintf(text, sizeof text, "%.17Lg", p.Certified[k] + 10 * p.CertifiedDeviation[k]);
-        bound.Guess = text;
+        if (suite.lower != 0) bound.Lower = deviations(p, k, suite.lower);
+        if (suite.upper != 0) bound.Upper = deviations(p, k, suite.upper);
+        bound.Guess = deviations(p, k, suite.start);
         platform.alerts.clear();
         const nist::TNistFit fit = nist::FitThroughDialog(p, start, "", "", bound);
         ++fits;
@@ -266,24 +278,101 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
           for (size_t j = 0; j < r.minimum.size(); ++j) {
             digits = std::min(digits, nist::CorrectDigits(fit.Coefficients[j], r.minimum[j]));
           }
-          const auto other = otherMinimum.find(key);
-          if (other != otherMinimum.end()) {
+          const auto other = suite.otherMinimum.find(key);
+          const auto shortOf = suite.shortOfMinimum.find(key);
+          if (other != suite.otherMinimum.end()) {
             EXPECT_NEAR(double(fit.Rss), other->second, 1E-3 * other->second);
+          } else if (shortOf != suite.shortOfMinimum.end()) {
+            EXPECT_LT(double(fit.Rss), shortOf->second);
           } else {
             EXPECT_TRUE(fit.Rss <= r.rss * (1 + 1E-6L) || digits >= 4)
                 << "sum " << double(fit.Rss) << " against " << double(r.rss) << ", " << digits << " digits";
           }
         } else if (r.trfReaches) {
-          EXPECT_TRUE(mayFail.count(key) == 1) << "did not converge where trf does";
+          EXPECT_TRUE(suite.mayFail.count(key) == 1) << "did not converge where trf does";
         }
         for (const auto& alert : platform.alerts) {
           if (alert.text.find("cannot be determined") == std::string::npos) continue;
-          EXPECT_TRUE(key == "MGH10 1 3" || key == "MGH17 1 1" || key == "MGH17 1 3") << alert.text;
+          EXPECT_TRUE(suite.undetermined.count(key) == 1) << alert.text;
         }
       }
     }
   }
   EXPECT_EQ(fits, 240);
+}
+
+// Lower bounds 3 deviations above the certified values, the starts 10
+// above. From start 1 MGH17 and MGH10 do not converge where trf does, as
+// their unbounded fits do not (WholeSuiteReachesFourDigitsOrSaysSo);
+// "cannot be determined" where the derivatives at the guesses already cannot
+// tell the coefficients apart (and, at the end, a rate has grown until its
+// term is 0 but at x = 0: MGH17 from start 1 with the limit on b3).
+TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
+  TBoundedSuite suite{"bounded_minima.txt", 3, 0, 10, {}, {}, {}, {}};
+  // Another local minimum of the bounded problem: the residual sum of
+  // squares trf reaches from the coefficients the fit ended with (the
+  // fit's own, to 4 digits).
+  suite.otherMinimum = {
+      {"MGH17 2 3", 1.506E-4}, {"ENSO 1 5", 830.5},   {"ENSO 1 7", 853.1},     {"ENSO 1 8", 1115},
+      {"ENSO 2 7", 853.1},     {"Thurber 1 2", 10280}, {"Thurber 2 2", 10280}, {"Thurber 1 5", 12730},
+      {"Thurber 2 5", 14110},  {"Thurber 1 7", 14960},
+  };
+  suite.mayFail = {"MGH17 1 1", "MGH17 1 2", "MGH17 1 3", "MGH10 1 2"};
+  suite.undetermined = {"MGH10 1 3", "MGH17 1 1", "MGH17 1 3"};
+  ExpectBoundedSuite(suite, platform);
+}
+
+// Upper bounds 3 deviations below the certified values, the starts 10
+// below, the lower bounds open; and both bounds, 20 and 3 deviations below,
+// the start 10 below. The other local minima: trf started from the
+// coefficients the fit ended with does not lower their sums. Where trf
+// reaches the minimum and the fit does not converge, it says so:
+//   MGH17 from start 1: as the unbounded fit (more than 100 iterations);
+//   Lanczos3: two of the three rates meet, and the fit says it did not
+//     converge;
+//   Rat43 and Nelson: a flat valley (Nelson's second term vanishes in the
+//     box, Rat43's sum is 29 times the certified one), or the iteration
+//     limit;
+//   Roszman1 with b4 <= -330.06 from b4 = -677.08: its arctan term jumps by
+//     pi where b4 meets a data point's x; from either start the fit is drawn
+//     to x = -710.03, where the sum falls towards the jump, and the limit
+//     ends it there. The bound takes no part: without it the fit from the
+//     same guesses ends at the same place, and so does SciPy's
+//     least_squares(method='lm') unbounded from start 1 (sum 0.0313); trf
+//     gets across with the long first steps of its trust region, which leap
+//     the jumps at -530.16 and -464.17 (the first takes b3 from 1000 to
+//     -192 and b4 to -485), and with the box (b4 >= -1172.8 as well) trf
+//     does not get there either.
+// Lanczos1 from start 2 with the limit on b3 or b6 converges at sums of
+// 1.7E-19 and 2.7E-20 (rms 1E-10 against data near 1), where trf goes on to
+// the data's rounding, 1E-25: its exponentials' columns are dependent to
+// within the pivot limit there.
+TEST_F(CurveFitNistTest, UpperBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
+  TBoundedSuite suite{"bounded_minima_upper.txt", 0, -3, -10, {}, {}, {}, {}};
+  suite.otherMinimum = {
+      {"Chwirut2 1 3", 4186.5}, {"Chwirut2 2 3", 6727.3}, {"Lanczos3 1 1", 5.772E-7}, {"Lanczos2 2 6", 3.364E-11},
+      {"ENSO 1 7", 889.08},     {"ENSO 1 9", 837.91},     {"ENSO 2 7", 889.08},       {"ENSO 2 9", 837.91},
+      {"MGH09 1 2", 0.063264},  {"MGH09 1 4", 0.017102},  {"Thurber 2 6", 36464},
+  };
+  suite.shortOfMinimum = {{"Lanczos1 2 3", 1E-18}, {"Lanczos1 2 6", 1E-18}};
+  suite.mayFail = {"Lanczos3 1 3", "Lanczos3 2 1", "Lanczos3 2 5", "MGH17 1 1",    "MGH17 1 3", "MGH17 1 4",
+                   "MGH17 1 5",    "Roszman1 1 4", "Roszman1 2 4", "Rat43 1 2",    "Rat43 1 4", "Rat43 2 2",
+                   "Rat43 2 3"};
+  suite.undetermined = {"MGH17 1 1", "MGH17 1 2", "MGH10 1 3"};
+  ExpectBoundedSuite(suite, platform);
+}
+
+TEST_F(CurveFitNistTest, BoxBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
+  TBoundedSuite suite{"bounded_minima_box.txt", -20, -3, -10, {}, {}, {}, {}};
+  suite.otherMinimum = {
+      {"Chwirut2 1 3", 4186.5}, {"Chwirut2 2 3", 6727.3}, {"Lanczos3 1 1", 5.772E-7}, {"Lanczos3 1 6", 2.1286E-7},
+      {"Hahn1 1 6", 33.241},    {"Hahn1 2 7", 51.136},    {"MGH17 1 3", 0.064260},    {"ENSO 1 7", 889.08},
+      {"ENSO 1 9", 837.91},     {"ENSO 2 7", 889.08},     {"ENSO 2 9", 837.91},       {"MGH09 1 2", 0.063264},
+      {"MGH09 1 4", 0.017102},  {"MGH09 2 2", 0.042085},  {"Thurber 2 6", 36464},
+  };
+  suite.mayFail = {"Lanczos3 1 3", "Nelson 1 2", "MGH17 1 1", "Rat43 1 2", "Rat43 1 4", "Rat43 2 2", "Rat43 2 3"};
+  suite.undetermined = {"MGH17 1 1", "MGH17 1 2", "MGH10 1 3"};
+  ExpectBoundedSuite(suite, platform);
 }
 
 // The polynomial form on exact data (NIST StRD linear regression, Wampler1:

@@ -1,21 +1,32 @@
 #!/usr/bin/python3
 """Reference values of the bounded curve fits: the constrained minima of the
-NIST StRD nonlinear regression problems (tests/data/nist/*.dat) with a lower
-bound on one coefficient 3 certified standard deviations above its certified
-value, found by SciPy's bounded least squares (scipy.optimize.least_squares,
-method='trf'; Debian python3-scipy 1.10.1). For each problem and coefficient
-two runs: one from the certified values with that coefficient on its bound
-(the constrained minimum), and one from NIST's start 1 and start 2 with that
-coefficient 10 deviations above its certified value (whether trf itself gets
-there from the starts the program is given).
+NIST StRD nonlinear regression problems (tests/data/nist/*.dat) with a bound
+on one coefficient, found by SciPy's bounded least squares
+(scipy.optimize.least_squares, method='trf'; Debian python3-scipy 1.10.1).
+Three sets, chosen by the first argument:
 
-Prints a header of "#" lines, then per line: problem, start, coefficient (1-based), whether trf from
-that start reached the constrained minimum (its residual sum of squares
-within 1e-9 relative of the minimum's), the minimum's residual sum of squares
-and its coefficients.
+  lower  a lower bound 3 certified standard deviations above the certified
+         value, the start 10 deviations above it;
+  upper  an upper bound 3 deviations below the certified value, the start 10
+         deviations below it;
+  box    both: the lower bound 20 deviations below and the upper bound 3
+         deviations below the certified value, the start 10 below it.
 
-Run with /usr/bin/python3 from the top of the tree; its output is
-tests/data/nist/bounded_minima.txt."""
+For each problem and coefficient two runs: one from the certified values
+with that coefficient on its binding bound (the constrained minimum), and one
+from NIST's start 1 and start 2 with that coefficient at its start as above
+(whether trf itself gets there from the starts the program is given).
+
+Prints a header of "#" lines, then per line: problem, start, coefficient
+(1-based), whether trf from that start reached the constrained minimum (its
+residual sum of squares within 1e-9 relative of the minimum's), the
+minimum's residual sum of squares and its coefficients.
+
+Run with /usr/bin/python3 from the top of the tree:
+  nist_bounded_reference.py lower > tests/data/nist/bounded_minima.txt
+  nist_bounded_reference.py upper > tests/data/nist/bounded_minima_upper.txt
+  nist_bounded_reference.py box > tests/data/nist/bounded_minima_box.txt
+Further arguments name the problems to run (all when none)."""
 import math
 import sys
 
@@ -84,42 +95,61 @@ def read(name):
     return starts, np.array(certified), np.array(deviation), x, y
 
 
-def fit(model, x, y, x0, lower):
+def fit(model, x, y, x0, lower, upper):
     def residual(b):
         with np.errstate(all="ignore"):
             r = y - model(b, x)
         return np.where(np.isfinite(r), r, 1e150)
 
-    bounds = (lower, np.full(len(x0), np.inf))
-    r = least_squares(residual, x0, bounds=bounds, method="trf", ftol=1e-15, xtol=1e-15, gtol=1e-15, max_nfev=20000)
+    r = least_squares(residual, x0, bounds=(lower, upper), method="trf", ftol=1e-15, xtol=1e-15, gtol=1e-15,
+                      max_nfev=20000)
     return r, float(np.sum(residual(r.x) ** 2))
 
 
-HEADER = """# Constrained minima of the NIST StRD nonlinear regression problems with a
-# lower bound on one coefficient 3 certified standard deviations above its
-# certified value, by SciPy least_squares(method='trf') (Debian python3-scipy
-# 1.10.1), written by tests/plotcalc/nist_bounded_reference.py.
+# Per set: the bounds (in certified deviations from the certified value, None
+# for none), the binding one, and the start.
+SETS = {
+    "lower": {"lower": 3, "upper": None, "binding": 3, "start": 10,
+              "text": "a\n# lower bound on one coefficient 3 certified standard deviations above its\n# certified value",
+              "start_text": "the coefficient 10 deviations above its certified value"},
+    "upper": {"lower": None, "upper": -3, "binding": -3, "start": -10,
+              "text": "an\n# upper bound on one coefficient 3 certified standard deviations below its\n# certified value",
+              "start_text": "the coefficient 10 deviations below its certified value"},
+    "box": {"lower": -20, "upper": -3, "binding": -3, "start": -10,
+            "text": "both\n# bounds on one coefficient, 20 and 3 certified standard deviations below its\n# certified value",
+            "start_text": "the coefficient 10 deviations below its certified value"},
+}
+
+HEADER = """# Constrained minima of the NIST StRD nonlinear regression problems with %s, by SciPy least_squares(method='trf') (Debian python3-scipy
+# 1.10.1), written by tests/plotcalc/nist_bounded_reference.py%s.
 # problem, start (1, 2), bounded coefficient (1-based), 1 when trf from that
-# start (the coefficient 10 deviations above its certified value) reached the
+# start (%s) reached the
 # minimum, the minimum's residual sum of squares, its coefficients."""
 
 
 def main():
-    print(HEADER)
+    kind = sys.argv[1] if len(sys.argv) > 1 else "lower"
+    names = sys.argv[2:]
+    setting = SETS[kind]
+    print(HEADER % (setting["text"], "" if kind == "lower" else " " + kind, setting["start_text"]))
     for name, model in MODELS.items():
-        if len(sys.argv) > 1 and name not in sys.argv[1:]:
+        if names and name not in names:
             continue
         starts, certified, deviation, x, y = read(name)
         for k in range(len(certified)):
             lower = np.full(len(certified), -np.inf)
-            lower[k] = certified[k] + 3 * deviation[k]
+            upper = np.full(len(certified), np.inf)
+            if setting["lower"] is not None:
+                lower[k] = certified[k] + setting["lower"] * deviation[k]
+            if setting["upper"] is not None:
+                upper[k] = certified[k] + setting["upper"] * deviation[k]
             x0 = certified.copy()
-            x0[k] = lower[k]
-            best, best_rss = fit(model, x, y, x0, lower)
+            x0[k] = certified[k] + setting["binding"] * deviation[k]
+            best, best_rss = fit(model, x, y, x0, lower, upper)
             for start in (0, 1):
                 s0 = np.array(starts[start])
-                s0[k] = certified[k] + 10 * deviation[k]
-                r, rss = fit(model, x, y, s0, lower)
+                s0[k] = certified[k] + setting["start"] * deviation[k]
+                r, rss = fit(model, x, y, s0, lower, upper)
                 if rss < best_rss:
                     best, best_rss = r, rss
                 reached = r.status > 0 and abs(rss - best_rss) <= 1e-9 * best_rss
