@@ -631,6 +631,42 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
   }
 }
 
+namespace {
+
+// (h, v) below the saturated liquid: the two-phase search ends at a
+// negative quality, or one that only the search's tolerance lifts above 0,
+// with the saturation pressure of another temperature. The compressed liquid has the volume of the
+// saturated liquid at its temperature and that liquid's energy, lifted to
+// the pressure that gives it the enthalpy h: P = (h - u)/(v 0.18509). True
+// with that state (marked as the subcooled estimates of (T, P) are) when
+// the saturated liquid of volume v exists at or below Tc and P lies above
+// its saturation pressure; false with the request, the state and the error
+// as they were.
+bool CompressedLiquidFromEnthalpyVolume(TMartinHouSolveInputs& in, Extended h, Extended v) {
+  TMartinHouState& st = MartinHouState;
+  const TMartinHouSolveInputs request = in;
+  const TMartinHouState before = st;
+  const int32_t help = MessageHelpContext;
+  in.First = v;
+  in.Second = 0;
+  MartinHouSolveVX(in);
+  in = request;
+  if (!Failed() && st.T <= Tc()) {
+    const Extended p = (h - st.u) / (v * kMartinHouPvToBtu);
+    if (p > st.P) {
+      SubcooledEstimate(p);
+      st.h = h;
+      return true;
+    }
+  }
+  ClearCalcError();
+  MessageHelpContext = help;
+  st = before;
+  return false;
+}
+
+}  // namespace
+
 void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
   TMartinHouState& st = MartinHouState;
   const Extended given = in.First;
@@ -652,6 +688,15 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
     CalcErrorCode = kMsgPropertyNoConvergence;
   } else {
     const int n = MismatchSecant(EnthalpyVolumeMismatch, t1, 1.05L * t1, 1);
+    if (n <= 50 && st.T <= Tc() && (st.x < 0 || v < mismatch.vf) && !Failed() && !energyMode) {
+      // A volume below the saturated liquid's at the temperature found is
+      // no two-phase state (the search stops when the qualities of h and v
+      // agree to 1e-5, which leaves a quality of 1E-6 where the liquid's
+      // volume is a thousandth of the vapour's): the compressed liquid, or
+      // nothing.
+      if (!CompressedLiquidFromEnthalpyVolume(in, given, v)) CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
     if (n <= 50 && st.T <= Tc() && st.x <= 1 && !Failed()) {
       const Extended T = st.T;
       const Extended x = st.x;
