@@ -30,6 +30,14 @@ void SubcooledEstimate(Extended givenP) {
   st.h = st.u + givenP * st.v * kMartinHouPvToBtu;
 }
 
+void SolveSaturatedLiquid(TMartinHouSolveInputs& in, Extended value, void (*qualitySolver)(TMartinHouSolveInputs&)) {
+  const TMartinHouSolveInputs request = in;
+  in.First = value;
+  in.Second = 0;
+  qualitySolver(in);
+  in = request;
+}
+
 }  // namespace martin_hou_detail
 
 namespace {
@@ -66,12 +74,8 @@ bool FoundLiquid() {
 // when none has it and the state is the gas.
 bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended value,
                                    void (*saturatedLiquid)(TMartinHouSolveInputs&)) {
-  const TMartinHouSolveInputs request = in;
   const int32_t help = MessageHelpContext;
-  in.First = value;
-  in.Second = 0;
-  saturatedLiquid(in);
-  in = request;
+  SolveSaturatedLiquid(in, value, saturatedLiquid);
   if (FoundLiquid()) {
     SubcooledEstimate(P);
     return true;

@@ -644,13 +644,9 @@ namespace {
 // as they were.
 bool CompressedLiquidFromEnthalpyVolume(TMartinHouSolveInputs& in, Extended h, Extended v) {
   TMartinHouState& st = MartinHouState;
-  const TMartinHouSolveInputs request = in;
   const TMartinHouState before = st;
   const int32_t help = MessageHelpContext;
-  in.First = v;
-  in.Second = 0;
-  MartinHouSolveVX(in);
-  in = request;
+  SolveSaturatedLiquid(in, v, MartinHouSolveVX);
   if (!Failed() && st.T <= Tc()) {
     const Extended p = (h - st.u) / (v * kMartinHouPvToBtu);
     if (p > st.P) {

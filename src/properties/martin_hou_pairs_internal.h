@@ -6,6 +6,10 @@
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver_types.h"
 
+namespace voq {
+struct TMartinHouSolveInputs;
+}  // namespace voq
+
 namespace voq::martin_hou_detail {
 
 inline Extended Field(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
@@ -31,6 +35,11 @@ inline Extended TwoPhaseEnergyAt(Extended T, Extended x, Extended P) { return Tw
 // Compressed liquid from the saturated liquid in the state: x = -100, the
 // given pressure, h = u + P v 0.18509.
 void SubcooledEstimate(Extended givenP);
+
+// Runs a quality solver (the volume-, entropy- or energy-quality solver)
+// for the saturated liquid (x = 0) of the given value into the state; the
+// request stays as it was.
+void SolveSaturatedLiquid(TMartinHouSolveInputs& in, Extended value, void (*qualitySolver)(TMartinHouSolveInputs&));
 
 // A blend's quality at T whose two-phase state has the given property
 // value, from the estimate xStart; the pressure follows the quality.
