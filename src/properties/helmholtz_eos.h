@@ -249,7 +249,9 @@ class TGeneralEosFamilyA : public TGeneralEosSubstance {
   Extended LiquidViscosityA(Extended T);
   Extended DiluteConductivityA(Extended T);
   Extended LiquidConductivityA(Extended T);
-  // x below 0.99 is the liquid side; results in the document's units.
+  // x below 0.99 is the liquid side, which hands over from the liquid fits
+  // to the dense-gas side over the last tenth of TCrit below the fits' end;
+  // results in the document's units.
   Extended ViscosityCorrelationA(Extended T, Extended v, Extended x);
   Extended ConductivityCorrelationA(Extended T, Extended v, Extended x);
 };
@@ -275,8 +277,9 @@ class TGeneralEosFamilyB : public TGeneralEosSubstance {
   // Pa-s and W/m-K at T (K) and specific volume v (m3/kg).
   Extended HardSphereViscosity(Extended T, Extended v);
   Extended HardSphereConductivity(Extended T, Extended v);
-  // The liquid side (x below 0.99) by the hard-sphere correlations, the gas
-  // side (saturated vapour included) by the dilute fits with the density
+  // The liquid side (x below 0.99) by the hard-sphere correlations, handing
+  // over to the dense-gas side over the last tenth of TCrit below it; the
+  // gas side (saturated vapour included) by the dilute fits with the density
   // corrections; results in the document's units.
   Extended ViscosityCorrelationB(Extended T, Extended v, Extended x);
   Extended ConductivityCorrelationB(Extended T, Extended v, Extended x);

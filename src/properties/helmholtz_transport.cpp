@@ -1,6 +1,7 @@
 // Transport properties of the high-accuracy fluids: the shared state step
 // and the general family's correlations (dilute-gas and liquid fits in the
 // temperature, with the Stiel-Thodos dense-gas corrections on the gas side).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -91,6 +92,73 @@ Extended DiluteConductivity(const TGeneralEosSubstance& o, const TTransportConst
   }
 }
 
+// The liquid viscosity fit by the units digit of ViscForm: form 2
+// 1e-6 (b0 + b1/T + b2/T^2 + b3/T^3), any other 1e-6 (b0 + b1 T + b2 T^2 +
+// b3 T^3).
+Extended LiquidViscosityFit(const TTransportConstantsA& c, Extended T) {
+  const auto& k = c.ViscLiquidCoef;
+  const Extended tens = std::round(c.ViscForm / 10);
+  const int32_t units = static_cast<int32_t>(std::lround(c.ViscForm - 10 * tens));
+  if (units == 2) return 1e-6L * (k[0] + k[1] / T + k[2] / (T * T) + k[3] / (T * T * T));
+  return 1e-6L * (k[0] + T * (k[1] + T * (k[2] + T * k[3])));
+}
+
+// A cubic fitted to the saturated liquid can turn down through zero before
+// the end of its stated range (n-pentane's does at 463.47 K, six kelvin
+// under its 470 K limit and the critical point): no viscosity is negative,
+// so the fit has left its range there. Where the fit, positive at the lower
+// limit, first reaches zero below `hi`, found by bisection; `hi` itself
+// where the fit is positive up to it.
+Extended LiquidViscosityFitEnd(const TTransportConstantsA& c, Extended hi) {
+  if (LiquidViscosityFit(c, hi) > 0) return hi;
+  Extended lo = c.ViscLiquidTMin;
+  if (LiquidViscosityFit(c, lo) > 0) {
+    for (int32_t n = 0; n < 80 && hi - lo > 1e-9L * hi; ++n) {
+      const Extended mid = (lo + hi) / 2;
+      (LiquidViscosityFit(c, mid) > 0 ? lo : hi) = mid;
+    }
+  }
+  return lo;
+}
+
+// The liquid fits hold along the saturated liquid and know T alone; toward
+// the critical point liquid and gas become one fluid, which the dense-gas
+// side follows through its density on both sides of TCrit. So a liquid-side
+// state hands over from the liquid value to the dense-gas value over the
+// last tenth of TCrit below the end of the liquid value's reach
+// (TCrit, or the top of a fit's range when that comes first): the weight of
+// the liquid value falls smoothly, w = s^2 (3 - 2 s) with s = (tEnd - T)/
+// width, from 1 to 0, and from tEnd on the dense-gas value stands alone.
+// Viscosity and conductivity are then continuous in T and P through the
+// critical region and across TCrit above PCrit, where the label of a state
+// turns from liquid to supercritical.
+constexpr Extended kHandOverWidth = 0.10L;
+
+Extended LiquidValueWeight(Extended T, Extended tMin, Extended tEnd, Extended tCrit) {
+  const Extended start = std::max(tMin, tEnd - kHandOverWidth * tCrit);
+  if (T <= start) return 1;
+  if (T >= tEnd) return 0;
+  const Extended s = (tEnd - T) / (tEnd - start);
+  return s * s * (3 - 2 * s);
+}
+
+// w liquid() + (1 - w) dense(). Where the dense-gas side does not hold (a
+// density beyond its reach, a temperature outside its dilute-gas range),
+// the liquid value alone, or the liquid value's own error beyond its range.
+template <class Liquid, class Dense>
+Extended HandOver(Extended w, Liquid&& liquid, Dense&& dense) {
+  if (w >= 1) return liquid();
+  const int32_t help = MessageHelpContext;
+  const Extended gas = dense();
+  if (CalcErrorCode != 0) {
+    CalcErrorCode = 0;
+    MessageHelpContext = help;
+    return liquid();
+  }
+  if (w <= 0) return gas;
+  return w * liquid() + (1 - w) * gas;
+}
+
 }  // namespace
 
 bool TransportState(TGeneralEosSubstance& o, const std::string& property, TPropertyArgumentRecord& a,
@@ -146,28 +214,9 @@ Extended TGeneralEosFamilyA::LiquidViscosityA(Extended T) {
     return 1;
   }
   if (!InRange(*this, T, c.ViscLiquidTMin, c.ViscLiquidTMax)) return 1;
-  const auto& k = c.ViscLiquidCoef;
-  const Extended tens = std::round(c.ViscForm / 10);
-  const int32_t units = static_cast<int32_t>(std::lround(c.ViscForm - 10 * tens));
-  auto fit = [&](Extended t) {
-    if (units == 2) return 1e-6L * (k[0] + k[1] / t + k[2] / (t * t) + k[3] / (t * t * t));
-    return 1e-6L * (k[0] + t * (k[1] + t * (k[2] + t * k[3])));
-  };
-  const Extended mu = fit(T);
+  const Extended mu = LiquidViscosityFit(c, T);
   if (mu > 0) return mu;
-  // A cubic fitted to the saturated liquid can turn down through zero
-  // before the end of its stated range (n-pentane's does at 463.47 K, six
-  // kelvin under its 470 K limit and the critical point): no viscosity is
-  // negative, so the fit has left its range there. The range reported
-  // ends where the fit does, found by bisection from the lower limit.
-  Extended lo = c.ViscLiquidTMin, hi = T;
-  if (fit(lo) > 0) {
-    for (int32_t n = 0; n < 80 && hi - lo > 1e-9L * hi; ++n) {
-      const Extended mid = (lo + hi) / 2;
-      (fit(mid) > 0 ? lo : hi) = mid;
-    }
-  }
-  RangeError(*this, T, c.ViscLiquidTMin, lo);
+  RangeError(*this, T, c.ViscLiquidTMin, LiquidViscosityFitEnd(c, T));
   return 1;
 }
 
@@ -233,7 +282,20 @@ Extended DenseGasConductivity(TGeneralEosSubstance& o, Extended dilute, Extended
 }
 
 Extended TGeneralEosFamilyA::ViscosityCorrelationA(Extended T, Extended v, Extended x) {
-  Extended mu = x < 0.99L ? LiquidViscosityA(T) : DenseGasViscosity(*this, DiluteViscosityA(T), v);
+  Extended mu = 0;
+  if (x < 0.99L) {
+    const TTransportConstantsA& c = Transport;
+    // No liquid data: the liquid value's own error.
+    Extended w = 1;
+    if (c.ViscLiquidTMin >= 0) {
+      const Extended tEnd = LiquidViscosityFitEnd(c, std::min(TCrit, c.ViscLiquidTMax));
+      w = LiquidValueWeight(T, c.ViscLiquidTMin, tEnd, TCrit);
+    }
+    mu = HandOver(
+        w, [&] { return LiquidViscosityA(T); }, [&] { return DenseGasViscosity(*this, DiluteViscosityA(T), v); });
+  } else {
+    mu = DenseGasViscosity(*this, DiluteViscosityA(T), v);
+  }
   PropertyFromInternalUnits(9, mu);
   return mu;
 }
@@ -241,7 +303,12 @@ Extended TGeneralEosFamilyA::ViscosityCorrelationA(Extended T, Extended v, Exten
 Extended TGeneralEosFamilyA::ConductivityCorrelationA(Extended T, Extended v, Extended x) {
   Extended k = 0;
   if (x < 0.99L) {
-    k = LiquidConductivityA(T);
+    const TTransportConstantsA& c = Transport;
+    const Extended w =
+        c.CondLiquidTMin < 0 ? 1 : LiquidValueWeight(T, c.CondLiquidTMin, std::min(TCrit, c.CondLiquidTMax), TCrit);
+    k = HandOver(
+        w, [&] { return LiquidConductivityA(T); },
+        [&] { return DenseGasConductivity(*this, DiluteConductivityA(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityA(T), v);
     if (k == -1 && CalcErrorCode == kMsgConductivityPressureRange) return -1;
@@ -325,7 +392,9 @@ Extended TGeneralEosFamilyB::HardSphereConductivity(Extended T, Extended v) {
 // 0.99, as in the general family) takes them, and saturated vapour joins
 // the gas side with the dilute value and its density correction.
 Extended TGeneralEosFamilyB::ViscosityCorrelationB(Extended T, Extended v, Extended x) {
-  Extended mu = x < 0.99L ? HardSphereViscosity(T, v) : DenseGasViscosity(*this, DiluteViscosityB(T), v);
+  auto dense = [&] { return DenseGasViscosity(*this, DiluteViscosityB(T), v); };
+  auto liquid = [&] { return HardSphereViscosity(T, v); };
+  Extended mu = x < 0.99L ? HandOver(LiquidValueWeight(T, 0, TCrit, TCrit), liquid, dense) : dense();
   PropertyFromInternalUnits(9, mu);
   return mu;
 }
@@ -333,7 +402,9 @@ Extended TGeneralEosFamilyB::ViscosityCorrelationB(Extended T, Extended v, Exten
 Extended TGeneralEosFamilyB::ConductivityCorrelationB(Extended T, Extended v, Extended x) {
   Extended k = 0;
   if (x < 0.99L) {
-    k = HardSphereConductivity(T, v);
+    k = HandOver(
+        LiquidValueWeight(T, 0, TCrit, TCrit), [&] { return HardSphereConductivity(T, v); },
+        [&] { return DenseGasConductivity(*this, DiluteConductivityB(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityB(T), v);
     if (k == -1 && CalcErrorCode == kMsgConductivityPressureRange) return -1;

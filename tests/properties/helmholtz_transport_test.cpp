@@ -269,34 +269,43 @@ TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalP
 // T + 0.1258519 T^2 - 1.136323e-4 T^3) Pa-s, stated for 177 to 470 K. By
 // hand (exact rational arithmetic of the cubic) it is 1.880469e-4 at 300 K,
 // 1.133568e-4 at 400 K, 1.582025e-6 at 463 K, and it turns negative at
-// 463.4718 K: a compressed liquid above that (the state of 40 MPa and
-// 472.8 kJ/kg is one, 468.75 K and 536 kg/m3, where the cubic gave
-// -1.87e-5 Pa-s) is
-// outside what the fit can describe and gets the range error, with the
-// range where the fit holds.
-TEST(GeneralFamilyTransportTest, PentaneLiquidViscosityEndsWhereItsFitTurnsNegative) {
+// 463.4718 K: the fit itself reports its range error above that, with the
+// range where it holds. Toward that end a compressed liquid hands over to
+// the dense-gas side, which answers beyond it: at 40 MPa, 463, 464 and
+// 469 K, CoolProp 8.0.0 (HEOS, computed outside the project with PropsSI)
+// gives 9.1614e-5, 9.1134e-5 and 8.8792e-5 Pa-s, and the values stand
+// within 10 % of those (the cubic alone gave 1.6e-6 at 463 K and error 137
+// above). The state of 40 MPa and 472.8 kJ/kg, 468.75 K and 536 kg/m3,
+// answers too, near CoolProp's 8.8907e-5 Pa-s there.
+TEST(GeneralFamilyTransportTest, PentaneLiquidViscosityHandsOverBeforeItsFitTurnsNegative) {
   using testing::Call;
   testing::UseSiMassKpaKjK();
   std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("n-pentane")));
   ASSERT_NE(o, nullptr);
   struct TCase {
     Extended T;
-    Extended mu;  // Pa-s; 0: error 137
+    Extended mu;  // Pa-s
+    double tolerance;
   };
-  const TCase cases[] = {{300, 1.880469e-4L}, {400, 1.133568e-4L}, {463, 1.5820249e-6L}, {464, 0}, {469, 0}};
+  const TCase cases[] = {{300, 1.880469e-4L, 1e-7},
+                         {400, 1.133568e-4L, 1e-7},
+                         {463, 9.1614e-5L, 0.1},
+                         {464, 9.1134e-5L, 0.1},
+                         {469, 8.8792e-5L, 0.1}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(double(c.T));
     ClearEosStateCache();
     CalcErrorCode = 0;
     const Extended mu = Call(*o, testing::kMu, testing::kT, c.T, testing::kP, 40000);
-    if (c.mu > 0) {
-      EXPECT_EQ(CalcErrorCode, 0);
-      EXPECT_NEAR(double(mu / c.mu), 1, 1e-7);
-    } else {
-      EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-      EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
-    }
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_NEAR(double(mu / c.mu), 1, c.tolerance);
   }
+  auto* pentane = dynamic_cast<TGeneralEosFamilyA*>(o.get());
+  ASSERT_NE(pentane, nullptr);
+  CalcErrorCode = 0;
+  pentane->LiquidViscosityA(464);
+  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
   ClearEosStateCache();
   CalcErrorCode = 0;
   const Extended T = Call(*o, testing::kT, testing::kP, 40000, testing::kH, 472.8L);
@@ -305,9 +314,8 @@ TEST(GeneralFamilyTransportTest, PentaneLiquidViscosityEndsWhereItsFitTurnsNegat
   EXPECT_LT(T, 470);
   ClearEosStateCache();
   const Extended mu = Call(*o, testing::kMu, testing::kP, 40000, testing::kH, 472.8L);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
-  EXPECT_FALSE(mu < 0);
+  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(double(mu), 8.9e-5, 0.1 * 8.9e-5);
   CalcErrorCode = 0;
   ClearEosStateCache();
 }
