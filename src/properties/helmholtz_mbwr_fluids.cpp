@@ -73,13 +73,18 @@ bool TInObjectMbwrEos::FieldsAreTheTables() const {
          d.Alpha0Theta == Alpha0Theta;
 }
 
+void TInObjectMbwrEos::UseTables(const TMbwrTables* tables) {
+  Tables = tables;
+  TablesHoldTheFields = FieldsAreTheTables();
+}
+
 TEosDerivatives TInObjectMbwrEos::Derivatives(Extended tau, Extended delta) {
-  if (FieldsAreTheTables()) return EvaluateHelmholtz(*Tables->ideal, *Tables->residual, tau, delta);
+  if (TablesHoldTheFields) return EvaluateHelmholtz(*Tables->ideal, *Tables->residual, tau, delta);
   return TGeneralEosSubstance::Derivatives(tau, delta);
 }
 
 Extended TInObjectMbwrEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
-  if (FieldsAreTheTables()) return EvaluateHelmholtzAlphaRDelta(*Tables->ideal, *Tables->residual, tau, delta);
+  if (TablesHoldTheFields) return EvaluateHelmholtzAlphaRDelta(*Tables->ideal, *Tables->residual, tau, delta);
   return TGeneralEosSubstance::HelmholtzAlphaRDelta(tau, delta);
 }
 

@@ -98,6 +98,14 @@ class TInObjectMbwrEos : public TGeneralEosFamilyC {
   // The tables of the data the constructor wrote, or null.
   const TMbwrTables* Tables = nullptr;
 
+  // Lays the object's equation out on tables (null: none) and decides once
+  // whether its fields are still their data: comparing the arrays at every
+  // evaluation cost more than a third of a state's solve.
+  void UseTables(const TMbwrTables* tables);
+  // To be called after the equation fields are written: the decision is
+  // made again, so that edited fields are the ones evaluated.
+  void EquationFieldsWritten() { TablesHoldTheFields = FieldsAreTheTables(); }
+
   // One pass over the tables while the object's equation fields are still
   // the data they were laid out from; otherwise the slots (and second
   // derivatives by differences).
@@ -129,6 +137,8 @@ class TInObjectMbwrEos : public TGeneralEosFamilyC {
   Extended Residual(THelmholtzPart part, Extended tau, Extended delta) const;
   // Whether the equation fields are still the data of Tables.
   bool FieldsAreTheTables() const;
+  // FieldsAreTheTables() as last decided.
+  bool TablesHoldTheFields = false;
 };
 
 // The published data of the three fluids (helmholtz_mbwr_fluids_data.cpp).

@@ -576,7 +576,7 @@ TGeneralEosSubstance* InObject(const TConstantSet& c, const TMbwrTables& tables)
   auto* o = new TInObjectMbwrEos();
   WriteConstants(*o, c);
   static_cast<TFamilyCFields&>(*o) = *tables.data;
-  o->Tables = &tables;
+  o->UseTables(&tables);
   InitGeneralEos(*o);
   return o;
 }

@@ -132,8 +132,9 @@ TEST(InObjectMbwrFluidTest, ResidualPartVanishesAtZeroDensityAndDerivativesAgree
 }
 
 // The one-pass evaluation over the fluid's static tables agrees with the
-// slots, which sum the object's own fields; once a field differs from the
-// data the tables were laid out from, the object's fields count.
+// slots, which sum the object's own fields; once a field written after
+// the object was made differs from the data the tables were laid out from,
+// and the object is told, the object's fields count.
 TEST(InObjectMbwrFluidTest, OnePassAgreesWithTheSlots) {
   for (const char* name : kFluids) {
     auto o = Fluid(name);
@@ -148,6 +149,7 @@ TEST(InObjectMbwrFluidTest, OnePassAgreesWithTheSlots) {
       EXPECT_NEAR(static_cast<double>(d.a0Tau), static_cast<double>(o->Alpha0Tau(tau, delta)), 1e-11) << name;
     }
     o->AlphaRCoef[5] *= 2;
+    o->EquationFieldsWritten();
     EXPECT_NEAR(static_cast<double>(o->Derivatives(1.1L, 1.2L).aR), static_cast<double>(o->AlphaR(1.1L, 1.2L)), 1e-15)
         << name;
   }
