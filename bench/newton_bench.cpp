@@ -16,6 +16,7 @@
 #include "model/solve_session.h"
 #include "solver/blocking.h"
 #include "solver/newton_solver.h"
+#include "solver/solver_state.h"
 
 namespace {
 
@@ -49,10 +50,13 @@ int32_t TimeBlockSolve(benchmark::State& state, const std::vector<std::string>& 
   }
   TProgramUnitRecord& u = *MainProgramUnit;
   int32_t iterations = 0;
+  int64_t jacobians = 0, factorisations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (int32_t k = 1; k <= u.UnknownCount; ++k) u.Variable(u.UnknownList[k])->Value = guess;
     CalcErrorCode = 0;
+    const int64_t jacobiansBefore = SolverState.BlockJacobians;
+    const int64_t factorisationsBefore = SolverState.BlockFactorisations;
     state.ResumeTiming();
     BlockAllUnits();
     SolveEquationBlocks();
@@ -61,8 +65,14 @@ int32_t TimeBlockSolve(benchmark::State& state, const std::vector<std::string>& 
       break;
     }
     iterations = u.IterationCount;
+    jacobians = SolverState.BlockJacobians - jacobiansBefore;
+    factorisations = SolverState.BlockFactorisations - factorisationsBefore;
   }
   state.counters["newton_iterations"] = iterations;
+  // Of the last solve: beyond the iterations' own, what the judgement of
+  // the converged blocks cost.
+  state.counters["jacobians"] = static_cast<double>(jacobians);
+  state.counters["factorisations"] = static_cast<double>(factorisations);
   const int32_t blocks = u.BlockCount;
   bench::ResetStore();
   return blocks;

@@ -404,4 +404,57 @@ Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMe
   return std::isfinite(theta) ? theta : kInfinite;
 }
 
+Extended JacobianMoveBound(const TProgramUnitRecord& unit, const std::vector<Extended>& previousValues,
+                           Extended inverseNorm) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (!(inverseNorm > 0) || !std::isfinite(inverseNorm)) return -1;
+  if (first < 1 || last < first || static_cast<size_t>(last) >= unit.RowHeads.size()) return -1;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  struct Pair {
+    int32_t row, column;
+    Extended now, before;
+  };
+  std::vector<Pair> pairs;
+  pairs.reserve(4 * m);
+  std::vector<int32_t> seenInRow(m, -1);
+  size_t k = 0;
+  for (int r = first; r <= last; ++r) {
+    const int32_t i = r - first;
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
+      if (k >= previousValues.size()) return -1;
+      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
+      seenInRow[e->Column - first] = i;
+      pairs.push_back({i, e->Column - first, e->Value, previousValues[k]});
+    }
+  }
+  if (k != previousValues.size()) return -1;
+  constexpr Extended kInfinite = std::numeric_limits<Extended>::infinity();
+  std::vector<Extended> room(3 * m, 0);
+  Extended* rowScale = room.data();
+  Extended* columnScale = rowScale + m;
+  Extended* columnSum = columnScale + m;
+  for (const Pair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.now));
+  for (size_t i = 0; i < m; ++i) {
+    if (!(rowScale[i] > 0) || !std::isfinite(rowScale[i])) return kInfinite;
+  }
+  for (const Pair& p : pairs) columnScale[p.column] = std::max(columnScale[p.column], std::fabs(p.now) / rowScale[p.row]);
+  for (size_t j = 0; j < m; ++j) {
+    if (!(columnScale[j] > 0)) return kInfinite;
+  }
+  for (const Pair& p : pairs) {
+    const Extended difference = p.now - p.before;
+    if (!std::isfinite(difference)) return kInfinite;
+    columnSum[p.column] += std::fabs(difference) / rowScale[p.row] / columnScale[p.column];
+  }
+  return inverseNorm * *std::max_element(columnSum, columnSum + m);
+}
+
+bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predictedTheta) {
+  const Extended reciprocal = lastStep.ReciprocalCondition;
+  if (!(reciprocal > 0) || !(predictedTheta >= 0) || !std::isfinite(predictedTheta)) return false;
+  if (predictedTheta <= kNegligibleJacobianChange) return true;
+  // (1 - theta)/(1 + theta) >= 1/3.
+  return predictedTheta <= 0.5L && reciprocal / 3 >= kNearlySingularReciprocalCondition;
+}
+
 }  // namespace voq

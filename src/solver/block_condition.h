@@ -83,4 +83,44 @@ Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMe
 // before theta reached 1.
 inline constexpr Extended kNegligibleJacobianChange = 1e-3L;
 
+// How the Jacobian J at a converged point is judged without evaluating it,
+// from what the last two Newton steps measured. J0 was taken at the point
+// of the last factors, Jp at the one before; the unknowns moved by dp from
+// Jp's point to J0's and by d from J0's to the converged point. To first
+// order an entry moves in proportion to the moves of the unknowns it
+// depends on, so J - J0 is about (J0 - Jp) scaled by the largest ratio
+// |d_j|/|dp_j|, and theta = |A0^-1 (A - A0)|_1 is about that ratio times
+// |A0^-1|_1 |A0 - Ap|_1 (both equilibrated by J0's scales). Near a regular
+// solution the ratio goes to zero with the steps; on a nonlinear dependent
+// set J0 is nearly singular in proportion to its distance from the set,
+// and the prediction stays of order 1 however small the last step.
+//
+// |A0^-1|_1 (inverseNorm, the last step's judgement) times |A0 - Ap|_1,
+// where the entries hold J0 and previousValues Jp (as CopyRangeJacobian
+// copied them): 0 when they are equal, infinite when an entry is not
+// finite or J0 has a row or column of zeros, -1 when inverseNorm is not
+// known or previousValues are not the range's.
+Extended JacobianMoveBound(const TProgramUnitRecord& unit, const std::vector<Extended>& previousValues,
+                           Extended inverseNorm);
+// An unknown whose last move is within this fraction of its value moved
+// by its rounding: it takes no part in the ratio (its previous move may
+// have been none at all), and its entries are taken to move by at most
+// kEntryMovePerRelativeMove times that fraction of the largest ones.
+inline constexpr Extended kRoundingMove = 1e-12L;
+// How much an entry of the equilibrated Jacobian is taken to move, as a
+// fraction of the entries' scale, per relative move of the unknowns: a
+// product's derivative moves as much as its factors (1), a power's by its
+// exponent, an exponential by its argument; 100 leaves room for the steep
+// functions of engineering models (Arrhenius terms, property calls).
+inline constexpr Extended kEntryMovePerRelativeMove = 100;
+// The first-order prediction is taken this many times over.
+inline constexpr Extended kPredictionMargin = 10;
+// Whether the verdict on J0 (lastStep) stands for J given a predicted
+// theta: within kNegligibleJacobianChange the verdict is as it was; up to
+// 1/2 J keeps at least a third of J0's reciprocal condition, which leaves
+// a block clear of the nearly singular band regular. False whenever the
+// prediction cannot decide (J0 not judged or singular, theta unknown or
+// not finite): then J itself must be judged.
+bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predictedTheta);
+
 }  // namespace voq

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -216,15 +217,94 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
   return outcome;
 }
 
+// What the iteration keeps of its last two factorisations for the
+// judgement of the block where it converges: the unknowns by position at
+// the last factors' point and at the one before, and the Jacobian there.
+struct TFactorHistory {
+  std::vector<Extended> point, previousPoint, previousJacobian;
+  bool previousKnown = false;
+};
+
+void NoteUnknowns(std::vector<Extended>& values) {
+  const TProgramUnitRecord& u = NewtonUnit();
+  values.assign(static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1)), 0);
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const int32_t v = ColumnVariable(u, i);
+    if (v != 0) values[static_cast<size_t>(i - u.RangeFirst)] = u.Variable(v)->Value;
+  }
+}
+
+// Before the Jacobian of a Newton step is evaluated (the entries still
+// hold the last step's, at the last point noted).
+void NoteFactorisation(TFactorHistory& history) {
+  history.previousKnown = !history.point.empty();
+  if (history.previousKnown) {
+    std::swap(history.previousPoint, history.point);
+    CopyRangeJacobian(NewtonUnit(), history.previousJacobian);
+  }
+  NoteUnknowns(history.point);
+}
+
+// After a restart the factors belong to a point picked at random: what was
+// measured before says nothing of the moves from there.
+void NoteRestart(TFactorHistory& history) {
+  history.previousKnown = false;
+  NoteUnknowns(history.point);
+}
+
+// theta = |A0^-1 (A - A0)|_1 of the Jacobian at the converged values as
+// predicted from the last two steps (block_condition.h): the ratio of the
+// unknowns' last moves to their moves before, times the bound of how far
+// the Jacobian moved between the last two factorisations, with margin; an
+// unknown that moved by its rounding adds kEntryMovePerRelativeMove times
+// that move over the reciprocal condition. -1 when it cannot be
+// predicted: no step before the last (one step from the guess, or a
+// restart), an unknown that moved now but not before, or onto 0.
+Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondition& lastStep) {
+  const TProgramUnitRecord& u = NewtonUnit();
+  const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
+  if (!history.previousKnown || history.point.size() != m || history.previousPoint.size() != m) return -1;
+  Extended ratio = 0, roundingMove = 0;
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const int32_t v = ColumnVariable(u, i);
+    if (v == 0) continue;
+    const size_t k = static_cast<size_t>(i - u.RangeFirst);
+    const Extended now = u.Variable(v)->Value;
+    const Extended move = std::fabs(now - history.point[k]);
+    if (move == 0) continue;
+    if (now == 0) return -1;
+    if (move <= kRoundingMove * std::fabs(now)) {
+      roundingMove = std::max(roundingMove, move / std::fabs(now));
+      continue;
+    }
+    const Extended before = std::fabs(history.point[k] - history.previousPoint[k]);
+    if (before == 0) return -1;
+    ratio = std::max(ratio, move / before);
+  }
+  Extended theta = 0;
+  if (ratio > 0) {
+    const Extended bound = JacobianMoveBound(u, history.previousJacobian, lastStep.InverseNorm);
+    if (bound < 0) return -1;
+    theta += kPredictionMargin * ratio * bound;
+  }
+  if (roundingMove > 0) theta += kEntryMovePerRelativeMove * roundingMove / lastStep.ReciprocalCondition;
+  return theta;
+}
+
 // A converged block whose Jacobian is singular to working precision solved a
 // dependent (or inconsistent) set: its values are one point of a family of
 // solutions, picked by the rounding of the last steps, so it is the
 // singular-set error, as a linear dependent set gets from the
 // factorisation. A nearly singular block keeps its values with a warning.
 // Both Jacobians are judged, the last step's and the one at the converged
-// values (unless that one is within a negligible change of the other), and
-// the worse verdict stands.
-void JudgeConvergedBlock(int32_t b) {
+// values, and the worse verdict stands. The second costs a whole Jacobian,
+// more than the rest of a large block's last iteration: it is evaluated
+// only when the last two steps cannot show that the last step's verdict
+// holds for it too, and then factorised only when it moved by more than a
+// negligible change. A block converging quadratically moved by far too
+// little to matter; the mixer, whose only factors were taken at its guess,
+// has no step before its last to tell.
+void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
   if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
   auto singular = [&](const TBlockCondition& condition) {
@@ -246,7 +326,8 @@ void JudgeConvergedBlock(int32_t b) {
   const TBlockCondition lastStep = EstimateBlockCondition(u, *blockLuMemory);
   if (singular(lastStep)) return;
   bool nearly = nearlySingular(lastStep);
-  if (FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
+  if (!LastVerdictStandsAfterMove(lastStep, PredictedJacobianMove(history, lastStep)) &&
+      FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
     if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
     const TBlockCondition converged = EstimateBlockCondition(u, *blockLuMemory);
     if (singular(converged)) return;
@@ -419,6 +500,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
 
 void ComputeJacobian() {
   TProgramUnitRecord& u = NewtonUnit();
+  ++SolverState.BlockJacobians;
   // The progress figures are due every few hundred milliseconds: asking the
   // clock at every entry would cost more than a small equation's derivative.
   int32_t entries = 0;
@@ -524,14 +606,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
 
   bool converged = false;
   bool timeUp = false;
+  TFactorHistory factorHistory;
   do {
     u.IterationCount += 1;
+    NoteFactorisation(factorHistory);
     ComputeJacobian();
     if (!NewtonErrorSet()) SolveStep();
     if (CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;
       RandomRestart();
+      NoteRestart(factorHistory);
     }
     if (!NewtonErrorSet()) UpdateVariables(1);
     if (!NewtonErrorSet()) DampStep(options);
@@ -549,7 +634,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     timeUp = ElapsedTimeExceeded(options);
   } while (!AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
 
-  if (converged) JudgeConvergedBlock(b);
+  if (converged) JudgeConvergedBlock(b, factorHistory);
   if (converged && !NewtonErrorSet()) {
     Converged = 1;
     SolutionAvailable = true;

@@ -90,6 +90,8 @@ struct TSolverState {
   // engine's reset: what a converged block's judgement costs can be
   // counted.
   int64_t BlockFactorisations = 0;
+  // Block Jacobians evaluated likewise.
+  int64_t BlockJacobians = 0;
   std::vector<std::unique_ptr<SparseLuMemory>> BlockLuMemories;
   // The first block the integral stepping solves at every position, shared
   // by the nested StepIntegral calls of one stepping.

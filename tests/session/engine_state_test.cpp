@@ -525,6 +525,7 @@ void DirtySolver(TFreshEngine&) {
   ProgressDlg = reinterpret_cast<TProgressDlg*>(&SolverState);
   SolverState.KeepBlockLuMemories = true;
   SolverState.BlockFactorisations = 9;
+  SolverState.BlockJacobians = 11;
   SolverState.BlockLuMemories.emplace_back();
   // A subprogram's solve inside an evaluation, caught half-way (its step
   // vector and pivots are its own, never dereferenced here).
@@ -1106,7 +1107,8 @@ const std::vector<TMember> kLanguageSetOnly = {
 const std::vector<TMember> kSolverReached = {
     VOQ_MEMBER(SolverState, Converged), VOQ_MEMBER(SolverState, FactorBlockNumber),
     VOQ_MEMBER(SolverState, LastPivotMagnitude), VOQ_MEMBER(SolverState, UnitSettingsUsed),
-    VOQ_MEMBER(SolverState, BlockFactorisations), VOQ_MEMBER(SolverState, FirstBlockToSolve),
+    VOQ_MEMBER(SolverState, BlockFactorisations), VOQ_MEMBER(SolverState, BlockJacobians),
+    VOQ_MEMBER(SolverState, FirstBlockToSolve),
     VOQ_MEMBER(SolverState, LastRecorded), VOQ_MEMBER(SolverState, LastStateCall),
     VOQ_MEMBER(SolverState, KeptFunctionValues),
 };

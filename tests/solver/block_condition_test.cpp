@@ -237,5 +237,61 @@ TEST(BlockConditionWithoutFactors, JudgesNothing) {
   EXPECT_EQ(EstimateBlockCondition(m.unit, memory).ReciprocalCondition, -1);
 }
 
+// The verdict of the last factors stands for the Jacobian at a point the
+// block moved to when the predicted theta is within the negligible change,
+// or within 1/2 with rcond(A0) at least three times the nearly singular
+// one; otherwise the Jacobian there must be judged.
+TEST(LastVerdictAfterMove, DecidesOnlyWhenThePredictionDoes) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    const char* name;
+    long double reciprocal, theta;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"no move", 1e-6L, 0, true},
+      {"a negligible change of a nearly singular block", 2e-11L, 5e-4L, true},
+      {"theta 0.4 far from singular", 1e-3L, 0.4L, true},
+      {"theta beyond 0.5", 1e-3L, 0.6L, false},
+      {"theta 0.1 near the nearly singular band", 2e-10L, 0.1L, false},
+      {"no prediction", 0.5L, -1, false},
+      {"an infinite prediction", 0.5L, kInf, false},
+      {"the last factors not judged", -1, 0, false},
+      {"the last factors singular", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    TBlockCondition last;
+    last.ReciprocalCondition = c.reciprocal;
+    EXPECT_EQ(LastVerdictStandsAfterMove(last, c.theta), c.stands) << c.name;
+  }
+}
+
+// |A0^-1|_1 |A0 - Ap|_1 in J0's equilibration, by hand: J0 = [[2, 1, 0],
+// [0, 4, 0], [0, 0, 1]] has row scales 2, 4, 1 and column scales 1; Jp
+// differs by 0.5 at (1, 2) and by 1 at (2, 2), which is 0.25 + 0.25 in
+// column 2 of the scaled difference; times |A0^-1|_1 = 3, 1.5.
+TEST(JacobianMoveBound, ScaledByTheLastJacobian) {
+  SparseMatrixUnit m(3);
+  m.Set(1, 1, 2);
+  m.Set(1, 2, 0.5L);
+  m.Set(2, 2, 3);
+  m.Set(3, 3, 1);
+  std::vector<long double> previous;
+  CopyRangeJacobian(m.unit, previous);
+  m.Find(1, 2)->Value = 1;
+  m.Find(2, 2)->Value = 4;
+  EXPECT_NEAR(static_cast<double>(JacobianMoveBound(m.unit, previous, 3)), 1.5, 1e-15);
+  std::vector<long double> same;
+  CopyRangeJacobian(m.unit, same);
+  EXPECT_EQ(JacobianMoveBound(m.unit, same, 3), 0);
+  // Nothing to scale by, or values that are not the range's.
+  EXPECT_EQ(JacobianMoveBound(m.unit, previous, -1), -1);
+  previous.pop_back();
+  EXPECT_EQ(JacobianMoveBound(m.unit, previous, 3), -1);
+  // A row of zeros in J0.
+  m.Find(3, 3)->Value = 0;
+  EXPECT_TRUE(std::isinf(JacobianMoveBound(m.unit, same, 3)));
+}
+
 }  // namespace
 }  // namespace voq

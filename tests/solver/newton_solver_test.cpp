@@ -503,12 +503,17 @@ TEST_F(NewtonSolverTest, DiscretisedBratuProblem) {
 // 2x + y - z = 1: x = 1, y = 2, z = 3 by elimination) nor the Bratu grid
 // above, whose Newton steps shrink quadratically, gets one more than its
 // iterations. (Blocks of two are judged from their entries, with none.)
+// The Jacobian at the converged values is evaluated only when the move
+// since the last factors cannot show that their verdict holds there: the
+// linear block's one step moved every unknown from its guess, the Bratu
+// grid's last step moved none by more than a rounding.
 struct FactorCountCase {
   const char* name;
   std::vector<std::string> statements;
   long double guess;
   std::vector<std::pair<const char*, long double>> solution;
   double tolerance;
+  int32_t jacobiansBeyondTheIterations;
 };
 void PrintTo(const FactorCountCase& c, std::ostream* os) { *os << c.name; }
 
@@ -528,11 +533,11 @@ std::vector<std::string> BratuGrid(int n) {
 }
 
 const FactorCountCase kFactorCountCases[] = {
-    {"LinearBlock", {"x+y+z=6", "x-y+2*z=5", "2*x+y-z=1"}, 0, {{"x", 1}, {"y", 2}, {"z", 3}}, 1e-12},
+    {"LinearBlock", {"x+y+z=6", "x-y+2*z=5", "2*x+y-z=1"}, 0, {{"x", 1}, {"y", 2}, {"z", 3}}, 1e-12, 1},
     // u(1/2) of the lower Bratu solution, lambda = 1: 0.1405 (Boyd, Appl.
     // Math. Comput. 142 (2003) 189-200); the grid of 21 intervals lies
     // within 1e-3 of it. x10 and x11 flank the midpoint.
-    {"QuadraticallyConvergingBratu", BratuGrid(20), 0.1L, {{"x10", 0.1405L}, {"x11", 0.1405L}}, 1e-3},
+    {"QuadraticallyConvergingBratu", BratuGrid(20), 0.1L, {{"x10", 0.1405L}, {"x11", 0.1405L}}, 1e-3, 0},
 };
 
 TEST_P(ConvergedBlockFactorCountTest, NoFactorisationBeyondTheIterations) {
@@ -540,11 +545,13 @@ TEST_P(ConvergedBlockFactorCountTest, NoFactorisationBeyondTheIterations) {
   StopCriteria.RelativeResidualTolerance = 1e-10L;
   Read(c.statements, c.guess);
   const int64_t before = SolverState.BlockFactorisations;
+  const int64_t jacobiansBefore = SolverState.BlockJacobians;
   BlockAndSolve();
   ASSERT_EQ(CalcErrorCode, 0);
   EXPECT_TRUE(SolutionAvailable);
   EXPECT_EQ(MainProgramUnit->BlockCount, 1);
   EXPECT_EQ(SolverState.BlockFactorisations - before, MainProgramUnit->IterationCount);
+  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore, MainProgramUnit->IterationCount + c.jacobiansBeyondTheIterations);
   for (const auto& [name, value] : c.solution) {
     EXPECT_NEAR(static_cast<double>(Value(name)), static_cast<double>(value), c.tolerance) << name;
   }
@@ -570,6 +577,7 @@ TEST_F(NewtonSolverTest, DependentSetWithASmallLastStepIsJudgedWhereItConverged)
   VarNamed("m1")->Value = 1e-9L;
   VarNamed("m2")->Value = 1e-9L;
   const int64_t before = SolverState.BlockFactorisations;
+  const int64_t jacobiansBefore = SolverState.BlockJacobians;
   BlockAndSolve();
   EXPECT_EQ(CalcErrorCode, 55);
   EXPECT_EQ(MessageHelpContext, 362);
@@ -581,6 +589,9 @@ TEST_F(NewtonSolverTest, DependentSetWithASmallLastStepIsJudgedWhereItConverged)
   EXPECT_LT(MainProgramUnit->MaxChange, 3e-8L);
   EXPECT_NEAR(static_cast<double>(Value("h3")), 1, 1e-9);
   EXPECT_EQ(SolverState.BlockFactorisations - before, 2);
+  // A tiny move, but of unknowns the size of the move itself: the
+  // Jacobian where it converged is evaluated.
+  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore, 2);
 }
 
 // The progress window's grid lists the main program's integration variables
