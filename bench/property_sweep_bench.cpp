@@ -458,6 +458,9 @@ constexpr TLanguageCase kArithmetic{kWater, TCallPair::kArithmetic, 1, 1000};
 constexpr TLanguageCase kWaterLoop{kWater, TCallPair::kTP, 1, kLoopCopies};
 constexpr TLanguageCase kNitrogenLoop{kNitrogen, TCallPair::kTP, 1, kLoopCopies};
 constexpr TLanguageCase kR134aLoop{kR134a, TCallPair::kTP, 1, kLoopCopies};
+// Water by the NBS formulation, whose (T, P) states are solved again at
+// every call of the steam model itself.
+constexpr TLanguageCase kSteamNbsLoop{kSteamNbs, TCallPair::kTP, 1, kLoopCopies};
 
 BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_one_per_equation, kWaterTP)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_two_per_equation, kWaterTPTwice)->Unit(benchmark::kMillisecond);
@@ -475,6 +478,9 @@ BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_T_P_loop_of_9998, kNitrogenLoop)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(BM_LanguageCalls, r134a_T_P_loop_of_9998, kR134aLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_LanguageCalls, steam_nbs_T_P_loop_of_9998, kSteamNbsLoop)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 

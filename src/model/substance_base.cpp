@@ -28,6 +28,7 @@ void InitSubstanceBase(TSubstanceBase& object) {
   object.ArgKind.fill(0);
   object.Next = nullptr;
   object.EosCallSite = false;
+  object.SteamCallSite = false;
 }
 
 }  // namespace voq

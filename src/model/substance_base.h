@@ -64,6 +64,10 @@ struct TSubstanceBase {
   // answered by the model's state solver alone, so that the evaluator may
   // answer a repeated call itself (see EosCallRepeatsAsIs).
   bool EosCallSite = false;
+  // An object of the water substances: its state calls are answered by
+  // the steam state solver from the arguments and the state block alone,
+  // so that the evaluator may answer a repeated call itself too.
+  bool SteamCallSite = false;
 
   TSubstanceBase() = default;
   TSubstanceBase(const TSubstanceBase&) = delete;

@@ -79,6 +79,10 @@ TSteamNBSSubstance* CreateSteamNBSSubstance() {
   auto* object = new TSteamNBSSubstance();
   InitSubstanceBase(*object);
   object->IceFlag = 0;
+  object->SteamCallSite = true;
+  // A new object may take the place of a released one (with another ice
+  // flag): nothing the evaluator noted for that one may answer its calls.
+  ++PropertiesState.EosKeptStatesVersion;
   if (!SteamNBSCoefficients) InitSteamNBSCoefficients();
   return object;
 }

@@ -14,6 +14,7 @@
 #include "model/substance_base.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
+#include "properties/steam_nbs.h"
 #include "properties/substance_factory.h"
 #include "solver/evaluator.h"
 #include "solver/numeric_opcodes.h"
@@ -105,6 +106,25 @@ bool SameBytes(const std::array<Extended, 12>& x, const std::array<Extended, 12>
   return std::memcmp(x.data(), y.data(), sizeof x) == 0;
 }
 
+// The state record a repeated call of the object rests on: the last state
+// of the high-accuracy fluids, or steam's state block; null for the
+// other models.
+const std::array<Extended, 12>* RepeatableState(const TSubstanceBase& object) {
+  if (object.EosCallSite) return &EosStateCache;
+  if (object.SteamCallSite) return &SteamStateBlock;
+  return nullptr;
+}
+
+// Whether the call just made would go the same way again. A steam call
+// solves from its arguments and the state block alone (a repeated pair
+// other than (T, P) is read back from the block, a (T, P) pair is solved
+// again, to the same state): a call that left a valid block and no error
+// repeats as it was while the block stays as it left it.
+bool CallRepeatsAsIs(const TSubstanceBase& object) {
+  if (object.SteamCallSite) return SteamStateBlock[10] < 0;
+  return EosCallRepeatsAsIs;
+}
+
 // The answer of the call site's last call when this one repeats it with
 // nothing it rests on changed since: the state, the kept states, the units
 // and no error pending. The call would go the same way to the same state and
@@ -112,10 +132,11 @@ bool SameBytes(const std::array<Extended, 12>& x, const std::array<Extended, 12>
 bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a,
                        Extended& result) {
   const TLastStateCall& last = SolverState.LastStateCall;
-  if (last.object != &object || !object.EosCallSite || last.opcode != opcode || CalcErrorCode != 0 ||
-      !UnitConversionEnabled ||
-      last.keptStatesVersion != EosKeptStatesVersion || !SameArguments(last.arguments, a, object.ArgCount) ||
-      !SameBytes(last.state, EosStateCache) || !SamePropertyUnits(last.settings, DocumentSettings)) {
+  if (last.object != &object || last.opcode != opcode || CalcErrorCode != 0) return false;
+  const std::array<Extended, 12>* state = RepeatableState(object);
+  if (state == nullptr || !UnitConversionEnabled || last.keptStatesVersion != EosKeptStatesVersion ||
+      !SameArguments(last.arguments, a, object.ArgCount) || !SameBytes(last.state, *state) ||
+      !SamePropertyUnits(last.settings, DocumentSettings)) {
     return false;
   }
   result = last.result;
@@ -126,7 +147,8 @@ bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TProp
 // otherwise.
 void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a, Extended result) {
   TLastStateCall& last = SolverState.LastStateCall;
-  if (!object.EosCallSite || !SolverSlot(opcode) || !EosCallRepeatsAsIs || CalcErrorCode != 0 ||
+  const std::array<Extended, 12>* state = RepeatableState(object);
+  if (state == nullptr || !SolverSlot(opcode) || !CallRepeatsAsIs(object) || CalcErrorCode != 0 ||
       object.SuppressWarnings != 0 || object.ArgCount < 0 || object.ArgCount > 3) {
     last.object = nullptr;
     return;
@@ -136,7 +158,7 @@ void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TProperty
   last.arguments = a;
   last.result = result;
   last.keptStatesVersion = EosKeptStatesVersion;
-  last.state = EosStateCache;
+  last.state = *state;
   last.settings = DocumentSettings;
 }
 

@@ -13,11 +13,13 @@
 #include "model/document_settings.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 #include "session/compile_driver.h"
 #include "solver/evaluator.h"
+#include "solver/property_opcodes.h"
 
 namespace voq {
 namespace {
@@ -150,6 +152,59 @@ TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
   ClearEosStateCache();
   EXPECT_EQ(evaluate(), first);
   EXPECT_EQ(EosSolveCount, ++solves);
+}
+
+// Steam's calls repeat as they were too: a (T, P) state is solved from
+// its arguments alone and any other pair is read back from the state
+// block, so while the block stays as the call left it the evaluator
+// answers the call site's repeats itself, and calls again (to the same
+// bits) once another state went through the block.
+TEST_F(PropertyStateReuseTest, SteamCallsRepeatAsTheyWere) {
+  DocumentSettings.UnitSystem = 0;
+  DocumentSettings.EnergyUnit = 1;
+  DocumentSettings.AbsoluteTemperature = 1;
+  DocumentSettings.PressureUnit = 0;
+  DocumentSettings.MolarBasis = 0;
+  ASSERT_EQ(Compile("h = Enthalpy(Steam_NBS, T=500, P=1000)"), 0);
+  TEquationRecord* e = CurrentEquation;
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->SubstanceChain, nullptr);
+  auto evaluate = [&] {
+    CalcErrorCode = 0;
+    const Extended r = EvaluateEquation(e, 0);
+    EXPECT_EQ(CalcErrorCode, 0);
+    return r;
+  };
+  std::unique_ptr<TSubstanceBase> other(CreatePropertyObject(FindSubstanceRow("Steam_NBS")));
+  other->ArgCount = 2;
+  other->ArgKind[1] = 1;
+  other->ArgKind[2] = 2;
+  auto otherEnthalpy = [&](Extended T) {
+    TPropertyArgumentRecord a;
+    a.Value[1] = T;
+    a.Value[2] = 1000;
+    UnitConversionEnabled = true;
+    return other->Enthalpy(a);
+  };
+  const Extended expected = VarNamed("h")->Value - otherEnthalpy(500);
+
+  const Extended first = evaluate();
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(RepeatableStateCallObject(), e->SubstanceChain);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(evaluate(), first);
+
+  // Another state through the block: the call is made again.
+  otherEnthalpy(400);
+  EXPECT_EQ(evaluate(), first);
+  EXPECT_EQ(RepeatableStateCallObject(), e->SubstanceChain);
+
+  // A call that fails is never repeated: its site is forgotten.
+  ASSERT_EQ(Compile("h2 = Enthalpy(Steam_NBS, T=5000, P=1000)"), 0);
+  CalcErrorCode = 0;
+  EvaluateEquation(CurrentEquation, 0);
+  EXPECT_GT(CalcErrorCode, 0);
+  CalcErrorCode = 0;
+  EXPECT_EQ(RepeatableStateCallObject(), nullptr);
 }
 
 }  // namespace
