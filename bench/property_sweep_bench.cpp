@@ -108,6 +108,10 @@ constexpr TSweepCase kR22{"R22", 120, 450};
 constexpr TSweepCase kR152a{"R152a", 215, 430};
 constexpr TSweepCase kAir{"Air_ha", 65, 300};
 constexpr TSweepCase kSteamNbs{"Steam_NBS", 300, 700};
+// R32 by the equation of Tillner-Roth and Yokozeki, from near its triple
+// point (136 K) through its saturation temperature at 1 MPa (about 289 K)
+// to near the top of its range (435 K).
+constexpr TSweepCase kR32{"R32", 140, 430};
 
 Extended SweepTemperature(const TSweepCase& c, int32_t i) {
   return c.tLow + (c.tHigh - c.tLow) * static_cast<Extended>(i) / (kSweepPoints - 1);
@@ -172,6 +176,7 @@ BENCHMARK_CAPTURE(BM_SweepTP, r22_T_P_to_h, kR22);
 BENCHMARK_CAPTURE(BM_SweepTP, r152a_T_P_to_h, kR152a);
 BENCHMARK_CAPTURE(BM_SweepTP, air_T_P_to_h, kAir);
 BENCHMARK_CAPTURE(BM_SweepTP, steam_nbs_T_P_to_h, kSteamNbs);
+BENCHMARK_CAPTURE(BM_SweepTP, r32_T_P_to_h, kR32);
 
 // (P, h) -> T at the enthalpies of the sweep's temperatures at `pressure`.
 void RunPhSweep(benchmark::State& state, const TSweepCase& c, Extended pressure) {
@@ -227,6 +232,7 @@ BENCHMARK_CAPTURE(BM_SweepPh, r22_P_h_to_T, kR22);
 BENCHMARK_CAPTURE(BM_SweepPh, r152a_P_h_to_T, kR152a);
 BENCHMARK_CAPTURE(BM_SweepPh, air_P_h_to_T, kAir);
 BENCHMARK_CAPTURE(BM_SweepPh, steam_nbs_P_h_to_T, kSteamNbs);
+BENCHMARK_CAPTURE(BM_SweepPh, r32_P_h_to_T, kR32);
 
 // (P, h) -> T above the critical pressure: water at 30 MPa over 300-900 K
 // and nitrogen at 10 MPa over 70-300 K, from the dense liquid-like fluid
