@@ -210,6 +210,37 @@ TBlockCondition PairCondition(const TProgramUnitRecord& unit) {
   return result;
 }
 
+// A derivative of the range by position from 0, as it is in the entries
+// now and as copied (CopyRangeJacobian) from another Jacobian.
+struct DerivativePair {
+  int32_t row, column;
+  Extended before, now;
+};
+
+// The range's derivatives, copied and current, as the factorisation and the
+// condition estimate read them: fill-in carries none, and a second entry of
+// a column in a row repeats the first. False when the copied values are not
+// the range's (another count of entries).
+bool PairRangeDerivatives(const TProgramUnitRecord& unit, const std::vector<Extended>& copied,
+                          std::vector<DerivativePair>& pairs) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  pairs.clear();
+  pairs.reserve(4 * m);
+  std::vector<int32_t> seenInRow(m, -1);
+  size_t k = 0;
+  for (int r = first; r <= last; ++r) {
+    const int32_t i = r - first;
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
+      if (k >= copied.size()) return false;
+      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
+      seenInRow[e->Column - first] = i;
+      pairs.push_back({i, e->Column - first, copied[k], e->Value});
+    }
+  }
+  return k == copied.size();
+}
+
 }  // namespace
 
 TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
@@ -340,44 +371,25 @@ Extended EstimateJacobianChange(const TProgramUnitRecord& unit, const SparseLuMe
   if (first < 1 || last < first || static_cast<size_t>(last) >= unit.RowHeads.size()) return -1;
   if (!KeepsFactorsOf(unit, memory)) return -1;
   const size_t m = static_cast<size_t>(last - first + 1);
-  // The range's derivatives, old and new, as the factorisation and the
-  // condition estimate read them: fill-in carries none, and a second entry
-  // of a column in a row repeats the first.
-  struct Pair {
-    int32_t row, column;
-    Extended before, now;
-  };
-  std::vector<Pair> pairs;
-  pairs.reserve(4 * m);
-  std::vector<int32_t> seenInRow(m, -1);
-  size_t k = 0;
-  for (int r = first; r <= last; ++r) {
-    const int32_t i = r - first;
-    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
-      if (k >= lastValues.size()) return -1;
-      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
-      seenInRow[e->Column - first] = i;
-      pairs.push_back({i, e->Column - first, lastValues[k], e->Value});
-    }
-  }
-  if (k != lastValues.size()) return -1;
+  std::vector<DerivativePair> pairs;
+  if (!PairRangeDerivatives(unit, lastValues, pairs)) return -1;
   constexpr Extended kInfinite = std::numeric_limits<Extended>::infinity();
   // J0's equilibration, as EstimateBlockCondition takes it.
   std::vector<Extended> room(5 * m, 0);
   Extended* rowScale = room.data();
   Extended* columnScale = rowScale + m;
-  for (const Pair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.before));
+  for (const DerivativePair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.before));
   for (size_t i = 0; i < m; ++i) {
     if (!(rowScale[i] > 0) || !std::isfinite(rowScale[i])) return kInfinite;
   }
-  for (const Pair& p : pairs) {
+  for (const DerivativePair& p : pairs) {
     columnScale[p.column] = std::max(columnScale[p.column], std::fabs(p.before) / rowScale[p.row]);
   }
   for (size_t j = 0; j < m; ++j) {
     if (!(columnScale[j] > 0)) return kInfinite;
   }
   std::vector<JacobianChange::Entry> change;
-  for (const Pair& p : pairs) {
+  for (const DerivativePair& p : pairs) {
     const Extended difference = p.now - p.before;
     if (!std::isfinite(difference)) return kInfinite;
     if (difference != 0) change.push_back({p.row, p.column, difference});
@@ -410,38 +422,24 @@ Extended JacobianMoveBound(const TProgramUnitRecord& unit, const std::vector<Ext
   if (!(inverseNorm > 0) || !std::isfinite(inverseNorm)) return -1;
   if (first < 1 || last < first || static_cast<size_t>(last) >= unit.RowHeads.size()) return -1;
   const size_t m = static_cast<size_t>(last - first + 1);
-  struct Pair {
-    int32_t row, column;
-    Extended now, before;
-  };
-  std::vector<Pair> pairs;
-  pairs.reserve(4 * m);
-  std::vector<int32_t> seenInRow(m, -1);
-  size_t k = 0;
-  for (int r = first; r <= last; ++r) {
-    const int32_t i = r - first;
-    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow, ++k) {
-      if (k >= previousValues.size()) return -1;
-      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
-      seenInRow[e->Column - first] = i;
-      pairs.push_back({i, e->Column - first, e->Value, previousValues[k]});
-    }
-  }
-  if (k != previousValues.size()) return -1;
+  std::vector<DerivativePair> pairs;
+  if (!PairRangeDerivatives(unit, previousValues, pairs)) return -1;
   constexpr Extended kInfinite = std::numeric_limits<Extended>::infinity();
   std::vector<Extended> room(3 * m, 0);
   Extended* rowScale = room.data();
   Extended* columnScale = rowScale + m;
   Extended* columnSum = columnScale + m;
-  for (const Pair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.now));
+  for (const DerivativePair& p : pairs) rowScale[p.row] = std::max(rowScale[p.row], std::fabs(p.now));
   for (size_t i = 0; i < m; ++i) {
     if (!(rowScale[i] > 0) || !std::isfinite(rowScale[i])) return kInfinite;
   }
-  for (const Pair& p : pairs) columnScale[p.column] = std::max(columnScale[p.column], std::fabs(p.now) / rowScale[p.row]);
+  for (const DerivativePair& p : pairs) {
+    columnScale[p.column] = std::max(columnScale[p.column], std::fabs(p.now) / rowScale[p.row]);
+  }
   for (size_t j = 0; j < m; ++j) {
     if (!(columnScale[j] > 0)) return kInfinite;
   }
-  for (const Pair& p : pairs) {
+  for (const DerivativePair& p : pairs) {
     const Extended difference = p.now - p.before;
     if (!std::isfinite(difference)) return kInfinite;
     columnSum[p.column] += std::fabs(difference) / rowScale[p.row] / columnScale[p.column];
