@@ -58,6 +58,14 @@ class PropertyStateReuseTest : public testing::LanguageStoreTest {
     UnitConversionEnabled = true;
     return o->Enthalpy(a);
   }
+  // The units the texts' $UNITSYSTEM line names: K, kPa, kJ per kg.
+  static void UseKelvinKpaKj() {
+    DocumentSettings.UnitSystem = 0;
+    DocumentSettings.EnergyUnit = 1;
+    DocumentSettings.AbsoluteTemperature = 1;
+    DocumentSettings.PressureUnit = 0;
+    DocumentSettings.MolarBasis = 0;
+  }
   InMemoryEquationsEditor editor;
 };
 
@@ -74,11 +82,7 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
     EXPECT_EQ(SolvesToRead(std::string("$UNITSYSTEM SI MASS KPA K KJ\r\n") + c.equation + "\r\n"), c.solves)
         << c.equation;
   }
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.MolarBasis = 0;
+  UseKelvinKpaKj();
   // The last text read holds dh.
   TVariableRecord* dh = VarNamed("dh");
   ASSERT_NE(dh, nullptr);
@@ -90,11 +94,7 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
 // bits the call gave, and calls again whenever anything the answer rests on
 // changed: the units, the state caches, another state in between.
 TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.MolarBasis = 0;
+  UseKelvinKpaKj();
   ASSERT_EQ(Compile("h = Enthalpy(Nitrogen, T=300, P=1000)"), 0);
   TEquationRecord* e = CurrentEquation;
   ASSERT_NE(e, nullptr);
@@ -160,11 +160,7 @@ TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
 // answers the call site's repeats itself, and calls again (to the same
 // bits) once another state went through the block.
 TEST_F(PropertyStateReuseTest, SteamCallsRepeatAsTheyWere) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.MolarBasis = 0;
+  UseKelvinKpaKj();
   ASSERT_EQ(Compile("h = Enthalpy(Steam_NBS, T=500, P=1000)"), 0);
   TEquationRecord* e = CurrentEquation;
   ASSERT_NE(e, nullptr);
