@@ -235,8 +235,10 @@ void NoteUnknowns(std::vector<Extended>& values) {
 }
 
 // Before the Jacobian of a Newton step is evaluated (the entries still
-// hold the last step's, at the last point noted).
+// hold the last step's, at the last point noted). A block of one equation
+// is judged regular whatever its Jacobian: nothing is kept for it.
 void NoteFactorisation(TFactorHistory& history) {
+  if (NewtonUnit().RangeLast <= NewtonUnit().RangeFirst) return;
   history.previousKnown = !history.point.empty();
   if (history.previousKnown) {
     std::swap(history.previousPoint, history.point);
