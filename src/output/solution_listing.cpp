@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/locale_settings.h"
 #include "core/number_format.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -421,7 +422,8 @@ void Lister::MainFooter() {
       out_.ShowUnitsButton = tabName_ == "Main" || !ShowLocals();
     }
   }
-  if (!state_.RecordingPicture && !state_.Printing) {
+  // Only a solve that succeeded has a calculation time worth showing.
+  if (!state_.RecordingPicture && !state_.Printing && SolutionAvailable) {
     Advance();
     if (!AutoUnitCheck()) Advance();
     Write(leftColumn_, "Calculation time = " + CalculationTimeText(SolveStartTicks - RunStartTicks), kTextGreen);
@@ -440,7 +442,10 @@ TSolutionListing Lister::Run() {
   int32_t minChars = 0;
   if (state_.Printing && (!tabsShown || state_.SelectedTab <= 0)) {
     Advance();
-    Write(0, "SOLUTION", kTextNormal);
+    // A failed solve leaves the last iteration's values, which the page
+    // must not call a solution.
+    Write(0, SolutionAvailable ? std::string("SOLUTION") : UpperCaseText(GetMessageText(kMsgLastIterationValues)),
+          kTextNormal);
   }
   if ((!tabsShown || state_.SelectedTab <= 0) && (PropertyCallsInModel() || Preferences.ComplexMode != 0) &&
       !state_.RecordingPicture) {

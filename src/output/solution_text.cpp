@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/file_replace.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/search_path.h"
@@ -129,6 +130,8 @@ std::string SolutionClipboardText(const TSolutionState& state) {
     }
   }
   CurrentProgramUnit = saved;
+  // Values a failed solve left are pasted under what they are.
+  if (!SolutionAvailable) text = GetMessageText(kMsgLastIterationValues) + "\r\n" + text;
   return text;
 }
 

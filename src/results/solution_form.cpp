@@ -22,6 +22,8 @@
 #include <cstdlib>
 
 #include "core/core_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
@@ -291,8 +293,14 @@ void TSolutionForm::RebuildTabs() {
 }
 
 void TSolutionForm::FormActivate() {
-  setWindowTitle(ModelState.Preferences.ComplexMode != 0 ? QStringLiteral("Solution (Complex Mode)")
-                                                         : QStringLiteral("Solution"));
+  // Values a failed solve left keep the caption the solve gave them: they
+  // are no solution, however often the window comes up.
+  if (!ModelState.SolutionAvailable) {
+    setWindowTitle(ToQt(GetMessageText(kMsgLastIterationValues)));
+  } else {
+    setWindowTitle(ModelState.Preferences.ComplexMode != 0 ? QStringLiteral("Solution (Complex Mode)")
+                                                           : QStringLiteral("Solution"));
+  }
   ActivateSolution(SolutionState(), Ticks());
   RebuildTabs();
   view_->verticalScrollBar()->setValue(0);

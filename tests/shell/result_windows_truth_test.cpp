@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -711,6 +713,67 @@ TEST_F(ResultWindowsTruthTest, MinimizeByAMacroShowsItsResultInTheSolutionWindow
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].substr(0, 4), "P2=3") << entries[0];
   EXPECT_EQ(entries[1].substr(0, 3), "w=1") << entries[1];
+}
+
+// A solve that fails (ln of -1) leaves the last iteration's values, not a
+// solution: Ctrl+U shows them under the caption "Last Iteration Values"
+// however often the window comes up, with no calculation time; the copied
+// text and the printed page say what they are. A solve that succeeds
+// afterwards (x = 2, y = ln 2 = 0.6931, z = 3, w = y + 2 = 2.693 by hand)
+// is a solution again.
+TEST_F(ResultWindowsTruthTest, AFailedSolveIsNeverCalledASolution) {
+  Editor()->setPlainText("x = -1 + 0*z\ny = ln(x)\nz = 3\nw = y + 2");
+  std::string said;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+  window_->ShowAndFocus(kEquationsWindow);
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(said.empty()) << "the solve's error is told";
+  ASSERT_FALSE(SolutionAvailable);
+  // The window manager gives the keyboard back to the main window once the
+  // box is gone; offscreen the test does.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const std::string lastValues = GetMessageText(kMsgLastIterationValues);
+  auto printed = [] {
+    test::ScopedPrintJobEnvironment env;
+    EXPECT_TRUE(env.BeginPrinterJob());
+    PrintSolution(0);
+    EndPrintJob();
+    Printing = false;
+    std::string text;
+    for (const auto& t : env.devices.printer.Texts) text += t.Text + "\n";
+    return text;
+  };
+  // Shown twice: the second activation must not rename it.
+  for (int shown = 1; shown <= 2; ++shown) {
+    SCOPED_TRACE(shown);
+    EXPECT_TRUE(CtrlU());
+    ASSERT_TRUE(SolutionShown());
+    EXPECT_EQ(SolutionWindow()->windowTitle().toStdString(), lastValues);
+    QTest::qWait(30);
+    EXPECT_EQ(SolutionWindow()->LastListing().FindText("Calculation time"), nullptr);
+    SolutionWindow()->close();
+  }
+  EXPECT_TRUE(CtrlU());
+  testing::SaveTestPicture(SolutionWindow()->grab().toImage(), "truth_failed_solve_values.png");
+  QTest::keyClick(SolutionWindow()->View()->viewport(), Qt::Key_C, Qt::ControlModifier);
+  const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(copied.substr(0, lastValues.size()), lastValues) << copied;
+  const std::string page = printed();
+  EXPECT_NE(page.find("LAST ITERATION VALUES"), std::string::npos) << page;
+  EXPECT_EQ(page.find("SOLUTION"), std::string::npos) << page;
+
+  Editor()->setPlainText("x = 2 + 0*z\ny = ln(x)\nz = 3\nw = y + 2");
+  Solve();
+  ASSERT_TRUE(SolutionShown());
+  EXPECT_EQ(SolutionWindow()->windowTitle().toStdString(), "Solution");
+  QTest::qWait(30);
+  EXPECT_NE(SolutionWindow()->LastListing().FindText("Calculation time"), nullptr);
+  const std::vector<std::string> entries = SolutionEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].substr(0, 5), "w=2.6") << entries[0];
+  EXPECT_EQ(SolutionClipboardText(SolutionState()).find(lastValues), std::string::npos);
+  EXPECT_NE(printed().find("SOLUTION"), std::string::npos);
 }
 
 // The LaTeX report lists a solution only for the equations it was solved
