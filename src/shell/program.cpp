@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,7 +62,49 @@ bool TVoqApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 
+namespace {
+
+// Qt's offscreen platform says on stderr, for every window shown, that it
+// cannot do what a screen does (an OpenGL context, size hints, raising a
+// window); a run without a display expects exactly that, and the lines
+// would bury the program's own. Every other message is written as Qt
+// writes it.
+void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg && message.startsWith(QLatin1String("This plugin does not support"))) return;
+  const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", line.constData());
+  std::fflush(stderr);
+  if (type == QtFatalMsg) std::abort();
+}
+
+// With no display server named (neither X's DISPLAY nor WAYLAND_DISPLAY)
+// and no platform chosen, a macro named on the command line plays on the
+// offscreen platform, as it would on a display nobody watches; the windows
+// alone cannot be used, and the program says so instead of ending in
+// Qt's abort. False when the program cannot start.
+bool ChooseDisplay(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return true;
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-platform") return true;
+    params.emplace_back(argv[i]);
+  }
+  if (!ParseStartMode(params).PlayingMacroFile) {
+    std::fprintf(stderr, "voq: needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                         "a macro named on the command line runs without one\n");
+    return false;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  return true;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
+  if (!ChooseDisplay(argc, argv)) return 2;
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") qInstallMessageHandler(QuietOffscreenMessages);
   // Without a display the offscreen platform still opens the X display it
   // finds in DISPLAY for OpenGL, and drawing the windows through it ends
   // the run with a crash; a run that shows nobody anything needs none.

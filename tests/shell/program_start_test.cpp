@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,11 +73,17 @@ struct TProgramRun {
 };
 
 // Starts the copy in its folder with the arguments and waits up to a minute
-// for it to end by itself.
-TProgramRun RunCopy(const std::string& dir, const QStringList& arguments, const QString& grab = QString()) {
+// for it to end by itself. Offscreen, or (noDisplay) as on a machine with
+// no display server: no DISPLAY, WAYLAND_DISPLAY or platform named.
+TProgramRun RunCopy(const std::string& dir, const QStringList& arguments, const QString& grab = QString(),
+                    bool noDisplay = false) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (noDisplay) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  } else {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+  }
   if (grab.isEmpty()) {
     env.remove("VOQ_TEST_GRAB");
   } else {
@@ -250,6 +257,50 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
       EXPECT_FALSE(fs::exists(fs::path(dir) / c.NotWritten)) << c.NotWritten;
     }
     EXPECT_EQ(ReadText(fs::path(dir) / "eq.txt"), document) << "the text file was written over";
+    fs::remove_all(dir);
+  }
+}
+
+// On a machine with no display server the program started with a macro
+// plays it offscreen by itself and ends with the macro's status (0, or 1
+// for a command that failed); started without one it says in one line
+// that it needs a display and fails. What the macro saved starts with its
+// first value, not an empty line, and stderr holds the program's own lines,
+// not the offscreen platform's complaints.
+TEST(ProgramStartTest, WithoutADisplayAMacroPlaysOffscreenAndTheWindowsRefuse) {
+  struct TCase {
+    const char* What;
+    QStringList Arguments;
+    const char* Macro;
+    int Status;
+    const char* Said;  // on stderr, or ""
+  };
+  const TCase cases[] = {
+      {"a macro that succeeds", {"run.vmf"}, "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n", 0, ""},
+      {"a macro whose command fails", {"run.vmf"}, "OPEN eq.txt\r\nSOLVE\r\nSAVESOL missing/out.txt\r\n", 1,
+       "voq: the macro run.vmf stopped: "},
+      {"no macro", {}, "", 2, "voq: needs a display"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = MakeProgramCopy("voq_start_nodisplay");
+    // x = 3 and y = x^2 = 9 by hand.
+    WriteText(fs::path(dir) / "eq.txt", "x = 3\r\ny = x^2\r\n");
+    WriteText(fs::path(dir) / "run.vmf", c.Macro);
+    const TProgramRun run = RunCopy(dir, c.Arguments, QString(), true);
+    EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+    EXPECT_EQ(run.Status, c.Status) << run.Errors;
+    EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Errors.find("This plugin does not support"), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Errors.find("could not connect to display"), std::string::npos) << run.Errors;
+    if (c.Arguments.isEmpty()) {
+      EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+    }
+    if (c.Status == 0) {
+      const std::string saved = ReadText(fs::path(dir) / "out.txt");
+      EXPECT_EQ(saved.rfind("x=3", 0), 0u) << saved;
+      EXPECT_EQ(SolutionValues(saved), (std::map<std::string, double>{{"x", 3}, {"y", 9}})) << saved;
+    }
     fs::remove_all(dir);
   }
 }
