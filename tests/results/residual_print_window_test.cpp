@@ -31,7 +31,10 @@ TEST_F(ResidualPrintWindowTest, FilePrintPrintsTheBundledExamplesResiduals) {
 
   const std::string page1 = testing::PdfPageText(pdf, 1);
   const std::string words = testing::WithoutBlanks(page1);
-  EXPECT_NE(words.find("File:" + testing::WithoutBlanks(window_->FileName)), std::string::npos) << page1;
+  // The header names the document as the job's title does: a long path
+  // (a deep temporary folder) keeps its end.
+  EXPECT_NE(words.find("File:" + testing::WithoutBlanks(PrintJobTitle(window_->FileName))), std::string::npos)
+      << page1;
   EXPECT_NE(words.find("Page1"), std::string::npos) << page1;
   EXPECT_NE(words.find(testing::WithoutBlanks(ResidualTotalsLine(*MainProgramUnit))), std::string::npos) << page1;
   EXPECT_NE(words.find("BlockRel.Res.Abs.Res.UnitsEquation"), std::string::npos) << page1;

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "core/calc_state.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "documents/diagram_section.h"
@@ -107,8 +108,11 @@ TEST_F(FileMenuTest, OpenAfterATextFileOffersToSaveItAsAProblemFile) {
   const int before = platform_.AlertCount();
   window_->Action("Open1")->trigger();  // the file dialog is then cancelled
   EXPECT_EQ(platform_.AlertCount(), before + 1);
-  EXPECT_EQ(platform_.LastAlertText(), "This file has been saved as " + Path("model.txt") +
-                                           ".  Do you wish to save it as " + Path("model.VOQ") + "?");
+  // A message and its arguments keep their first characters only: the
+  // test's folder may be deep.
+  const std::string asked = "This file has been saved as " + Path("model.txt").substr(0, kMessageArgLength) +
+                            ".  Do you wish to save it as " + Path("model.VOQ").substr(0, kMessageArgLength) + "?";
+  EXPECT_EQ(platform_.LastAlertText(), asked.substr(0, kMessageTextLength));
   EXPECT_EQ(platform_.LastAlertKind(), kAlertInfoYesNoCancel);
   ASSERT_TRUE(fs::exists(Path("model.VOQ")));
   EXPECT_EQ(ReadFileBytes(Path("model.VOQ")).substr(1, 6), "X6.462");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "documents/library_manager.h"
@@ -215,7 +216,9 @@ TEST_F(FuncInfoDlgTest, MissingSolidLiquidListSays374AndFallsBackToFluids) {
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
   QTest::mouseClick(dialog_->SolidLiquidRB(), Qt::LeftButton);
-  EXPECT_EQ(shown, "File " + SolidLiquidListFile(ProgramDirectory) + " was not found.");
+  // A message's argument keeps its first characters only: the test's
+  // folder may be deep.
+  EXPECT_EQ(shown, "File " + SolidLiquidListFile(ProgramDirectory).substr(0, kMessageArgLength) + " was not found.");
   EXPECT_FALSE(dialog_->SolidLiquidRB()->isEnabled());
   EXPECT_TRUE(dialog_->ThermoFunctions()->isChecked());
   EXPECT_EQ(dialog_->ListMode, kFuncInfoProperties);

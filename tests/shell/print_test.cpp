@@ -179,7 +179,9 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {
 
   const auto pages = PdfPageWords(pdf);
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_TRUE(HasWords(pages[0], {"File:" + window->FileName}));
+  // As the job's title names it: a long path (a deep temporary folder)
+  // keeps its end.
+  EXPECT_TRUE(HasWords(pages[0], {"File:" + PrintJobTitle(window->FileName)}));
   EXPECT_TRUE(HasWords(pages[0], {"VOQ", "Ver.", "6.462"}));
   for (const std::string& line : {std::string("v0 = 20"), std::string("R = vx*t_f"),
                                   std::string("vx = v0*cos(alpha)")}) {

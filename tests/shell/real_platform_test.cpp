@@ -269,7 +269,10 @@ TEST_F(RealPlatformTest, OpeningANonDocumentKeepsTheOpenOne) {
     BoxAnswerer answerer({Answer::Enter});
     menu.OpenFileName(bad);
     ASSERT_EQ(answerer.texts.size(), 1u);
-    EXPECT_NE(answerer.texts[0].find(bad), std::string::npos) << answerer.texts[0];
+    // Named by its file name at least: a long path (the test's folder may
+    // be deep) is told by its name.
+    EXPECT_NE(answerer.texts[0].find(std::filesystem::path(bad).filename().string()), std::string::npos)
+        << answerer.texts[0];
     EXPECT_EQ(Editor()->toPlainText().toStdString(), "a = 1");
     EXPECT_EQ(window_->windowTitle(), caption);
     EXPECT_EQ(window_->FileName, dir_ + "/mine.VOQ");

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calc_state.h"
 #include "core/help_text.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
@@ -200,7 +201,10 @@ TEST_F(TextbookMenuTest, ChapterTwoListsItsOwnProblemsAndMissingFileGives374) {
   OpenProblem(2, 0, &listed);
   // The ">" of line 6 would have made the dialog count one chapter too many.
   EXPECT_EQ(listed, (std::vector<std::string>{"Ex 2-1", "Ex 2-2"}));
-  EXPECT_EQ(shown, "File " + (fs::path(dir_) / "books" / "missing.voq").string() + " was not found.");
+  // The argument keeps its first characters only: the test's folder may be
+  // deep.
+  EXPECT_EQ(shown, "File " + (fs::path(dir_) / "books" / "missing.voq").string().substr(0, kMessageArgLength) +
+                       " was not found.");
   EXPECT_TRUE(opened_.empty());
 }
 
