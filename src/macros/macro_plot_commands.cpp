@@ -97,6 +97,14 @@ struct TCurveRequest {
   int32_t Intervals[2] = {0, 0};
 };
 
+// Ends the command's log line on every way out of the command.
+struct TPlotLogLine {
+  TPlotLogLine() = default;
+  ~TPlotLogLine() { EndMacroLogLine(); }
+  TPlotLogLine(const TPlotLogLine&) = delete;
+  TPlotLogLine& operator=(const TPlotLogLine&) = delete;
+};
+
 // The table word of a TABLE item. False (and the command ends) for an
 // unknown word, a table number outside the kind's tables, or a number that
 // is not an integer (a conversion error).
@@ -193,6 +201,7 @@ bool PlotCurveCommand(const std::string& line) {
   if (command != "NEWXYPLOT" && command != "NEWPLOT" && command != "OVERLAYPLOT") return false;
   const bool overlay = command == "OVERLAYPLOT";
   int32_t plotNumber = 0;
+  const TPlotLogLine logLine;
   if (!overlay) {
     if (CreateMPRPtr() == nullptr) return true;
     plotNumber = PlotCount();
@@ -288,13 +297,14 @@ bool PlotCurveCommand(const std::string& line) {
   }
   if (r.XColumn == 0 || r.YColumn == 0) {
     // A curve needs both columns: a line that names no X (or no Y) is the
-    // user's mistake, told as a name the table does not have, and stops
-    // the run. (A bad row range read first keeps its own error.)
+    // user's mistake and stops the run, told as the column the line lacks
+    // (a table may well have a column called x). A bad row range read
+    // first keeps its own error.
     if (CalcErrorCode <= 0) {
-      CalcErrorCode = kMsgNotInTable;
-      SetMessageArg(1, r.XColumn == 0 ? "X" : "Y");
-      SetMessageArg(2, kTableKindNames[r.Kind]);
-      ReportMacroProblem(GetMessageText(kMsgNotInTable));
+      CalcErrorCode = 100;
+      const char* axis = r.XColumn == 0 ? "X" : "Y";
+      MessageText = command + " names no " + axis + " column (" + axis + "=name).";
+      ReportMacroProblem(MessageText);
     }
     return true;
   }
@@ -333,7 +343,6 @@ bool PlotCurveCommand(const std::string& line) {
   ShowPlot(plotNumber);
   if (made > 0) DocumentUnchanged = false;
   Macros().PlotsChanged(made > 0 && MacroPlayingFromWindow);
-  WriteMacroLog("\n");
   return true;
 }
 

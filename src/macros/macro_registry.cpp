@@ -104,7 +104,12 @@ void SetMacroCommand(const std::string& keyword, MacroCommand command) {
 
 void WriteMacroLog(const std::string& text) {
   if (logFile == nullptr) return;
+  if (!text.empty()) MacrosState.MacroLogLineOpen = text.back() != '\n';
   if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno, MacroLogPath);
+}
+
+void EndMacroLogLine() {
+  if (MacrosState.MacroLogLineOpen) WriteMacroLog("\n");
 }
 
 void ReportMacroProblem(const std::string& message) {
@@ -113,6 +118,7 @@ void ReportMacroProblem(const std::string& message) {
     MessageText = message;
     return;
   }
+  EndMacroLogLine();
   WriteMacroLog(message + "\n");
 }
 
@@ -133,6 +139,7 @@ void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback)
 
 void OpenMacroLog() {
   logReported = false;
+  MacrosState.MacroLogLineOpen = false;
   MacroLogPath.clear();
   int error = 0;
   std::string path;

@@ -55,9 +55,12 @@ inline constexpr const char* kMacroLogName = "VOQMacro.log";
 // Appends text to the log of the running macro (nothing outside a run or
 // without a log).
 void WriteMacroLog(const std::string& text);
+// Ends the log's line when a command left it open.
+void EndMacroLogLine();
 
 // A command's problem: from the Macro window it stops the run (error 100
-// with the text); from a file it is logged and the run goes on.
+// with the text); from a file it is logged, on a line of its own, and the
+// run goes on.
 void ReportMacroProblem(const std::string& message);
 
 // A step that reports its own failures (a file writer) failed: unless it

@@ -57,6 +57,8 @@ struct TMacrosState {
   // once per run (LogReported).
   std::FILE* MacroLogFile = nullptr;
   bool MacroLogReported = false;
+  // The log's last line has no line end yet (a command's line being built).
+  bool MacroLogLineOpen = false;
   // The error of the line just run was already shown to the user.
   bool MacroLineErrorShown = false;
   // The word processor object the last FILEOPEN or FILENEW made; released,

@@ -756,6 +756,7 @@ void DirtyMacros(TFreshEngine& f) {
   // its FILEOPEN made.
   MacrosState.MacroLogFile = std::tmpfile();
   MacrosState.MacroLogReported = true;
+  MacrosState.MacroLogLineOpen = true;
   MacrosState.MacroLineErrorShown = true;
   MacrosState.HeldWord = std::make_unique<TIdleWord>();
 }
@@ -1225,7 +1226,8 @@ const std::vector<TMember> kMacrosSetOnly = {
     // headless) and the Macro window's.
     VOQ_MEMBER(MacrosState, MacroPlayingFromWindow), VOQ_MEMBER(MacrosState, MacroParameters),
     VOQ_MEMBER(MacrosState, WordApplication), VOQ_MEMBER(MacrosState, MacroLogFile),
-    VOQ_MEMBER(MacrosState, MacroLogReported), VOQ_MEMBER(MacrosState, MacroLineErrorShown),
+    VOQ_MEMBER(MacrosState, MacroLogReported), VOQ_MEMBER(MacrosState, MacroLogLineOpen),
+    VOQ_MEMBER(MacrosState, MacroLineErrorShown),
     VOQ_MEMBER(MacrosState, HeldWord), VOQ_MEMBER(MacrosState, MacroFileName), VOQ_MEMBER(MacrosState, MacroWindow),
 };
 // What the roads leave changed.

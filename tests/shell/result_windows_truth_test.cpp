@@ -384,8 +384,10 @@ TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
 }
 
 // A plot command that names no X or no Y column is the user's mistake: the
-// line's error is 372 (the name is not in the table), the macro stops
-// there, and the socket answers "ACK Error". Never error 1001.
+// line's error says which column it lacks (the table has a column x, so
+// "X is not in the table" would mislead), a name the table lacks is error
+// 372; the macro stops there, the log's lines each end, and the socket
+// answers "ACK Error". Never error 1001.
 TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
   Editor()->setPlainText("y = 2*x");
   std::ofstream(Path("table.vmf"), std::ios::binary)
@@ -394,13 +396,15 @@ TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
   ASSERT_EQ(CalcErrorCode, 0) << MessageText;
   struct TCase {
     const char* Line;
+    int32_t Error;
     const char* Message;
   } cases[] = {
-      {"NEWPLOT TABLE=PAR1 Y=y", "X is not in the Parametric table."},
-      {"NEWXYPLOT Y=y", "X is not in the Parametric table."},
-      {"NEWXYPLOT", "X is not in the Parametric table."},
-      {"NEWXYPLOT X=x", "Y is not in the Parametric table."},
-      {"NEWPLOT X=nothing Y=y", "NOTHING is not in the Parametric table."},
+      {"NEWPLOT TABLE=PAR1 Y=y", 100, "NEWPLOT names no X column (X=name)."},
+      {"NEWXYPLOT Y=y", 100, "NEWXYPLOT names no X column (X=name)."},
+      {"NEWXYPLOT", 100, "NEWXYPLOT names no X column (X=name)."},
+      {"NEWXYPLOT X=x", 100, "NEWXYPLOT names no Y column (Y=name)."},
+      {"NEWPLOT X=nothing Y=y", kMsgNotInTable, "NOTHING is not in the Parametric table."},
+      {"NEWPLOT TABLE=PAR7 X=x Y=y", kMsgUnknownPlotOption, "Unrecognized plot option"},
   };
   TDdeServer server(*window_);
   for (const TCase& c : cases) {
@@ -410,11 +414,17 @@ TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
     fs::remove(Path("after.txt"));
     std::ofstream(Path("plot.vmf"), std::ios::binary) << c.Line << "\r\nSAVESOL " << Path("after.txt") << "\r\n";
     ShellCommands().RunMacro(Path("plot.vmf"), false);
-    EXPECT_EQ(CalcErrorCode, kMsgNotInTable);
+    EXPECT_EQ(CalcErrorCode, c.Error);
     EXPECT_FALSE(fs::exists(Path("after.txt"))) << "the macro went on";
     std::ifstream log(Path(kMacroLogName), std::ios::binary);
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find(std::string("*** Error *** ") + c.Message), std::string::npos) << logged;
+    // The command's own log line ends before the error's.
+    const size_t plotLine = logged.find("NEWXYPlot ");
+    ASSERT_NE(plotLine, std::string::npos) << logged;
+    const size_t lineEnd = logged.find('\n', plotLine);
+    EXPECT_LT(lineEnd, logged.find(c.Message)) << logged;
+    EXPECT_EQ(logged.find("NEWXYPlot *** Error"), std::string::npos) << logged;
     EXPECT_EQ(server.Execute(std::string("[") + c.Line + "]"), "ACK Error");
     for (const RecordedAlert& alert : scripted.alerts) EXPECT_EQ(alert.text.find("1001"), std::string::npos);
   }
