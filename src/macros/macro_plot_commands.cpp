@@ -342,7 +342,9 @@ bool PlotCurveCommand(const std::string& line) {
   if (savedCode > 0 && CalcErrorCode <= 0) CalcErrorCode = savedCode;
   ShowPlot(plotNumber);
   if (made > 0) DocumentUnchanged = false;
-  Macros().PlotsChanged(made > 0 && MacroPlayingFromWindow);
+  // The curve comes up in front as Plot Setup's OK brings it, whichever
+  // way the macro runs: a plot made unseen is a plot the user never finds.
+  Macros().PlotsChanged(made > 0);
   return true;
 }
 

@@ -278,6 +278,25 @@ TEST_F(ResultWindowsTruthTest, SolveTableByAMacroFillsTheTableWindow) {
   EXPECT_TRUE(shown == Painted(cells)) << "the window shows what it held before the runs";
 }
 
+// A macro file's NEWPLOT brings its plot up in front as Plot Setup's OK
+// does: a plot made unseen is one the user never finds. The picture shows
+// the line of y = 2*x.
+TEST_F(ResultWindowsTruthTest, NewPlotByAMacroFileShowsThePlotWindow) {
+  Editor()->setPlainText("y = 2*x");
+  std::ofstream(Path("plot.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Table 1' 1..3\r\n"
+         "NEWPLOT TABLE=PAR1 X=x Y=y\r\n";
+  ASSERT_FALSE(MacroPlayingFromWindow);
+  ShellCommands().RunMacro(Path("plot.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  QTest::qWait(30);
+  TGForm* plot = WindowList[kPlotWindow];
+  ASSERT_NE(plot, nullptr);
+  EXPECT_TRUE(plot->isVisible());
+  EXPECT_EQ(ActiveChildWindow, kPlotWindow);
+  testing::SaveTestPicture(plot->grab().toImage(), "truth_macro_newplot.png");
+}
+
 // A table solved before, whose x column holds the computed x = 2*y = 3 in
 // every run, is altered and solved again by a macro over y = 2*x: every x
 // the macro sets is an input of its run, also the 3 it sets where 3 was
