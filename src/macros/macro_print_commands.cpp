@@ -215,7 +215,13 @@ bool PrintCommand(const std::string& line) {
     if (!PrintOneItem(item, numberText)) break;
   }
   WriteMacroLog("\n");
-  EndPrintJob();
+  // A print stopped by an item's error prints nothing: a page holding only
+  // its header would replace the PDF (or waste the paper) of before.
+  if (CalcErrorCode > 0) {
+    AbortPrintJob();
+  } else {
+    EndPrintJob();
+  }
   Printing = false;
   return true;
 }
@@ -437,7 +443,9 @@ bool ShowCommand(const std::string& line) {
 // --- Public helpers -------------------------------------------------------------------
 
 std::string MacroPrintJobTitle(const std::string& documentName, const std::string& macroFileName) {
-  std::string title = documentName + " from " + macroFileName;
+  // A macro the program was started with has no file name of the Macro
+  // window to name.
+  std::string title = macroFileName.empty() ? documentName : documentName + " from " + macroFileName;
   if (title.size() > 255) title.resize(255);
   return title;
 }

@@ -347,6 +347,18 @@ void EndPrintJob() {
   PrintState.PreviewMode = false;
 }
 
+void AbortPrintJob() {
+  if (PrintState.JobRunning && !PrintState.PreviewMode) {
+    PrintSurface* surface = PrintState.DeviceContext;
+    surface->AbortDocument();
+    Platform().SetBusyCursor(0);
+    PrintState.JobRunning = false;
+    surface->SelectFont(0);
+    FreePrinterFonts();
+  }
+  EndPrintJob();
+}
+
 bool PageInRange(int32_t page) {
   PrintPageSelected = true;
   std::string rest = PrintPageRange;

@@ -57,6 +57,9 @@ void PrintAdvanceLines(int32_t n);
 void PrintNewPage();
 // Finishes the last page and closes the job; always clears PreviewMode.
 void EndPrintJob();
+// Closes the job without finishing it: nothing of it is printed or written
+// (a preview just closes). Always clears PreviewMode.
+void AbortPrintJob();
 // The two header lines of a new page (the engine's own).
 void PrintPageHeader();
 // Whether a page is in PrintPageRange. A character other than digits,

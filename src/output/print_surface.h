@@ -43,6 +43,9 @@ class PrintSurface {
   // Ejects the page drawn so far; drawing goes on on a fresh sheet.
   virtual void NewSheet() = 0;
   virtual void EndDocument() = 0;
+  // Drops the document drawn so far: a printer discards the job, a file
+  // is left as it was. A device that cannot take a job back finishes it.
+  virtual void AbortDocument() { EndDocument(); }
 
   // The printable page in dots and the physical paper in millimetres.
   virtual int32_t PageWidthDots() = 0;

@@ -310,6 +310,14 @@ void QtPrinterSurface::EndDocument() {
   if (const int32_t code = ReplaceFileBytes(pdfPath_, bytes); code != 0) PdfFailed(code);
 }
 
+void QtPrinterSurface::AbortDocument() {
+  if (!pdf_) printer_->abort();
+  if (painter_.isActive()) painter_.end();
+  // The draft goes; the PDF of before stays as it was.
+  if (!pdfDraft_.empty()) std::remove(pdfDraft_.c_str());
+  pdfDraft_.clear();
+}
+
 int32_t QtPrinterSurface::PageWidthDots() { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }
 
 int32_t QtPrinterSurface::PageHeightDots() {

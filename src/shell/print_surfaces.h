@@ -81,6 +81,7 @@ class QtPrinterSurface : public QtPaintSurface {
   bool StartDocument(const std::string& title, int32_t copies) override;
   void NewSheet() override;
   void EndDocument() override;
+  void AbortDocument() override;
   int32_t PageWidthDots() override;
   int32_t PageHeightDots() override;
   int32_t PhysicalWidthMm() override;

@@ -15,11 +15,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,7 @@
 #include "core/calc_state.h"
 #include "core/file_replace.h"
 #include "core/help_text.h"
+#include "core/message_ids.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "language/export_after_run.h"
@@ -241,8 +244,9 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   // hand), then plot 2, whose axes are P (x) and T (y).
   const size_t diagram = text.find("Centrifugalpumpsketch");
   const size_t solution = text.find("P=2.25");
-  // The header names the job: the (untitled) document from the macro file.
-  const size_t header = text.find("File:from" + testing::WithoutBlanks(MacroFileName));
+  // The header names the job: the (untitled) document from the macro file,
+  // whose path begins the line (the page's width may end a long one).
+  const size_t header = text.find("File:from" + testing::WithoutBlanks(MacroFileName).substr(0, 24));
   ASSERT_NE(diagram, std::string::npos) << all;
   ASSERT_NE(solution, std::string::npos) << all;
   ASSERT_NE(header, std::string::npos) << all;
@@ -316,6 +320,51 @@ TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+}
+
+// PRINT stopped by an item's error (SOL before any solve: error 367) writes
+// nothing, after the equations' page was begun: the PDF of before stays as
+// it was and no draft is left; the macro stops before its next line. A
+// whole PRINT afterwards writes the PDF, and its page header names the
+// document alone when no Macro window's file gives a macro name (never a
+// bare "from"). Boxes are answered by keys of the real platform.
+TEST_F(MacroPrintWindowsTest, APrintStoppedByAnItemsErrorWritesNothing) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
+  ASSERT_TRUE(testing::HavePoppler()) << "pdftotext is missing: install poppler-utils";
+  window_->EquationForm()->SetText("P = T^2/4\nT = 3");
+  ASSERT_FALSE(SolutionAvailable);
+  const std::string pdf = dir_ + "/doc.pdf";
+  const std::string after = dir_ + "/after.txt";
+  std::ofstream(pdf, std::ios::binary) << "%PDF the old one";
+  PdfDevices devices(pdf);
+  SetPrintDevices(&devices);
+  MacroFileName.clear();
+  CalcErrorCode = 0;
+  std::string said;
+  QPointer<QTimer> answer = testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+  RunMacro(WriteMacro("PRINT EQU SOL\nSAVESOL " + after + "\n"), false);
+  delete answer.data();
+  EXPECT_EQ(CalcErrorCode, kMsgPrintError);
+  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(std::filesystem::exists(after)) << "the line after PRINT ran";
+  {
+    std::ifstream in(pdf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF the old one");
+  }
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string().rfind("~$", 0), 0u) << e.path();
+
+  Solve();
+  CalcErrorCode = 0;
+  RunMacro(WriteMacro("PRINT EQU SOL\n"), false);
+  SetPrintDevices(nullptr);
+  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  const std::string page = testing::PdfPageText(pdf, 1);
+  EXPECT_NE(testing::WithoutBlanks(page).find("P=T^2/4"), std::string::npos) << page;
+  const size_t header = page.find("File:");
+  ASSERT_NE(header, std::string::npos) << page;
+  const std::string headerLine = page.substr(header, page.find('\n', header) - header);
+  EXPECT_EQ(headerLine.find(" from"), std::string::npos) << headerLine;
 }
 
 TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
