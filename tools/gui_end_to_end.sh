@@ -22,14 +22,17 @@
 # Diagram window), solves an $IntegralTable and brings its table back with
 # Ctrl+I, previews seventy equations from the Print dialog (the preview in
 # front, Next and Cancel by mouse), plays a macro with SOLVETABLE from the
-# Macro window and reads the table window's cells, empties the
+# Macro window and reads the table window's cells, solves equations that
+# fail (ln of -1) and copies what Ctrl+U shows, which must be called
+# "Last Iteration Values", empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
 # which must leave no lock file. The editor's text is read back through the
 # clipboard after every step that types. Screenshots go to the output
 # folder. Then two macros named on the command line play and end the program
 # by themselves, one of them an optimisation. Two programs in two sessions
 # (this display and none) serve data-exchange sockets of their own, never
-# reached by the other's client; meanwhile macros without a display beside
+# reached by the other's client; meanwhile macros on no display server at
+# all (the program goes offscreen itself; alone it refuses) beside
 # the desktop copy wait for no box (a failed SAVESOL and STOPCRIT TIME end
 # them with a failure status, NEW saves nothing); and the desktop copy
 # serves on after a client left while its command's box was up. Everything
@@ -751,6 +754,36 @@ xdotool key alt+n
 gone_window "$box" 10 || fail "the macro save question did not close on Alt+N"
 wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Macro window"
 
+# A solve that fails (ln of -1) leaves the last iteration's values, no
+# solution: Ctrl+U shows them, and what Ctrl+C copies of them says so.
+xdotool key ctrl+n
+box=$(wait_new_active "$main" 15 "^File Changed$") || fail "Ctrl+N on the changed document asked nothing"
+xdotool key alt+n
+gone_window "$box" 10 || fail "the save question did not close on Alt+N"
+expect_text "" "the Equations window after Ctrl+N and No"
+type_lines "x = -1 + 0*z" "y = ln(x)"
+xdotool key Return
+type_lines "z = 3" "w = y + 2"
+expect_text $'x = -1 + 0*z\ny = ln(x)\nz = 3\nw = y + 2' "typing the equations of a failing solve"
+xdotool key F2
+box=$(wait_new_active "$main" 15 "^VOQ$") || fail "no error box took the keyboard within 15 s after F2 on ln(-1)"
+xdotool key Return
+gone_window "$box" 10 || fail "the error box of ln(-1) did not close on Enter"
+wait_active "$main" 10 || fail "the main window did not take the keyboard back after the error box of ln(-1)"
+xdotool key ctrl+u
+sleep 0.5
+printf '' | xclip -selection clipboard 2>/dev/null
+copied=""
+for _ in $(seq 1 50); do
+  xdotool key ctrl+c
+  copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ -n "$copied" ] && break
+  sleep 0.2
+done
+shot "14_failed_solve_values"
+[ "$(head -n1 <<<"$copied")" = "Last Iteration Values" ] ||
+  fail "the values of a failed solve were copied as '$(head -n2 <<<"$copied" | tr '\n' ' ')', not under 'Last Iteration Values'"
+
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
 # it, and No empties the Equations window without writing.
 xdotool key ctrl+n
@@ -850,8 +883,11 @@ printf 'OPEN %s\r\nSAVESOL %s\r\nSAVESOL %s\r\n' "$work/eq.txt" "$work/missing/o
 printf 'OPEN %s\r\nSTOPCRIT TIME=1\r\nSOLVE\r\nSAVESOL %s\r\n' "$work/loop.txt" "$work/after.txt" >"$work/loop.vmf"
 printf 'OPEN %s\r\nSTOPCRIT IT=77\r\nNEW\r\n' "$work/eq.txt" >"$work/new.vmf"
 cp "$work/eq.txt" "$work/eq.before"
+# They run as on a machine with no display server at all: the program
+# chooses the offscreen platform itself, and stderr holds its own lines,
+# not the offscreen platform's complaints.
 headless_macro() { # macro file, status wanted (0 or fail), text wanted on stderr
-  QT_QPA_PLATFORM=offscreen timeout 60 "$build/voq" "$work/$1" >"$out/voq_$1.log" 2>&1
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$build/voq" "$work/$1" >"$out/voq_$1.log" 2>&1
   local status=$?
   [ "$status" -ne 124 ] || fail "$1 without a display did not end within 60 s"
   if [ "$2" = 0 ]; then
@@ -860,11 +896,19 @@ headless_macro() { # macro file, status wanted (0 or fail), text wanted on stder
     [ "$status" -ne 0 ] || fail "$1 without a display failed and ended with status 0"
   fi
   grep -qF "$3" "$out/voq_$1.log" || fail "$1 did not say '$3' on stderr: $(cat "$out/voq_$1.log")"
+  ! grep -q "This plugin does not support" "$out/voq_$1.log" || fail "$1 without a display: Qt's complaints on stderr"
 }
 headless_macro fail.vmf fail "voq: the macro $work/fail.vmf stopped: "
 headless_macro loop.vmf fail "stopped: The maximum time specified in the Stop Criteria"
 headless_macro new.vmf 0 "has changed.  Save? [No]"
 [ ! -e "$work/after.txt" ] || fail "a macro went on after its failed line"
+# Without a macro there is nothing to do without a display: one line says
+# so and the status is a failure.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$build/voq" >"$out/voq_nodisplay.log" 2>&1
+status=$?
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "voq without a display or macro ended with status $status"
+[ "$(wc -l <"$out/voq_nodisplay.log")" = 1 ] && grep -q "needs a display" "$out/voq_nodisplay.log" ||
+  fail "voq without a display or macro said '$(cat "$out/voq_nodisplay.log")'"
 cmp -s "$work/eq.txt" "$work/eq.before" || fail "NEW without a display saved over the text file"
 
 said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
