@@ -719,6 +719,35 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
   EXPECT_TRUE(before == after) << "the reopened window draws its table otherwise";
 }
 
+// A column's units set by the macro's VAR are part of its heading after
+// the document is saved and opened again, before any Solve Table.
+TEST_F(ResultWindowsTruthTest, AReopenedTableKeepsItsColumnsUnits) {
+  Editor()->setPlainText("H = 2*x");
+  std::ofstream(Path("table.vmf"), std::ios::binary)
+      << "NEWTABLE 'Table 1' 3 x H\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n"
+      << "VAR H UNITS='m'\r\nSOLVETABLE 'Table 1' 1..3\r\n";
+  ShellCommands().RunMacro(Path("table.vmf"), false);
+  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  auto heading = [] {
+    std::string title, units;
+    ParametricWindow()->Grid().HeaderInfo(2, title, units);
+    return title + " [" + units + "]";
+  };
+  ASSERT_EQ(heading(), "H [m]");
+  DocumentUnchanged = true;
+  ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
+  menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
+    name = Path("table.voq");
+    return true;
+  };
+  testing::AnswerNextMessageBox(QMessageBox::No);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_NE(ParametricWindow(), nullptr);
+  QTest::qWait(50);
+  EXPECT_EQ(heading(), "H [m]");
+  testing::SaveTestPicture(Painted(ParametricWindow()), "truth_table_units_reopened.png");
+}
+
 // MINIMIZE by a macro shows its result in the Solution window as
 // Calculate > Min/Max does: the window, shown with the values of a solve
 // before, lists the minimum of w = (P2 - 3)^2 + 1 at P2 = 3, w = 1 (by
