@@ -113,6 +113,66 @@ void RestoreShownResults(const TShownResults& kept, TVOQ_D& window) {
   MessageArgs = args;
 }
 
+// While a document is read, the boxes that only report (OK alone) wait
+// until the open document is back after a failed read: the error is shown
+// over the document as it was, not over a half-read one with its text
+// uncoloured and its Solution window gone. Questions pass at once.
+class THeldAlerts : public PlatformServices {
+ public:
+  THeldAlerts() : inner_(Platform()) { SetPlatform(this); }
+  ~THeldAlerts() override { Release(); }
+  THeldAlerts(const THeldAlerts&) = delete;
+  THeldAlerts& operator=(const THeldAlerts&) = delete;
+
+  // The platform back in place, and the held boxes shown in their order.
+  void Release() {
+    if (&Platform() == this) SetPlatform(&inner_);
+    std::vector<THeld> held = std::move(held_);
+    held_.clear();
+    for (const THeld& h : held) inner_.ShowAlertBox(h.Text, h.Kind, h.HelpContext);
+  }
+
+  int32_t TickCount() override { return inner_.TickCount(); }
+  int ShowAlertBox(const std::string& text, int kind, int32_t helpContext) override {
+    if (kind != kAlertErrorOk && kind != kAlertInfoOk && kind != kAlertWarningOk)
+      return inner_.ShowAlertBox(text, kind, helpContext);
+    held_.push_back({text, kind, helpContext});
+    return kResultOk;
+  }
+  int ShowQuestionBox(const std::string& caption, const std::string& text, int kind) override {
+    return inner_.ShowQuestionBox(caption, text, kind);
+  }
+  bool TakeEscKeyDown() override { return inner_.TakeEscKeyDown(); }
+  bool CtrlKeyDown() override { return inner_.CtrlKeyDown(); }
+  bool ShiftKeyDown() override { return inner_.ShiftKeyDown(); }
+  bool EscKeyDown() override { return inner_.EscKeyDown(); }
+  bool AltKeyDown() override { return inner_.AltKeyDown(); }
+  void Beep() override { inner_.Beep(); }
+  bool GetClipboardText(std::string& text) override { return inner_.GetClipboardText(text); }
+  bool SetClipboardText(const std::string& text) override { return inner_.SetClipboardText(text); }
+  bool AskOpenFileName(const std::string& title, const std::string& filter, int filterIndex,
+                       std::string& path) override {
+    return inner_.AskOpenFileName(title, filter, filterIndex, path);
+  }
+  bool AskSaveFileName(const std::string& title, const std::string& filter, int filterIndex,
+                       std::string& path) override {
+    return inner_.AskSaveFileName(title, filter, filterIndex, path);
+  }
+  void SetBusyCursor(int cursor) override { inner_.SetBusyCursor(cursor); }
+  void ProcessPendingMessages() override { inner_.ProcessPendingMessages(); }
+  void WaitForMessages(int32_t milliseconds) override { inner_.WaitForMessages(milliseconds); }
+  double RandomUniform() override { return inner_.RandomUniform(); }
+
+ private:
+  struct THeld {
+    std::string Text;
+    int Kind;
+    int32_t HelpContext;
+  };
+  PlatformServices& inner_;
+  std::vector<THeld> held_;
+};
+
 }  // namespace
 
 TFileMenu::TFileMenu(TVOQ_D& window) : window_(window) {
@@ -247,10 +307,13 @@ bool TFileMenu::ReadaFile(const std::string& given) {
   // its changes as they were: a later Save writes that document, not over
   // the file that failed.
   const TShownResults kept = KeepShownResults();
+  THeldAlerts held;
   if (!ReadDocumentFile(name, false)) {
     RestoreShownResults(kept, window_);
+    held.Release();
     return false;
   }
+  held.Release();
   // The Diagram window's values are brought up to date at once.
   DiagramUpdateAfterRead();
   DeleteAutoSaveCopy();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -639,11 +641,33 @@ TEST_F(ResultWindowsTruthTest, AFailedOpenOfADamagedDocumentLeavesTheOpenOneAsIt
     name = path;
     return true;
   };
+  // What the screen shows behind the box that tells the damage: the open
+  // document as it was (its text, its coloured comment, its Solution
+  // window), not a half-read one.
   std::string said;
-  testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
+  std::string textBehind;
+  QColor commentBehind;
+  bool solutionBehind = false;
+  auto* poll = new QTimer(window_.get());
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    poll->stop();
+    said = box->text().toStdString();
+    textBehind = Editor()->toPlainText().toStdString();
+    commentBehind = CharColour(comment);
+    solutionBehind = SolutionShown();
+    testing::SaveTestPicture(window_->grab().toImage(), "truth_failed_open_behind_box.png");
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(10);
   window_->ShowAndFocus(kEquationsWindow);
   Key(Qt::Key_O, Qt::ControlModifier);
+  delete poll;
   EXPECT_FALSE(said.empty()) << "the damage is told";
+  EXPECT_EQ(textBehind, text);
+  EXPECT_EQ(commentBehind, commentColour);
+  EXPECT_TRUE(solutionBehind);
   EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
   EXPECT_EQ(CharColour(comment), commentColour);
   EXPECT_EQ(window_->windowTitle(), caption);
