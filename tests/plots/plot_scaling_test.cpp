@@ -41,6 +41,9 @@ TEST(ScaleMinMax, HandWorkedScales) {
       // step 1/2 gives 0..0.5; trimming drops 0.45, 0.4, 0.35 and ends on
       // 0.3 with 6 intervals; r = round(log10(0.5 / 5)) = -1 gives 2 digits.
       {"0..0.3", 0, 0.3L, false, 0, 0.3L, 6, 2},
+      // step 1 from 0.001..10 (d = trunc(log10(9.999)) = 0): 0..10, x = 10
+      // fits 5 intervals of 2; r = round(log10(10 / 5)) = 0 gives 1 digit.
+      {"0.001..10", 0.001L, 10, false, 0, 10, 5, 1},
       // Decades: 10^(-3 - 1) raised to 0.001, 10^4 lowered to 1000.
       {"log 0.003..200", 0.003L, 200, true, 0.001L, 1000, 5, 0},
       // L = 0 gives 10^-1, and 0.1 is not below 1 / 10.
