@@ -133,6 +133,9 @@ struct TCoreState {
   bool DistributableMode = false;
   // A macro file plays without interaction: no alerts are shown.
   bool PlayingMacroFile = false;
+  // A command of the data exchange runs: the progress display, its wait
+  // for Continue, the Compiling window and autosave stay quiet.
+  bool DdeCommandActive = false;
   // Started with the "HIDE" option.
   bool HiddenMode = false;
   // The preference "Display warning messages".

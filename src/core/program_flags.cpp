@@ -9,6 +9,7 @@ int& ActiveChildWindow = CoreState.ActiveChildWindow;
 bool& LoadingLibrary = CoreState.LoadingLibrary;
 bool& DistributableMode = CoreState.DistributableMode;
 bool& PlayingMacroFile = CoreState.PlayingMacroFile;
+bool& DdeCommandActive = CoreState.DdeCommandActive;
 bool& HiddenMode = CoreState.HiddenMode;
 bool& ShowWarningMessages = CoreState.ShowWarningMessages;
 std::string& ProgramDirectory = CoreState.ProgramDirectory;

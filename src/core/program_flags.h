@@ -29,6 +29,7 @@ extern int& ActiveChildWindow;
 extern bool& LoadingLibrary;
 extern bool& DistributableMode;
 extern bool& PlayingMacroFile;
+extern bool& DdeCommandActive;
 extern bool& HiddenMode;
 extern bool& ShowWarningMessages;
 extern std::string& ProgramDirectory;

@@ -17,7 +17,6 @@ namespace voq {
 TShellState ShellState;
 
 std::string& StartupMacroFile = ShellState.StartupMacroFile;
-bool& DdeCommandActive = ShellState.DdeCommandActive;
 std::string& InstanceTitle = ShellState.InstanceTitle;
 int16_t& DistributableFileIndex = ShellState.DistributableFileIndex;
 std::vector<std::string>& DirectorySettings = ShellState.DirectorySettings;

@@ -99,8 +99,8 @@ struct TShellState {
   // mode; its name, cut to 255 characters.
   std::string StartupMacroFile;
   // MacroPlayingFromWindow (a macro is played from the Macro window) is the
-  // macro layer's, macros/macro_interpreter.h.
-  bool DdeCommandActive = false;
+  // macro layer's, macros/macro_interpreter.h; DdeCommandActive the core's,
+  // core/program_flags.h (the progress window reads it).
   // "VOQ" for the first copy, "VOQ(n)" for copy number n.
   std::string InstanceTitle = "VOQ";
   // The model a distributable program opens (1 to 5).
@@ -141,7 +141,6 @@ extern TShellState ShellState;
 
 // The names the rest of the program uses, each a member of ShellState.
 extern std::string& StartupMacroFile;
-extern bool& DdeCommandActive;
 extern std::string& InstanceTitle;
 extern int16_t& DistributableFileIndex;
 extern std::vector<std::string>& DirectorySettings;

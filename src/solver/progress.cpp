@@ -125,7 +125,8 @@ void TProgressDlg::Draw() {
 }
 
 void TProgressDlg::WaitEvent() {
-  if (PlayingMacroFile || HiddenMode) return;
+  // A client of the data exchange waits for its answer, not for Continue.
+  if (PlayingMacroFile || DdeCommandActive || HiddenMode) return;
   ForceRedraw = 1;
   SolveStartTicks = Platform().TickCount();
   Draw();

@@ -191,6 +191,7 @@ void DirtyCore(TFreshEngine& fresh) {
   LoadingLibrary = true;
   DistributableMode = true;
   PlayingMacroFile = true;
+  DdeCommandActive = true;
   HiddenMode = true;
   ShowWarningMessages = false;
   ProgramDirectory = "/opt/elsewhere";
@@ -948,6 +949,7 @@ const std::vector<TMember> kCoreSetOnly = {
     // folder (kept by the reset).
     VOQ_MEMBER(CoreState, ActiveChildWindow), VOQ_MEMBER(CoreState, LoadingLibrary),
     VOQ_MEMBER(CoreState, DistributableMode), VOQ_MEMBER(CoreState, PlayingMacroFile),
+    VOQ_MEMBER(CoreState, DdeCommandActive),
     VOQ_MEMBER(CoreState, HiddenMode), VOQ_MEMBER(CoreState, ShowWarningMessages),
     VOQ_MEMBER(CoreState, ProgramDirectory),
 };

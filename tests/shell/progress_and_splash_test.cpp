@@ -13,6 +13,8 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
+#include "platform/host.h"
+#include "platform/qt/qt_platform.h"
 #include "shell/about_box.h"
 #include "shell/progress_view.h"
 #include "solver/progress.h"
@@ -94,6 +96,37 @@ TEST(ProgressWindow, TheFinalDisplayTakesTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), view.Continue);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.ContinueClicked, 1);
+    ProgressDlg = nullptr;
+  }
+  RestoreInstalledHost();
+}
+
+// The final display waits up to ten seconds for Continue when a person
+// solved; a data-exchange command's client waits for its answer instead,
+// so the wait is skipped (the window shown all the same).
+TEST(ProgressWindow, TheFinalWaitIsSkippedForADataExchangeCommand) {
+  testing::EnsureApplication();
+  // The real clock, which the wait measures its ten seconds by.
+  QtPlatform platform;
+  ScopedPlatform scoped(platform);
+  TProgressView view;
+  SetProgressView(&view);
+  {
+    TProgressDlg dialog;
+    ProgressDlg = &dialog;
+    ASSERT_TRUE(view.isVisible());
+    DdeCommandActive = true;
+    QElapsedTimer clock;
+    clock.start();
+    dialog.WaitEvent();
+    EXPECT_LT(clock.elapsed(), 2000);
+    DdeCommandActive = false;
+    // A person's solve still waits for Continue.
+    QTimer::singleShot(300, &view, [&] { QTest::mouseClick(view.Continue, Qt::LeftButton); });
+    clock.restart();
+    dialog.WaitEvent();
+    EXPECT_EQ(dialog.ContinueClicked, 1);
+    EXPECT_GE(clock.elapsed(), 250);
     ProgressDlg = nullptr;
   }
   RestoreInstalledHost();

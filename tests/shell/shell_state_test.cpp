@@ -33,7 +33,6 @@ class ShellStateTest : public ::testing::Test {
 
 TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   StartupMacroFile = "/runs/batch.vmf";
-  DdeCommandActive = true;
   InstanceTitle = "VOQ(2)";
   DistributableFileIndex = 4;
   DirectorySettings = {"/a", "/b", "/macros", "/d"};
