@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -25,6 +26,7 @@
 #include "model/store_state.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -126,13 +128,23 @@ std::string DdeSolutionFileName(const std::string& document) {
   return (at == std::string::npos ? document : document.substr(0, at)) + ".TXT";
 }
 
+int DdeClientCap() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxDdeClients;
+  return int(std::clamp<rlim_t>(limit.rlim_cur / 4, 1, kMaxDdeClients));
+}
+
 // One client's state. A command may wait in a box's event loop, where the
 // client can leave: its socket then stays until the command returns, which
-// reads it and answers on it.
+// reads it and answers on it. The lines a client sent before it left still
+// run, in order, and its socket goes after the last.
 struct TDdeServer::TConnection {
+  QPointer<QLocalSocket> Socket;
   // A command of this client runs.
   bool Running = false;
-  // The client left while it ran.
+  // In the queue of clients with a line to serve.
+  bool Queued = false;
+  // The client left.
   bool Gone = false;
 };
 
@@ -141,30 +153,134 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
     window_.Exiting = true;
     QCoreApplication::exit(0);
   };
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      auto connection = std::make_shared<TConnection>();
-      // No more is read from the client than one line may hold.
-      socket->setReadBufferSize(kMaxDdeLineBytes);
-      connect(socket, &QLocalSocket::disconnected, this, [socket, connection] {
-        if (connection->Running) {
-          connection->Gone = true;
-        } else {
-          socket->deleteLater();
-        }
-      });
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] {
-        // The record lives while this call runs, even when the socket goes.
-        std::shared_ptr<TConnection> held = connection;
-        Serve(socket, *held);
-      });
-    }
-  });
+  connect(server_, &QLocalServer::newConnection, this, [this] { Accept(); });
+  retry_.setInterval(50);
+  connect(&retry_, &QTimer::timeout, this, [this] { ServeWaiting(); });
+  watch_.setInterval(500);
+  connect(&watch_, &QTimer::timeout, this, [this] { ListenAgain(); });
 }
 
 TDdeServer::~TDdeServer() { CloseName(); }
 
+void TDdeServer::Accept() {
+  const int cap = DdeClientCap();
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (clients_ >= cap) {
+      // Refused: its descriptor is given back at once.
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    ++clients_;
+    connect(socket, &QObject::destroyed, this, [this] { --clients_; });
+    auto connection = std::make_shared<TConnection>();
+    connection->Socket = socket;
+    // No more is read from the client than one line may hold.
+    socket->setReadBufferSize(kMaxDdeLineBytes);
+    connect(socket, &QLocalSocket::disconnected, this, [socket, connection] {
+      connection->Gone = true;
+      if (!connection->Running && !connection->Queued) socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] {
+      if (!socket->canReadLine()) {
+        // A line longer than any command: the client is dropped, and with
+        // it what it sent (a running command lets it go when it returns).
+        if (socket->bytesAvailable() >= kMaxDdeLineBytes && !connection->Running && !connection->Queued) {
+          socket->abort();
+          socket->deleteLater();
+        }
+        return;
+      }
+      Queue(connection);
+      ServeWaiting();
+    });
+  }
+  ListenAgain();
+}
+
+void TDdeServer::ListenAgain() {
+  if (name_.empty() || server_->isListening()) return;
+  // The name stays this server's: the lock is still held.
+  const QString serverName = QString::fromStdString(name_);
+  QLocalServer::removeServer(serverName);
+  server_->listen(serverName);
+}
+
+bool TDdeServer::MustWait() const {
+  if (commandRunning_ || window_.Calculating || window_.Exiting || MacroPlayingFromWindow) return true;
+  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;
+  // The program's own waits for the user (the progress window's Continue,
+  // the preview's pages) run an event loop inside the main one.
+  return QThread::currentThread()->loopLevel() > 1;
+}
+
+void TDdeServer::Queue(const std::shared_ptr<TConnection>& connection) {
+  if (connection->Queued || connection->Running) return;
+  connection->Queued = true;
+  waiting_.push_back(connection);
+}
+
+void TDdeServer::ServeWaiting() {
+  // One line at a time, of the clients in turn: no command runs inside
+  // another, nor inside the user's dialog or calculation; those lines wait
+  // in the queue until it is over.
+  while (!waiting_.empty()) {
+    if (MustWait()) {
+      if (!retry_.isActive()) retry_.start();
+      return;
+    }
+    std::shared_ptr<TConnection> connection = waiting_.front();
+    waiting_.pop_front();
+    connection->Queued = false;
+    QPointer<QLocalSocket> socket = connection->Socket;
+    if (socket == nullptr) continue;
+    if (socket->canReadLine()) {
+      std::string line = socket->readLine(kMaxDdeLineBytes + 1).toStdString();
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      connection->Running = true;
+      commandRunning_ = true;
+      ServeLine(socket, line);
+      commandRunning_ = false;
+      connection->Running = false;
+      if (socket == nullptr) continue;
+    }
+    if (socket->canReadLine()) {
+      Queue(connection);
+    } else if (connection->Gone || socket->bytesAvailable() >= kMaxDdeLineBytes) {
+      // Gone, or a line longer than any command follows.
+      socket->abort();
+      socket->deleteLater();
+    }
+  }
+  retry_.stop();
+}
+
+void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
+  // The command may wait in a box, where the socket can go.
+  QPointer<QLocalSocket> socket(client);
+  std::optional<std::string> reply;
+  QtPlatform* platform = NobodyAnswers ? dynamic_cast<QtPlatform*>(&Platform()) : nullptr;
+  if (platform == nullptr) {
+    reply = HandleLine(line);
+  } else {
+    // With nobody to read it, a box the command raised (its file not
+    // found, nothing to solve, no file named) is the client's only news: it
+    // hears "Error", where a person would have read the box.
+    const bool before = platform->NobodyAnswers();
+    const int64_t stopped = platform->UnansweredStops();
+    platform->SetNobodyAnswers(true);
+    reply = HandleLine(line);
+    platform->SetNobodyAnswers(before);
+    if (platform->UnansweredStops() != stopped && !window_.Exiting) reply = "ACK Error";
+  }
+  if (reply && socket != nullptr && socket->state() == QLocalSocket::ConnectedState) {
+    socket->write(QByteArray::fromStdString(*reply + "\n"));
+    socket->flush();
+  }
+}
+
 void TDdeServer::CloseName() {
+  watch_.stop();
   server_->close();
   if (lockFd_ >= 0) {
     // Unlinked while still held, so no later copy takes a lock file that
@@ -209,34 +325,11 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
   }
   lockFd_ = fd;
   name_ = name;
+  watch_.start();
   return true;
 }
 
-void TDdeServer::Serve(QLocalSocket* socket, TConnection& connection) {
-  // Lines that come while a command of this client runs (a box's event
-  // loop lets them in) wait for it: a client's commands run one at a time,
-  // in order, and the socket is not read under a running command.
-  if (connection.Running) return;
-  QPointer<QLocalSocket> guard(socket);
-  connection.Running = true;
-  while (guard != nullptr && !connection.Gone && guard->canReadLine()) {
-    std::string line = guard->readLine(kMaxDdeLineBytes + 1).toStdString();
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    HandleLine(guard, line);
-  }
-  connection.Running = false;
-  if (guard == nullptr) return;
-  if (connection.Gone) {
-    guard->deleteLater();
-  } else if (!guard->canReadLine() && guard->bytesAvailable() >= kMaxDdeLineBytes) {
-    // A line longer than any command: the client is dropped, and with it
-    // what it sent.
-    guard->abort();
-    guard->deleteLater();
-  }
-}
-
-void TDdeServer::HandleLine(QLocalSocket* socket, const std::string& line) {
+std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
   const size_t blank = line.find(' ');
   const std::string verb = line.substr(0, blank);
   const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
@@ -250,10 +343,7 @@ void TDdeServer::HandleLine(QLocalSocket* socket, const std::string& line) {
   } else if (verb == "EXECUTE") {
     reply = Execute(rest);
   }
-  if (reply && socket->state() == QLocalSocket::ConnectedState) {
-    socket->write(QByteArray::fromStdString(*reply + "\n"));
-    socket->flush();
-  }
+  return reply;
 }
 
 std::optional<std::string> TDdeServer::Initiate(const std::string& application, const std::string& /*topic*/) {

@@ -14,7 +14,10 @@
 // first copy of a session serves its name; a later copy of that session
 // finds it taken and serves nothing.
 #include <QObject>
+#include <QTimer>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,6 +57,12 @@ bool ConnectToDdeServer(QLocalSocket& socket, const std::string& name, std::stri
 // The longest line a client may send; a client whose line grows past it
 // without a line feed is dropped.
 inline constexpr qint64 kMaxDdeLineBytes = 8192;
+// The most clients served at once; one more is let in and closed at once.
+// Fewer where the process may hold few descriptors (a quarter of its
+// limit): clients never take the descriptors the program needs to read
+// and write its files, or to let the next client in.
+inline constexpr int kMaxDdeClients = 64;
+int DdeClientCap();
 
 class TDdeServer : public QObject {
  public:
@@ -78,11 +87,28 @@ class TDdeServer : public QObject {
 
   // Ends the program at once, asking nothing (QUIT).
   std::function<void()> Quit;
+  // Nobody can answer a box (no display): a command's boxes are answered
+  // as a macro named on the command line has them answered, and a command
+  // that raised an alert (whose text went to stderr) or needed a file named
+  // in a dialog is answered "ACK Error", also where it would have had no
+  // answer (a file not found).
+  bool NobodyAnswers = false;
+
+  // A command waits while one runs, a calculation runs, a macro plays
+  // from the Macro window, a modal dialog, a box or a menu is open, or an
+  // event loop runs inside another (the program's own wait for the user).
+  bool MustWait() const;
+  // The clients served now.
+  int Clients() const { return clients_; }
 
  private:
   struct TConnection;
-  void Serve(QLocalSocket* socket, TConnection& connection);
-  void HandleLine(QLocalSocket* socket, const std::string& line);
+  void Accept();
+  void Queue(const std::shared_ptr<TConnection>& connection);
+  void ServeWaiting();
+  void ServeLine(QLocalSocket* socket, const std::string& line);
+  std::optional<std::string> HandleLine(const std::string& line);
+  void ListenAgain();
   std::optional<std::string> Bracketed(const std::string& line);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
@@ -91,6 +117,17 @@ class TDdeServer : public QObject {
   TVOQ_D& window_;
   QLocalServer* server_;
   std::string name_;
+  // Clients with a line to serve, in the order their lines came.
+  std::deque<std::shared_ptr<TConnection>> waiting_;
+  // A command runs: every other waits, whoever sent it.
+  bool commandRunning_ = false;
+  int clients_ = 0;
+  // Looks again for waiting lines while the user's dialog or the
+  // calculation holds them back.
+  QTimer retry_;
+  // The socket's listener closes itself when it cannot let a client in
+  // (no descriptor left): this listens again.
+  QTimer watch_;
   // The lock that keeps the name this server's while it runs (-1: none).
   int lockFd_ = -1;
 };

@@ -280,6 +280,8 @@ int RunProgram(int argc, char** argv) {
   // The data-exchange server: the first copy of the user's session serves
   // the session's name; a later copy of the session says why it serves none.
   TDdeServer dde(window);
+  // Without a display nobody answers a box a client's command raises.
+  dde.NobodyAnswers = NoDisplay();
   std::string ddeWhy;
   if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
   // A macro that stopped on an error ends the program with a failure, and

@@ -8,7 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QDialog>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <cstring>
@@ -16,10 +20,12 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "documents/document_files.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macro_window.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
@@ -63,10 +69,16 @@ class DdeServerTest : public ::testing::Test {
   }
   // Sends a line; the reply line, or "" when none comes within waitMs.
   std::string Send(const std::string& line, int waitMs = 5000) {
-    client_.write(QByteArray::fromStdString(line + "\n"));
-    client_.flush();
-    if (!QTest::qWaitFor([&] { return client_.canReadLine(); }, waitMs)) return std::string();
-    std::string reply = client_.readLine().toStdString();
+    Write(client_, line);
+    return Reply(client_, waitMs);
+  }
+  static void Write(QLocalSocket& client, const std::string& line) {
+    client.write(QByteArray::fromStdString(line + "\n"));
+    client.flush();
+  }
+  static std::string Reply(QLocalSocket& client, int waitMs = 5000) {
+    if (!QTest::qWaitFor([&] { return client.canReadLine(); }, waitMs)) return std::string();
+    std::string reply = client.readLine().toStdString();
     while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
     return reply;
   }
@@ -257,6 +269,137 @@ TEST_F(DdeServerTest, AClientThatLeavesDuringACommandDoesNotTakeTheSocketAway) {
   next.write("INITIATE VOQ DDE\n");
   ASSERT_TRUE(QTest::qWaitFor([&] { return next.canReadLine(); }, 5000));
   EXPECT_EQ(next.readLine().toStdString(), "ACK VOQ DDE\n");
+}
+
+// A client's command never runs inside what the user has open: the Print
+// dialog (whose document it would replace under the printout), a box such as
+// the exit question of the Macro window, or a calculation. It waits, and runs
+// once that is over: nothing changed before, the answer comes after.
+TEST_F(DdeServerTest, ACommandWaitsUntilTheUsersDialogOrCalculationIsOver) {
+  ScriptedPlatform quiet;
+  const std::string original = Document(Path("first.voq"), "x = 2\r\ny = 3*x");
+  const std::string other = Document(Path("other.voq"), "z = 5");
+  struct TCase {
+    const char* What;
+    // Holds the program busy and runs during, which must find nothing done.
+    std::function<void(const std::function<void()>& during)> Hold;
+  };
+  const TCase cases[] = {
+      {"the Print dialog",
+       [&](const std::function<void()>& during) {
+         bool opened = false;
+         testing::ActOnNextDialog("PrintDlg", [&](QDialog* d) {
+           opened = true;
+           during();
+           d->reject();
+         });
+         window_->Action("Print1")->trigger();
+         EXPECT_TRUE(opened);
+       }},
+      {"the Macro window's exit question",
+       [&](const std::function<void()>& during) {
+         bool asked = false;
+         testing::ActOnNextDialog("VoqAlert", [&](QDialog* d) {
+           asked = true;
+           during();
+           static_cast<QMessageBox*>(d)->button(QMessageBox::No)->click();
+         });
+         ShowAlert(MacroSaveQuestion("m_win.vmf"), kAlertInfoYesNo, false);
+         EXPECT_TRUE(asked);
+       }},
+      {"a calculation",
+       [&](const std::function<void()>& during) {
+         window_->Calculating = true;
+         during();
+         window_->Calculating = false;
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    {
+      ScopedPlatform scoped(quiet);
+      ASSERT_TRUE(menu_->ReadaFile(original));
+    }
+    ASSERT_EQ(window_->FileName, original);
+    SolutionAvailable = false;
+    c.Hold([&] {
+      Write(client_, "EXECUTE [OPEN " + other + "]");
+      Write(client_, "EXECUTE [SOLVE]");
+      EXPECT_EQ(Reply(client_, 1500), "") << "a command was answered inside " << c.What;
+      EXPECT_EQ(window_->FileName, original);
+      EXPECT_FALSE(SolutionAvailable);
+    });
+    EXPECT_EQ(Reply(client_), "ACK CalcsDone");
+    EXPECT_EQ(Reply(client_), "ACK CalcsDone");
+    EXPECT_EQ(window_->FileName, other);
+    EXPECT_TRUE(SolutionAvailable);
+  }
+}
+
+// Two clients: while one's command waits in its box, the other's waits for
+// it, and the answers come in the order the commands came.
+TEST_F(DdeServerTest, CommandsOfTwoClientsNeverInterleave) {
+  QLocalSocket second;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(second, name_, &why)) << why;
+  const std::string missing = Path("missing_folder") + "/out.txt";
+  bool boxSeen = false;
+  testing::ActOnNextDialog("VoqAlert", [&](QDialog* box) {
+    boxSeen = true;
+    Write(second, "EXECUTE [UNITS K]");
+    EXPECT_EQ(Reply(second, 1000), "") << "the second client's command ran inside the first one's box";
+    box->reject();
+  });
+  Write(client_, "EXECUTE [SAVESOL " + missing + "]");
+  EXPECT_EQ(Reply(client_), "ACK Error");
+  EXPECT_TRUE(boxSeen);
+  EXPECT_EQ(Reply(second), "ACK CalcsDone");
+}
+
+// The listener closes itself when it cannot let a client in (every
+// descriptor taken): the server listens again, and serves the next client.
+TEST_F(DdeServerTest, AServerThatStoppedListeningListensAgain) {
+  auto* listener = server_->findChild<QLocalServer*>();
+  ASSERT_NE(listener, nullptr);
+  listener->close();
+  ASSERT_FALSE(fs::exists(name_));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener->isListening() && fs::exists(name_); }, 3000));
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+}
+
+// Clients beyond the cap are let in and closed at once; those within it
+// are served, and once they leave the next is served too.
+TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
+  const int cap = DdeClientCap();
+  ASSERT_GE(cap, 2);
+  std::vector<std::unique_ptr<QLocalSocket>> crowd;
+  for (int i = 0; i < cap + 5; ++i) {
+    crowd.push_back(std::make_unique<QLocalSocket>());
+    crowd.back()->connectToServer(QString::fromStdString(name_));
+  }
+  // The fixture's client is one of the cap.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == cap; }, 5000)) << server_->Clients();
+  int refused = 0;
+  (void)QTest::qWaitFor(
+      [&] {
+        refused = 0;
+        for (auto& s : crowd) refused += s->state() != QLocalSocket::ConnectedState ? 1 : 0;
+        return refused == 6;
+      },
+      5000);
+  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
+  crowd.clear();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == 1; }, 5000)) << server_->Clients();
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
 }
 
 // A line is at most kMaxDdeLineBytes: a longer one without a line feed

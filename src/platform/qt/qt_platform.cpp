@@ -121,6 +121,7 @@ int QtPlatform::RunBox(const std::string& caption, const std::string& text, int 
     const std::vector<int> buttons = AlertKindButtons(kind);
     auto has = [&](int r) { return std::find(buttons.begin(), buttons.end(), r) != buttons.end(); };
     if (!has(kResultNo) && !has(kResultCancel)) {
+      ++unansweredStops_;
       TellStderr(std::string(), text, std::string());
       return AlertDefaultResult(kind);
     }
@@ -251,6 +252,7 @@ QStringList QtFileFilters(const std::string& filter) {
 bool QtPlatform::AskSaveFileName(const std::string& title, const std::string& filter, int filterIndex,
                                  std::string& path) {
   if (nobodyAnswers_) {
+    ++unansweredStops_;
     TellStderr("Question: ", title, " [Cancel]");
     return false;
   }
@@ -268,6 +270,7 @@ bool QtPlatform::AskSaveFileName(const std::string& title, const std::string& fi
 bool QtPlatform::AskOpenFileName(const std::string& title, const std::string& filter, int filterIndex,
                                  std::string& path) {
   if (nobodyAnswers_) {
+    ++unansweredStops_;
     TellStderr("Question: ", title, " [Cancel]");
     return false;
   }

@@ -52,6 +52,9 @@ class QtPlatform : public PlatformServices {
   // on stderr with its answer; a file dialog is declined.
   void SetNobodyAnswers(bool nobody) { nobodyAnswers_ = nobody; }
   bool NobodyAnswers() const { return nobodyAnswers_; }
+  // How many alerts and file dialogs nobody saw: what each said was for a
+  // person (a question's scripted answer is the script's choice).
+  int64_t UnansweredStops() const { return unansweredStops_; }
   // Text and kind of the last alert shown.
   const std::string& LastAlertText() const { return lastAlertText_; }
   int LastAlertKind() const { return lastAlertKind_; }
@@ -70,6 +73,7 @@ class QtPlatform : public PlatformServices {
   int busyCursor_ = 0;
   int scriptedAnswer_ = 0;
   bool nobodyAnswers_ = false;
+  int64_t unansweredStops_ = 0;
   std::string lastAlertText_;
   std::string lastAlertCaption_;
   int lastAlertKind_ = -1;

@@ -1,0 +1,132 @@
+// The data-exchange server of the built program, started as a user starts
+// it without a display ("voq /HIDE" on the offscreen platform), reached by
+// clients on its real socket.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt_app.h"
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program without a display, serving its socket in a private runtime
+// folder of its own; descriptors: its descriptor limit (0: as inherited).
+class TServedProgram {
+ public:
+  explicit TServedProgram(rlim_t descriptors = 0) {
+    dir_ = testing::MakeTempFolder("voq_dde_program");
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(QString::fromStdString(dir_));
+    if (descriptors > 0) {
+      process_.setChildProcessModifier([descriptors] {
+        const rlimit limit{descriptors, descriptors};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      });
+    }
+    process_.start(QString::fromUtf8(VOQ_GUI_BINARY), {"/HIDE", "/MULT"});
+    if (!process_.waitForStarted(20000)) return;
+    name_ = dir_ + "/voq-dde-offscreen-p" + std::to_string(process_.processId());
+    (void)QTest::qWaitFor([&] { return fs::exists(name_); }, 30000);
+  }
+  ~TServedProgram() {
+    process_.kill();
+    process_.waitForFinished(5000);
+    fs::remove_all(dir_);
+  }
+  bool Serving() const { return !name_.empty() && fs::exists(name_); }
+  const std::string& Name() const { return name_; }
+  std::string Errors() { return process_.readAllStandardError().toStdString(); }
+
+  // Sends a line on client; the reply line, or "" when none comes within
+  // waitMs.
+  static std::string Ask(QLocalSocket& client, const std::string& line, int waitMs = 5000) {
+    client.write(QByteArray::fromStdString(line + "\n"));
+    client.flush();
+    if (!QTest::qWaitFor([&] { return client.canReadLine(); }, waitMs)) return std::string();
+    std::string reply = client.readLine().toStdString();
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+    return reply;
+  }
+
+ private:
+  std::string dir_;
+  std::string name_;
+  QProcess process_;
+};
+
+// Nobody can answer a box without a display: a command that raises one is
+// answered "ACK Error" (the box's text goes to stderr) instead of waiting
+// for ever, and the next command is served.
+TEST(DdeProgramTest, AHeadlessServerAnswersErrorToACommandThatRaisesABox) {
+  testing::EnsureApplication();
+  TServedProgram program;
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  QLocalSocket client;
+  client.connectToServer(QString::fromStdString(program.Name()));
+  ASSERT_TRUE(client.waitForConnected(5000));
+  const char* commands[] = {
+      "EXECUTE [SOLVE]",             // an empty document: nothing to solve
+      "REQUEST RUN\t/no/such.txt",   // a file not found
+      "EXECUTE [SAVE ]",             // no name: the file dialog
+      "EXECUTE RUN /no/such.voq",    // a file not found, as an execute
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(TServedProgram::Ask(client, command), "ACK Error");
+  }
+  EXPECT_EQ(TServedProgram::Ask(client, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+  const std::string errors = program.Errors();
+  EXPECT_NE(errors.find("File /no/such.txt was not found."), std::string::npos) << errors;
+}
+
+// Under a low descriptor limit, more clients than descriptors come at once
+// and leave: those beyond the cap are closed at once, the server never
+// stops listening, and the next client is served.
+TEST(DdeProgramTest, ClientsBeyondTheDescriptorLimitDoNotEndTheServer) {
+  testing::EnsureApplication();
+  // This process holds the 300 clients' ends.
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  if (own.rlim_cur < 1024 && own.rlim_max >= 1024) {
+    own.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+  }
+  if (own.rlim_cur < 400) GTEST_SKIP() << "this process may hold only " << own.rlim_cur << " descriptors";
+  TServedProgram program(256);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  std::vector<std::unique_ptr<QLocalSocket>> crowd;
+  for (int i = 0; i < 300; ++i) {
+    crowd.push_back(std::make_unique<QLocalSocket>());
+    crowd.back()->connectToServer(QString::fromStdString(program.Name()));
+  }
+  // Every client is let in or refused; then all leave.
+  QTest::qWait(2000);
+  for (auto& client : crowd) client->abort();
+  crowd.clear();
+  QTest::qWait(500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program.Serving(); }, 5000)) << "the socket is gone";
+  QLocalSocket next;
+  next.connectToServer(QString::fromStdString(program.Name()));
+  ASSERT_TRUE(next.waitForConnected(5000));
+  EXPECT_EQ(TServedProgram::Ask(next, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+}  // namespace
+}  // namespace voq
