@@ -1,6 +1,7 @@
 #include "shell/dde_server.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,6 +85,10 @@ TDdeSession CurrentDdeSession() {
   TDdeSession session;
   session.RuntimeDir = Environment("XDG_RUNTIME_DIR");
   session.TempDir = QDir::tempPath().toStdString();
+  session.HomeDir = Environment("HOME");
+  if (session.HomeDir.empty() || session.HomeDir[0] != '/') {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) session.HomeDir = pw->pw_dir;
+  }
   session.Platform = QGuiApplication::platformName().toStdString();
   // Windows shown on an X or a Wayland display belong to that display;
   // every other platform (offscreen, minimal) shows them to nobody else.
@@ -104,6 +109,19 @@ std::string DdeServerName(const TDdeSession& session, std::string* why) {
     folder = session.RuntimeDir;
   } else {
     folder = session.TempDir + "/voq-" + std::to_string(session.User);
+    // Any user may make that name in the shared temporary folder first;
+    // then the user's home folder, which nobody else can write, holds it.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && st.st_uid != session.User) {
+      std::string home = session.HomeDir;
+      while (home.size() > 1 && home.back() == '/') home.pop_back();
+      folder = home + "/.voq";
+      if (home.empty() || home[0] != '/') {
+        if (why != nullptr) *why = "the folder " + session.TempDir + "/voq-" + std::to_string(session.User) +
+                                   " belongs to another user, and there is no home folder";
+        return std::string();
+      }
+    }
     if (!PrivateFolder(folder, session.User, true, why)) return std::string();
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -31,9 +31,12 @@ class TVOQ_D;
 // What the socket's name is made of.
 struct TDdeSession {
   // $XDG_RUNTIME_DIR, taken only when it is the user's own and closed to
-  // others; else a folder "voq-<user id>" of mode 0700 in TempDir.
+  // others; else a folder "voq-<user id>" of mode 0700 in TempDir; and when
+  // another user holds that name, the folder ".voq" of mode 0700 in the
+  // user's home folder, where no other user can make it first.
   std::string RuntimeDir;
   std::string TempDir;
+  std::string HomeDir;
   // The Qt platform and the display it shows windows on; a platform
   // without a display is a session of the process alone.
   std::string Platform;

@@ -442,6 +442,7 @@ class DdeSessionTest : public ::testing::Test {
     TDdeSession s;
     s.RuntimeDir = runtime_;
     s.TempDir = dir_;
+    s.HomeDir = dir_ + "/home";
     s.Platform = platform;
     s.Display = display;
     s.Process = process;
@@ -575,6 +576,62 @@ TEST_F(DdeSessionTest, TheSocketIsNotReachableByAnotherUser) {
   std::string why;
   EXPECT_EQ(DdeServerName(Session("xcb", ":5", 1), &why), "");
   EXPECT_EQ(why, fallback + " is not a folder");
+}
+
+// Without a private runtime folder, another user who made the folder
+// "voq-<uid>" in the shared temporary folder first (or put a file or a link
+// there) does not take the data exchange away: the socket goes to the
+// folder ".voq" in the user's home folder, made closed to others, and is
+// served there.
+TEST_F(DdeSessionTest, AFallbackFolderTakenByAnotherUserIsPassedBy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+  const unsigned nobody = 65534;
+  const std::string fallback = dir_ + "/voq-" + std::to_string(::getuid());
+  const std::string home = dir_ + "/home";
+  struct TCase {
+    const char* What;
+    std::function<void()> Squat;
+  };
+  const TCase cases[] = {
+      {"a folder", [&] { fs::create_directory(fallback); }},
+      {"a folder open to all", [&] {
+         fs::create_directory(fallback);
+         fs::permissions(fallback, fs::perms::all);
+       }},
+      {"a file", [&] { std::ofstream(fallback) << "mine"; }},
+      {"a link to the user's own folder", [&] {
+         fs::create_directory(dir_ + "/target");
+         fs::create_symlink(dir_ + "/target", fallback);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(runtime_);
+    fs::remove_all(fallback);
+    fs::remove_all(home);
+    fs::remove_all(dir_ + "/target");
+    fs::create_directory(home);
+    c.Squat();
+    ASSERT_EQ(::lchown(fallback.c_str(), nobody, nobody), 0);
+    std::string why;
+    const std::string name = DdeServerName(Session("xcb", ":5", 1), &why);
+    EXPECT_EQ(name, home + "/.voq/voq-dde-xcb-_5") << why;
+    const mode_t folderMode = Mode(home + "/.voq");
+    EXPECT_TRUE(S_ISDIR(folderMode));
+    EXPECT_EQ(folderMode & 077, 0u) << std::oct << folderMode;
+    int quits = 0;
+    Serve(name, &quits);
+    EXPECT_TRUE(QuitThrough(name));
+    EXPECT_EQ(quits, 1);
+    servers_.clear();
+    windows_.clear();
+  }
+  // No home folder to go to: no name, and why.
+  std::string why;
+  TDdeSession homeless = Session("xcb", ":5", 1);
+  homeless.HomeDir.clear();
+  EXPECT_EQ(DdeServerName(homeless, &why), "");
+  EXPECT_EQ(why, "the folder " + fallback + " belongs to another user, and there is no home folder");
 }
 
 // A second copy of one session finds the name served and leaves it alone; a
