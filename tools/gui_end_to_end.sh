@@ -21,7 +21,8 @@
 # Function Information, X-Y-Z Plot Setup, Modify Plot, Modify Axis and Curve Fit dialogs, the
 # Diagram window), solves an $IntegralTable and brings its table back with
 # Ctrl+I, previews seventy equations from the Print dialog (the preview in
-# front, Next and Cancel by mouse), plays a macro with SOLVETABLE from the
+# front, Next and Cancel by mouse; a data-exchange client's commands sent
+# meanwhile wait until the dialog has closed), plays a macro with SOLVETABLE from the
 # Macro window and reads the table window's cells, solves equations that
 # fail (ln of -1) and copies what Ctrl+U shows, which must be called
 # "Last Iteration Values", empties the
@@ -302,7 +303,9 @@ doc="$work/e2e.VOQ"
 # A lock file left by a copy that was killed is not this run's to judge.
 stale_lock=0
 [ -e "$build/VOQApp.lock" ] && stale_lock=1
-"$build/voq" >"$out/voq.log" 2>&1 &
+# Its data-exchange socket in a private folder of this run.
+mkdir -m 700 "$work/run0"
+XDG_RUNTIME_DIR="$work/run0" "$build/voq" >"$out/voq.log" 2>&1 &
 voq=$!
 pids+=($voq)
 main=$(wait_window "VOQ Professional" 30) || fail "the main window did not appear within 30 s"
@@ -677,9 +680,36 @@ cmp -s "$out/12_preview_page1.png" "$out/12_preview_page2.png" && fail "Next by 
 xdotool mousemove $((X + WIDTH - 60)) $((Y + 136)) click 1
 gone_window "$preview" 10 || fail "Cancel by mouse did not end the preview"
 wait_active "$dialog" 10 || fail "the Print dialog did not take the keyboard back after the preview"
+# A data-exchange client's SOLVE and SAVESOL sent while the Print dialog is
+# open wait for it: no answer and no file until Esc has closed it, then both
+# run in order and answer.
+python3 - "$work/run0/voq-dde-xcb-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.-' _)" "$work/dde_print.txt" \
+  >"$work/dde_print.reply" 2>&1 <<'PY' &
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+s.sendall(("EXECUTE [SOLVE]\nEXECUTE [SAVESOL %s]\n" % sys.argv[2]).encode())
+s.settimeout(60)
+reply = b""
+while reply.count(b"\n") < 2:
+    part = s.recv(4096)
+    if not part:
+        break
+    reply += part
+sys.stdout.write(reply.decode())
+PY
+ddeprint=$!
+pids+=("$ddeprint")
+sleep 2
+[ -s "$work/dde_print.reply" ] && fail "a client's command was answered inside the Print dialog: $(cat "$work/dde_print.reply")"
+[ -e "$work/dde_print.txt" ] && fail "a client's SAVESOL ran inside the Print dialog"
 xdotool key Escape
 gone_window "$dialog" 10 || fail "the Print dialog did not close on Esc"
 wait_active "$main" 10 || fail "the main window did not take the keyboard back after the Print dialog"
+for _ in $(seq 1 150); do kill -0 "$ddeprint" 2>/dev/null || break; sleep 0.1; done
+[ "$(tr '\n' ' ' <"$work/dde_print.reply")" = "ACK CalcsDone ACK CalcsDone " ] ||
+  fail "the client's commands after the Print dialog answered '$(cat "$work/dde_print.reply")'"
+grep -q "^x70=70" <(tr -d '\r' <"$work/dde_print.txt" 2>/dev/null) || fail "the client's SAVESOL after the Print dialog wrote no x70=70"
 
 # A macro's SOLVETABLE fills the Parametric table's window as F3 does:
 # the equations become y = 2*x, a macro file makes a table of three runs,
