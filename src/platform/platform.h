@@ -57,6 +57,10 @@ class PlatformServices {
     (void)caption;
     return ShowAlertBox(text, kind, 0);
   }
+  // True when no person sees the boxes (a script's run without a display):
+  // a question is answered by the host, so one that only a person could
+  // settle (where a missing file is) becomes an error instead.
+  virtual bool NobodyAnswers() const { return false; }
 
   // Removes one keyboard message from the queue; true when it was a key-down of Esc.
   virtual bool TakeEscKeyDown() = 0;

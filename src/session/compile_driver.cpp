@@ -128,7 +128,17 @@ bool BodyOpen() {
 bool LocateMissingInclude(std::string& name) {
   SetMessageArg(1, name);
   MessageText = GetMessageText(kMsgFileNotFoundBrowse);
-  if (ShowAlert(MessageText, kAlertWarningYesNo, true) != kResultYes) return false;
+  if (ShowAlert(MessageText, kAlertWarningYesNo, true) != kResultYes) {
+    // Declined by a person, the read ends quietly; answered by a script's
+    // host, nobody chose to go on without the file: the equations read so
+    // far are not the problem, and solving them must fail.
+    if (Platform().NobodyAnswers()) {
+      SetMessageArg(1, name + GetMessageText(kMsgIncludeReferenceTail));
+      CalcErrorCode = kMsgFileNotFound;
+      ShowEquationError(kMsgFileNotFound, CalcErrorStart, CalcErrorEnd + 1, EquationLineNo + 1);
+    }
+    return false;
+  }
   static const char* const kFilter =
       "Text files (.TXT)|*.TXT|VOQ Library files (.LIB)|*.LIB|FORTRAN DLLs (.FDL)|*.FDL|"
       "C/Pascal functions (.DLF)|*.DLF|C/Pascal procs (.DLP)|*.DLP|"

@@ -170,6 +170,7 @@ class SolvePlatform : public ConsolePlatform {
     SetOutput(nullptr);
     SetQuestionAnswer(kResultNo);
   }
+  bool NobodyAnswers() const override { return true; }
   int ShowAlertBox(const std::string& text, int kind, int32_t helpContext) override {
     const std::vector<int> buttons = AlertKindButtons(kind);
     const bool hasNo = std::find(buttons.begin(), buttons.end(), int(kResultNo)) != buttons.end();

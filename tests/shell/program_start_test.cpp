@@ -193,7 +193,8 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 // macro starts beside another copy, NEW after OPEN of a text file does not
 // save it), an alert or a fatal error ends the macro with its text on
 // stderr, and a macro that stopped on an error ends the program with a
-// failure. STOPCRIT TIME ends a routine that loops for ever.
+// failure. STOPCRIT TIME ends a routine that loops for ever; a missing
+// include fails the run.
 TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   struct TCase {
     const char* What;
@@ -230,6 +231,13 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
                    "  Forever := x\r\nEND\r\ny = Forever(1)\r\n"}},
        "OPEN eq.txt\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL out.txt\r\n",
        false, 1, "voq: the macro run.vmf stopped: The maximum time specified in the Stop Criteria", "", "out.txt"},
+      // Nobody can browse for a missing include: solving what was read
+      // before it would save a solution of part of the equations.
+      {"an included file that is missing",
+       {{"eq.txt", "x = 3\r\n$INCLUDE nolib.lib\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
+       false, 1, "voq: the macro run.vmf stopped: File nolib.lib referenced in a $Include statement was not found.",
+       "", "after.txt"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -260,6 +260,18 @@ TEST(VoqSolveTest, IncludeInsideAnIncludedFileIsRefused) {
       << r.err;
 }
 
+// Nobody can browse for a missing include: the run fails naming the file
+// and the statement, not with a partial solution or a bare status.
+TEST(VoqSolveTest, MissingIncludeIsAnErrorNamingTheFile) {
+  const SolverRun r = RunVoqSolve({WriteTempFile("inc_missing.txt", "x = 3\r\n$INCLUDE nolib.lib\r\ny = x + 1\r\n")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Error 374: File nolib.lib referenced in a $Include statement was not found.\n"
+                       "  line 2: $INCLUDE nolib.lib"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(VoqSolveTest, ArgumentsThatCannotBeMet) {
   const std::string file = WriteTempFile("args.txt", "x = 2\n");
   const SolverRun tight = RunVoqSolve({"--tolerance", "1e-25", file});

@@ -51,7 +51,7 @@ class QtPlatform : public PlatformServices {
   // as a script wants it, No (else Cancel; the save question No), and said
   // on stderr with its answer; a file dialog is declined.
   void SetNobodyAnswers(bool nobody) { nobodyAnswers_ = nobody; }
-  bool NobodyAnswers() const { return nobodyAnswers_; }
+  bool NobodyAnswers() const override { return nobodyAnswers_; }
   // How many alerts and file dialogs nobody saw: what each said was for a
   // person (a question's scripted answer is the script's choice).
   int64_t UnansweredStops() const { return unansweredStops_; }
