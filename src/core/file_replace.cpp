@@ -1,5 +1,6 @@
 #include "core/file_replace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ std::string WriteFailureCause(const std::string& fileName, int32_t code) {
   if (code == 0 || code == 101 || code == kMsgUnexpectedIOError) return "Disk full";
   struct stat info {};
   if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "Is a folder";
+  if (code == IOResultOfErrno(ENXIO) && ::stat(fileName.c_str(), &info) == 0 &&
+      (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+    return "No program reads this pipe";
   const size_t slash = fileName.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "No such folder";
@@ -64,6 +68,24 @@ std::string UniqueTemporaryName(const std::string& target) {
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   return folder + "~$" + base + "." + std::to_string(::getpid()) + "." + std::to_string(++temporaryCount);
+}
+
+std::FILE* OpenFileInPlace(const std::string& path, bool append) {
+  // Opening a pipe for writing waits until a program opens it for reading,
+  // for ever when none does: it is opened without waiting, which fails
+  // with ENXIO then. Once open, writes wait for the reader as any pipe's do.
+  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 TReplacingFile::TReplacingFile(std::string fileName) : fileName_(std::move(fileName)), target_(fileName_) {}
@@ -106,7 +128,7 @@ bool TReplacingFile::Open() {
   }
   errno = 0;
   if (inPlace_) {
-    file_ = std::fopen(target_.c_str(), "wb");
+    file_ = OpenFileInPlace(target_, false);
   } else {
     tempName_ = UniqueTemporaryName(target_);
     // "x": never a file of that name left behind by a crash.

@@ -27,8 +27,9 @@ int32_t IOResultOfErrno(int error);
 // The text shown when file could not be written with that I/O result, the
 // file named: "The file ... could not be written (I/O result n):  " and the
 // cause where it is one of a full disk ("Disk full", also for a write that
-// came short, 389), a folder in the file's place ("Is a folder") or a
-// missing folder ("No such folder"); otherwise the alert text ReportIOError
+// came short, 389), a folder in the file's place ("Is a folder"), a pipe
+// nobody reads ("No program reads this pipe") or a missing folder ("No
+// such folder"); otherwise the alert text ReportIOError
 // shows for the result, then the file's name.
 std::string FileWriteErrorText(const std::string& fileName, int32_t code);
 // Shows FileWriteErrorText as an error alert.
@@ -39,12 +40,19 @@ void ReportFileWriteError(const std::string& fileName, int32_t code);
 // count.
 std::string UniqueTemporaryName(const std::string& target);
 
+// Opens path for writing where it is ("wb", or "ab" with append; a missing
+// file is made) without waiting for a reader when it is a pipe: a pipe that
+// no program reads fails at once with ENXIO. nullptr with errno on failure.
+std::FILE* OpenFileInPlace(const std::string& path, bool append);
+
 // Replaces a file in steps; the target is touched only by Commit. Each
 // step returns false once anything failed, and Result() then holds the
 // I/O result. A target that exists but is no regular file (a device, a
-// pipe) is written in place, since a rename would replace it; a symbolic
-// link stays one and the file it points to is replaced. A read-only target
-// is refused as access denied (5), as an in-place write would be.
+// pipe) is written in place, since a rename would replace it; a pipe that
+// no program reads is refused at once (I/O result 6) rather than waited on.
+// A symbolic link stays one and the file it points to is replaced. A
+// read-only target is refused as access denied (5), as an in-place write
+// would be.
 class TReplacingFile {
  public:
   explicit TReplacingFile(std::string fileName);

@@ -133,7 +133,7 @@ std::string ValueLine(const std::vector<std::string>& names) {
 // new one whole, never a mix. 0, or the I/O result of the failure.
 int32_t WriteExportFile(const std::string& name, const std::string& output, bool append) {
   if (append) {
-    std::FILE* file = std::fopen(name.c_str(), "ab");
+    std::FILE* file = OpenFileInPlace(name, true);
     if (file == nullptr) return IOResultOfErrno(errno);
     errno = 0;
     const bool written = std::fwrite(output.data(), 1, output.size(), file) == output.size();
@@ -217,9 +217,9 @@ bool ExportOne(const std::string& directive, int32_t run) {
   output += "\r\n";
   if (const int32_t code = WriteExportFile(target, output, append); code != 0) {
     // A name that leads nowhere (no such folder) is reported like a missing
-    // target; a full disk or a refused write says what happened, naming
-    // the file. Either way the export stops.
-    if (code == 5 || code == 101 || code == kMsgUnexpectedIOError) {
+    // target; a full disk, a refused write or a pipe nobody reads says what
+    // happened, naming the file. Either way the export stops.
+    if (code == 5 || code == 101 || code == kMsgUnexpectedIOError || code == IOResultOfErrno(ENXIO)) {
       MessageText = FileWriteErrorText(target, code);
       CalcErrorCode = kMsgPreparedText;
     } else {

@@ -1,9 +1,10 @@
 // The replacing writer every file writer goes through: what it does with
 // the targets a user can name (a new file, an old one, a read-only one, a
-// link, a folder, a device, a missing folder) and what it says when it
+// link, a folder, a device, a pipe, a missing folder) and what it says when it
 // fails. /dev/full is a real full disk: every write to it fails with ENOSPC.
 #include "core/file_replace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,36 @@ TEST_F(FileReplaceTest, FailuresKeepTheFileAndSayWhatWentWrongWithItsName) {
   }
   // Nothing but the files made above is left in the folder.
   EXPECT_EQ(Entries(), 3u);
+}
+
+// A pipe (mkfifo) in the file's place: opening it for writing would wait
+// until a program reads it, for ever when none does. Without a reader it
+// is refused at once and said so with its name; with one the bytes reach
+// the reader, in place. An alarm ends the test process if a write waits.
+TEST_F(FileReplaceTest, APipeNobodyReadsIsRefusedAtOnce) {
+  const std::string pipe = Path("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::alarm(20);
+  EXPECT_FALSE(SaveFileBytes(pipe, "new bytes"));
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text,
+            "The file " + pipe + " could not be written (I/O result " + std::to_string(ENXIO) +
+                "):  No program reads this pipe");
+  EXPECT_EQ(ReplaceFileBytes(pipe, "new bytes"), ENXIO);
+  EXPECT_EQ(AppendFileBytes(pipe, "new bytes"), ENXIO);
+  errno = 0;
+  EXPECT_EQ(OpenFileInPlace(pipe, true), nullptr);
+  EXPECT_EQ(errno, ENXIO);
+
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(ReplaceFileBytes(pipe, "new bytes"), 0);
+  char got[32] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 9);
+  EXPECT_STREQ(got, "new bytes");
+  ::close(reader);
+  ::alarm(0);
+  EXPECT_EQ(Entries(), 1u);
 }
 
 // A symbolic link stays a link; the file it points to is replaced.

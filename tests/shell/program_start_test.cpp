@@ -5,6 +5,7 @@
 // the program's own start does to them, so these tests run the program.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -311,6 +312,25 @@ TEST(ProgramStartTest, WithoutADisplayAMacroPlaysOffscreenAndTheWindowsRefuse) {
     }
     fs::remove_all(dir);
   }
+}
+
+// SAVESOL to a pipe (mkfifo) nobody reads: opening it waited for a reader
+// for ever, a macro without a display with it. Now the line fails at once,
+// naming the pipe, and the macro stops; RunCopy's minute is the timeout.
+TEST(ProgramStartTest, ASolutionSavedToAPipeNobodyReadsStopsTheMacro) {
+  const std::string dir = MakeProgramCopy("voq_start_pipe");
+  WriteText(fs::path(dir) / "eq.txt", "x = 3\r\n");
+  ASSERT_EQ(::mkfifo((fs::path(dir) / "pipe.txt").c_str(), 0600), 0);
+  WriteText(fs::path(dir) / "run.vmf", "OPEN eq.txt\r\nSOLVE\r\nSAVESOL pipe.txt\r\nSAVESOL after.txt\r\n");
+  const TProgramRun run = RunCopy(dir, {"run.vmf"});
+  EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+  EXPECT_EQ(run.Status, 1) << run.Errors;
+  EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: The file pipe.txt could not be written (I/O result 6):  "
+                            "No program reads this pipe"),
+            std::string::npos)
+      << run.Errors;
+  EXPECT_FALSE(fs::exists(fs::path(dir) / "after.txt"));
+  fs::remove_all(dir);
 }
 
 // What the program stores (the defaults by Preferences > Store, a constant

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,25 @@ TEST(HostileInputTest, ExportThatCannotBeWrittenFailsTheRun) {
       << r.err;
   // The link is still a link: a device is written in place, never replaced.
   EXPECT_TRUE(std::filesystem::is_symlink(full));
+}
+
+// A pipe (mkfifo) as the export's target, nobody reading it: opening it
+// for writing waited for a reader for ever. Now the run ends at once with
+// the pipe named, with or without /A; `timeout` ends a run that waits.
+TEST(HostileInputTest, ExportToAPipeNobodyReadsFailsAtOnce) {
+  const std::string pipe = TempPath("pipe.txt");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const char* append : {"", "/A "}) {
+    const std::string equations = WriteTempFile("pipe_export.txt", "x = 2\n$EXPORT " + std::string(append) + "'" + pipe + "' x\n");
+    const SolverRun r = voq::testing::RunSolverBinary("/usr/bin/timeout", {"20", VOQ_SOLVE_BINARY, equations});
+    EXPECT_EQ(r.status, 2) << append << r.err;
+    EXPECT_EQ(r.out, "x=2\n");
+    EXPECT_NE(r.err.find("Error 100: The file " + pipe + " could not be written (I/O result 6):  No program reads this pipe"),
+              std::string::npos)
+        << r.err;
+  }
+  std::remove(pipe.c_str());
 }
 
 // A full file system: a 4 KB tmpfs in a mount namespace of its own, filled
