@@ -297,6 +297,38 @@ void IncludeLibraryFile(const std::string& name) {
   EquationLineNo = savedLine + 1;
 }
 
+// A variable information file read into the current unit. The reader has
+// solved the equations with one unknown above it from the guesses then in
+// force: when the file gives such variables other guesses or limits, the
+// text is read a second time, in which the variables hold them from the
+// start, so the answer does not depend on where the $INCLUDE stands or on
+// whether an earlier compile left the file's guesses in the records.
+void IncludeVarInfoFile(const std::string& name) {
+  struct TSetting {
+    const TVariableRecord* Variable;
+    Extended Guess;
+    Extended Lower;
+    Extended Upper;
+  };
+  std::vector<TSetting> before;
+  TProgramUnitRecord* unit = CurrentProgramUnit;
+  const bool solvedOnRead = SolveOrderCounter < 0 && unit != nullptr;
+  if (solvedOnRead) {
+    for (int32_t i = 1; i <= unit->VariableCount; ++i) {
+      if (const TVariableRecord* v = unit->Variable(i); v != nullptr && v->IsString == 0)
+        before.push_back({v, v->Guess, v->LowerLimit, v->UpperLimit});
+    }
+  }
+  Loaders().ReadVarInfoFile(name);
+  for (const TSetting& s : before) {
+    const TVariableRecord& v = *s.Variable;
+    if (v.Guess != s.Guess || v.LowerLimit != s.Lower || v.UpperLimit != s.Upper) {
+      RecompileRequested = true;
+      break;
+    }
+  }
+}
+
 // $INCLUDE in the Equations window text.
 void IncludeFile(const std::string& line) {
   const int32_t includeStart = CalcErrorStart;
@@ -330,7 +362,7 @@ void IncludeFile(const std::string& line) {
     CalcErrorCode = kMsgIncludeNotText;
     ShowEquationError(kMsgIncludeNotText, includeStart, includeEnd, EquationLineNo + 1);
   } else if (ext == ".VAR") {
-    Loaders().ReadVarInfoFile(name);
+    IncludeVarInfoFile(name);
   } else if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") {
     const bool savedCheckOnly = CheckOnlyMode;
     Loaders().LoadLibraryFile(name, false);

@@ -167,6 +167,13 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
        {{"fluid.txt", "M = MolarMass(MyR134a)\r\nT_nb = Temperature(MyR134a, P=101.325, x=0)\r\n"}},
        "OPEN fluid.txt\r\nVAR M DISPLAY=F3\r\nVAR T_nb DISPLAY=F3\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n",
        {{"M", 102.03, 1e-9}, {"T_nb", -26.07, 0.5}}},
+      // A variable information file gives x^2 = 4 the guess -1 below the
+      // equation: the root -2, as voq-solve finds with the same files.
+      {"included variable information",
+       {{"eq.txt", "x^2=4\r\n$INCLUDE guess.VAR\r\n"},
+        {"guess.VAR", "//DOC.VOQ\r\nX\t-1\t-infinity\tinfinity\tA4\t1\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       {{"x", -2, 0}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -272,6 +272,21 @@ TEST(VoqSolveTest, MissingIncludeIsAnErrorNamingTheFile) {
       << r.err;
 }
 
+// A variable information file saved by the Variable Information dialog
+// (a "//" line naming the document, then the name, guess, limits, display
+// and code, TAB-separated, CR LF line ends) gives x^2 = 4 the guess -1, so
+// the root is -2 (by hand), wherever the $INCLUDE stands: after the
+// equation, the reader had solved it from the guess 1 before the file was
+// read, and the answer was 2.
+TEST(VoqSolveTest, IncludedVariableInformationHoldsWhereverItStands) {
+  const std::string var = WriteTempFile("guess.VAR", "//DOC.VOQ\r\nX\t-1\t-infinity\tinfinity\tA4\t1\r\n");
+  for (const std::string& text : {"x^2=4\r\n$INCLUDE " + var + "\r\n", "$INCLUDE " + var + "\r\nx^2=4\r\n"}) {
+    const SolverRun r = RunVoqSolve({WriteTempFile("var_include.txt", text)});
+    EXPECT_EQ(r.status, 0) << text << r.err;
+    EXPECT_EQ(r.out, "x=-2\n") << text;
+  }
+}
+
 TEST(VoqSolveTest, ArgumentsThatCannotBeMet) {
   const std::string file = WriteTempFile("args.txt", "x = 2\n");
   const SolverRun tight = RunVoqSolve({"--tolerance", "1e-25", file});
