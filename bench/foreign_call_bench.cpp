@@ -1,6 +1,8 @@
 // The guard every call into an external routine runs under (the signal
-// mask saved and the call armed), against the same call made bare: what a
-// solve that calls a routine in every iteration pays for the rescue.
+// mask, the floating-point modes and the locale saved and put back, the
+// call armed), against the same call made bare: what a solve that calls a
+// routine in every iteration pays for the rescue; and the guarded room its
+// text is handed in, made, used and checked once per call.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,5 +35,16 @@ void BM_GuardedRoutineCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GuardedRoutineCall);
+
+void BM_GuardedTextRoom(benchmark::State& state) {
+  for (auto _ : state) {
+    voq::TForeignBuffer room(256);
+    room.Data()[0] = 'x';
+    benchmark::DoNotOptimize(room.Data());
+    const bool stray = room.Overrun() || room.Underrun();
+    benchmark::DoNotOptimize(stray);
+  }
+}
+BENCHMARK(BM_GuardedTextRoom);
 
 }  // namespace

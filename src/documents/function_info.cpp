@@ -382,6 +382,8 @@ bool ExternalExample(int32_t data, std::string& example) {
   TForeignBuffer text(kExternalTextSize);
   std::string name;
   std::string library;
+  // A procedure's arrays are rooms of their own; what it wrote outside them.
+  std::string arrayStray;
   bool listStyle = true;
   try {
     int32_t n = 0;
@@ -412,8 +414,10 @@ bool ExternalExample(int32_t data, std::string& example) {
       RoutineFolderScope scope(procedure->Directory);
       if (procedure->IsFdl) {
         listStyle = false;
-        std::vector<double> inputs(kFdlCacheSize, 0.0);
-        std::vector<double> outputs(kFdlCacheSize, 0.0);
+        TForeignBuffer inputRoom(kFdlCacheSize * sizeof(double));
+        TForeignBuffer outputRoom(kFdlCacheSize * sizeof(double));
+        double* inputs = reinterpret_cast<double*>(inputRoom.Data());
+        double* outputs = reinterpret_cast<double*>(outputRoom.Data());
         int32_t mode = VOQ_MODE_SYNTAX;
         // The counts go as copies: a routine that writes them while it only
         // reports its calling form must not change the registered record.
@@ -421,8 +425,12 @@ bool ExternalExample(int32_t data, std::string& example) {
         int32_t outputCount = procedure->OutputCount;
         if (procedure->FdlEntry != nullptr)
           CallForeign(site, [&] {
-            procedure->FdlEntry(text.Data(), 0, &mode, &inputCount, inputs.data(), &outputCount, outputs.data());
+            procedure->FdlEntry(text.Data(), 0, &mode, &inputCount, inputs, &outputCount, outputs);
           });
+        arrayStray = ForeignStrayWriteText(inputRoom, name, library, "inputs", std::to_string(kFdlCacheSize) + " values");
+        if (arrayStray.empty())
+          arrayStray =
+              ForeignStrayWriteText(outputRoom, name, library, "outputs", std::to_string(kFdlCacheSize) + " values");
       } else if (procedure->Entry != nullptr) {
         CallForeign(site, [&] { procedure->Entry(text.Data(), VOQ_MODE_SYNTAX, nullptr, nullptr); });
       }
@@ -437,10 +445,11 @@ bool ExternalExample(int32_t data, std::string& example) {
     ShowAlert(message, kAlertErrorOk, true);
     return false;
   }
-  if (text.Overrun()) {
-    ShowAlert("The external routine " + name + " of " + library + " wrote past the end of its text of " +
-                  std::to_string(kExternalTextSize) + " characters.",
-              kAlertErrorOk, true);
+  std::string stray =
+      ForeignStrayWriteText(text, name, library, "text", std::to_string(kExternalTextSize) + " characters");
+  if (stray.empty()) stray = arrayStray;
+  if (!stray.empty()) {
+    ShowAlert(stray, kAlertErrorOk, true);
     return false;
   }
   text.Data()[kExternalTextSize - 1] = '\0';

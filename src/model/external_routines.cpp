@@ -255,16 +255,23 @@ void LoadRoutineLibrary(const std::string& folder, const std::string& fileName) 
   for (const char* listName : {"DLFNames", "DLPNames", "FDLNames"}) {
     auto names = reinterpret_cast<VoqNameList>(FindLibraryEntry(module, listName));
     if (names == nullptr) continue;
-    std::vector<char> buffer(VOQ_NAMES_SIZE, '\0');
+    TForeignBuffer buffer(VOQ_NAMES_SIZE);
+    const std::string library = dir + fileName;
+    const std::string routine = listName;
     try {
-      const std::string library = dir + fileName;
-      const std::string routine = listName;
-      CallForeign(TForeignCallSite{library, routine, std::string()}, [&] { names(buffer.data()); });
+      CallForeign(TForeignCallSite{library, routine, std::string()}, [&] { names(buffer.Data()); });
     } catch (...) {
       continue;
     }
-    buffer.back() = '\0';  // a list that overran its room still ends here
-    const std::string list(buffer.data());
+    // A list written outside its room is not taken: the library is named.
+    if (const std::string stray = ForeignStrayWriteText(buffer, routine, library, "list of names",
+                                                        std::to_string(VOQ_NAMES_SIZE) + " characters");
+        !stray.empty()) {
+      ShowAlert(stray, kAlertErrorOk, true);
+      continue;
+    }
+    buffer.Data()[VOQ_NAMES_SIZE - 1] = '\0';
+    const std::string list(buffer.Data());
     if (list.empty()) continue;
     RegisterListed(folder, fileName, libraryName, module, listName, list);
   }

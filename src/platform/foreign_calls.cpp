@@ -1,11 +1,22 @@
 #include "platform/foreign_calls.h"
 
+#include <locale.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cfenv>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 namespace voq {
 
@@ -39,6 +50,60 @@ void RestoreSignalHandling(const TSignalHandling& saved) {
   sigprocmask(SIG_SETMASK, &saved.Mask, nullptr);
 }
 
+// What a routine may change for every later calculation without a word:
+// the rounding mode and exception masks (the floating-point environment),
+// the x87 precision (the control word, whose precision bits fesetenv does
+// not restore), the SSE control and status register (flush to zero), and
+// the locale, whose decimal comma would reach every number the program
+// prints or reads.
+struct TForeignEnvironment {
+  std::fenv_t FloatingPoint;
+#if defined(__x86_64__) || defined(__i386__)
+  uint16_t X87Control = 0;
+  uint32_t SseControl = 0;
+#endif
+  locale_t ThreadLocale = nullptr;
+  std::string GlobalLocale;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+uint16_t X87ControlWord() {
+  uint16_t word = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void SetX87ControlWord(uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+// The exception flags of MXCSR; the rest is control.
+constexpr uint32_t kSseFlags = 0x3F;
+#endif
+
+void SaveEnvironment(TForeignEnvironment& saved) {
+  std::fegetenv(&saved.FloatingPoint);
+#if defined(__x86_64__) || defined(__i386__)
+  saved.X87Control = X87ControlWord();
+  saved.SseControl = _mm_getcsr();
+#endif
+  saved.ThreadLocale = ::uselocale(static_cast<locale_t>(nullptr));
+  const char* global = ::setlocale(LC_ALL, nullptr);
+  saved.GlobalLocale = global != nullptr ? global : "";
+}
+
+// The environment as it was before the call. The exceptions the routine
+// raised stay raised (feupdateenv), as a calculation of the program's own
+// would leave them: only the modes go back.
+void RestoreEnvironment(const TForeignEnvironment& saved) {
+  std::feupdateenv(&saved.FloatingPoint);
+#if defined(__x86_64__) || defined(__i386__)
+  if (X87ControlWord() != saved.X87Control) SetX87ControlWord(saved.X87Control);
+  const uint32_t sse = _mm_getcsr();
+  if ((sse & ~kSseFlags) != (saved.SseControl & ~kSseFlags)) _mm_setcsr((saved.SseControl & ~kSseFlags) | (sse & kSseFlags));
+#endif
+  if (::uselocale(static_cast<locale_t>(nullptr)) != saved.ThreadLocale) ::uselocale(saved.ThreadLocale);
+  const char* global = ::setlocale(LC_ALL, nullptr);
+  if (!saved.GlobalLocale.empty() && (global == nullptr || saved.GlobalLocale != global))
+    ::setlocale(LC_ALL, saved.GlobalLocale.c_str());
+}
+
 // One armed call. Trivially destructible: a fault leaves its frame by a
 // jump, which runs no destructor.
 struct TForeignFrame {
@@ -47,6 +112,9 @@ struct TForeignFrame {
   void (*Call)(void*);
   void* Context;
   TForeignFrame* Outer;
+  // What the call found; the rescue puts it back before it saves, so the
+  // recovery file is written as the program writes files.
+  const TForeignEnvironment* Environment;
   volatile sig_atomic_t Signal;
 };
 
@@ -140,12 +208,16 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
 // document unsaved and nothing said.
 void OnExit(int status, void*) {
   TForeignFrame* frame = activeFrame;
-  if (frame != nullptr) Rescue(*frame->Site, 0, status);
+  if (frame == nullptr) return;
+  RestoreEnvironment(*frame->Environment);
+  Rescue(*frame->Site, 0, status);
 }
 
 void OnQuickExit() {
   TForeignFrame* frame = activeFrame;
-  if (frame != nullptr) Rescue(*frame->Site, 0, 0);
+  if (frame == nullptr) return;
+  RestoreEnvironment(*frame->Environment);
+  Rescue(*frame->Site, 0, 0);
 }
 
 // exit() runs its handlers last registered first, so the destructors of
@@ -204,6 +276,7 @@ void EnsureHandlers() {
   sigemptyset(&faults);
   for (const int signal : kFaultSignals) sigaddset(&faults, signal);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  RestoreEnvironment(*frame.Environment);
   Rescue(*frame.Site, frame.Signal, 0);
 }
 
@@ -233,14 +306,133 @@ std::string ForeignCallName(const TForeignFault& fault) {
   return "the external routine " + fault.Routine + " of " + fault.Library;
 }
 
-TForeignBuffer::TForeignBuffer(size_t size) : size_(size), bytes_(size + kGuardSize, kGuardByte) {
-  std::memset(bytes_.data(), 0, size);
+namespace {
+
+size_t PageSize() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 ? static_cast<size_t>(page) : 4096;
 }
 
-bool TForeignBuffer::Overrun() const {
-  for (size_t i = size_; i < bytes_.size(); ++i)
-    if (bytes_[i] != kGuardByte) return true;
-  return false;
+size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
+
+// One mapping of a room: [no access][zone][capacity][zone][no access].
+struct TRoomMapping {
+  char* Base = nullptr;
+  size_t Total = 0;
+  size_t Capacity = 0;
+};
+
+// Mapping a room costs system calls and page faults at every external call
+// (some ten microseconds, three times per array procedure's call): the
+// rooms a thread gave back wait here for its next call. Only the bytes next
+// to a room are checked, and they are filled again at every use.
+struct TRoomCache {
+  static constexpr size_t kKept = 8;
+  TRoomMapping Free[kKept];
+  size_t Count = 0;
+  TRoomCache() = default;
+  TRoomCache(const TRoomCache&) = delete;
+  TRoomCache& operator=(const TRoomCache&) = delete;
+  ~TRoomCache() {
+    for (size_t i = 0; i < Count; ++i) ::munmap(Free[i].Base, Free[i].Total);
+  }
+};
+thread_local TRoomCache roomCache;
+
+TRoomMapping TakeRoomMapping(size_t size) {
+  for (size_t i = 0; i < roomCache.Count; ++i) {
+    if (roomCache.Free[i].Capacity < size) continue;
+    const TRoomMapping found = roomCache.Free[i];
+    roomCache.Free[i] = roomCache.Free[--roomCache.Count];
+    return found;
+  }
+  const size_t page = PageSize();
+  const size_t zone = RoundUp(TForeignBuffer::kGuardSize, page);
+  const size_t capacity = RoundUp(std::max<size_t>(size, 1), page);
+  const size_t total = page + zone + capacity + zone + page;
+  void* mapped = ::mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return TRoomMapping{};
+  char* base = static_cast<char*>(mapped);
+  if (::mprotect(base + page, total - 2 * page, PROT_READ | PROT_WRITE) != 0) {
+    ::munmap(mapped, total);
+    return TRoomMapping{};
+  }
+  return TRoomMapping{base, total, capacity};
+}
+
+void GiveRoomMappingBack(const TRoomMapping& mapping) {
+  if (roomCache.Count < TRoomCache::kKept) {
+    roomCache.Free[roomCache.Count++] = mapping;
+  } else {
+    ::munmap(mapping.Base, mapping.Total);
+  }
+}
+
+}  // namespace
+
+TForeignBuffer::TForeignBuffer(size_t size) : size_(size) {
+  // [no access][guard zone][room ... guard zone][no access]: the room
+  // starts on a page, each zone is kGuardSize or more, and only the bytes
+  // next to the room (kCheckedSize on each side) are filled and checked. A
+  // stray run of writes that starts in the room (or ends there, running
+  // backwards) goes through them; one longer than a zone meets the pages
+  // without access and faults inside the call, where the guard names it.
+  const TRoomMapping mapping = TakeRoomMapping(size);
+  if (mapping.Base != nullptr) {
+    block_ = mapping.Base;
+    blockSize_ = mapping.Total;
+    capacity_ = mapping.Capacity;
+    mapped_ = true;
+    data_ = mapping.Base + PageSize() + RoundUp(kGuardSize, PageSize());
+  } else {
+    // No mapping to be had: the zones next to the room alone, on the heap.
+    blockSize_ = kCheckedSize + size + kCheckedSize;
+    block_ = new char[blockSize_];
+    data_ = block_ + kCheckedSize;
+  }
+  std::memset(data_ - kCheckedSize, kGuardByte, kCheckedSize);
+  std::memset(data_, 0, size);
+  std::memset(data_ + size, kGuardByte, kCheckedSize);
+}
+
+TForeignBuffer::~TForeignBuffer() {
+  if (mapped_) {
+    GiveRoomMappingBack(TRoomMapping{block_, blockSize_, capacity_});
+  } else {
+    delete[] block_;
+  }
+}
+
+namespace {
+
+// Whether every byte of [from, from + size) is the guard byte, a word at a
+// time (checked at every call, the zones must cost little).
+bool AllGuardBytes(const char* from, size_t size) {
+  uint64_t pattern = 0;
+  std::memset(&pattern, TForeignBuffer::kGuardByte, sizeof pattern);
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + sizeof pattern <= size; i += sizeof pattern) {
+    uint64_t word = 0;
+    std::memcpy(&word, from + i, sizeof word);
+    differ |= word ^ pattern;
+  }
+  for (; i < size; ++i) differ |= static_cast<uint64_t>(from[i] != TForeignBuffer::kGuardByte);
+  return differ == 0;
+}
+
+}  // namespace
+
+bool TForeignBuffer::Overrun() const { return !AllGuardBytes(data_ + size_, kCheckedSize); }
+
+bool TForeignBuffer::Underrun() const { return !AllGuardBytes(data_ - kCheckedSize, kCheckedSize); }
+
+std::string ForeignStrayWriteText(const TForeignBuffer& room, const std::string& routine, const std::string& library,
+                                  const std::string& what, const std::string& extent) {
+  const std::string who = "The external routine " + routine + " of " + library;
+  if (room.Underrun()) return who + " wrote before the start of its " + what + ".";
+  if (room.Overrun()) return who + " wrote past the end of its " + what + " of " + extent + ".";
+  return std::string();
 }
 
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) { installedRescue = rescue; }
@@ -257,16 +449,21 @@ void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   // blocks signals must not leave the program so after it returns.
   TSignalHandling saved;
   SaveSignalHandling(saved);
+  TForeignEnvironment environment;
+  SaveEnvironment(environment);
+  frame.Environment = &environment;
   if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
   activeFrame = &frame;
   try {
     frame.Call(frame.Context);
   } catch (...) {
     activeFrame = frame.Outer;
+    RestoreEnvironment(environment);
     RestoreSignalHandling(saved);
     throw;
   }
   activeFrame = frame.Outer;
+  RestoreEnvironment(environment);
   RestoreSignalHandling(saved);
 }
 

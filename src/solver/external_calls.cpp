@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,13 @@ void SetRoutineMessage(const std::string& text) {
   CalcErrorCode = kMsgPreparedText;
 }
 
-// The routine wrote past the end of its text: nothing it gave is taken.
-void SetRoutineOverrun(const std::string& name, const std::string& library) {
-  SetRoutineMessage("The external routine " + name + " of " + library + " wrote past the end of its text of " +
-                    std::to_string(kExternalTextSize) + " characters.");
+// The routine wrote outside its text: nothing it gave is taken.
+bool RefuseStrayTextWrite(const TForeignBuffer& room, const std::string& name, const std::string& library) {
+  const std::string text =
+      ForeignStrayWriteText(room, name, library, "text", std::to_string(kExternalTextSize) + " characters");
+  if (text.empty()) return false;
+  SetRoutineMessage(text);
+  return true;
 }
 
 // Opcode 255. Stack, deepest first: the function's number (its slot takes
@@ -145,9 +149,8 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
       return false;
     }
   }
-  if (buffer.Room.Overrun()) {
+  if (RefuseStrayTextWrite(buffer.Room, r->Name, r->FilePath)) {
     DisposeNodeList(inputs);
-    SetRoutineOverrun(r->Name, r->FilePath);
     return false;
   }
   std::string text = buffer.Text();
@@ -226,11 +229,10 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
         return;
       }
     }
-    if (buffer.Room.Overrun()) {
+    if (RefuseStrayTextWrite(buffer.Room, r.Name, r.FilePath)) {
       DisposeNodeList(inputs);
       DisposeNodeList(outputs);
       r.LastTextIndex = -1;
-      SetRoutineOverrun(r.Name, r.FilePath);
       s.Values[slot] = ErrorResultValue;
       return;
     }
@@ -264,8 +266,11 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
   // Room for at least 20 values each, and for every value of the call.
   const size_t inSize = static_cast<size_t>(std::max(nIn + 1, VOQ_FDL_MIN_VALUES));
   const size_t outSize = static_cast<size_t>(std::max(nOut, VOQ_FDL_MIN_VALUES));
-  std::vector<double> inputs(inSize, 0.0);
-  std::vector<double> outputs(outSize, 0.0);
+  // The arrays are rooms of their own between guard zones, as the text is.
+  TForeignBuffer inputRoom(inSize * sizeof(double));
+  TForeignBuffer outputRoom(outSize * sizeof(double));
+  std::span<double> inputs(reinterpret_cast<double*>(inputRoom.Data()), inSize);
+  std::span<double> outputs(reinterpret_cast<double*>(outputRoom.Data()), outSize);
   if (r.FdlInputCache.size() < inSize) r.FdlInputCache.resize(inSize, HUGE_VAL);
   if (r.FdlOutputCache.size() < outSize) r.FdlOutputCache.resize(outSize, HUGE_VAL);
   for (int32_t i = 0; i < nIn; ++i) {
@@ -305,8 +310,14 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
       return;
     }
-    if (buffer.Room.Overrun()) {
-      SetRoutineOverrun(r.Name, r.FilePath);
+    std::string stray =
+        ForeignStrayWriteText(buffer.Room, r.Name, r.FilePath, "text", std::to_string(kExternalTextSize) + " characters");
+    if (stray.empty())
+      stray = ForeignStrayWriteText(inputRoom, r.Name, r.FilePath, "inputs", std::to_string(inSize) + " values");
+    if (stray.empty())
+      stray = ForeignStrayWriteText(outputRoom, r.Name, r.FilePath, "outputs", std::to_string(outSize) + " values");
+    if (!stray.empty()) {
+      SetRoutineMessage(stray);
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
       return;
     }

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,8 +26,10 @@ const std::string kNoFolder;
 
 // The rescue of these tests: what it was given, on stderr, for the parent
 // to match.
+// The number shows the locale the save runs in: the program's, with a
+// decimal point, whatever the routine set before it failed.
 bool SaveForTest(const TForeignFault& fault) {
-  std::fprintf(stderr, "saved after %s\n", ForeignFaultText(fault).c_str());
+  std::fprintf(stderr, "saved after %s (%.1f)\n", ForeignFaultText(fault).c_str(), 1.5);
   return true;
 }
 void ReportForTest(const TForeignFault& fault, bool saved) {
@@ -63,6 +67,21 @@ int Recurse(int depth) {
   return Recurse(depth + 1) + block[0];
 }
 void Overflow() { std::printf("%d\n", Recurse(0)); }
+// Runs of writes longer than a guard zone, past the end of a room and
+// before its start: they meet the pages without access inside the call.
+void FloodPastTheZone() {
+  TForeignBuffer room(256);
+  std::memset(room.Data(), 'x', 256 + TForeignBuffer::kGuardSize + 2 * 65536);
+}
+void FloodBeforeTheZone() {
+  TForeignBuffer room(256);
+  for (size_t i = 1; i <= TForeignBuffer::kGuardSize + 2 * 65536; ++i) static_cast<volatile char*>(room.Data())[-static_cast<std::ptrdiff_t>(i)] = 'x';
+}
+// A routine that set a comma locale and another rounding, then crashed.
+void CommaThenCrash() {
+  std::setlocale(LC_ALL, "de_DE.utf8");
+  WriteThroughNull();
+}
 
 TEST(ForeignCallsDeathTest, EveryFaultAndEveryExitReachesTheRescue) {
   struct TCase {
@@ -77,11 +96,14 @@ TEST(ForeignCallsDeathTest, EveryFaultAndEveryExitReachesTheRescue) {
       {"quick_exit(0)", &QuickExit, "an exit with status 0"},
       {"an integer division by zero", &DivideByZero, "an arithmetic fault"},
       {"a stack overflow", &Overflow, "a segmentation fault"},
+      {"writes far past a room", &FloodPastTheZone, "a segmentation fault"},
+      {"writes far before a room", &FloodBeforeTheZone, "a segmentation fault"},
+      {"a comma locale, then a crash", &CommaThenCrash, "a segmentation fault"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     const std::string expected = std::string("saved after ") + c.Text +
-                                 "\nreported: the external routine CRASH of /opt/lib/FAULTY.DLL ended with " + c.Text +
+                                 " \\(1\\.5\\)\nreported: the external routine CRASH of /opt/lib/FAULTY.DLL ended with " + c.Text +
                                  " \\(saved 1\\)";
     EXPECT_EXIT(Guarded(c.Body), ::testing::ExitedWithCode(kForeignFaultExitCode), expected);
   }
@@ -195,16 +217,19 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
   sigaction(SIGINT, &programInt, nullptr);
 }
 
-// The guard zone behind a routine's room: untouched, written at its first
-// byte (a closing zero one past the end), or far into it.
+// The guard zones around a routine's room: untouched, written at the
+// first byte behind the room (a closing zero one past the end), far into
+// the checked part, at the last byte before the room or far before it.
 TEST(ForeignCallsTest, AWriteIntoTheGuardZoneIsSeen) {
   struct Case {
-    size_t Offset;
+    std::ptrdiff_t Offset;
     char Byte;
     bool Overrun;
+    bool Underrun;
   };
   const Case cases[] = {
-      {0, 'x', false}, {255, '\0', false}, {256, '\0', true}, {256 + 4095, 'y', true},
+      {0, 'x', false, false},  {255, '\0', false, false},    {256, '\0', true, false},
+      {256 + 4095, 'y', true, false}, {-1, '\0', false, true}, {-4096, 'z', false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Offset);
@@ -212,8 +237,10 @@ TEST(ForeignCallsTest, AWriteIntoTheGuardZoneIsSeen) {
     EXPECT_EQ(buffer.Size(), 256u);
     EXPECT_EQ(buffer.Data()[0], '\0');
     EXPECT_FALSE(buffer.Overrun());
+    EXPECT_FALSE(buffer.Underrun());
     buffer.Data()[c.Offset] = c.Byte;
     EXPECT_EQ(buffer.Overrun(), c.Overrun);
+    EXPECT_EQ(buffer.Underrun(), c.Underrun);
   }
 }
 

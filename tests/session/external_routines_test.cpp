@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cfenv>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,60 @@ TEST_F(ExternalRoutinesTest, ARoutineWritingPastItsTextStopsWithANamedError) {
   // The routines that behave still answer.
   ASSERT_EQ(Solve("y = DEAF(4)"), 0);
   EXPECT_NEAR(Value("y"), 8, 1e-9);
+}
+
+// A routine that changes the rounding mode, the x87 precision or the
+// locale changes nothing after it: each mode is back when it returns, and
+// the equations read after the call give the values of exact arithmetic
+// rounded to the nearest 64-bit significand (worked by hand with exact
+// fractions): (1/3)*3 - 1 = 0 (upward rounding gives 2^-63), and
+// (1 + 2^-60) - 1 = 2^-60 (53-bit precision gives 0).
+TEST_F(ExternalRoutinesTest, ARoutineChangingTheFloatingPointModesOrTheLocaleChangesNothingAfterIt) {
+  LoadRoutineLibrary(kLibraries, "MEDDLING.DLL");
+  const int roundingBefore = std::fegetround();
+  unsigned short controlBefore = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(controlBefore));
+  const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+  for (const char* routine : {"UPWARD", "PREC53", "COMMA"}) {
+    SCOPED_TRACE(routine);
+    ASSERT_EQ(Solve(std::string("y = ") + routine + "(1.5)\r\nz = (1/3)*3 - 1\r\nw = (1 + 2^(-60)) - 1"), 0)
+        << MessageText;
+    EXPECT_EQ(Value("y"), 1.5);
+    EXPECT_EQ(VarNamed("z")->Value, 0.0L);
+    EXPECT_EQ(VarNamed("w")->Value, std::ldexp(1.0L, -60));
+    EXPECT_EQ(std::fegetround(), roundingBefore);
+    unsigned short control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control, controlBefore);
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
+  }
+}
+
+// A routine that writes outside the room it was given, 64 KB past its text,
+// before its text, before its inputs or past its outputs: the equation
+// stops with an error naming the routine, its library and the room, and
+// the program lives on to solve again.
+TEST_F(ExternalRoutinesTest, AWriteOutsideARoutinesRoomIsANamedError) {
+  LoadRoutineLibrary(kLibraries, "MEDDLING.DLL");
+  LoadRoutineLibrary(kLibraries, "HOSTILE.DLL");
+  const std::string library = kLibraries + "/MEDDLING.DLL";
+  struct Case {
+    const char* Equations;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"y = FLOOD(3)", "The external routine FLOOD of " + library + " wrote past the end of its text of 256 characters."},
+      {"y = BEFORE(3)", "The external routine BEFORE of " + library + " wrote before the start of its text."},
+      {"CALL BEFOREF(3 : y)", "The external routine BEFOREF of " + library + " wrote before the start of its inputs."},
+      {"CALL PASTF(3 : y)", "The external routine PASTF of " + library + " wrote past the end of its outputs of 20 values."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Equations);
+    EXPECT_EQ(Solve(c.Equations), kMsgPreparedText);
+    EXPECT_EQ(MessageText, c.Message);
+    ASSERT_EQ(Solve("y = DEAF(4)"), 0);
+    EXPECT_NEAR(Value("y"), 8, 1e-9);
+  }
 }
 
 // A value an 8-byte real cannot hold (the blank value among them) reaches a

@@ -86,4 +86,48 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
   }
 }
 
+// Routines that harm what comes after them without crashing: one rounds
+// upward from then on, one sets the x87 precision to 53 bits, one sets a
+// locale with a decimal comma, one writes 64 KB past the end of its text,
+// one before its start. The first three change no later result: exact
+// arithmetic rounded to the nearest 64-bit significand gives (1/3)*3 - 1 = 0
+// and (1 + 2^-60) - 1 = 2^-60 = 8.674E-19 (worked by hand with exact
+// fractions), and 2.5 keeps its point. The stray writes stop the run with
+// an error naming the routine, not with a crash later.
+TEST(VoqSolveForeignFaultTest, ARoutineCannotChangeLaterResultsOrWriteOutsideItsText) {
+  struct TCase {
+    const char* Routine;
+    int Status;
+    const char* Out;
+    const char* Err;  // after "Error 100: The external routine R of LIB"
+  };
+  const TCase cases[] = {
+      {"UPWARD", 0, "v=2.5\nw=8.674E-19\ny=1.5\nz=0\n", ""},
+      {"PREC53", 0, "v=2.5\nw=8.674E-19\ny=1.5\nz=0\n", ""},
+      {"COMMA", 0, "v=2.5\nw=8.674E-19\ny=1.5\nz=0\n", ""},
+      {"FLOOD", 2, "", " wrote past the end of its text of 256 characters.\n  line 2: y = FLOOD(1.5)\n"},
+      {"BEFORE", 2, "", " wrote before the start of its text.\n  line 2: y = BEFORE(1.5)\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Routine);
+    const fs::path work = TempPath(std::string("hostile_") + c.Routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = work / (std::string(c.Routine) + ".DLF");
+    fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "MEDDLING.DLL", library);
+    const fs::path equations = work / "eq.txt";
+    std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\ny = " << c.Routine
+                                               << "(1.5)\r\nz = (1/3)*3 - 1\r\nw = (1 + 2^(-60)) - 1\r\nv = 2.5\r\n";
+    const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {equations.string()});
+    EXPECT_EQ(run.status, c.Status) << run.err;
+    EXPECT_EQ(run.out, c.Out);
+    if (*c.Err == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err, std::string("Error 100: The external routine ") + c.Routine + " of " + library.string() + c.Err);
+    }
+    fs::remove_all(work);
+  }
+}
+
 }  // namespace
