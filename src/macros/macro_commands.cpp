@@ -19,6 +19,7 @@
 #include "model/document_settings.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
+#include "model/stop_criteria_ranges.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
@@ -332,7 +333,18 @@ bool StopCritCommand(const std::string& line) {
         MacroIntegerConversionError(value);
         return true;
       }
-      (key == "IT" ? StopCriteria.MaxIterations : StopCriteria.MaxElapsedSeconds) = n;
+      // A count the Tolerances dialog refuses is refused here too: a time
+      // of -1 would end nothing, and the document saved with it would be
+      // refused when read.
+      const bool iterations = key == "IT";
+      if (iterations ? !UsableIterationLimit(n) : !UsableTimeLimit(n)) {
+        CalcErrorCode = 100;
+        MessageText = "STOPCRIT " + key + " " + TrimBlanksAndTabs(value) + ": the " +
+                      (iterations ? "number of iterations must be from 1 to " + std::to_string(kMaxStopIterations)
+                                  : "elapsed time must be from 1 to " + std::to_string(kMaxStopSeconds) + " seconds");
+        return true;
+      }
+      (iterations ? StopCriteria.MaxIterations : StopCriteria.MaxElapsedSeconds) = n;
     } else if (key == "RES" || key == "VAR") {
       std::string value;
       SplitFirstToken(rest, value);

@@ -388,6 +388,39 @@ TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRu
   EXPECT_EQ(Line("STOPCRIT IT 5.5"), 100);
 }
 
+// A count the Tolerances dialog refuses (below 1, or past its highest) ends
+// the run with a message saying the range, and leaves the criteria as
+// they were; the edges are taken.
+TEST_F(MacroCommandsTest, StopCritRefusesCountsOutOfTheirRange) {
+  ASSERT_EQ(Line("STOPCRIT IT 50 TIME 20"), 0);
+  struct Case {
+    const char* Line;
+    const char* Message;  // "" when taken
+  };
+  const Case cases[] = {
+      {"STOPCRIT TIME -1", "STOPCRIT TIME -1: the elapsed time must be from 1 to 2000000 seconds"},
+      {"STOPCRIT TIME 0", "STOPCRIT TIME 0: the elapsed time must be from 1 to 2000000 seconds"},
+      {"STOPCRIT TIME 2000001", "STOPCRIT TIME 2000001: the elapsed time must be from 1 to 2000000 seconds"},
+      {"STOPCRIT IT 0", "STOPCRIT IT 0: the number of iterations must be from 1 to 1000000"},
+      {"STOPCRIT IT 1000001", "STOPCRIT IT 1000001: the number of iterations must be from 1 to 1000000"},
+      {"STOPCRIT IT 1 TIME 1", ""},
+      {"STOPCRIT IT 1000000 TIME 2000000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const TStopCriteriaRecord before = StopCriteria;
+    CalcErrorCode = 0;
+    if (*c.Message == '\0') {
+      EXPECT_EQ(Line(c.Line), 0);
+      continue;
+    }
+    EXPECT_EQ(Line(c.Line), 100);
+    EXPECT_EQ(MessageText, c.Message);
+    EXPECT_EQ(StopCriteria.MaxIterations, before.MaxIterations);
+    EXPECT_EQ(StopCriteria.MaxElapsedSeconds, before.MaxElapsedSeconds);
+  }
+}
+
 struct VarCase {
   const char* line;
   int32_t error;
