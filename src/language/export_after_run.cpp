@@ -216,17 +216,11 @@ bool ExportOne(const std::string& directive, int32_t run) {
   }
   output += "\r\n";
   if (const int32_t code = WriteExportFile(target, output, append); code != 0) {
-    // A name that leads nowhere (no such folder) is reported like a missing
-    // target; a full disk, a refused write or a pipe nobody reads says what
-    // happened, naming the file. Either way the export stops.
-    if (code == 5 || code == 101 || code == kMsgUnexpectedIOError || code == IOResultOfErrno(ENXIO)) {
-      MessageText = FileWriteErrorText(target, code);
-      CalcErrorCode = kMsgPreparedText;
-    } else {
-      SetMessageArg(1, target);
-      SetMessageArg(2, "$Export");
-      CalcErrorCode = kMsgInvalidFileName;
-    }
+    // The write failed, not the name: what happened is said, with the file
+    // (a missing folder, a full disk, a refused write, a pipe nobody
+    // reads), and the export stops.
+    MessageText = FileWriteErrorText(target, code);
+    CalcErrorCode = kMsgPreparedText;
     return false;
   }
   return true;

@@ -115,14 +115,19 @@ TEST(VoqSolveTest, ExportWritesOneLineAfterTheSolve) {
 }
 
 // Every error the run shows fails it, even when the values are printed:
-// an $EXPORT into a folder that does not exist writes nothing.
+// an $EXPORT into a folder that does not exist writes nothing, and says so
+// with the file (it was once called "not a valid filename").
 TEST(VoqSolveTest, ExportErrorsFailTheRun) {
   const std::string file = WriteTempFile("export_nodir.txt",
                                      "x = 2\n$EXPORT '" + TempPath("nodir") + "/a.csv' x\n");
   const SolverRun r = RunVoqSolve({file});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.out, "x=2\n");
-  EXPECT_NE(r.err.find("Error 566: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Error 100: The file " + TempPath("nodir") + "/a.csv could not be written (I/O result 2):  "
+                       "No such folder"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("not a valid filename"), std::string::npos) << r.err;
 }
 
 // No real x and y satisfy x^2 + y^2 = -1: the iteration runs out. voq-solve
