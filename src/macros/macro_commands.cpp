@@ -78,6 +78,12 @@ bool OpenCommand(const std::string& line) {
 bool SaveCommand(const std::string& line) {
   const std::string file = TrimBlanksAndTabs(AfterFirstToken(line));
   WriteMacroLog("Saving " + file + "\n");
+  if (file.empty()) {
+    // Nothing to open: the system's "no such file" would be all it said.
+    CalcErrorCode = 100;
+    MessageText = "SAVE needs the name of the file to save the document in: SAVE file";
+    return true;
+  }
   const int64_t alerts = ShownAlertCount;
   if (!SaveDocumentFile(file, false, false, false))
     StopMacroAfterFailedStep(alerts, "The file " + file + " could not be written.");

@@ -388,6 +388,17 @@ TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRu
   EXPECT_EQ(Line("STOPCRIT IT 5.5"), 100);
 }
 
+// SAVE without a file name says what it needs, not the system's "no such
+// file" as an I/O error number.
+TEST_F(MacroCommandsTest, SaveWithoutANameSaysWhatItNeeds) {
+  for (const char* line : {"SAVE", "SAVE   ", "SAVE\t"}) {
+    SCOPED_TRACE(line);
+    CalcErrorCode = 0;
+    EXPECT_EQ(Line(line), 100);
+    EXPECT_EQ(MessageText, "SAVE needs the name of the file to save the document in: SAVE file");
+  }
+}
+
 // A count the Tolerances dialog refuses (below 1, or past its highest) ends
 // the run with a message saying the range, and leaves the criteria as
 // they were; the edges are taken.
