@@ -157,6 +157,19 @@ void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) 
   ReportMacroProblem(GetMessageText(kMsgUnknownCommand));
 }
 
+namespace {
+
+// text without its last sentence when that one asks a question.
+std::string WithoutClosingQuestion(const std::string& text) {
+  const size_t end = text.find_last_not_of(" \r\n");
+  if (end == std::string::npos || text[end] != '?') return text;
+  const size_t stop = text.find_last_of(".!", end);
+  if (stop == std::string::npos) return text;
+  return text.substr(0, stop + 1);
+}
+
+}  // namespace
+
 TMacroRunResult RunMacro(const std::string& source, bool terminate) {
   TMacroRunResult result;
   MacroSource input(source);
@@ -203,6 +216,10 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
     const bool failed = CalcErrorCode > 0;
     if (failed) {
       if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
+      // An error whose report was a question (an unbalanced module's or
+      // subprogram's counts, then whether to show the Debug window) has no
+      // text of its own: what the question stated is the reason.
+      if (MessageText.empty() && ShownAlertCount > alertsBefore) MessageText = WithoutClosingQuestion(LastAlertText);
       WriteMacroLog("*** Error *** " + MessageText + "\n");
       result = TMacroRunResult{true, CalcErrorCode, MessageText};
       FlushMacroLog();

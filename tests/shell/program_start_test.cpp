@@ -246,6 +246,15 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
        false, 1, "voq: the macro run.vmf stopped: File nolib.lib referenced in a $Include statement was not found.",
        "", "after.txt"},
+      // The solve's report of an underspecified unit is a question (show
+      // the Debug window?): what it stated is the reason, never "".
+      {"an underspecified SUBPROGRAM",
+       {{"eq.txt", "SUBPROGRAM S(a:b)\r\nb=2*c\r\nEND\r\nCALL S(1:y)\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: There is one equation and 2 variables.  Module S is underspecified and "
+       "cannot be solved.\n",
+       "", "out.txt"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
