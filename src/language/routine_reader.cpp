@@ -493,10 +493,8 @@ void CheckRoutineNameClash(const std::string& name, bool alsoRoutines) {
   bool taken = BuiltinFunctions().FindBuiltinFunction(upper) != nullptr ||
                RoutineNames().IsPropertyFunction(upper) || RoutineNames().IsExternalRoutine(upper);
   if (!taken && !LoadingLibrary) {
-    for (size_t u = 1; u < ProgramUnitList.size() && !taken; ++u) {
-      const TProgramUnitRecord* unit = ProgramUnitList[u];
-      taken = unit != nullptr && unit->IsLibraryUnit != 0 && unit->UpperName == upper;
-    }
+    const TProgramUnitRecord* unit = FindModuleUnit(upper);
+    taken = unit != nullptr && unit->IsLibraryUnit != 0;
   }
   if (!taken && alsoRoutines) taken = FindRoutineSlot(upper) > 0;
   if (!taken) return;

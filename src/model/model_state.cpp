@@ -13,6 +13,8 @@ constinit TModelState ModelState;
 #endif
 
 std::vector<TProgramUnitRecord*>& ProgramUnitList = ModelState.ProgramUnitList;
+std::vector<int32_t>& ProgramUnitNameSlots = ModelState.ProgramUnitNameSlots;
+int32_t& ProgramUnitNameCount = ModelState.ProgramUnitNameCount;
 TProgramUnitRecord*& MainProgramUnit = ModelState.MainProgramUnit;
 TProgramUnitRecord*& CurrentProgramUnit = ModelState.CurrentProgramUnit;
 TEquationRecord*& CurrentEquation = ModelState.CurrentEquation;

@@ -39,6 +39,14 @@ struct TModelState {
   // --- The store (store_state.h) ---------------------------------------------------
   // All program units: [0] the main program, then MODULE and SUBPROGRAM units.
   std::vector<TProgramUnitRecord*> ProgramUnitList;
+  // A hash table of the MODULE and SUBPROGRAM units by upper-case name
+  // (slots hold a position in ProgramUnitList, 0 when empty; open
+  // addressing), and how many units it holds, so that finding a unit by
+  // name does not visit every unit: a text of 10,000 modules took
+  // quadratic time. Checked at every use and made again from the list when
+  // it does not match.
+  std::vector<int32_t> ProgramUnitNameSlots;
+  int32_t ProgramUnitNameCount = 0;
   TProgramUnitRecord* MainProgramUnit = nullptr;
   // The unit that look-up, AddVariable and NewEquation work on; every routine
   // that switches units restores it.

@@ -1,6 +1,7 @@
 #include "model/program_units.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "core/byte_layout.h"
@@ -194,12 +195,77 @@ void OfferModuleSearchDirectories() {
 
 }  // namespace
 
+namespace {
+
+size_t NameSlot(const std::string& upper, size_t slots) { return std::hash<std::string>{}(upper) & (slots - 1); }
+
+// Puts position k of the list into the table (which has room).
+void InsertModuleName(size_t k) {
+  std::vector<int32_t>& slots = ProgramUnitNameSlots;
+  size_t at = NameSlot(ProgramUnitList[k]->UpperName, slots.size());
+  while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
+  slots[at] = static_cast<int32_t>(k);
+  ProgramUnitNameCount += 1;
+}
+
+// Every unit after the main program, in a table at most half full.
+void RebuildModuleNameIndex() {
+  size_t size = 16;
+  while (size < 2 * ProgramUnitList.size() + 2) size *= 2;
+  ProgramUnitNameSlots.assign(size, 0);
+  ProgramUnitNameCount = 0;
+  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
+    if (ProgramUnitList[k] != nullptr) InsertModuleName(k);
+  }
+}
+
+// The table holds one entry per unit after the main program when it
+// matches the list; units disposed or added elsewhere change the count.
+bool ModuleNameIndexComplete() {
+  return !ProgramUnitNameSlots.empty() &&
+         static_cast<size_t>(ProgramUnitNameCount) + 1 == ProgramUnitList.size();
+}
+
+enum class TNameLookup { Found, Missing, Stale };
+
+TNameLookup LookUpModuleName(const std::string& upper, TProgramUnitRecord*& unit) {
+  const std::vector<int32_t>& slots = ProgramUnitNameSlots;
+  for (size_t at = NameSlot(upper, slots.size());; at = (at + 1) & (slots.size() - 1)) {
+    const int32_t k = slots[at];
+    if (k == 0) return TNameLookup::Missing;
+    if (static_cast<size_t>(k) >= ProgramUnitList.size() || ProgramUnitList[static_cast<size_t>(k)] == nullptr)
+      return TNameLookup::Stale;
+    if (ProgramUnitList[static_cast<size_t>(k)]->UpperName == upper) {
+      unit = ProgramUnitList[static_cast<size_t>(k)];
+      return TNameLookup::Found;
+    }
+  }
+}
+
+}  // namespace
+
+TProgramUnitRecord* FindModuleUnit(const std::string& upper) {
+  if (ProgramUnitList.size() <= 1) return nullptr;
+  if (!ModuleNameIndexComplete()) RebuildModuleNameIndex();
+  TProgramUnitRecord* unit = nullptr;
+  TNameLookup result = LookUpModuleName(upper, unit);
+  if (result == TNameLookup::Stale) {
+    RebuildModuleNameIndex();
+    result = LookUpModuleName(upper, unit);
+  }
+  if (result == TNameLookup::Found) return unit;
+  if (result == TNameLookup::Missing && ModuleNameIndexComplete()) return nullptr;
+  // Units the table cannot tell apart: the list itself.
+  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
+    if (ProgramUnitList[k] != nullptr && ProgramUnitList[k]->UpperName == upper) return ProgramUnitList[k];
+  }
+  return nullptr;
+}
+
 TProgramUnitRecord* FindOrCreateModule(const std::string& name) {
   OfferModuleSearchDirectories();
   std::string upper = UpperCaseName(CutName(name));
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    TProgramUnitRecord* unit = ProgramUnitList[k];
-    if (unit == nullptr || unit->UpperName != upper) continue;
+  if (TProgramUnitRecord* unit = FindModuleUnit(upper)) {
     if (!unit->IsLibraryUnit || LoadingLibrary) {
       for (int32_t i = 1; i <= unit->VariableCount; ++i) {
         if (unit->VariableHandles[i] != nullptr) unit->VariableHandles[i]->UnknownPosition = 0;
@@ -218,6 +284,15 @@ TProgramUnitRecord* FindOrCreateModule(const std::string& name) {
   // look-up by name find the unit.
   unit->Name = CutName(name);
   unit->UpperName = upper;
+  // The new unit joins the table when the table matched the list before
+  // it; a table past half full is made again, larger.
+  if (static_cast<size_t>(ProgramUnitNameCount) + 2 == ProgramUnitList.size() &&
+      !ProgramUnitNameSlots.empty()) {
+    if (2 * static_cast<size_t>(ProgramUnitNameCount + 1) >= ProgramUnitNameSlots.size())
+      RebuildModuleNameIndex();
+    else
+      InsertModuleName(ProgramUnitList.size() - 1);
+  }
   unit->BlockStart = 0;
   unit->BlockEnd = 32766;
   unit->CompiledThisPass = 0;

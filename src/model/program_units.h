@@ -46,6 +46,10 @@ TProgramUnitRecord* CreateProgramUnit();
 // MainProgramUnit and CurrentProgramUnit, BlockStart 0 and BlockEnd 999,999.
 TProgramUnitRecord* EnsureMainProgramUnit();
 TProgramUnitRecord* FindOrCreateModule(const std::string& name);
+// The MODULE or SUBPROGRAM unit (never the main program) whose UpperName is
+// upper, the first in the list; nullptr when there is none. Takes constant
+// time while the name index matches the list.
+TProgramUnitRecord* FindModuleUnit(const std::string& upper);
 
 void AddVariable(const std::string& name);
 void RegisterVariableUse(int32_t i, const std::string& name);

@@ -15,6 +15,8 @@ namespace voq {
 
 // --- The store -----------------------------------------------------------------
 extern std::vector<TProgramUnitRecord*>& ProgramUnitList;
+extern std::vector<int32_t>& ProgramUnitNameSlots;
+extern int32_t& ProgramUnitNameCount;
 extern TProgramUnitRecord*& MainProgramUnit;
 extern TProgramUnitRecord*& CurrentProgramUnit;
 extern TEquationRecord*& CurrentEquation;

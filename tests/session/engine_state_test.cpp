@@ -231,6 +231,9 @@ void DirtyModel(TFreshEngine&) {
   // over it: an overwritten list head would be this test's own leak.
   CreateProgramUnit();
   CurrentProgramUnit = ProgramUnitList.back();
+  // The table of module names, as a MODULE header's look-up makes it.
+  ModelState.ProgramUnitNameSlots.assign(16, 0);
+  ModelState.ProgramUnitNameCount = 1;
   MainProgramUnit->Name = "Changed";
   MainProgramUnit->SavedGuesses = {1, 2};
   MainProgramUnit->CallTexts = {"F(1)"};
@@ -974,6 +977,8 @@ const std::vector<TMember> kModelSetOnly = {
     // when it ends; the roads give no warning, and only the program's exit
     // shuts down.
     {"CurrentProgramUnit", CurrentProgramUnitChanged},
+    // The table of module names: the roads' texts have no MODULE.
+    VOQ_MEMBER(ModelState, ProgramUnitNameSlots), VOQ_MEMBER(ModelState, ProgramUnitNameCount),
     VOQ_MEMBER(ModelState, CurrentEquation), VOQ_MEMBER(ModelState, ReusableEquations),
     VOQ_MEMBER(ModelState, TrialCompile), VOQ_MEMBER(ModelState, CompileWithoutSolving),
     VOQ_MEMBER(ModelState, ModuleNesting), VOQ_MEMBER(ModelState, ReadingIncludedText),
