@@ -459,7 +459,18 @@ bool SaveTableCommand(const std::string& line, int32_t kind, const char* what) {
   if (!ResultFile(rest, file, append)) return true;
   WriteMacroLog(std::string("Saving ") + what + " Table to file " + file + "\n");
   const int64_t alerts = ShownAlertCount;
-  if (!SaveTable(*form, file, append)) StopMacroAfterFailedStep(alerts, NotWrittenText(file));
+  // A lookup table goes through the Lookup window's own writer, whose
+  // extension chooses the form (".LKT" the table section, ".CSV" values,
+  // text with its counts and formats): LOOKUP and OPENLOOK read back what
+  // SAVELOOK wrote. Appending adds the rows as text.
+  const bool lookupFile = kind == kLookupTableKind && !append;
+  const bool written = lookupFile ? WriteLookupFile(file) : SaveTable(*form, file, append);
+  if (!written) {
+    // The lookup writer shows its cause with the file and leaves a bare I/O
+    // number behind: the words it showed are the reason.
+    if (lookupFile && ShownAlertCount > alerts) CalcErrorCode = 0;
+    StopMacroAfterFailedStep(alerts, NotWrittenText(file));
+  }
   return true;
 }
 

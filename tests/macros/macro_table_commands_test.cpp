@@ -619,7 +619,9 @@ TEST_F(MacroTableCommandsTest, SaveLookAndSaveArrWriteTheirTables) {
   ASSERT_EQ(Line("LOOKUP['Steam',1,1]=3"), 0);
   const std::string look = Path("look.txt");
   EXPECT_EQ(Run("SAVELOOK Steam " + look + "\r\n"), std::vector<std::string>{"Saving Lookup Table to file " + look});
-  EXPECT_EQ(Read(look), "Column1\r\n 3.00000E+0000\r\n 9.99000E+3998\r\n");
+  // The Lookup window's text form, which LOOKUP and OPENLOOK read: counts,
+  // one format line per column, tab-separated values.
+  EXPECT_EQ(Read(look), "2 -1\r\nA4 Column1\r\n3.00000000E+00\t\r\n9.99000000E+3998\t\r\n");
 
   const uint8_t savedPreference = Preferences.UseArraysWindow;
   Preferences.UseArraysWindow = 1;
@@ -636,6 +638,31 @@ TEST_F(MacroTableCommandsTest, SaveLookAndSaveArrWriteTheirTables) {
   EXPECT_EQ(Read(arr), "X[i]\r\n 1.10000E+0001\r\n 1.25000E+0001\r\n");
   FreeArraysTable(arrays);
   Preferences.UseArraysWindow = savedPreference;
+}
+
+// What SAVELOOK writes, the program reads: the text form and the ".LKT"
+// form chosen by the name (both were once the table's plain text, which
+// LOOKUP refused as "Error reading Lookup file"), by the equations' LOOKUP
+// and by OPENLOOK; APPEND adds rows as text.
+TEST_F(MacroTableCommandsTest, WhatSaveLookWritesLookupAndOpenLookRead) {
+  ASSERT_EQ(Line("NEWLOOK Steam ROWS 2 COLS 2"), 0);
+  ASSERT_EQ(Line("LOOKUP['Steam',1,1]=3"), 0);
+  ASSERT_EQ(Line("LOOKUP['Steam',2,2]=4.25"), 0);
+  for (const char* name : {"round.txt", "round.lkt", "ROUND.LKT", "round.csv"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Path(name);
+    CalcErrorCode = 0;
+    ASSERT_EQ(Line("SAVELOOK Steam " + file), 0);
+    editor.SetText("a = Lookup('" + file + "', 1, 1)\r\nb = Lookup('" + file + "', 2, 2)");
+    EquationsCompiled = false;
+    CompileEquations(false, false);
+    ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+    CurrentProgramUnit = MainProgramUnit;
+    EXPECT_EQ(MainProgramUnit->Variable(FindVariable("a"))->Value, 3.0L);
+    EXPECT_EQ(MainProgramUnit->Variable(FindVariable("b"))->Value, 4.25L);
+    ASSERT_EQ(Line("OPENLOOK " + file), 0) << MessageText;
+    EXPECT_EQ(Cell(kLookupTableKind, 2, 2), 4.25L);
+  }
 }
 
 TEST_F(MacroTableCommandsTest, SaveSolWritesTheSolutionAndAppends) {
