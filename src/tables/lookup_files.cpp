@@ -112,13 +112,19 @@ bool CountsTooLarge(int64_t rows, int64_t columns) {
   return rows < 0 || columns < 0 || columns > 32767 || rows * std::max<int64_t>(columns, 1) > kMaxLookupCells;
 }
 
-// The next blank-separated word of text from at; a word in single quotes
-// may hold blanks (quoted is then set and the quotes dropped). False at the
-// end of the text or at a quote that is not closed.
+// Blanks, tabs, line ends and the argument separator part the values of a
+// text lookup file, as the Lookup window's reader parts them: $EXPORT writes
+// its .TXT values separated by the argument separator.
+bool PartsValues(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ArgumentSeparator; }
+
+// The next word of text from at, after any separators (several separate
+// once); a word in single quotes may hold blanks (quoted is then set and
+// the quotes dropped). False at the end of the text or at a quote that is
+// not closed.
 bool NextWord(const std::string& text, size_t& at, std::string& word, bool& quoted) {
   word.clear();
   quoted = false;
-  while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
+  while (at < text.size() && PartsValues(text[at])) ++at;
   if (at >= text.size()) return false;
   if (text[at] == '\'') {
     const size_t close = text.find('\'', at + 1);
@@ -129,7 +135,7 @@ bool NextWord(const std::string& text, size_t& at, std::string& word, bool& quot
     return true;
   }
   const size_t start = at;
-  while (at < text.size() && static_cast<unsigned char>(text[at]) > ' ') ++at;
+  while (at < text.size() && !PartsValues(text[at])) ++at;
   word = text.substr(start, at - start);
   return true;
 }

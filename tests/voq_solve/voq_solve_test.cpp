@@ -130,6 +130,21 @@ TEST(VoqSolveTest, ExportErrorsFailTheRun) {
   EXPECT_EQ(r.err.find("not a valid filename"), std::string::npos) << r.err;
 }
 
+// An $EXPORT .TXT file is a lookup file: its header (counts and format
+// lines) and its values, parted by the argument separator, are read back by
+// LOOKUP by column number and by name (the reader once took only blanks
+// between values and refused the line at row 1, column 1).
+TEST(VoqSolveTest, AnExportedTextFileIsReadAsALookupFile) {
+  const std::string out = TempPath("exported.txt");
+  std::remove(out.c_str());
+  const SolverRun write = RunVoqSolve({WriteTempFile("export_txt.txt", "x = 2\ny = 3.5\n$EXPORT '" + out + "' x, y\n")});
+  ASSERT_EQ(write.status, 0) << write.err;
+  const SolverRun read = RunVoqSolve({WriteTempFile(
+      "lookup_export.txt", "a = Lookup('" + out + "', 1, 1)\nb = Lookup('" + out + "', 1, 'Y')\n")});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "a=2\nb=3.5\n");
+}
+
 // No real x and y satisfy x^2 + y^2 = -1: the iteration runs out. voq-solve
 // answers No to going on, and says so as error 57 with what to do about it,
 // not as a cancellation by the user.
