@@ -573,7 +573,11 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
     return;
   }
   if (hi - lo + 1 > kMaxSeriesTerms) {
-    ReportOutOfMemory();
+    // Each term is written out and compiled: the limit is the program's,
+    // not the memory's, and is said as such.
+    MessageText = context.TypedName + " of " + std::to_string(hi - lo + 1) + " terms: a SUM or PRODUCT takes at most " +
+                  std::to_string(kMaxSeriesTerms) + " terms.";
+    SetCalcErrorWithHelp(kMsgPreparedText, help);
     return;
   }
 

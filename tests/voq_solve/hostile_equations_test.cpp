@@ -147,3 +147,34 @@ TEST(HostileEquationsTest, SubprogramWithMoreUnknownsThanEquationsIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A SUM or PRODUCT over more terms than the compiler writes out says the
+// limit, with the count and the name as typed, not "not enough memory"
+// (which it said at once, at 7.6 MB).
+TEST(HostileEquationsTest, ASeriesBeyondItsTermLimitSaysTheLimit) {
+  struct Case {
+    const char* Text;
+    int Status;
+    const char* Out;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {"y = SUM(1/i^2, i=1,10000000)\n", 2, "",
+       "Error 100: SUM of 10000000 terms: a SUM or PRODUCT takes at most 1000000 terms.\n"
+       "  line 1: y = SUM(1/i^2, i=1,10000000)\n"},
+      {"y = Product(1+1/i^2, i=0,1000000)\n", 2, "",
+       "Error 100: Product of 1000001 terms: a SUM or PRODUCT takes at most 1000000 terms.\n"
+       "  line 1: y = Product(1+1/i^2, i=0,1000000)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const SolverRun r = RunVoqSolve({WriteTempFile("series_limit.txt", c.Text)});
+    EXPECT_EQ(r.status, c.Status) << r.err;
+    EXPECT_EQ(r.out, c.Out);
+    EXPECT_EQ(r.err, c.Err);
+  }
+}
+
+}  // namespace
