@@ -25,18 +25,18 @@ bool FullDiskErrno(int error) { return error == ENOSPC || error == EFBIG || erro
 
 // Why a write failed, in words, where the I/O result alone would hide it:
 // a full disk (a write that came short without a reason is one too), a
-// folder where the file should go, or a folder that is not there. ""
-// when none of these is the cause.
+// folder where the file should go, a pipe nobody reads, or a folder that
+// is not there. "" when none of these is the cause.
 std::string WriteFailureCause(const std::string& fileName, int32_t code) {
-  if (code == 0 || code == 101 || code == kMsgUnexpectedIOError) return "Disk full";
+  if (code == 0 || code == 101 || code == kMsgUnexpectedIOError) return "the disk is full";
   struct stat info {};
-  if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "Is a folder";
+  if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "it is a folder";
   if (code == IOResultOfErrno(ENXIO) && ::stat(fileName.c_str(), &info) == 0 &&
       (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
-    return "No program reads this pipe";
+    return "no program reads this pipe";
   const size_t slash = fileName.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "No such folder";
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "its folder does not exist";
   return std::string();
 }
 
@@ -54,7 +54,7 @@ int32_t IOResultOfErrno(int error) {
 std::string FileWriteErrorText(const std::string& fileName, int32_t code) {
   SetMessageArg(1, std::to_string(code).substr(0, 15));
   if (const std::string cause = WriteFailureCause(fileName, code); !cause.empty())
-    return "The file " + fileName + " could not be written (I/O result " + MessageArgs[1] + "):  " + cause;
+    return "The file " + fileName + " could not be written: " + cause + ".";
   const std::string text = GetMessageText(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError);
   return text + "\n" + fileName;
 }

@@ -25,12 +25,12 @@ namespace voq {
 int32_t IOResultOfErrno(int error);
 
 // The text shown when file could not be written with that I/O result, the
-// file named: "The file ... could not be written (I/O result n):  " and the
-// cause where it is one of a full disk ("Disk full", also for a write that
-// came short, 389), a folder in the file's place ("Is a folder"), a pipe
-// nobody reads ("No program reads this pipe") or a missing folder ("No
-// such folder"); otherwise the alert text ReportIOError
-// shows for the result, then the file's name.
+// file named: "The file ... could not be written: " and the cause in words
+// where it is one of a full disk ("the disk is full", also for a write that
+// came short, 389), a folder in the file's place ("it is a folder"), a pipe
+// nobody reads ("no program reads this pipe") or a missing folder ("its
+// folder does not exist"); otherwise the alert text ReportIOError shows
+// for the result, then the file's name.
 std::string FileWriteErrorText(const std::string& fileName, int32_t code);
 // Shows FileWriteErrorText as an error alert.
 void ReportFileWriteError(const std::string& fileName, int32_t code);

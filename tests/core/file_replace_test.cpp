@@ -92,13 +92,13 @@ TEST_F(FileReplaceTest, FailuresKeepTheFileAndSayWhatWentWrongWithItsName) {
        "File access denied.  Either the file is marked read-only or the drive is write-protected.\n" + locked,
        "locked"},
       // A folder in the file's place is refused, and is no full disk.
-      {folder, -1, 5, "The file " + folder + " could not be written (I/O result 5):  Is a folder", ""},
+      {folder, -1, 5, "The file " + folder + " could not be written: it is a folder.", ""},
       {missing, -1, ENOENT,
-       "The file " + missing + " could not be written (I/O result " + std::to_string(ENOENT) + "):  No such folder", ""},
-      {full, 0, 101, "The file " + full + " could not be written (I/O result 101):  Disk full", "old"},
-      {full, 2, 101, "The file " + full + " could not be written (I/O result 101):  Disk full", "old"},
+       "The file " + missing + " could not be written: its folder does not exist.", ""},
+      {full, 0, 101, "The file " + full + " could not be written: the disk is full.", "old"},
+      {full, 2, 101, "The file " + full + " could not be written: the disk is full.", "old"},
       // The real device of a full disk: written in place, and full.
-      {"/dev/full", -1, 101, "The file /dev/full could not be written (I/O result 101):  Disk full", ""},
+      {"/dev/full", -1, 101, "The file /dev/full could not be written: the disk is full.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " room " + std::to_string(c.room));
@@ -135,8 +135,7 @@ TEST_F(FileReplaceTest, APipeNobodyReadsIsRefusedAtOnce) {
   EXPECT_FALSE(SaveFileBytes(pipe, "new bytes"));
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
-            "The file " + pipe + " could not be written (I/O result " + std::to_string(ENXIO) +
-                "):  No program reads this pipe");
+            "The file " + pipe + " could not be written: no program reads this pipe.");
   EXPECT_EQ(ReplaceFileBytes(pipe, "new bytes"), ENXIO);
   EXPECT_EQ(AppendFileBytes(pipe, "new bytes"), ENXIO);
   errno = 0;

@@ -181,10 +181,10 @@ TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
       EXPECT_FALSE(SaveDocumentFile(Path(name), false, false, false));
       SetDocumentWriteLimit(-1);
       EXPECT_EQ(CalcErrorCode, kMsgPreparedText);
-      EXPECT_EQ(MessageText, "The file " + Path(name) + " could not be written (I/O result 389):  Disk full");
+      EXPECT_EQ(MessageText, "The file " + Path(name) + " could not be written: the disk is full.");
       ASSERT_EQ(platform.alerts.size(), 1u);
       EXPECT_EQ(platform.alerts[0].text,
-                "The file " + Path(name) + " could not be written (I/O result 389):  Disk full");
+                "The file " + Path(name) + " could not be written: the disk is full.");
       EXPECT_EQ(ReadFileBytes(Path(name)), previous);
       EXPECT_FALSE(DocumentUnchanged);
       // Nothing half-written stays behind; the copy stays until a save succeeds.
@@ -210,11 +210,11 @@ TEST_F(DocumentFilesTest, AFailedSaveSaysTheCauseAndNamesTheFile) {
   fs::create_symlink("/dev/full", Path("full.voq"));
   const Case cases[] = {
       {"no such folder", Path("none/m.voq"),
-       "The file " + Path("none/m.voq") + " could not be written (I/O result 2):  No such folder"},
+       "The file " + Path("none/m.voq") + " could not be written: its folder does not exist."},
       {"a folder", Path("folder.voq"),
-       "The file " + Path("folder.voq") + " could not be written (I/O result 5):  Is a folder"},
+       "The file " + Path("folder.voq") + " could not be written: it is a folder."},
       {"the full device", Path("full.voq"),
-       "The file " + Path("full.voq") + " could not be written (I/O result 389):  Disk full"},
+       "The file " + Path("full.voq") + " could not be written: the disk is full."},
   };
   editor.SetText(std::string(20000, 'y') + " = 2");
   for (const Case& c : cases) {
@@ -255,7 +255,7 @@ TEST_F(DocumentFilesTest, AFailedSaveSaysTheCauseAndNamesTheFile) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // Nothing is left on the full file system: no fragment, no temporary.
-  EXPECT_EQ(told, "The file " + mounted + "/m.voq could not be written (I/O result 389):  Disk full");
+  EXPECT_EQ(told, "The file " + mounted + "/m.voq could not be written: the disk is full.");
 }
 
 TEST_F(DocumentFilesTest, ALibraryWithModulesIsSavedInTheLibraryFormAndReadBack) {

@@ -102,61 +102,61 @@ class FileWritersTest : public MacroTest {
 
   std::vector<WriterCase> Cases() {
     std::vector<WriterCase> cases = {
-        {"document", "m.voq", WriterSays::Alert, "(I/O result 389):  Disk full",
+        {"document", "m.voq", WriterSays::Alert, ": the disk is full.",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, false, false, false)); }},
-        {"document in the older layout", "old.voq", WriterSays::Alert, "(I/O result 389):  Disk full",
+        {"document in the older layout", "old.voq", WriterSays::Alert, ": the disk is full.",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, true, false, false)); }},
-        {"equations text", "m.txt", WriterSays::Alert, "(I/O result 389):  Disk full",
+        {"equations text", "m.txt", WriterSays::Alert, ": the disk is full.",
          [](const std::string& p) { return WrittenResult(SaveDocumentFile(p, false, false, false)); }},
-        {"text export", "m.xpt", WriterSays::Alert, "Disk full",
+        {"text export", "m.xpt", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(ExportDocumentText(p)); }},
-        {"solution", "sol.txt", WriterSays::Alert, "Disk full",
+        {"solution", "sol.txt", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(SaveSolution(p, false, true)); }},
-        {"solution appended", "sol2.txt", WriterSays::Alert, "Disk full",
+        {"solution appended", "sol2.txt", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(SaveSolution(p, true, true)); }},
-        {"table text", "t.txt", WriterSays::Alert, "Disk full",
+        {"table text", "t.txt", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(SaveTable(Form(kParametricTableKind), p, false)); }},
-        {"table text appended", "t2.csv", WriterSays::Alert, "Disk full",
+        {"table text appended", "t2.csv", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(SaveTable(Form(kParametricTableKind), p, true)); }},
-        {"stored table", "t.par", WriterSays::Alert, "Disk full",
+        {"stored table", "t.par", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(StoreTable(Form(kParametricTableKind), p, "DOC.VOQ")); }},
-        {"lookup file", "l.lkt", WriterSays::Alert, "Disk full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
-        {"lookup text", "l.txt", WriterSays::Alert, "Disk full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
+        {"lookup file", "l.lkt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
+        {"lookup text", "l.txt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
         {"variable information", "v.var", WriterSays::ResultCode, "",
          [](const std::string& p) { return SaveVarInfoFile(p, *MainProgramUnit, "DOC.VOQ"); }},
         {"default variable information", "d.dvi", WriterSays::ResultCode, "",
          [](const std::string& p) { return WriteDviFile(p, LetterDefaults); }},
-        {"LaTeX report", "r.tex", WriterSays::Alert, "Disk full",
+        {"LaTeX report", "r.tex", WriterSays::Alert, "the disk is full",
          [](const std::string& p) {
            TLatexReportOptions options;
            options.ReportPath = p;
            NoReportPictures pictures;
            return WrittenResult(WriteLatexReport(options, pictures));
          }},
-        {"LaTeX report settings", "VOQ_TEX.ini", WriterSays::Alert, "Disk full",
+        {"LaTeX report settings", "VOQ_TEX.ini", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(WriteLatexSettings(p, {"a", "b"})); }},
         {"macro file", "m.vmf", WriterSays::ResultCode, "",
          [](const std::string& p) { return WriteMacroFileLines(p, {"SOLVE", "SAVE x.voq"}); }},
-        {"distributable information", "d.mdi", WriterSays::PreparedError, "Disk full",
+        {"distributable information", "d.mdi", WriterSays::PreparedError, "the disk is full",
          [](const std::string& p) { return WriteMdiFile(p, "Prog", TDistributableInfo{}); }},
-        {"recent-file list", "VOQ.FNL", WriterSays::Alert, "Disk full",
+        {"recent-file list", "VOQ.FNL", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(WriteRecentFileList(p, {"/a/One.voq"})); }},
-        {"folder list", "VOQ.DIR", WriterSays::Alert, "Disk full",
+        {"folder list", "VOQ.DIR", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(WriteDirectoryList(p, {"/docs"})); }},
-        {"constants", "Constants.txt", WriterSays::Alert, "Disk full",
+        {"constants", "Constants.txt", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(WriteConstantsFile(p)); }},
-        {"defaults", "", WriterSays::Alert, "Disk full",
+        {"defaults", "", WriterSays::Alert, "the disk is full",
          [](const std::string&) {
            std::ostringstream unused;
            return WrittenResult(SaveDefaultsFile(false, unused));
          }},
-        {"export", "e.csv", WriterSays::PreparedError, "Disk full",
+        {"export", "e.csv", WriterSays::PreparedError, "the disk is full",
          [this](const std::string& p) {
            Compile("x = 2\r\n$EXPORT '" + p + "' x");
            ExportAfterRun(0);
            return CalcErrorCode;
          }},
-        {"distributable program", "Out.EXE", WriterSays::PreparedError, "Disk full",
+        {"distributable program", "Out.EXE", WriterSays::PreparedError, "the disk is full",
          [this](const std::string& p) {
            const std::string program = Write("stand-in", std::string(1000, 'p'));
            TDistributableSetup setup;
@@ -205,7 +205,7 @@ TEST_F(FileWritersTest, AFullDiskKeepsTheOldFileAndNamesIt) {
           // the name (ReportFileWriteError).
           EXPECT_EQ(result, 101);
           EXPECT_EQ(FileWriteErrorText(path, result),
-                    "The file " + path + " could not be written (I/O result 101):  Disk full");
+                    "The file " + path + " could not be written: the disk is full.");
           break;
       }
       ClearCalcError();
@@ -236,7 +236,7 @@ TEST_F(FileWritersTest, TheLibraryListRewrittenAtStartUpSurvivesAFullDisk) {
   EXPECT_EQ(Temporaries(), std::vector<std::string>{});
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_NE(platform.alerts.back().text.find(list), std::string::npos) << platform.alerts.back().text;
-  EXPECT_NE(platform.alerts.back().text.find("Disk full"), std::string::npos);
+  EXPECT_NE(platform.alerts.back().text.find("the disk is full"), std::string::npos);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
   ASSERT_EQ(platform.alerts.size(), 1u);
   // The last folder tried is named, and why it could not take the log.
   EXPECT_EQ(platform.alerts[0].text, "The file " + (fs::path(host.DataFolder) / kMacroLogName).string() +
-                                         " could not be written (I/O result 5):  Is a folder");
+                                         " could not be written: it is a folder.");
   EXPECT_EQ(editor.GetText(), "");
   EXPECT_FALSE(host.TerminateRequested);
   EXPECT_EQ(CalcErrorCode, 0);
@@ -183,7 +183,7 @@ TEST_F(MacroTest, ALogOnAFullDiskIsNamedWithTheCause) {
   RunMacro(file, false);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
-            "The file " + Path(kMacroLogName) + " could not be written (I/O result 101):  Disk full");
+            "The file " + Path(kMacroLogName) + " could not be written: the disk is full.");
   EXPECT_EQ(editor.GetText(), "");
   EXPECT_TRUE(MacroLogPath.empty());
 }

@@ -284,8 +284,8 @@ TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
   const std::string old = dir_ + "/doc.pdf";
   const Case cases[] = {
       {"no such folder", dir_ + "/none/doc.pdf", -1,
-       "The file " + dir_ + "/none/doc.pdf could not be written (I/O result 2):  No such folder"},
-      {"a full disk", old, 100, "The file " + old + " could not be written (I/O result 101):  Disk full"},
+       "The file " + dir_ + "/none/doc.pdf could not be written: its folder does not exist."},
+      {"a full disk", old, 100, "The file " + old + " could not be written: the disk is full."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -220,7 +220,7 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
       {"a solution file that cannot be written",
        {{"eq.txt", "x = 3\r\n"}},
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL missing/out.txt\r\nSAVESOL after.txt\r\n",
-       false, 1, "missing/out.txt could not be written (I/O result 2):  No such folder\nvoq: the macro run.vmf stopped: ", "",
+       false, 1, "missing/out.txt could not be written: its folder does not exist.\nvoq: the macro run.vmf stopped: ", "",
        "after.txt"},
       {"NEW after a changed text file",
        {{"eq.txt", "x = 3\r\n"}},
@@ -341,8 +341,8 @@ TEST(ProgramStartTest, ASolutionSavedToAPipeNobodyReadsStopsTheMacro) {
   const TProgramRun run = RunCopy(dir, {"run.vmf"});
   EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
   EXPECT_EQ(run.Status, 1) << run.Errors;
-  EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: The file pipe.txt could not be written (I/O result 6):  "
-                            "No program reads this pipe"),
+  EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: The file pipe.txt could not be written: "
+                            "no program reads this pipe."),
             std::string::npos)
       << run.Errors;
   EXPECT_FALSE(fs::exists(fs::path(dir) / "after.txt"));

@@ -77,7 +77,7 @@ TEST(HostileInputTest, ExportThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(r.out, "x=1.5\ny=3\n");
   // A full disk is said as such, with the file's name (it was once called
   // "not a valid filename").
-  EXPECT_NE(r.err.find("Error 100: The file " + full + " could not be written (I/O result 101):  Disk full"),
+  EXPECT_NE(r.err.find("Error 100: The file " + full + " could not be written: the disk is full."),
             std::string::npos)
       << r.err;
   // The link is still a link: a device is written in place, never replaced.
@@ -96,7 +96,7 @@ TEST(HostileInputTest, ExportToAPipeNobodyReadsFailsAtOnce) {
     const SolverRun r = voq::testing::RunSolverBinary("/usr/bin/timeout", {"20", VOQ_SOLVE_BINARY, equations});
     EXPECT_EQ(r.status, 2) << append << r.err;
     EXPECT_EQ(r.out, "x=2\n");
-    EXPECT_NE(r.err.find("Error 100: The file " + pipe + " could not be written (I/O result 6):  No program reads this pipe"),
+    EXPECT_NE(r.err.find("Error 100: The file " + pipe + " could not be written: no program reads this pipe."),
               std::string::npos)
         << r.err;
   }
@@ -122,7 +122,7 @@ TEST(HostileInputTest, ExportOnAFullFileSystemKeepsTheEarlierOutput) {
     GTEST_SKIP() << "no tmpfs can be mounted here: " << r.err;
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.out, "x=1.5\ny=3\nearlier\r\nfill\nout.csv\n");
-  EXPECT_NE(r.err.find("Error 100: The file " + folder + "/out.csv could not be written (I/O result 101):  Disk full"),
+  EXPECT_NE(r.err.find("Error 100: The file " + folder + "/out.csv could not be written: the disk is full."),
             std::string::npos)
       << r.err;
 }

@@ -123,8 +123,8 @@ TEST(VoqSolveTest, ExportErrorsFailTheRun) {
   const SolverRun r = RunVoqSolve({file});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.out, "x=2\n");
-  EXPECT_NE(r.err.find("Error 100: The file " + TempPath("nodir") + "/a.csv could not be written (I/O result 2):  "
-                       "No such folder"),
+  EXPECT_NE(r.err.find("Error 100: The file " + TempPath("nodir") + "/a.csv could not be written: "
+                       "its folder does not exist."),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("not a valid filename"), std::string::npos) << r.err;

@@ -148,7 +148,7 @@ TEST_F(MacroFormTest, AFailedSaveIsReportedAndTheWindowStays) {
   form_->TakeRecordedLines();
   EXPECT_FALSE(form_->close());
   ASSERT_EQ(scripted.alerts.size(), 2u);
-  EXPECT_NE(scripted.alerts[1].text.find("Is a folder"), std::string::npos) << scripted.alerts[1].text;
+  EXPECT_NE(scripted.alerts[1].text.find("it is a folder"), std::string::npos) << scripted.alerts[1].text;
   EXPECT_NE(scripted.alerts[1].text.find(MacroFileName), std::string::npos) << scripted.alerts[1].text;
   EXPECT_EQ(MacroWindow, form_.data());
   EXPECT_TRUE(MacroRecording);
