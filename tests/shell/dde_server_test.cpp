@@ -43,7 +43,7 @@ class DdeServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_dde");
+    dir_ = testing::MakeShortTempFolder("voq_dde");
     window_ = std::make_unique<TVOQ_D>();
     window_->InstallHostServices(platform_);
     window_->FormCreate(dir_);
@@ -427,7 +427,7 @@ class DdeSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_dde_session");
+    dir_ = testing::MakeShortTempFolder("voq_dde_s");
     runtime_ = dir_ + "/runtime";
     fs::create_directory(runtime_);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
