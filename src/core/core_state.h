@@ -136,6 +136,12 @@ struct TCoreState {
   // A command of the data exchange runs: the progress display, its wait
   // for Continue, the Compiling window and autosave stay quiet.
   bool DdeCommandActive = false;
+  // A macro plays from the Macro window: its problems stop the run and are
+  // shown instead of only logged; the progress window does not wait.
+  bool MacroPlayingFromWindow = false;
+  // The solve was started from the Diagram window: the progress window
+  // does not wait for Continue either.
+  bool SolveFromDiagram = false;
   // Started with the "HIDE" option.
   bool HiddenMode = false;
   // The preference "Display warning messages".

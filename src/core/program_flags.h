@@ -30,6 +30,8 @@ extern bool& LoadingLibrary;
 extern bool& DistributableMode;
 extern bool& PlayingMacroFile;
 extern bool& DdeCommandActive;
+extern bool& MacroPlayingFromWindow;
+extern bool& SolveFromDiagram;
 extern bool& HiddenMode;
 extern bool& ShowWarningMessages;
 extern std::string& ProgramDirectory;

@@ -6,7 +6,6 @@ namespace voq {
 
 TMacrosState MacrosState;
 
-bool& MacroPlayingFromWindow = MacrosState.MacroPlayingFromWindow;
 std::optional<std::vector<std::string>>& MacroParameters = MacrosState.MacroParameters;
 std::string& WordApplication = MacrosState.WordApplication;
 std::string& MacroLogPath = MacrosState.MacroLogPath;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_flags.h"  // MacroPlayingFromWindow
 #include "macros/macro_host.h"
 #include "macros/macro_print_windows.h"
 #include "macros/word_processor.h"
@@ -42,9 +43,8 @@ struct TMacrosSeams {
 };
 
 struct TMacrosState {
-  // The running macro is the Macro window's text: problems stop the run and
-  // are shown instead of only logged.
-  bool MacroPlayingFromWindow = false;
+  // MacroPlayingFromWindow (the running macro is the Macro window's text)
+  // is the core's, core/program_flags.h: the progress window reads it.
   // The texts put in for %%1, %%2, ... (absent: the macro was called
   // without).
   std::optional<std::vector<std::string>> MacroParameters;
@@ -83,7 +83,6 @@ extern TMacrosState MacrosState;
 
 // Members read by their own names (MacroFileName is declared with the
 // Macro window's model in macros/macro_window.h).
-extern bool& MacroPlayingFromWindow;
 extern std::optional<std::vector<std::string>>& MacroParameters;
 extern std::string& WordApplication;
 extern std::string& MacroLogPath;

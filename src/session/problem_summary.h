@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/program_flags.h"  // SolveFromDiagram
 #include "platform/host.h"  // ProblemSummaryEnvironment, LocaleLanguageName
 
 #include "model/solve_session.h"  // CheckOnlyMode, UseDiagramInput, the compile ticks
@@ -31,8 +32,6 @@ extern int32_t& DegreesOfFreedom;
 // (session/session_state.h), described there.
 extern bool& CheckOnlyStarted;
 extern TProgramUnitRecord*& DebugProgramUnit;
-// The solve was started from the Diagram window.
-extern bool& SolveFromDiagram;
 // Shows the current error at the current unit's LastEquation (its text
 // range and line), or without a statement when there is none.
 void ShowLastEquationError();

@@ -15,7 +15,6 @@ TProgramUnitRecord*& DebugProgramUnit = SessionState.DebugProgramUnit;
 std::vector<TIncludedFile>& IncludedFiles = SessionState.IncludedFiles;
 TCompileCounts& LastCompileCounts = SessionState.LastCompileCounts;
 bool& LenientCompile = SessionState.LenientCompile;
-bool& SolveFromDiagram = SessionState.SolveFromDiagram;
 int32_t& DegreesOfFreedom = SessionState.DegreesOfFreedom;
 TVarInfoDialogSize& VarInfoDialogSize = SessionState.VarInfoDialogSize;
 bool& DocumentUnchanged = SessionState.DocumentUnchanged;

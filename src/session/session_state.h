@@ -68,8 +68,8 @@ struct TSessionState {
   TCompileCounts LastCompileCounts;
 
   // --- The solve sequence and the problem summary ---
-  // The solve was started from the Diagram window.
-  bool SolveFromDiagram = false;
+  // SolveFromDiagram (the solve was started from the Diagram window) is
+  // the core's, core/program_flags.h: the progress window reads it.
   // Variables minus equations, inputs and values fixed by the Parametric
   // table, minus the integration variables; written by ProblemSizeMessage
   // and by the solve sequence.

@@ -125,8 +125,9 @@ void TProgressDlg::Draw() {
 }
 
 void TProgressDlg::WaitEvent() {
-  // A client of the data exchange waits for its answer, not for Continue.
-  if (PlayingMacroFile || DdeCommandActive || HiddenMode) return;
+  // A client of the data exchange waits for its answer, a macro for its
+  // next line, the Diagram window's user for its results: not for Continue.
+  if (PlayingMacroFile || DdeCommandActive || MacroPlayingFromWindow || SolveFromDiagram || HiddenMode) return;
   ForceRedraw = 1;
   SolveStartTicks = Platform().TickCount();
   Draw();

@@ -192,6 +192,8 @@ void DirtyCore(TFreshEngine& fresh) {
   DistributableMode = true;
   PlayingMacroFile = true;
   DdeCommandActive = true;
+  MacroPlayingFromWindow = true;
+  SolveFromDiagram = true;
   HiddenMode = true;
   ShowWarningMessages = false;
   ProgramDirectory = "/opt/elsewhere";
@@ -564,7 +566,6 @@ void DirtySession(TFreshEngine& fresh) {
   DebugProgramUnit = MainProgramUnit;
   IncludedFiles.push_back({"$Include pump.lib", 3});
   LastCompileCounts = {12, 4};
-  SolveFromDiagram = true;
   DegreesOfFreedom = 2;
   VarInfoDialogSize = {480, 640};
   MinMaxSetup.Maximise = 1;
@@ -749,7 +750,6 @@ void DirtyMacros(TFreshEngine& f) {
   MacrosState.Seams.Host = reinterpret_cast<MacroHost*>(&MacrosState);
   MacrosState.EngineHost.FileName = "run.voq";
   MacrosState.EngineWindows.Copies = 3;
-  MacrosState.MacroPlayingFromWindow = true;
   MacrosState.MacroParameters.emplace(std::vector<std::string>{"1", "x"});
   MacrosState.WordApplication = "word";
   MacrosState.MacroLogPath = "/tmp/run.log";
@@ -952,7 +952,8 @@ const std::vector<TMember> kCoreSetOnly = {
     // folder (kept by the reset).
     VOQ_MEMBER(CoreState, ActiveChildWindow), VOQ_MEMBER(CoreState, LoadingLibrary),
     VOQ_MEMBER(CoreState, DistributableMode), VOQ_MEMBER(CoreState, PlayingMacroFile),
-    VOQ_MEMBER(CoreState, DdeCommandActive),
+    VOQ_MEMBER(CoreState, DdeCommandActive), VOQ_MEMBER(CoreState, MacroPlayingFromWindow),
+    VOQ_MEMBER(CoreState, SolveFromDiagram),
     VOQ_MEMBER(CoreState, HiddenMode), VOQ_MEMBER(CoreState, ShowWarningMessages),
     VOQ_MEMBER(CoreState, ProgramDirectory),
 };
@@ -1147,7 +1148,7 @@ const std::vector<TMember> kSessionSetOnly = {
     // square and includes nothing.
     VOQ_MEMBER(SessionState, CheckOnlyStarted), VOQ_MEMBER(SessionState, DiagramRefreshCompile),
     VOQ_MEMBER(SessionState, LenientCompile), VOQ_MEMBER(SessionState, IncludedFiles),
-    VOQ_MEMBER(SessionState, SolveFromDiagram), VOQ_MEMBER(SessionState, DegreesOfFreedom),
+    VOQ_MEMBER(SessionState, DegreesOfFreedom),
     // The dialogs' (Min/Max, Uncertainty, Curve Fit, Contour and Property
     // Plot, Print, Insert Array, the Variable Information and Debug windows'
     // sizes) and the front end's version and defaults switch.
@@ -1231,7 +1232,7 @@ const std::vector<TMember> kMacrosSetOnly = {
     VOQ_SEAMS(MacrosState, MacrosSeams), VOQ_MEMBER(MacrosState, EngineHost), VOQ_MEMBER(MacrosState, EngineWindows),
     // A run's own state (put back when it ends), a word processor (none
     // headless) and the Macro window's.
-    VOQ_MEMBER(MacrosState, MacroPlayingFromWindow), VOQ_MEMBER(MacrosState, MacroParameters),
+    VOQ_MEMBER(MacrosState, MacroParameters),
     VOQ_MEMBER(MacrosState, WordApplication), VOQ_MEMBER(MacrosState, MacroLogFile),
     VOQ_MEMBER(MacrosState, MacroLogReported), VOQ_MEMBER(MacrosState, MacroLogLineOpen),
     VOQ_MEMBER(MacrosState, MacroLineErrorShown),

@@ -102,25 +102,38 @@ TEST(ProgressWindow, TheFinalDisplayTakesTheKeyboard) {
 }
 
 // The final display waits up to ten seconds for Continue when a person
-// solved; a data-exchange command's client waits for its answer instead,
-// so the wait is skipped (the window shown all the same).
-TEST(ProgressWindow, TheFinalWaitIsSkippedForADataExchangeCommand) {
+// solved; a data-exchange command's client waits for its answer, a macro
+// played from the Macro window for its next line, and a solve started from
+// the Diagram window for its results instead, so the wait is skipped (the
+// window shown all the same).
+TEST(ProgressWindow, TheFinalWaitIsSkippedForADataExchangeCommandAMacroOrTheDiagram) {
   testing::EnsureApplication();
   // The real clock, which the wait measures its ten seconds by.
   QtPlatform platform;
   ScopedPlatform scoped(platform);
   TProgressView view;
   SetProgressView(&view);
+  const struct {
+    const char* What;
+    bool* Flag;
+  } cases[] = {
+      {"a data-exchange command", &DdeCommandActive},
+      {"a macro from the Macro window", &MacroPlayingFromWindow},
+      {"a solve from the Diagram window", &SolveFromDiagram},
+  };
   {
     TProgressDlg dialog;
     ProgressDlg = &dialog;
     ASSERT_TRUE(view.isVisible());
-    DdeCommandActive = true;
     QElapsedTimer clock;
-    clock.start();
-    dialog.WaitEvent();
-    EXPECT_LT(clock.elapsed(), 2000);
-    DdeCommandActive = false;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      *c.Flag = true;
+      clock.start();
+      dialog.WaitEvent();
+      EXPECT_LT(clock.elapsed(), 2000);
+      *c.Flag = false;
+    }
     // A person's solve still waits for Continue.
     QTimer::singleShot(300, &view, [&] { QTest::mouseClick(view.Continue, Qt::LeftButton); });
     clock.restart();

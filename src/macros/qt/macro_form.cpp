@@ -93,9 +93,9 @@ void TMacroWindow::TakeRecordedLines() {
 void TMacroWindow::PlayBClick() {
   TakeRecordedLines();
   TablesState.MacroRecording = false;
-  MacrosState.MacroPlayingFromWindow = true;
+  MacroPlayingFromWindow = true;
   RunMacro(kMacroWindowSource, false);
-  MacrosState.MacroPlayingFromWindow = false;
+  MacroPlayingFromWindow = false;
   // What the played commands recorded is not part of the macro.
   TablesState.MacroText.clear();
   TablesState.MacroRecording = true;
