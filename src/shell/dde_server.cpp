@@ -178,7 +178,22 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
   connect(&watch_, &QTimer::timeout, this, [this] { ListenAgain(); });
 }
 
-TDdeServer::~TDdeServer() { CloseName(); }
+TDdeServer::~TDdeServer() {
+  // The program ends (a macro named on the command line ends it) before
+  // these lines could run: each is told it was not carried out rather than
+  // left without an answer.
+  for (const std::shared_ptr<TConnection>& connection : waiting_) {
+    QLocalSocket* socket = connection->Socket;
+    if (socket == nullptr || socket->state() != QLocalSocket::ConnectedState) continue;
+    while (socket->canReadLine()) {
+      (void)socket->readLine(kMaxDdeLineBytes + 1);
+      socket->write("ACK Error\n");
+    }
+    socket->flush();
+  }
+  waiting_.clear();
+  CloseName();
+}
 
 void TDdeServer::Accept() {
   const int cap = DdeClientCap();
@@ -225,7 +240,11 @@ void TDdeServer::ListenAgain() {
 }
 
 bool TDdeServer::MustWait() const {
-  if (commandRunning_ || window_.Calculating || window_.Exiting || MacroPlayingFromWindow) return true;
+  // A macro file plays (named on the command line, or a link button's):
+  // a client's command runs after its last line, never between two.
+  if (commandRunning_ || window_.Calculating || window_.Exiting || MacroPlayingFromWindow || PlayingMacroFile) {
+    return true;
+  }
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;
   // The program's own waits for the user (the progress window's Continue,
   // the preview's pages) run an event loop inside the main one.

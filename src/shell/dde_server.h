@@ -98,8 +98,9 @@ class TDdeServer : public QObject {
   bool NobodyAnswers = false;
 
   // A command waits while one runs, a calculation runs, a macro plays
-  // from the Macro window, a modal dialog, a box or a menu is open, or an
-  // event loop runs inside another (the program's own wait for the user).
+  // (from the Macro window or a file), a modal dialog, a box or a menu is
+  // open, or an event loop runs inside another (the program's own wait for
+  // the user).
   bool MustWait() const;
   // The clients served now.
   int Clients() const { return clients_; }

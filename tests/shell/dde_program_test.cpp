@@ -11,7 +11,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The program without a display, serving its socket in a private runtime
-// folder of its own; descriptors: its descriptor limit (0: as inherited).
+// folder of its own; descriptors: its descriptor limit (0: as inherited);
+// before: called with the folder before the program starts (to write the
+// files its command line names); arguments: its command line, "%d" standing
+// for the folder.
 class TServedProgram {
  public:
-  explicit TServedProgram(rlim_t descriptors = 0) {
-    dir_ = testing::MakeTempFolder("voq_dde_program");
+  explicit TServedProgram(rlim_t descriptors = 0, const std::function<void(const std::string&)>& before = {},
+                          const QStringList& arguments = {"/HIDE", "/MULT"}) {
+    dir_ = testing::MakeShortTempFolder("voq_ddep");
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -40,7 +47,10 @@ class TServedProgram {
         ::setrlimit(RLIMIT_NOFILE, &limit);
       });
     }
-    process_.start(QString::fromUtf8(VOQ_GUI_BINARY), {"/HIDE", "/MULT"});
+    if (before) before(dir_);
+    QStringList line = arguments;
+    for (QString& a : line) a.replace("%d", QString::fromStdString(dir_));
+    process_.start(QString::fromUtf8(VOQ_GUI_BINARY), line);
     if (!process_.waitForStarted(20000)) return;
     name_ = dir_ + "/voq-dde-offscreen-p" + std::to_string(process_.processId());
     (void)QTest::qWaitFor([&] { return fs::exists(name_); }, 30000);
@@ -53,6 +63,11 @@ class TServedProgram {
   bool Serving() const { return !name_.empty() && fs::exists(name_); }
   const std::string& Name() const { return name_; }
   std::string Errors() { return process_.readAllStandardError().toStdString(); }
+  // The exit status once the program ended within waitMs; -1 otherwise.
+  int Ended(int waitMs) {
+    if (!process_.waitForFinished(waitMs)) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
 
   // Sends a line on client; the reply line, or "" when none comes within
   // waitMs.
@@ -126,6 +141,45 @@ TEST(DdeProgramTest, ClientsBeyondTheDescriptorLimitDoNotEndTheServer) {
   next.connectToServer(QString::fromStdString(program.Name()));
   ASSERT_TRUE(next.waitForConnected(5000));
   EXPECT_EQ(TServedProgram::Ask(next, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// A macro named on the command line plays while a client sends a command:
+// the command never runs between the macro's lines (its OPEN would have
+// made the macro solve and save another document), and as the program ends
+// with the macro, the client is told the command was not carried out.
+TEST(DdeProgramTest, ACommandSentWhileACommandLineMacroPlaysDoesNotRunInsideIt) {
+  testing::EnsureApplication();
+  auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+  TServedProgram program(0, [&](const std::string& dir) {
+    // Each SOLVE takes a while: 100,000 steps of the integral.
+    write(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, 1e-5)\r\n");
+    write(dir + "/b.txt", "z = 5\r\n");
+    std::string macro = "OPEN " + dir + "/a.txt\r\n";
+    for (int i = 0; i < 8; ++i) macro += "SOLVE\r\n";
+    macro += "SAVESOL " + dir + "/out.txt\r\n";
+    write(dir + "/m.vmf", macro);
+  }, {"%d/m.vmf", "/MULT"});
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string out = program.Name().substr(0, program.Name().rfind('/')) + "/out.txt";
+  QLocalSocket client;
+  client.connectToServer(QString::fromStdString(program.Name()));
+  ASSERT_TRUE(client.waitForConnected(5000));
+  const std::string b = program.Name().substr(0, program.Name().rfind('/')) + "/b.txt";
+  client.write(QByteArray::fromStdString("EXECUTE [OPEN " + b + "]\n"));
+  client.flush();
+  ASSERT_FALSE(fs::exists(out)) << "the macro ended before the command was sent: make it slower";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 60000)) << program.Errors();
+  // Answered only once the macro had saved its solution.
+  EXPECT_TRUE(fs::exists(out));
+  std::string reply = client.readLine().toStdString();
+  while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+  EXPECT_EQ(reply, "ACK Error");
+  EXPECT_EQ(program.Ended(20000), 0) << program.Errors();
+  // The document the macro opened is the one it solved and saved.
+  std::stringstream solution;
+  solution << std::ifstream(out).rdbuf();
+  EXPECT_NE(solution.str().find("y="), std::string::npos) << solution.str();
+  EXPECT_EQ(solution.str().find("z="), std::string::npos) << solution.str();
 }
 
 }  // namespace
