@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -341,6 +342,14 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
     if (why != nullptr) *why = text;
     return false;
   };
+  // A socket's whole path must fit the system's address of a socket (its
+  // end byte included); a longer one (a deep XDG_RUNTIME_DIR) could only
+  // fail, so the reason is said plainly.
+  constexpr size_t kMaxName = sizeof(sockaddr_un{}.sun_path) - 1;
+  if (name.size() > kMaxName) {
+    return fail("the data-exchange socket " + name + " is " + std::to_string(name.size()) +
+                " bytes long, longer than the " + std::to_string(kMaxName) + " a socket name may have");
+  }
   // The lock decides which copy of the session serves the name: no two
   // copies starting together both take it, and a running copy's name is
   // never removed.

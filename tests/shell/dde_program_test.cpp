@@ -182,5 +182,39 @@ TEST(DdeProgramTest, ACommandSentWhileACommandLineMacroPlaysDoesNotRunInsideIt) 
   EXPECT_EQ(solution.str().find("z="), std::string::npos) << solution.str();
 }
 
+// A runtime folder so deep that no socket name fits in it: the program
+// runs on and says on stderr that there is no data exchange and why,
+// leaving nothing behind in the folder.
+TEST(DdeProgramTest, ATooLongSocketPathIsRefusedWithItsReason) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeShortTempFolder("voq_ddel");
+  const std::string runtime = dir + "/" + std::string(100, 'r');
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(dir));
+  process.start(QString::fromUtf8(VOQ_GUI_BINARY), {"/HIDE", "/MULT"});
+  ASSERT_TRUE(process.waitForStarted(20000));
+  std::string errors;
+  const bool said = QTest::qWaitFor(
+      [&] {
+        errors += process.readAllStandardError().toStdString();
+        return errors.find("voq: no data exchange: ") != std::string::npos &&
+               errors.find("socket name may have\n") != std::string::npos;
+      },
+      30000);
+  EXPECT_TRUE(said) << errors;
+  EXPECT_NE(errors.find(runtime + "/voq-dde-offscreen-p"), std::string::npos) << errors;
+  EXPECT_EQ(process.state(), QProcess::Running) << errors;
+  EXPECT_TRUE(fs::is_empty(runtime));
+  process.kill();
+  process.waitForFinished(5000);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace voq
