@@ -43,6 +43,9 @@ constexpr int32_t kPanel3DHelpContext = 385;
 // The least of the panel shown in a short window: a row of controls and
 // the scroll bar that reaches the rest.
 constexpr int kPanelLeastShown = 48;
+// The least viewer a small window keeps: the rest scrolls.
+constexpr int kLeastViewerWidth = 120;
+constexpr int kLeastViewerHeight = 80;
 
 QSlider* MakeSlider(QWidget* parent, const char* name, int min, int max, int value,
                     Qt::Orientation o = Qt::Horizontal) {
@@ -170,6 +173,14 @@ QSize TPlot3DView::PlaceViewer(int width, int height, QSize room) {
   const QSize panelSize(std::max(wantWidth, panelWidth), kPanelHeight);
   if (panel_->size() != panelSize) panel_->resize(panelSize);
   return QSize(std::max(width, panelWidth), height + panelHeight);
+}
+
+QSize TPlot3DView::FillingViewerSize(QSize room) const {
+  const int width = std::max(kLeastViewerWidth, room.width());
+  const int wantWidth = panel_ != nullptr ? panel_->minimumSizeHint().width() : 0;
+  const int barHeight = width < wantWidth ? panelScroll_->horizontalScrollBar()->sizeHint().height() : 0;
+  const int height = std::max(kLeastViewerHeight, room.height() - kPanelHeight - barHeight);
+  return QSize(width, height);
 }
 
 QWidget* TPlot3DView::ViewerArea() const {

@@ -38,6 +38,9 @@ class TPlot3DView : public QWidget {
   // a panel larger than the room scrolls inside its own scroll area, so
   // every control stays reachable. The size the whole view then takes.
   QSize PlaceViewer(int width, int height, QSize room);
+  // The viewer's size when it fills room with the whole panel below it,
+  // never below a least size (a smaller window scrolls instead).
+  QSize FillingViewerSize(QSize room) const;
   // Whether this process can make an OpenGL context at all.
   static bool OpenGLUsable();
   // Whether the missing OpenGL was told as a message already: once a run.

@@ -2,6 +2,8 @@
 // stand, what the viewer passes back to the window (the double-click
 // editing, the items drawn over the picture, a changed document), and the
 // 3-D keys.
+#include <algorithm>
+
 #include <QPainter>
 #include <QScrollBar>
 
@@ -85,11 +87,25 @@ void TPlotForm::Connect3DView() {
 
 void TPlotForm::Show3DView(const TPlotAxesRecord& axes, const QPoint& scroll) {
   TPlot3DView* v = sceneViewer_;
-  const int width = std::max(0, axes.FrameRect.Right - axes.FrameRect.Left);
-  const int height = std::max(0, axes.FrameRect.Bottom - axes.FrameRect.Top);
+  // The viewer follows the window: from the frame's corner it fills the
+  // client area with its panel below; the frame keeps the viewer's bounds.
+  // The room is measured unscrolled, so scrolling never resizes the viewer.
+  // The viewer never slides under the tab strip (a plot made before the
+  // window was first laid out has its frame at the client's top).
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  w.Axes.FrameRect.Top = std::max(axes.FrameRect.Top, PlotsState.PlotTabStripHeight);
+  const QSize room(view_->viewport()->width() - axes.FrameRect.Left,
+                   view_->viewport()->height() - axes.FrameRect.Top);
+  const QSize viewer = v->FillingViewerSize(room);
+  const auto edge = [](int from, int size) { return static_cast<int16_t>(std::clamp(from + size, 0, 32767)); };
+  w.Axes.FrameRect.Right = edge(axes.FrameRect.Left, viewer.width());
+  w.Axes.FrameRect.Bottom = edge(axes.FrameRect.Top, viewer.height());
+  w.FrameLeft = w.Axes.FrameRect.Left;
+  w.FrameTop = w.Axes.FrameRect.Top;
+  w.FrameRight = w.Axes.FrameRect.Right;
+  w.FrameBottom = w.Axes.FrameRect.Bottom;
   const QPoint corner(axes.FrameRect.Left - scroll.x(), axes.FrameRect.Top - scroll.y());
-  const QSize room(view_->viewport()->width() - corner.x(), view_->viewport()->height() - corner.y());
-  const QRect place(corner, v->PlaceViewer(width, height, room));
+  const QRect place(corner, v->PlaceViewer(viewer.width(), viewer.height(), room));
   if (v->geometry() != place) v->setGeometry(place);
   // The scroll range reaches the panel under the viewer.
   QScrollBar* h = view_->horizontalScrollBar();

@@ -153,8 +153,9 @@ TEST_F(Plot3DViewTest, WithoutAContextTheMessageStandsInTheViewersPlace) {
   EXPECT_TRUE(View().Panel3D()->isVisible());
   const QImage picture = form_->grab().toImage();
   EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("no_opengl.png"))));
-  // The message fills the frame's place, 400 wide.
-  EXPECT_EQ(message->width(), 400);
+  // The message fills the viewer's place: from the frame's left edge (40)
+  // to the window's right edge.
+  EXPECT_EQ(message->width(), View().parentWidget()->width() - 40);
   // The window stays usable: the 2-D plot's tab draws its axes.
   form_->PlotTabControl()->setCurrentIndex(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !View().isVisible(); }, 5000));
@@ -279,7 +280,54 @@ TEST_F(Plot3DViewTest, EveryPanelControlCanBeScrolledIntoTheWindow) {
   form_->resize(300, 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return area->height() >= 48 && area->height() < 150; }, 5000))
       << area->height();
-  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->isVisible(); }, 5000)) << area->height();
+}
+
+// Dark pixels (the message's text) inside rect of picture.
+int DarkPixels(const QImage& picture, const QRect& rect) {
+  int dark = 0;
+  const QRect r = rect.intersected(picture.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 100) ++dark;
+  return dark;
+}
+
+// Maximised, the viewer fills the window with its panel below, and shrinks
+// back with the window.
+TEST_F(Plot3DViewTest, TheViewerFollowsTheWindowsSize) {
+  TGLSceneViewer::ForceContextFailure = true;
+  MakeParaboloidPlot();  // frame corner at (40, 40)
+  ShowForm();
+  QWidget* client = form_->View()->viewport();
+  auto* message = View().findChild<QLabel*>(QStringLiteral("NoOpenGLMessage"));
+  ASSERT_NE(message, nullptr);
+  const auto followed = [&] {
+    return message->width() == client->width() - 40 && View().geometry().bottom() == client->height() - 1;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(followed, 5000));
+  const QSize normal = message->size();
+  form_->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->isMaximized() && client->width() > normal.width() + 40; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(followed, 5000))
+      << message->width() << "x" << message->height() << " in " << client->width() << "x" << client->height();
+  EXPECT_GT(message->height(), normal.height());
+  const QRect viewer(message->mapTo(client, QPoint(0, 0)), message->size());
+  EXPECT_EQ(viewer.topLeft(), QPoint(40, 40));
+  const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+  EXPECT_EQ(frame.Right, 40 + viewer.width());
+  EXPECT_EQ(frame.Bottom, 40 + viewer.height());
+  // No scroll bar: everything lies inside the window.
+  EXPECT_EQ(form_->View()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(form_->View()->verticalScrollBar()->maximum(), 0);
+  const QImage picture = client->grab().toImage();
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("maximised.png"))));
+  EXPECT_GT(DarkPixels(picture, QRect(viewer.center().x() - 120, viewer.center().y() - 20, 240, 40)), 50);
+  form_->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->isMaximized(); }, 5000));
+  form_->resize(560, 560);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return followed() && message->width() < viewer.width(); }, 5000))
+      << message->width();
 }
 
 // The missing OpenGL is said once as a real message box a person answers;

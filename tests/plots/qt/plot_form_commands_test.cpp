@@ -44,6 +44,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/allign_dlg.h"
 #include "plots/qt/plot_export_qt.h"
+#include "plots/qt/plot_3d_view.h"
 #include "plots/qt/plot_form.h"
 #include "session/equation_editor.h"
 #include "shell/print_surfaces.h"
@@ -284,9 +285,10 @@ TEST_F(PlotCommandsTest, SurfacePlotIsCopiedAsABitmapWhateverCopyAsSays) {
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->hasFormat(kPlotSvgMimeType));
   ASSERT_TRUE(data->hasImage());
-  // The bitmap is the 3-D view's picture: the frame's size on screen.
+  // The bitmap is the 3-D view's picture: the viewer's size on screen.
   const QImage image = qvariant_cast<QImage>(data->imageData());
-  EXPECT_EQ(image.size(), QSize(400, 300));
+  EXPECT_EQ(image.size(), form_->View3D()->ViewerArea()->size());
+  EXPECT_GT(image.width(), 400);  // the viewer fills the window, wider than the frame it started from
 }
 
 TEST_F(PlotCommandsTest, CutPictureComesBackWithUndoAndPaints) {
