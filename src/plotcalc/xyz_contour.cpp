@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_setup.h"
+#include "plots/plots_state.h"
 
 namespace voq {
 
@@ -251,6 +252,17 @@ void SetNewSurfaceView(TPlotAxesRecord& axes) {
   axes.BandLegend = 0;
   // X, Y, Z grid planes; lighting; perspective; axes; grid lines; colour.
   axes.View3DFlags = {1, 1, 1, 0, 0, 1, 0, 1};
+}
+
+void PlaceNewSurfaceFrame(TPlotRecord& plot) {
+  constexpr int32_t kViewerWidth = 634;
+  constexpr int32_t kViewerHeight = 384;
+  const int16_t top = PlotTabStripHeight;
+  plot.FrameLeft = 0;
+  plot.FrameTop = top;
+  plot.FrameRight = int16_t(kViewerWidth);
+  plot.FrameBottom = int16_t(std::clamp<int32_t>(top + kViewerHeight, 0, INT16_MAX));
+  plot.Axes.FrameRect = TSmallRect{plot.FrameLeft, plot.FrameTop, plot.FrameRight, plot.FrameBottom};
 }
 
 int32_t TickLabelWidth(const TPlotLineRecord& curve, Extended v) {

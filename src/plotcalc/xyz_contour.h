@@ -76,6 +76,10 @@ void StoreSurfaceGrid(TPlotLineRecord& curve, const TXyzGrid& grid, const TXyzGr
 // legend; the three grid planes, the axes and the colour shown, no
 // lighting and no perspective.
 void SetNewSurfaceView(TPlotAxesRecord& axes);
+// The frame of a new surface plot: the viewer spans the window's client
+// area from its left edge, below the tab strip, 634 x 384 pixels (the
+// window grows to show it; afterwards the viewer follows the window).
+void PlaceNewSurfaceFrame(TPlotRecord& plot);
 
 // Characters of v in the curve's y label format (fixed 1, automatic 3, any
 // other exponential) times ScreenCharWidth, plus 20.

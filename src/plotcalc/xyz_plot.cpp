@@ -192,6 +192,7 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
     StoreSurfaceGrid(curve, zGrid, ownColour ? &colourGrid : nullptr, job.GridSize, job.Levels, job.DataMin[4],
                      job.DataMax[4]);
     SetNewSurfaceView(plot->Axes);
+    PlaceNewSurfaceFrame(*plot);
   } else if (kind == kColourBandsKind) {
     StoreBandGrid(curve, zGrid, job.GridSize, job.Levels);
     plot->Axes.BandLegend = job.Labels ? 1 : 0;

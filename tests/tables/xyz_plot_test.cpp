@@ -181,6 +181,16 @@ TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
   ASSERT_TRUE(GetSurfaceViewState(*c, view));
   EXPECT_EQ(view.CameraZ, 8);
   EXPECT_EQ(plot.Axes.BandLegend, 0);
+  // The viewer's frame: 634 x 384 from the client's left edge, below the
+  // tab strip.
+  const TSmallRect expected{0, PlotTabStripHeight, 634, int16_t(PlotTabStripHeight + 384)};
+  for (const TSmallRect& f : {plot.Axes.FrameRect, TSmallRect{plot.FrameLeft, plot.FrameTop, plot.FrameRight,
+                                                               plot.FrameBottom}}) {
+    EXPECT_EQ(f.Left, expected.Left);
+    EXPECT_EQ(f.Top, expected.Top);
+    EXPECT_EQ(f.Right, expected.Right);
+    EXPECT_EQ(f.Bottom, expected.Bottom);
+  }
   // Coloured by z itself: the colour array repeats the heights.
   for (size_t k = 20; k < c->XValues.size(); k += 997) EXPECT_EQ(c->XValues[k], c->YValues[k]);
   EXPECT_NEAR(double(c->XValues.back()), 162.0 / 200, 1e-8);

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/core_state.h"
@@ -53,6 +54,10 @@ void WindowGeometry(TPlotAxesRecord& axes) {
   axes.WindowWidth = static_cast<int16_t>(std::clamp(theForm->width(), 0, 32767));
   axes.WindowHeight = static_cast<int16_t>(std::clamp(theForm->height(), 0, 32767));
 }
+
+// The client area of a Plot window showing a 3-D plot, in 96-dpi pixels.
+constexpr int kSurfaceClientWidth = 634;
+constexpr int kSurfaceClientHeight = 511;
 
 bool HasCurves() { return PlotsState.PlotWorkingCopy.Axes.FirstCurve != nullptr; }
 
@@ -444,7 +449,15 @@ void TPlotForm::FitWindowToPlot() {
   if (w.Axes.ToolBarVisible != 0)
     needWidth = std::max(needWidth, int(w.Axes.ToolBarLeft) + toolBar_->sizeHint().width() + 8);
   // The title's top is 15 + size below the frame, in a font 5/4 of the size.
-  const int needHeight = w.FrameBottom + 15 + labelSize + 2 * (5 * labelSize / 4) + 8;
+  int needHeight = w.FrameBottom + 15 + labelSize + 2 * (5 * labelSize / 4) + 8;
+  const TPlotLineRecord* first = w.Axes.FirstCurve;
+  if (first != nullptr && first->CurveKind == kSurfaceCurveKind) {
+    // A 3-D view fills whatever client area it is given, so its frame asks
+    // for nothing: the window holds the client area of a 3-D plot instead.
+    const double k = screen() != nullptr ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
+    needWidth = static_cast<int>(std::lround(k * kSurfaceClientWidth));
+    needHeight = static_cast<int>(std::lround(k * kSurfaceClientHeight));
+  }
   QStyle* s = style();
   const int border = mdiArea() != nullptr ? s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this) : 0;
   const int caption = mdiArea() != nullptr ? s->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) : 0;

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -364,24 +365,38 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   EXPECT_EQ(plot.TextItems[0]->Text, "x-axis: 0 < x < 9");
   EXPECT_EQ(plot.TextItems[3]->Text, "color: 0 < x < 9");
   // The Plot window shows the surface's tab over its 3-D view; without
-  // OpenGL on this platform the viewer's place holds its message in the
+  // OpenGL on this platform the viewer's place holds its message in its
   // middle, and outside the 3-D view (viewer and panel) there is no frame,
   // axes or curve.
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
   EXPECT_EQ(form->PlotTabControl()->count(), 1);
+  // A new 3-D plot's window shows the whole panel below the viewer. (The
+  // missing OpenGL's message box, said once, has its own test: here it
+  // counts as said, so that waiting for the window does not meet it.)
+  struct KeepTold {
+    bool told = TPlot3DView::NoOpenGLTold;
+    ~KeepTold() { TPlot3DView::NoOpenGLTold = told; }
+  } keepTold;
+  TPlot3DView::NoOpenGLTold = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->View3D()->isVisible(); }, 5000));
+  QScrollArea* panel = form->View3D()->Panel3DScroll();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return !panel->horizontalScrollBar()->isVisible() && !panel->verticalScrollBar()->isVisible();
+  }, 5000));
   const QImage image = form->grab().toImage();
   int middle = 0, elsewhere = 0;
   QTabBar* tabs = form->PlotTabControl();
   const int tabBottom = tabs->mapTo(form, QPoint(0, tabs->height())).y() + 5;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->View3D()->isVisible(); }, 5000));
   const QRect view3D(form->View3D()->mapTo(form, QPoint(0, 0)), form->View3D()->size());
+  QWidget* viewer = form->View3D()->ViewerArea();
+  const int viewerMiddle = viewer->mapTo(form, QPoint(0, viewer->height() / 2)).y();
   // (15 pixels off the window's edges, clear of its border.)
   for (int y = tabBottom; y < image.height() - 15; y += 1) {
     for (int x = 15; x < image.width() - 15; x += 1) {
       if (image.pixelColor(x, y).lightness() >= 100) continue;
       if (view3D.contains(x, y)) {
-        middle += std::abs(y - image.height() / 2) < 20 ? 1 : 0;
+        middle += std::abs(y - viewerMiddle) < 20 ? 1 : 0;
       } else {
         elsewhere += 1;
       }

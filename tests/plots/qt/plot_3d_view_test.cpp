@@ -11,6 +11,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -291,6 +293,46 @@ int DarkPixels(const QImage& picture, const QRect& rect) {
     for (int x = r.left(); x <= r.right(); ++x)
       if (qGray(picture.pixel(x, y)) < 100) ++dark;
   return dark;
+}
+
+// A new 3-D plot opens the window at the client area of a 3-D plot,
+// 634 x 511 at 96 dpi (the window had been left at 455 x 310), with the
+// viewer across the whole width below the tab strip.
+TEST_F(Plot3DViewTest, ANewSurfacePlotOpensItsWindowAtItsOwnSize) {
+  TGLSceneViewer::ForceContextFailure = true;
+  TPlotRecord* p = MakeParaboloidPlot();
+  PlaceNewSurfaceFrame(*p);
+  form_->resize(455, 310);
+  ShowPlot(1);
+  form_->SyncTabs();
+  form_->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->View3D()->isVisible(); }, 5000));
+  const double k = form_->screen()->logicalDotsPerInch() / 96.0;
+  QWidget* client = form_->View()->viewport();
+  EXPECT_EQ(client->size(), QSize(int(std::lround(634 * k)), int(std::lround(511 * k))));
+  auto* message = View().findChild<QLabel*>(QStringLiteral("NoOpenGLMessage"));
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return message->width() == client->width(); }, 5000)) << message->width();
+  const QRect viewer(message->mapTo(client, QPoint(0, 0)), message->size());
+  EXPECT_EQ(viewer.left(), 0);
+  EXPECT_EQ(viewer.top(), form_->PlotTabControl()->height());
+  // The panel takes the rest of the height; the frame keeps the viewer's bounds.
+  EXPECT_EQ(View().geometry().bottom(), client->height() - 1);
+  const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+  EXPECT_EQ(frame.Right - frame.Left, viewer.width());
+  EXPECT_EQ(frame.Bottom - frame.Top, viewer.height());
+  // The whole panel shows, with no scroll bar of its own.
+  QScrollArea* area = View().Panel3DScroll();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return !area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible();
+  }, 5000));
+  const QImage picture = client->grab().toImage();
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath("new_surface_window.png"))));
+  EXPECT_EQ(picture.size(), client->size() * picture.devicePixelRatio());
+  // The message stands in the middle of the 634-pixel viewer, right of
+  // where the old 300-pixel viewer ended.
+  EXPECT_GT(DarkPixels(picture, QRect(viewer.center().x() - 120, viewer.center().y() - 20, 240, 40)), 50);
 }
 
 // Maximised, the viewer fills the window with its panel below, and shrinks
