@@ -38,6 +38,7 @@
 #include "../../shell/qt_app.h"
 #include "core/number_format.h"
 #include "plotcalc/xyz_contour.h"
+#include "plotcalc/xyz_plot.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_reset.h"
@@ -614,6 +615,84 @@ TEST(Plot3DUnderX, LitParaboloidWithAxesAndGridPlanes) {
   QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
   QTest::mousePress(&viewer, Qt::RightButton, Qt::NoModifier, QPoint(70, 80));
   EXPECT_EQ(clicked, QPoint(70, 80));
+  form.reset();
+  ResetPlotsState();
+}
+
+// Points on a line of the x-y plane (y = x, z = x^2, ten rows) make a
+// surface like any other: the gridding solves for them, and the viewer
+// draws a coloured surface besides the three grid planes.
+TEST(Plot3DUnderX, PointsOnALineMakeASurface) {
+  if (std::getenv("VOQ_XVFB_CHILD") == nullptr) GTEST_SKIP() << "runs in the Xvfb child of Plot3DXvfb";
+  testing::EnsureApplication();
+  ResetPlotsState();
+  View3DTabDialog dialog;
+  auto form = std::make_unique<TPlotForm>(dialog);
+  TXyzTable table;
+  table.Kind = 2;
+  table.Rows = 10;
+  const char* names[3] = {"x", "y", "z"};
+  for (int j = 0; j < 3; ++j) {
+    TXyzColumn c;
+    c.ColumnNumber = j + 1;
+    c.Name = names[j];
+    table.Columns.push_back(c);
+  }
+  for (int i = 0; i < 10; ++i) {
+    table.Columns[0].Values.push_back(i);
+    table.Columns[1].Values.push_back(i);
+    table.Columns[2].Values.push_back(i * i);
+  }
+  TXyzPlotJob job;
+  job.TableKind = 2;
+  job.Template.CurveKind = kSurfaceCurveKind;
+  job.Template.LineType = 1;
+  job.Template.FirstRow = 1;
+  job.Template.LastRow = 10;
+  job.Template.XMax = 10;
+  job.Template.YMax = 10;
+  job.Template.XName = "x";
+  job.Template.YName = "y";
+  job.Template.ZName = "z";
+  job.Template.ColorName = "z";
+  job.Read.XSource = 1;
+  job.Read.YSource = 2;
+  job.Read.ZSource = 3;
+  job.Read.ColourSource = 3;
+  job.ResolutionPosition = 20;
+  job.Read.ThinPosition = 20;
+  job.SmoothingPosition = 1;
+  job.DataMin[3] = 0;
+  job.DataMax[3] = 90;
+  job.Levels = {0, 90, 10};
+  job.PlotTitle = "Line";
+  ASSERT_TRUE(BeginXyzPlot(job));
+  ASSERT_EQ(RunXyzPlot(job, table, nullptr), TXyzOutcome::Made);
+  ShowPlot(job.MadePlot);
+  form->SyncTabs();
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TPlot3DView& v = *form->View3D();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v.GLSceneViewer1() != nullptr && v.GLSceneViewer1()->isVisible(); }, 10000));
+  TGLSceneViewer& viewer = *v.GLSceneViewer1();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.FrameCount() >= 2; }, 20000)) << "no frames rendered";
+  const QImage frame = viewer.grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_TRUE(frame.save(QString::fromStdString(View3DOutputPath("line_surface_xvfb.png"))));
+  std::set<int> shades;
+  int64_t surface = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor c = frame.pixelColor(x, y);
+      const bool pure = (c.red() == 255 || c.red() == 0) && (c.green() == 255 || c.green() == 0) &&
+                        (c.blue() == 255 || c.blue() == 0);
+      if (!pure && c.saturation() > 40) {
+        shades.insert(c.red() / 32 * 8 + c.blue() / 32);
+        ++surface;
+      }
+    }
+  EXPECT_GE(shades.size(), 4u);
+  EXPECT_GT(surface, int64_t(frame.width()) * frame.height() / 40);
   form.reset();
   ResetPlotsState();
 }
