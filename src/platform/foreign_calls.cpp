@@ -1,4 +1,5 @@
 #include "platform/foreign_calls.h"
+#include "platform/platform_state.h"
 
 #include <locale.h>
 #include <setjmp.h>
@@ -315,35 +316,13 @@ size_t PageSize() {
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
-// One mapping of a room: [no access][zone][capacity][zone][no access].
-struct TRoomMapping {
-  char* Base = nullptr;
-  size_t Total = 0;
-  size_t Capacity = 0;
-};
-
-// Mapping a room costs system calls and page faults at every external call
-// (some ten microseconds, three times per array procedure's call): the
-// rooms a thread gave back wait here for its next call. Only the bytes next
-// to a room are checked, and they are filled again at every use.
-struct TRoomCache {
-  static constexpr size_t kKept = 8;
-  TRoomMapping Free[kKept];
-  size_t Count = 0;
-  TRoomCache() = default;
-  TRoomCache(const TRoomCache&) = delete;
-  TRoomCache& operator=(const TRoomCache&) = delete;
-  ~TRoomCache() {
-    for (size_t i = 0; i < Count; ++i) ::munmap(Free[i].Base, Free[i].Total);
-  }
-};
-thread_local TRoomCache roomCache;
 
 TRoomMapping TakeRoomMapping(size_t size) {
-  for (size_t i = 0; i < roomCache.Count; ++i) {
-    if (roomCache.Free[i].Capacity < size) continue;
-    const TRoomMapping found = roomCache.Free[i];
-    roomCache.Free[i] = roomCache.Free[--roomCache.Count];
+  TForeignRooms& rooms = PlatformState.Rooms;
+  for (size_t i = 0; i < rooms.Count; ++i) {
+    if (rooms.Free[i].Capacity < size) continue;
+    const TRoomMapping found = rooms.Free[i];
+    rooms.Free[i] = rooms.Free[--rooms.Count];
     return found;
   }
   const size_t page = PageSize();
@@ -361,8 +340,9 @@ TRoomMapping TakeRoomMapping(size_t size) {
 }
 
 void GiveRoomMappingBack(const TRoomMapping& mapping) {
-  if (roomCache.Count < TRoomCache::kKept) {
-    roomCache.Free[roomCache.Count++] = mapping;
+  TForeignRooms& rooms = PlatformState.Rooms;
+  if (rooms.Count < TForeignRooms::kKept) {
+    rooms.Free[rooms.Count++] = mapping;
   } else {
     ::munmap(mapping.Base, mapping.Total);
   }
