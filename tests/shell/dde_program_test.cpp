@@ -64,8 +64,10 @@ class TServedProgram {
   const std::string& Name() const { return name_; }
   std::string Errors() { return process_.readAllStandardError().toStdString(); }
   // The exit status once the program ended within waitMs; -1 otherwise.
+  // A program that ended while the test's event loop ran has already been
+  // reaped (waitForFinished then says false): that is an end, not a time-out.
   int Ended(int waitMs) {
-    if (!process_.waitForFinished(waitMs)) return -1;
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(waitMs)) return -1;
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
   }
 
