@@ -16,10 +16,9 @@ JOBS ?= $(shell nproc)
 # printed PDF pages back in the print tests; texlive-latex-base and
 # texlive-fonts-recommended: pdflatex with the packages and Times fonts of
 # the LaTeX report's preamble, which the report's tests typeset. lld: the
-# linker (CMake uses it when installed; a link takes about 1.4 s instead of
-# 3.5 s). xvfb, openbox, xdotool, x11-apps (xwd), x11-utils (xprop, xwininfo)
-# and xclip: the end-to-end check of the desktop program in a real X server
-# (tools/gui_end_to_end.sh).
+# faster linker (CMake uses it when installed). xvfb, openbox, xdotool,
+# x11-apps (xwd), x11-utils (xprop, xwininfo) and xclip: the end-to-end
+# check of the desktop program in a real X server (tools/gui_end_to_end.sh).
 # libemf2svg-dev and libwmf-dev: the metafile pictures of old documents
 # (enhanced and Windows metafiles), played as SVG on screen and paper.
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache locales-all \
@@ -38,6 +37,8 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
 
 .PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build build-clang deps configure bench fuzz clean
 
+# Installs with apt-get (through sudo unless root) only the packages that
+# are missing, so a prepared machine goes on at once.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES); do \
@@ -71,6 +72,9 @@ run: configure
 	  $(BUILD)/voq $(or $(FILE),examples/wall_heat_loss.txt); \
 	fi
 
+# Every check, in this order, stopping at the first failure; .ci/run runs
+# the same targets as timed phases, the clang and sanitizer builds beside
+# the tests.
 test: build
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-gui
@@ -89,8 +93,7 @@ test-release: build
 # screenshots go to $(BUILD)/test_output/gui. It stops what it starts and
 # fails with the window or the text it waited for in vain. Every step waits
 # for the state it needs (the window that must take the keys active, the
-# text the editor holds), so it runs the same on a loaded 2-core machine;
-# about 35 s.
+# text the editor holds), so it runs the same on a loaded 2-core machine.
 test-gui: build
 	timeout 300 tools/gui_end_to_end.sh $(BUILD) $(BUILD)/test_output/gui
 
@@ -109,15 +112,16 @@ test-shuffled: build
 
 # The tests again, built with AddressSanitizer (with its leak check) and
 # UndefinedBehaviorSanitizer: the engine lightly optimised (-O1), the test
-# code and the Qt front end not at all (-O0), line tables only (-g1: the stacks still name file
-# and line). Each test binary runs as one process (test_voq_solve and
-# test_shell in shards), since every sanitizer process pays its start and
-# its leak check at exit; a leak is still reported when the process ends.
+# code and the Qt front end not at all (-O0), line tables only (-g1: the
+# stacks still name file and line). Each test binary runs as one process
+# (test_voq_solve and test_shell in shards), since every sanitizer process
+# pays its start and its leak check at exit; a leak is still reported when
+# the process ends.
 # The test code leaves out two of UBSan's checks, null and alignment: at
 # -O0 they guard every member access and cost more than a quarter of its
-# compile time (851 CPU-s against 610), while a null dereference still
-# stops the test with AddressSanitizer's report and a misaligned read is no
-# fault on this processor. The engine and the front end keep both.
+# compile time, while a null dereference still stops the test with
+# AddressSanitizer's report and a misaligned read is no fault on this
+# processor. The engine and the front end keep both.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
 	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined \
@@ -162,8 +166,8 @@ fuzz: deps
 # The fuzz harnesses' replay binaries (fuzz/ with replay_main.cpp) built
 # with the fuzzing compiler, in build-clang/: the harnesses and every engine
 # library they link must compile with clang too, which the g++ builds
-# cannot show (a constant initialisation g++ takes and clang refuses once
-# stopped `make fuzz` unseen). Only the compile is checked, so the cheapest
+# cannot show (a constant initialisation g++ takes and clang refuses would
+# stop `make fuzz` unseen). Only the compile is checked, so the cheapest
 # build that runs it: no optimisation, no sanitizers, no debug information,
 # and only those four targets; the harnesses themselves run in the Release
 # and sanitizer builds' ctest. Warnings stop it as they stop the g++ builds
